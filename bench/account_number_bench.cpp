@@ -1,9 +1,12 @@
 // The next free account number of a new address: _findNextKontoNummer for
 // a client with 60,000 used numbers in one run from the range's start (the
 // first free number lies behind all of them; a posting and a voucher name
-// each of them as well), against the same call for a client with 10 used
-// numbers as the baseline in the same iteration. One statement per call,
-// counted at the statement seam.
+// each of them as well), against the plain work for the same answer in the
+// same iteration: the client's numbers of the range read from the three
+// tables with the client library, the first one none of them holds found
+// in a sorted copy. Every used number must be looked at, so a client with
+// few numbers is no baseline. One statement per call, counted at the
+// statement seam.
 #include "office_bookkeeping.h"
 
 #include "qm_sql.h"
@@ -13,11 +16,14 @@
 #include "bench_ratio.h"
 
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +82,31 @@ struct AccountDatabase : ScratchDatabase {
     return true;
   }
 
+  // The baseline: the same answer from a plain read of the used numbers.
+  long plainNext(const char* client) {
+    std::string query;
+    for (const auto& [table, column] : {std::pair{"adressen", "KONTENNUMMER"},
+                                        {"kontobew", "KONTO"}, {"kontobew", "GEGEN"},
+                                        {"beleg", "KONTO"}, {"beleg", "GEGEN"}})
+      query += std::string(query.empty() ? "" : " union all ") + "select " + column + " from " +
+               table + " where Mandant_Id = '" + client + "' and " + column + " between " +
+               std::to_string(kFirst) + " and " + std::to_string(kLast);
+    if (mysql_real_query(connection, query.data(), query.size()) != 0) return -1;
+    MYSQL_RES* result = mysql_store_result(connection);
+    if (result == nullptr) return -1;
+    std::vector<long> used;
+    used.reserve(mysql_num_rows(result));
+    while (MYSQL_ROW row = mysql_fetch_row(result)) used.push_back(std::atol(row[0]));
+    mysql_free_result(result);
+    std::sort(used.begin(), used.end());
+    long next = kFirst;
+    for (const long number : used) {
+      if (number > next) break;
+      if (number == next) ++next;
+    }
+    return next;
+  }
+
   long next(const char* client) {
     qm_valcpy(db, mandant, clientColumn, client);
     return std::atol(_findNextKontoNummer(nullptr, nullptr, kFirst, kLast));
@@ -88,7 +119,8 @@ void BM_NextAccountNumber(benchmark::State& state) {
     state.SkipWithError(database.error.c_str());
     return;
   }
-  if (database.next("1") != kFirst + kUsed || database.next("2") != kFirst + kBaselineUsed) {
+  if (database.next("1") != kFirst + kUsed || database.next("2") != kFirst + kBaselineUsed ||
+      database.plainNext("1") != kFirst + kUsed) {
     state.SkipWithError("a wrong next number");
     return;
   }
@@ -99,8 +131,8 @@ void BM_NextAccountNumber(benchmark::State& state) {
   for (auto _ : state) {
     timer.run(
         state, [&] { benchmark::DoNotOptimize(database.next("1")); },
-        [&] { benchmark::DoNotOptimize(database.next("2")); });
-    calls += 2;
+        [&] { benchmark::DoNotOptimize(database.plainNext("1")); });
+    ++calls;
   }
   qmSql_SetStatementObserver(nullptr);
   timer.report(state);

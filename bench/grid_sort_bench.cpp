@@ -4,7 +4,9 @@
 // of a plain matrix's texts), a type-ahead search through 20,000 rows that
 // finds nothing (baseline: one strncasecmp pass over the cell texts), and
 // a grid save of 100 and 1,000 rows (baseline: one update per row through
-// the statement layer), whose statements per row must not grow.
+// the statement layer, found by its key with the client, each changing its
+// row when the save changes every row), whose statements per row must not
+// grow.
 #include "bench_database.h"
 #include "bench_ratio.h"
 
@@ -277,11 +279,15 @@ void BM_GridSave(benchmark::State& state) {
       saved = qmDB_SaveTable(nullptr, view, nullptr) && saved;
       saveStatements += statementsSent - before;
     });
+    // Changing rows, the baseline writes other names than the save did:
+    // a write that changes nothing costs the server no commit.
+    const std::string change = changing ? " ~" : "";
     timer.timeBaseline([&] {
       for (int row = 0; row < rows; ++row) {
-        const std::string update = "update " + table + " set `NAME`=" +
-                                   qmSql_Literal(mysql, names[static_cast<std::size_t>(row)]) +
-                                   " where `NR`=" + std::to_string(row + 1) + ";";
+        const std::string update =
+            "update " + table + " set `NAME`=" +
+            qmSql_Literal(mysql, names[static_cast<std::size_t>(row)] + change) +
+            " where `Mandant_Id`='1' and `NR`=" + std::to_string(row + 1) + ";";
         qmSql_RunCommand(mysql, update.c_str());
       }
     });

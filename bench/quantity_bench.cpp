@@ -274,9 +274,20 @@ std::string outputFile() {
   return path;
 }
 
+// The statements that lock and commit a batch of records.
+bool locksOrCommits(const std::string& statement) {
+  for (const char* start : {"lock tables", "unlock tables", "commit;", "set autocommit"})
+    if (statement.rfind(start, 0) == 0) return true;
+  return false;
+}
+
 // Statements of each record: from its article look-up to the next one (the
-// last record's up to the header's memo update that closes the output).
+// last record's up to the header's memo update that closes the output),
+// the locks and commits of the batches aside.
 std::vector<long> statementsPerRecord() {
+  statementsSent.erase(
+      std::remove_if(statementsSent.begin(), statementsSent.end(), locksOrCommits),
+      statementsSent.end());
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < statementsSent.size(); ++i)
     if (statementsSent[i].rfind("select * from `artikel` where", 0) == 0 &&

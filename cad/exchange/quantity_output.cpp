@@ -1,7 +1,8 @@
 // The quantity output: the records of the quantity file become one order of
 // the office database (header, positions, and the articles, trades, titles
 // and building sections they name, created where missing through the
-// program's hooks); and the on-choice routine that starts the attribute
+// program's hooks), the records' statements holding their tables in
+// batches; and the on-choice routine that starts the attribute
 // command of the chosen article.
 #include "quantity_exchange.h"
 #include "quantity_records.h"
@@ -41,7 +42,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quantity_output {
 
@@ -49,6 +52,8 @@ constexpr const char* kSource = "tlv4mas1";
 constexpr const char* kRework = "-nacharbeiten-";
 // The header memo stays below this length.
 constexpr std::size_t kMemoLimit = 63996;
+// Records whose statements share one hold of their tables.
+constexpr long kRecordsPerHold = 256;
 
 int columnOf(TableRecord** tables, int table, const char* name) {
   if (table <= 0 || tables[table] == nullptr) return -1;
@@ -187,7 +192,8 @@ void addToPosition(Output& out, const QuantityRecord& record) {
                            " and `BAUABSCHNITT` = " + literal(section) +
                            " and `LAYERNR` = " + literal(articleValue("GEWERK")) + ";";
   char sum[64];
-  if (qmSql_FindEntry(out.widget, find.c_str(), tables[positions]->columns)) {
+  const bool stored = qmSql_FindEntry(out.widget, find.c_str(), tables[positions]->columns);
+  if (stored) {
     const double before = std::atof(valueOf(tables, positions, "QTY_ORDERED").c_str());
     std::snprintf(sum, sizeof sum, "%.3f", vobProtected ? before : before + quantity);
     setValue(tables, positions, "QTY_ORDERED", sum);
@@ -222,7 +228,11 @@ void addToPosition(Output& out, const QuantityRecord& record) {
                                ascii(field(record.factor, sizeof record.factor)).c_str(), "",
                                ascii(quantityText).c_str(), ascii(unit).c_str(),
                                ascii(label).c_str()));
-  SaveCB(nullptr, out.view, nullptr);
+  // A position just found is stored: its save asks the server no more.
+  if (stored)
+    SaveCBKnownRow(nullptr, out.view, nullptr, true);
+  else
+    SaveCB(nullptr, out.view, nullptr);
 }
 
 // Area take-off: every record its own position "AufmPos<n>".
@@ -274,6 +284,18 @@ void saveHeaderMemo(Output& out) {
   out.view->mainTable = static_cast<short>(header);
   setValue(out.view->tables, header, "MEMO", out.memo);
   SaveCB(nullptr, out.view, nullptr);
+}
+
+// The tables the records of an output read and write (their SQL names),
+// with the addresses the hook of a new position reads its price group from.
+std::vector<std::string> recordTables() {
+  std::vector<std::string> tables;
+  for (const char* name :
+       {"orderdtl", "artikel", "bauabschnitt", "gewerke", "titel", "raum", "adressen"}) {
+    const int table = dbnr_noinfo(name);
+    if (table > 0 && db[table] != nullptr) tables.emplace_back(qm_field::orEmpty(db[table]->sqlName));
+  }
+  return tables;
 }
 
 std::string drawingName() { return field(talvosys.drawingName, sizeof talvosys.drawingName); }
@@ -357,12 +379,22 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
     return;
   }
   std::uint8_t bytes[kQuantityRecordSize];
-  for (long at = 0;; at += static_cast<long>(kQuantityRecordSize)) {
-    if (vdisk_fseek(file, at, 0) != 0) break;
-    if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
-    QuantityRecord record{};
-    if (!decodeRecord(bytes, record) || record.mark == '*') continue;
-    routine(widget, view, &record, kPhaseStep);
+  {
+    // The records' reads and writes hold their tables for a batch of
+    // records at a time: the batch's changes wait for the server's log once.
+    std::optional<TablesWriteHold> hold;
+    long records = 0;
+    for (long at = 0;; at += static_cast<long>(kQuantityRecordSize)) {
+      if (vdisk_fseek(file, at, 0) != 0) break;
+      if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
+      QuantityRecord record{};
+      if (!decodeRecord(bytes, record) || record.mark == '*') continue;
+      if (records++ % kRecordsPerHold == 0) {
+        hold.reset();
+        hold.emplace(recordTables());
+      }
+      routine(widget, view, &record, kPhaseStep);
+    }
   }
   vdisk_fclose(file);
   routine(widget, view, nullptr, kPhaseEnd);

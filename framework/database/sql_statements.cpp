@@ -26,6 +26,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <strings.h>
 #include <sys/socket.h>
@@ -49,6 +50,14 @@ bool clientlessStart = false;
 SqlStatementObserver statementObserver = nullptr;
 // The last statement run outside raw mode, as amended by the client rule.
 std::string workingCopy;
+
+// The tables a TablesWriteHold locked (their SQL names), autocommit
+// off; a lost connection holds none.
+struct WriteHold {
+  bool active = false;
+  std::vector<std::string> tables;
+};
+WriteHold writeHold;
 
 // The client library's numbers of a server that is gone or does not answer:
 // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_SERVER_GONE_ERROR,
@@ -113,6 +122,7 @@ bool reopenOncePerAction() {
 bool connectionAnswers() {
   if (!session.lost && !closedByServer(mysql)) return true;
   session.lost = true;
+  writeHold = WriteHold{};
   return reopenOncePerAction();
 }
 
@@ -121,6 +131,7 @@ bool connectionAnswers() {
 void noteLoss(MYSQL* handle) {
   if (handle != mysql) return;
   session.lost = true;
+  writeHold = WriteHold{};
   if (mysql_errno(handle) != kNotSent) session.waited = currentUserAction();
 }
 
@@ -278,6 +289,40 @@ bool qmSql_isConnectionLost(MYSQL* connection) {
 void qmSql_NewConnection() { session = ConnectionState{}; }
 
 namespace {
+
+
+// The server's answer to a statement on a table the session did not lock
+// while it holds locks (ER_TABLE_NOT_LOCKED).
+constexpr unsigned kTableNotLocked = 1100;
+
+bool holdCovers(std::string_view table) {
+  return std::find(writeHold.tables.begin(), writeHold.tables.end(), table) !=
+         writeHold.tables.end();
+}
+
+// Commits the held changes and unlocks; autocommit is on again.
+void endWriteHold() {
+  if (!writeHold.active) return;
+  writeHold = WriteHold{};
+  RawMode raw;
+  for (const char* statement : {"commit;", "unlock tables;", "set autocommit=1;"})
+    if (!sendStatement(mysql, statement))
+      qmSql_ShowError(qmWidget_TopLevel, "UnlockMySql", statement, mysql);
+}
+
+// A statement refused because the hold does not lock its table: the hold
+// ends and the statement is sent once more.
+bool sendBeyondHold(MYSQL* connection, std::string_view statement) {
+  if (sendStatement(connection, statement)) return true;
+  if (!writeHold.active || connection != mysql || mysql_errno(connection) != kTableNotLocked)
+    return false;
+  endWriteHold();
+  return sendStatement(connection, statement);
+}
+
+}  // namespace
+
+namespace {
 int lossMessagesHeld = 0;
 }  // namespace
 
@@ -300,6 +345,18 @@ void qmSql_ReportLostConnection() {
 
 void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
                      MYSQL* connection) {
+  // The window waits for the user: no table stays locked meanwhile. The
+  // error text outlives the commit's statements.
+  if (writeHold.active) {
+    const std::string error = qm_sqlerror(connection);
+    const bool lost = qmSql_isConnectionLost(connection);
+    endWriteHold();
+    if (lost)
+      qmSql_ReportLostConnection();
+    else
+      qmVw_DispError(parent, 0, origin, subject != nullptr ? subject : "", error.c_str());
+    return;
+  }
   if (qmSql_isConnectionLost(connection)) {
     qmSql_ReportLostConnection();
     return;
@@ -309,12 +366,12 @@ void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
 
 bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
   if (statement == nullptr) return false;
-  if (qmSQL_isRawMode()) return sendStatement(connection, statement);
+  if (qmSQL_isRawMode()) return sendBeyondHold(connection, statement);
   if (!amendForClient(statement, workingCopy)) {
     showMissingClient(workingCopy);
     return false;
   }
-  return sendStatement(connection, workingCopy);
+  return sendBeyondHold(connection, workingCopy);
 }
 
 void qmSql_SetRawMode(bool on) {
@@ -344,13 +401,60 @@ void runLockStatement(const char* origin, const std::string& statement) {
 }  // namespace
 
 void LockMySql4Write(const char* table) {
+  if (writeHold.active) {
+    if (holdCovers(qm_field::orEmpty(table))) return;
+    endWriteHold();
+  }
   std::string statement = "lock tables ";
   statement += qmSql_Name(qm_field::orEmpty(table));
   statement += " write;";
   runLockStatement("LockMySql4Write", statement);
 }
 
-void UnlockMySql() { runLockStatement("UnlockMySql", "unlock tables;"); }
+void UnlockMySql() {
+  if (writeHold.active) return;
+  runLockStatement("UnlockMySql", "unlock tables;");
+}
+
+// Autocommit goes off before the lock and on again after the unlock: the
+// server commits at "lock tables" and at "unlock tables" itself.
+TableWriteTransaction::TableWriteTransaction(const char* table) {
+  endWriteHold();
+  runLockStatement("LockMySql4Write", "set autocommit=0;");
+  LockMySql4Write(table);
+}
+
+TableWriteTransaction::~TableWriteTransaction() {
+  runLockStatement("UnlockMySql", "commit;");
+  UnlockMySql();
+  runLockStatement("UnlockMySql", "set autocommit=1;");
+}
+
+TablesWriteHold::TablesWriteHold(const std::vector<std::string>& tables) {
+  endWriteHold();
+  if (mysql == nullptr) return;
+  std::string statement;
+  std::vector<std::string> held;
+  for (const std::string& table : tables) {
+    if (table.empty() || std::find(held.begin(), held.end(), table) != held.end()) continue;
+    statement += statement.empty() ? "lock tables " : ", ";
+    statement += qmSql_Name(table) + " write";
+    held.push_back(table);
+  }
+  if (held.empty()) return;
+  statement += ";";
+  RawMode raw;
+  if (!sendStatement(mysql, "set autocommit=0;")) return;
+  if (!sendStatement(mysql, statement)) {
+    sendStatement(mysql, "set autocommit=1;");
+    return;
+  }
+  writeHold = WriteHold{true, std::move(held)};
+}
+
+TablesWriteHold::~TablesWriteHold() { endWriteHold(); }
+
+bool qmSql_isWriteHoldActive() { return writeHold.active; }
 
 bool qmSql_RunLocked(const char* table, const std::string& statement, std::string* error) {
   TableWriteLock lock(table);

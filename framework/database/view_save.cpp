@@ -37,8 +37,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +64,14 @@ int updateDepth = 0;
 // The table whose write lock a caller holds over several saves; empty when
 // every save locks its table itself.
 std::string heldSaveLock;
+// The table whose inserts and updates a grid save holds back, and the
+// statements held so far.
+struct HeldWrites {
+  bool holding = false;
+  std::string table;
+  std::vector<std::string> statements;
+};
+HeldWrites heldWrites;
 
 TableRecord* mainCopy(ViewRecord* view) {
   return view != nullptr ? viewCopy(view, view->mainTable) : nullptr;
@@ -173,24 +184,36 @@ class SaveDepth {
   int& depth_;
 };
 
-// Runs an insert or update under a write lock of the table; on refusal
-// the "SaveDB" window with the statement and the server's text.
+// The "SaveDB" window of a refused insert or update (the one message for
+// a lost connection); the view's write failed.
+void reportRefusedWrite(ViewRecord* view, const std::string& statement, const std::string& error,
+                        bool lost) {
+  qmSql_ReleaseSaveLock();  // the window waits for the user
+  if (lost)
+    qmSql_ReportLostConnection();
+  else
+    qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
+  if (view != nullptr) view->lastWriteSucceeded = 0;
+}
+
+// Runs an insert or update under a write lock of the table (or keeps it
+// for the grid save that holds the table's writes back); on refusal the
+// "SaveDB" window with the statement and the server's text.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement) {
   std::string error;
   bool accepted = false;
-  if (!heldSaveLock.empty() && heldSaveLock == qm_field::orEmpty(copy->sqlName)) {
+  const std::string_view table = qm_field::orEmpty(copy->sqlName);
+  if (heldWrites.holding && heldWrites.table == table) {
+    heldWrites.statements.push_back(statement);
+    accepted = true;
+  } else if (!heldSaveLock.empty() && heldSaveLock == table) {
     accepted = qmSql_RunCommand(mysql, statement.c_str());
     if (!accepted) error = qm_sqlerror(mysql);
   } else {
     accepted = qmSql_RunLocked(copy->sqlName, statement, &error);
   }
   if (!accepted) {
-    qmSql_ReleaseSaveLock();  // the window waits for the user
-    if (qmSql_isConnectionLost(mysql))
-      qmSql_ReportLostConnection();
-    else
-      qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
-    view->lastWriteSucceeded = 0;
+    reportRefusedWrite(view, statement, error, qmSql_isConnectionLost(mysql));
     return false;
   }
   qmSQL_setTableModified(widget, db, view->mainTable, 1);
@@ -650,6 +673,28 @@ void qmSql_ReleaseSaveLock() {
 }
 
 bool qmSql_isSaveLockHeld() { return !heldSaveLock.empty(); }
+
+struct HeldTableWrites::Previous {
+  HeldWrites writes;
+};
+
+HeldTableWrites::HeldTableWrites(const char* table)
+    : previous_(std::make_unique<Previous>(Previous{std::move(heldWrites)})) {
+  heldWrites = HeldWrites{true, qm_field::orEmpty(table), {}};
+}
+
+HeldTableWrites::~HeldTableWrites() { heldWrites = std::move(previous_->writes); }
+
+std::vector<std::string> HeldTableWrites::take() {
+  std::vector<std::string> statements = std::move(heldWrites.statements);
+  heldWrites.statements.clear();
+  return statements;
+}
+
+void qmSql_ReportRefusedWrite(ViewRecord* view, const std::string& statement,
+                              const std::string& error, bool connectionLost) {
+  reportRefusedWrite(view, statement, error, connectionLost);
+}
 
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
   return saveMainRow(widget, view, argument, std::nullopt);

@@ -3,7 +3,9 @@
 // master (or of the client) that the grid no longer shows are deleted.
 // `Touched` marks the rows kept by one save. The stored rows are read once
 // per save; a row the grid leaves as stored is not written again, only
-// marked with the other unchanged rows in one statement. Values reach SQL
+// marked with the other unchanged rows in one statement. The rows' inserts
+// and updates, those marks and the delete run at the end under one lock, in
+// one transaction; a refused statement is reported after it. Values reach SQL
 // as escaped literals, names as back-quoted metadata names; the statement
 // layer adds the client rule.
 #include "grid_support.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,9 +161,35 @@ StoredRows readStoredRows(Widget widget, ViewRecord* view, const GridTarget& tar
   return stored;
 }
 
+// A statement of the save's last step the server refused, reported once
+// the table is unlocked (the window waits for the user).
+struct Refusal {
+  const char* origin;  // "SaveDB" for a row's insert or update
+  std::string statement;
+  std::string error;
+  bool connectionLost;
+};
+
+bool runInSave(const char* origin, const std::string& statement, std::vector<Refusal>& refusals) {
+  if (qmSql_RunCommand(mysql, statement.c_str())) return true;
+  refusals.push_back({origin, statement, qm_sqlerror(mysql), qmSql_isConnectionLost(mysql)});
+  return false;
+}
+
+void report(ViewRecord* view, const Refusal& refusal) {
+  if (std::strcmp(refusal.origin, "SaveDB") == 0) {
+    qmSql_ReportRefusedWrite(view, refusal.statement, refusal.error, refusal.connectionLost);
+  } else if (refusal.connectionLost) {
+    qmSql_ReportLostConnection();
+  } else {
+    qmVw_DispError(qmWidget_TopLevel, 0, refusal.origin, refusal.statement.c_str(),
+                   refusal.error.c_str());
+  }
+}
+
 // Marks the rows found by `conditions` ("where (…)" each) as kept.
-bool touchRows(const TableRecord* copy, const std::string& table, const std::string& touched,
-               const std::vector<std::string>& conditions) {
+bool touchRows(const std::string& table, const std::string& touched,
+               const std::vector<std::string>& conditions, std::vector<Refusal>& refusals) {
   for (std::size_t first = 0; first < conditions.size(); first += kRowsPerTouch) {
     std::string statement = "update " + table + " set " + touched + "='1' where (";
     const std::size_t last = std::min(conditions.size(), first + kRowsPerTouch);
@@ -169,11 +198,7 @@ bool touchRows(const TableRecord* copy, const std::string& table, const std::str
       statement += std::string_view(conditions[i]).substr(std::string_view("where ").size());
     }
     statement += ");";
-    std::string error;
-    if (!qmSql_RunLocked(copy->sqlName, statement, &error)) {
-      reportFailure("qmDB_SaveTable", statement);
-      return false;
-    }
+    if (!runInSave("qmDB_SaveTable", statement, refusals)) return false;
   }
   return true;
 }
@@ -228,6 +253,8 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   std::unordered_set<std::string> rowKeys;
 
   bool allWritten = true;
+  // The rows' inserts and updates are held back and run together below.
+  HeldTableWrites held(target.copy->sqlName);
   const int rows = qmTbl_GetNumRows(matrix);
   for (int row = 0; row < rows; ++row) {
     if (!rowHasValues(grid, row, target.table)) continue;
@@ -278,19 +305,34 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     view->mainTable = mainTable;
     allWritten = allWritten && written;
   }
-  if (!touchRows(target.copy, table, touched, unchangedRows)) return false;
-  // A refused row keeps Touched 0: the delete would remove its stored row.
-  if (!allWritten) return false;
-
+  // The writes, the marks of the unchanged rows and the delete under one
+  // lock, in one transaction: a refused row undoes only its own statement.
+  const std::vector<std::string> writes = held.take();
+  std::vector<Refusal> refusals;
+  bool marked = false;
   {
-    const TableWriteLock lock(target.copy->sqlName);
-    std::string erase = "delete from " + table + " where " +
-                        (condition.empty() ? "" : condition + " and ") + touched + "='0'";
-    if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
-      erase += std::string(" ") + grid->filterClause;
-    erase += ";";
-    if (!qmSql_RunCommand(mysql, erase.c_str())) reportFailure("erase_view_cb", erase);
+    // Without row writes the marks and the delete commit themselves.
+    std::optional<TableWriteTransaction> transaction;
+    std::optional<TableWriteLock> lock;
+    if (writes.empty())
+      lock.emplace(target.copy->sqlName);
+    else
+      transaction.emplace(target.copy->sqlName);
+    for (const std::string& write : writes)
+      allWritten = runInSave("SaveDB", write, refusals) && allWritten;
+    marked = touchRows(table, touched, unchangedRows, refusals);
+    // A refused row keeps Touched 0: the delete would remove its stored row.
+    if (marked && allWritten) {
+      std::string erase = "delete from " + table + " where " +
+                          (condition.empty() ? "" : condition + " and ") + touched + "='0'";
+      if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
+        erase += std::string(" ") + grid->filterClause;
+      erase += ";";
+      runInSave("erase_view_cb", erase, refusals);
+    }
   }
+  for (const Refusal& refusal : refusals) report(view, refusal);
+  if (!marked || !allWritten) return false;
   raiseOnAllFields(widget, view, EV_AFTER_INSERT);
   return true;
 }

@@ -82,6 +82,33 @@ class TableWriteLock {
   TableWriteLock(const TableWriteLock&) = delete;
   TableWriteLock& operator=(const TableWriteLock&) = delete;
 };
+// The table locked for writing while the scope lives, its changes made in
+// one transaction that is committed before the unlock: many rows written
+// wait for the server's log once. A refused statement undoes only itself.
+class TableWriteTransaction {
+ public:
+  explicit TableWriteTransaction(const char* table);
+  ~TableWriteTransaction();
+  TableWriteTransaction(const TableWriteTransaction&) = delete;
+  TableWriteTransaction& operator=(const TableWriteTransaction&) = delete;
+};
+// Several tables locked for writing over many statements, their changes
+// made in one transaction while the scope lives: LockMySql4Write of one of
+// them and UnlockMySql send nothing meanwhile, and every change waits for
+// the server's log once, at the end. The hold ends early (its changes
+// committed, the tables unlocked) at the lock of another table, at a
+// statement on a table it does not hold (which then runs as without it)
+// and before an error window. A lock the server refuses (a table missing)
+// holds nothing: each statement locks for itself as before.
+class TablesWriteHold {
+ public:
+  explicit TablesWriteHold(const std::vector<std::string>& tables);
+  ~TablesWriteHold();
+  TablesWriteHold(const TablesWriteHold&) = delete;
+  TablesWriteHold& operator=(const TablesWriteHold&) = delete;
+};
+// Whether a TablesWriteHold holds its tables now.
+bool qmSql_isWriteHoldActive();
 // Runs the statement with `table` locked for writing; when the server
 // refuses it, its error text (read before unlocking) goes to *error.
 bool qmSql_RunLocked(const char* table, const std::string& statement, std::string* error);

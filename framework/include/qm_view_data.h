@@ -6,6 +6,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,27 @@ bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool st
 void qmSql_HoldSaveLock(const char* table);
 void qmSql_ReleaseSaveLock();
 bool qmSql_isSaveLockHeld();
+// While one lives, SaveDB and UpdateDB of `table` do not send their insert
+// or update but keep it and count it as accepted; the holder runs what
+// take() gives it, in that order, and reports each refused one with
+// qmSql_ReportRefusedWrite. Holders nest: the outer one holds again after.
+class HeldTableWrites {
+ public:
+  explicit HeldTableWrites(const char* table);
+  ~HeldTableWrites();
+  HeldTableWrites(const HeldTableWrites&) = delete;
+  HeldTableWrites& operator=(const HeldTableWrites&) = delete;
+  // The statements kept so far; kept no more.
+  std::vector<std::string> take();
+
+ private:
+  struct Previous;
+  std::unique_ptr<Previous> previous_;
+};
+// SaveDB's window for a refused insert or update (the one message of a
+// lost connection) and the view's last write marked failed.
+void qmSql_ReportRefusedWrite(ViewRecord* view, const std::string& statement,
+                              const std::string& error, bool connectionLost);
 // The insert and the update of the main-table row; false when refused.
 bool SaveDB(Widget widget, ViewRecord* view, XtPointer argument);
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer argument);

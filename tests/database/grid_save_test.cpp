@@ -2,9 +2,10 @@
 // connection: new rows are numbered on from the master's highest ListRec,
 // stored rows keep theirs, quotes stay data, removed rows are deleted for
 // the current master and client only (and only where the extra where text
-// says), a refused row loses no stored row, and a ListRec key marks new
-// rows without a look-up, and German text typed into the cell editor is
-// stored and loaded back byte for byte.
+// says), a refused row loses no stored row and is reported, the rows'
+// writes share one lock and one commit, a ListRec key marks new rows
+// without a look-up, and German text typed into the cell editor is stored
+// and loaded back byte for byte.
 #include "german_strings.h"
 #include "office_view.h"
 
@@ -169,6 +170,78 @@ TEST_F(GridSave, ARefusedRowLeavesEveryStoredRowAndTheFormChanged) {
   EXPECT_EQ(std::count_if(left.begin(), left.end(),
                           [](const std::string& row) { return row.rfind("refuse", 0) == 0; }),
             0);
+}
+
+// Changed, new and refused rows mixed: the refused update is reported with
+// its statement and the server's text, its stored row stays as it was and
+// is not deleted, and every other row is stored.
+TEST_F(GridSave, ARefusedUpdateAmongOtherWritesIsReportedAndLosesNothing) {
+  exec("create trigger refuse_holiday_change before update on landdtl for each row "
+       "if NEW.NAME = 'refuse' then signal sqlstate '45000' set message_text = 'refused'; end if");
+  ViewRecord* view = holidayForm();
+  qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+  qmTbl_SetCellValue(grid_->widget, 1, 2, "refuse");
+  addRow("24.12.2006", "Heiligabend");
+  view->lastWriteSucceeded = 1;
+  markTrace();
+  EXPECT_FALSE(save(view));
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  // Without windows the error's title, statement and text are traced.
+  const std::string trace = traced();
+  const std::size_t shown = trace.find("SaveDB,\nupdate `landdtl` set");
+  ASSERT_NE(shown, std::string::npos) << trace;
+  EXPECT_EQ(trace.find("SaveDB,", shown + 1), std::string::npos) << "one error: " << trace;
+  const std::size_t text = trace.find(",\nrefused", shown);
+  EXPECT_NE(text, std::string::npos) << trace;
+  EXPECT_NE(trace.substr(shown, text - shown).find("'refuse'"), std::string::npos) << trace;
+  EXPECT_EQ(stored("1", "D"),
+            (std::vector<std::string>{"Neujahrstag|5|1", "Mai|7|0", "Heiligabend|8|1"}));
+  EXPECT_EQ(stored("2", "D"), std::vector<std::string>{"Einheit|1|0"});
+}
+
+// The rows' writes of one save lie under one lock of the table and are
+// committed before it is released, however many rows change.
+TEST_F(GridSave, TheWritesOfASaveShareOneLockAndOneCommit) {
+  ViewRecord* view = holidayForm();
+  addRow("24.12.2006", "Heiligabend");
+  ASSERT_TRUE(save(view));
+  for (int changed : {1, 3}) {
+    SCOPED_TRACE(changed);
+    for (int row = 0; row < changed; ++row)
+      qmTbl_SetCellValue(grid_->widget, row, 2, ("Feiertag " + std::to_string(row) + "/" +
+                                                 std::to_string(changed)).c_str());
+    talvo_test::recordStatements();
+    ASSERT_TRUE(save(view));
+    const std::vector<std::string>& sent = talvo_test::recordedStatements();
+    int locks = 0, writes = 0, writesUnlocked = 0;
+    bool locked = false, committed = false;
+    for (const std::string& statement : sent) {
+      if (statement.rfind("lock tables", 0) == 0) {
+        ++locks;
+        locked = true;
+        committed = false;
+      } else if (statement.rfind("unlock tables", 0) == 0) {
+        if (writes > 0 && locked) EXPECT_TRUE(committed) << "the writes are committed first";
+        locked = false;
+      } else if (statement.rfind("commit", 0) == 0) {
+        committed = true;
+      } else if (statement.rfind("update `landdtl` set", 0) == 0 &&
+                 statement.find("`NAME`=") != std::string::npos) {
+        ++writes;
+        if (!locked) ++writesUnlocked;
+      }
+    }
+    EXPECT_EQ(writes, changed);
+    EXPECT_EQ(writesUnlocked, 0);
+    EXPECT_EQ(locks, 2) << "the start and the writes";
+    const std::vector<std::string> left = stored("1", "D");
+    ASSERT_EQ(left.size(), 3u);
+    for (int row = 0; row < changed; ++row)
+      EXPECT_EQ(std::count(left.begin(), left.end(),
+                           "Feiertag " + std::to_string(row) + "/" + std::to_string(changed) + "|" +
+                               (row == 0 ? "5" : row == 1 ? "7" : "8") + "|1"),
+                1);
+  }
 }
 
 TEST_F(GridSave, AGridSavedAloneThatFailsStopsTheFormsSave) {

@@ -18,10 +18,13 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,25 +70,37 @@ std::string loadedValue(ViewRecord* view, int table, const char* column) {
 }  // namespace
 
 // One statement: the numbers of the range in use (held by an address or
-// named by a posting or a voucher, shared numbers once) and the first of F
-// and their successors that none of them holds; L + 1 after the dialog for
-// a full range. A failed statement means F (after the statement layer's
-// dialog).
+// named by a posting or a voucher), read as they are; the first of F and
+// its successors that none of them holds is found here, L + 1 after the
+// dialog for a full range. A failed statement means F (after the statement
+// layer's dialog).
 char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
-  const std::string f = std::to_string(first), l = std::to_string(last);
-  const std::string range = " between " + f + " and " + l;
-  std::string used;
+  const std::string range = " between " + std::to_string(first) + " and " + std::to_string(last);
+  std::string statement;
   for (const auto& [table, column] : {std::pair{"adressen", "kontennummer"},
                                       {"kontobew", "konto"}, {"kontobew", "gegen"},
                                       {"beleg", "konto"}, {"beleg", "gegen"}})
-    used += std::string(used.empty() ? "" : " union ") + "select " + qmSql_Name(column) +
-            " as `n` from " + qmSql_Name(table) + " where " + qmSql_Name(column) + range;
-  const std::string statement =
-      "with `used` as (" + used + ") select coalesce(min(`c`.`n`), " + l + " + 1) from (select " +
-      f + " as `n` union select `n` + 1 from `used`) `c` left join `used` `u` on `u`.`n` = "
-      "`c`.`n` where `u`.`n` is null and `c`.`n` <= " + l + ";";
-  const char* found = qmSql_getValueFromSelection(widget, statement.c_str());
-  const long result = found[0] != '\0' ? std::atol(found) : first;
+    statement += std::string(statement.empty() ? "" : " union all ") + "select " +
+                 qmSql_Name(column) + " as `n` from " + qmSql_Name(table) + " where " +
+                 qmSql_Name(column) + range;
+  statement += ';';
+  std::vector<long> used;
+  MYSQL_RES* rows = nullptr;
+  qmSql_FindSet(widget, statement.c_str(), mysql, &rows, nullptr, 0, nullptr, nullptr, 1);
+  if (rows != nullptr)
+    qmSql_VisitResultColumn(
+        rows, "n",
+        [](const char* value, void* numbers) {
+          static_cast<std::vector<long>*>(numbers)->push_back(std::atol(value));
+        },
+        &used);
+  qmSql_FindSet(widget, statement.c_str(), mysql, &rows, nullptr, 0, nullptr, nullptr, 5);
+  std::sort(used.begin(), used.end());
+  long result = first;
+  for (const long number : used) {
+    if (number > result) break;
+    if (number == result) ++result;
+  }
   if (result > last) {
     char text[256];
     std::snprintf(text, sizeof text,

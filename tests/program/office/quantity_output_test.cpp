@@ -1,6 +1,7 @@
 // The quantity output on the office schema: quantity files written record
 // by record become one order whose positions sum per article and building
-// section (VOB deductions kept), area pieces numbered one per record, the
+// section (VOB deductions kept) also over many records that share their
+// locks in batches, area pieces numbered one per record, the
 // cubature summed, missing articles made with trade and title 1, a file
 // that cannot be read makes no order; and the article choice of the
 // measure-by-article commands.
@@ -14,6 +15,7 @@
 
 #include "qm_fields.h"
 #include "qm_frame.h"
+#include "qm_sql.h"
 #include "qm_system.h"
 
 #include <cstdint>
@@ -160,6 +162,35 @@ TEST_F(QuantityOutput, CubatureSumsAPositionsRecords) {
   EXPECT_EQ(read("select QTY_ORDERED from orderdtl"), Strings{"3.460"});
   EXPECT_EQ(read("select ORDER_TYP, CUSTOMER_NUMBER, COURIER_ID from orderhea"),
             Strings{"16|HAUS1|ZEZ-UVIRIZURORI"});
+}
+
+// Many records: the sums hold across the batches whose statements share
+// one lock of their tables, and the records do not lock one by one.
+TEST_F(QuantityOutput, ManyRecordsSumAcrossBatchesWithoutALockPerRecord) {
+  article("A1", "0");
+  article("B2", "0");
+  std::vector<QuantityRecord> records;
+  constexpr int kRecords = 700;
+  for (int i = 0; i < kRecords; ++i)
+    records.push_back(i % 2 == 0 ? record({"A1", "1.250"}) : record({"B2", "0.500", ' ', "mtr", 3}));
+  talvo_test::recordStatements();
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities, records));
+  int locks = 0;
+  std::string beforeFirstCommit;
+  const std::vector<std::string>& sent = talvo_test::recordedStatements();
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i].rfind("lock tables", 0) == 0) ++locks;
+    if (sent[i] == "commit;" && beforeFirstCommit.empty())
+      for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k) beforeFirstCommit += sent[k] + "\n";
+  }
+  EXPECT_LT(locks, kRecords / 10) << "a lock per record or so; before the first commit:\n"
+                                  << beforeFirstCommit;
+  EXPECT_EQ(read("select ARTIKELNUMMER, BAUABSCHNITT, QTY_ORDERED from orderdtl "
+                 "order by ARTIKELNUMMER"),
+            (Strings{"A1|2|437.500", "B2|3|175.000"}));
+  EXPECT_EQ(read("select NR, NAME from bauabschnitt order by NR"), (Strings{"2|EG", "3|EG"}));
+  EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
+  EXPECT_FALSE(qmSql_isWriteHoldActive());
 }
 
 TEST_F(QuantityOutput, AFileThatCannotBeReadMakesNoOrder) {
