@@ -11,6 +11,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

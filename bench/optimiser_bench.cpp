@@ -3,6 +3,7 @@
 // on carriers of their own; beside a plain pass over the same drawing in the
 // same iteration: every line read raw and its sort key sorted in memory.
 #include "command_handlers.h"
+#include "drawing_optimiser.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"

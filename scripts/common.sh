@@ -34,16 +34,33 @@ talvo_ensure_user() {
 # Copies the sources (without .git and build folders) into a folder the
 # user "talvo" owns, so that it can build and run them wherever the clone
 # lies; prints that folder. Unchanged files keep their times, so builds
-# stay incremental.
+# stay incremental; a file whose content differs from the last copy (or is
+# new) gets the time of now: the clone's time of an edit made while an
+# earlier build ran lies before that build's outputs, which would then
+# count as current.
 talvo_stage_sources() {
   local key dest
   key=$(printf '%s' "$TALVO_REPO" | md5sum | cut -c1-12)
   dest="$TALVO_USER_HOME/work/$key"
   install -d -o "$TALVO_USER" -g "$TALVO_USER" "$TALVO_USER_HOME/work" "$dest"
-  rm -rf "$dest/src"
+  rm -rf "$dest/src.last"
+  [[ -d "$dest/src" ]] && mv "$dest/src" "$dest/src.last"
   install -d -o "$TALVO_USER" -g "$TALVO_USER" "$dest/src"
   tar -C "$TALVO_REPO" --exclude=./.git --exclude='./build*' -cf - . \
     | runuser -u "$TALVO_USER" -- tar -C "$dest/src" -xpf -
+  runuser -u "$TALVO_USER" -- python3 - "$dest/src" "$dest/src.last" <<'PY'
+import filecmp, os, sys
+src, last = sys.argv[1], sys.argv[2]
+for folder, _, files in os.walk(src):
+    for name in files:
+        path = os.path.join(folder, name)
+        before = os.path.join(last, os.path.relpath(path, src))
+        if os.path.islink(path):
+            continue
+        if not os.path.isfile(before) or not filecmp.cmp(path, before, shallow=False):
+            os.utime(path)
+PY
+  rm -rf "$dest/src.last"
   printf '%s\n' "$dest"
 }
 
@@ -59,13 +76,47 @@ talvo_reexec_as_user() {
     bash "$dest/src/scripts/$script" "$@"
 }
 
+# The wait factor of this run: TALVO_WAIT_FACTOR as given, else one and a
+# half times the load of the machine (the last minute's average of runnable
+# tasks) per core, rounded up, from 1 to 10; exported. Every bound of the
+# tests and ctest's timeouts on another process, the X server or the
+# database are their time on an idle machine times this factor
+# (tests/support/talvo_test.h): a busy machine makes them wait longer, not
+# fail.
+talvo_set_wait_factor() {
+  if [[ -z "${TALVO_WAIT_FACTOR:-}" ]]; then
+    TALVO_WAIT_FACTOR=$(awk -v cores="$(nproc)" '{ f = 1.5 * $1 / cores; r = int(f); if (r < f) r++;
+                                                   print (r < 1 ? 1 : (r > 10 ? 10 : r)) }' /proc/loadavg)
+  fi
+  export TALVO_WAIT_FACTOR
+  talvo_log "wait factor $TALVO_WAIT_FACTOR (load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
+}
+
+# The path of the server program $1: on PATH, or where Debian installs the
+# programs of the superuser (/usr/sbin is not on an ordinary user's PATH).
+talvo_server_program() {
+  local dir
+  command -v "$1" 2>/dev/null && return 0
+  for dir in /usr/sbin /sbin /usr/local/sbin; do
+    [[ -x "$dir/$1" ]] && { printf '%s\n' "$dir/$1"; return 0; }
+  done
+  talvo_log "$1 not found on PATH nor in /usr/sbin, /sbin or /usr/local/sbin"
+  return 1
+}
+
 # Starts a MariaDB server with its data in $1 (made when missing), on a Unix
 # socket there and no TCP port; further arguments are server options. Sets
 # TALVO_MYSQL_SOCKET (reached through a short link in /tmp, TALVO_MYSQL_LINK)
-# and TALVO_MYSQL_PID.
+# and TALVO_MYSQL_PID. Waits for its answer at most 60 s times the wait
+# factor; a server that does not start is stopped, and what it said (its
+# error log, or the command's own output) is shown.
 talvo_start_mariadb() {
   local data="$1"
   shift
+  local install server admin
+  install=$(talvo_server_program mariadb-install-db) || return 1
+  server=$(talvo_server_program mariadbd) || return 1
+  admin=$(talvo_server_program mariadb-admin) || return 1
   # Temporary tables go to a folder of the server's own, not the shared /tmp.
   mkdir -p "$data/tmp"
   # mariadb-install-db splits paths at blanks, and a socket path may have at
@@ -74,25 +125,48 @@ talvo_start_mariadb() {
   ln -s "$(cd "$data" && pwd)" "$TALVO_MYSQL_LINK/d"
   data="$TALVO_MYSQL_LINK/d"
   if [[ ! -d "$data/db/mysql" ]]; then
-    mariadb-install-db --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
+    "$install" --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
       --auth-root-authentication-method=socket --skip-test-db \
-      > "$data/install.log" 2>&1 || { cat "$data/install.log" >&2; return 1; }
+      > "$data/install.log" 2>&1 || {
+        talvo_log "MariaDB's data folder was not made ($install):"; cat "$data/install.log" >&2
+        return 1
+      }
   fi
   TALVO_MYSQL_SOCKET="$data/mysql.sock"
-  mariadbd --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
+  # The error log is kept between starts: what this start adds is shown.
+  local logged=0
+  [[ -f "$data/error.log" ]] && logged=$(stat -c %s "$data/error.log")
+  "$server" --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
     --socket="$TALVO_MYSQL_SOCKET" --skip-networking --pid-file="$data/mysqld.pid" --log-error="$data/error.log" \
     --innodb-buffer-pool-size=64M --character-set-server=utf8mb4 \
-    --collation-server=utf8mb4_general_ci "$@" >/dev/null 2>&1 &
+    --collation-server=utf8mb4_general_ci "$@" >"$data/start.log" 2>&1 &
   TALVO_MYSQL_PID=$!
-  local i
-  for i in $(seq 150); do
-    if mariadb-admin --no-defaults --socket="$TALVO_MYSQL_SOCKET" ping >/dev/null 2>&1; then
+  local bound until
+  bound=$(talvo_scaled_seconds 60)
+  until=$(( SECONDS + bound ))
+  while (( SECONDS < until )); do
+    if "$admin" --no-defaults --socket="$TALVO_MYSQL_SOCKET" ping >/dev/null 2>&1; then
       return 0
     fi
     kill -0 "$TALVO_MYSQL_PID" 2>/dev/null || break
     sleep 0.2
   done
-  talvo_log "MariaDB did not start:"; tail -20 "$data/error.log" >&2
+  if kill -0 "$TALVO_MYSQL_PID" 2>/dev/null; then
+    talvo_log "MariaDB ($server) gave no answer on $TALVO_MYSQL_SOCKET within $bound s; stopped"
+    kill "$TALVO_MYSQL_PID" 2>/dev/null
+  else
+    talvo_log "MariaDB ($server) ended during its start"
+  fi
+  wait "$TALVO_MYSQL_PID" 2>/dev/null || true
+  TALVO_MYSQL_PID=
+  if [[ -s "$data/start.log" ]]; then
+    talvo_log "its output:"; tail -20 "$data/start.log" >&2
+  fi
+  if [[ -f "$data/error.log" ]] && (( $(stat -c %s "$data/error.log") > logged )); then
+    talvo_log "its error log:"; tail -c +$(( logged + 1 )) "$data/error.log" | tail -20 >&2
+  fi
+  rm -rf "$TALVO_MYSQL_LINK"
+  TALVO_MYSQL_LINK=
   return 1
 }
 
@@ -113,7 +187,9 @@ SQL
 
 talvo_stop_mariadb() {
   [[ -n "${TALVO_MYSQL_PID:-}" ]] || return 0
-  mariadb-admin --no-defaults --socket="$TALVO_MYSQL_SOCKET" shutdown >/dev/null 2>&1 \
+  local admin
+  admin=$(talvo_server_program mariadb-admin 2>/dev/null) || admin=mariadb-admin
+  "$admin" --no-defaults --socket="$TALVO_MYSQL_SOCKET" shutdown >/dev/null 2>&1 \
     || kill "$TALVO_MYSQL_PID" 2>/dev/null || true
   wait "$TALVO_MYSQL_PID" 2>/dev/null || true
   TALVO_MYSQL_PID=
@@ -121,8 +197,15 @@ talvo_stop_mariadb() {
   TALVO_MYSQL_LINK=
 }
 
+# Seconds times the wait factor (at least the seconds), rounded up.
+talvo_scaled_seconds() {
+  awk -v s="$1" -v f="${TALVO_WAIT_FACTOR:-1}" 'BEGIN { b = s * (f > 1 ? f : 1); r = int(b);
+                                                   print (r < b ? r + 1 : r) }'
+}
+
 # Starts Xvfb with GLX and the double-buffer extension on a free display;
-# further arguments go to Xvfb. Sets DISPLAY and TALVO_XVFB_PID.
+# further arguments go to Xvfb. Sets DISPLAY and TALVO_XVFB_PID. Waits for
+# its display number at most 10 s times the wait factor.
 talvo_start_xvfb() {
   local dir="$1" fdfile
   shift
@@ -132,8 +215,10 @@ talvo_start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX +extension DOUBLE-BUFFER \
     -nolisten tcp "$@" 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
   TALVO_XVFB_PID=$!
-  local i
-  for i in $(seq 100); do
+  local bound until
+  bound=$(talvo_scaled_seconds 10)
+  until=$(( SECONDS + bound ))
+  while (( SECONDS < until )); do
     if [[ -s "$fdfile" ]]; then
       export DISPLAY=":$(head -n1 "$fdfile")"
       return 0
@@ -141,7 +226,15 @@ talvo_start_xvfb() {
     kill -0 "$TALVO_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  talvo_log "Xvfb did not start:"; cat "$dir/xvfb.log" >&2
+  if kill -0 "$TALVO_XVFB_PID" 2>/dev/null; then
+    talvo_log "Xvfb gave no display number within $bound s; stopped. Its output:"
+    kill "$TALVO_XVFB_PID" 2>/dev/null
+  else
+    talvo_log "Xvfb ended during its start. Its output:"
+  fi
+  wait "$TALVO_XVFB_PID" 2>/dev/null || true
+  TALVO_XVFB_PID=
+  cat "$dir/xvfb.log" >&2
   return 1
 }
 
@@ -260,6 +353,17 @@ talvo_build_tests() {
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALVO_TEST_CXX_FLAGS=-O0 \
     -DTALVO_UNITY="${TALVO_UNITY:-ON}" -DTALVO_BENCH=OFF
 }
+
+# The release build that scripts/run starts (optimised, no sanitizers, no
+# tests), into $1.
+talvo_build_release() {
+  talvo_build "$1" -DCMAKE_BUILD_TYPE=Release -DTALVO_TESTS=OFF -DTALVO_BENCH=OFF
+}
+
+# The end-to-end tests of the program talvo (ctest's -R): scripts/test runs
+# them a second time against the release build's program
+# (TALVO_PROGRAM_UNDER_TEST), the program users run.
+TALVO_PROGRAM_TESTS='^(TalvoProgram|ProgramOnScreen|ProgramRoad)\.'
 
 # Starts the private MariaDB server and Xvfb below $1 and sets the test
 # environment; talvo_stop_test_servers stops both.

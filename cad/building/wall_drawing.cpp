@@ -7,6 +7,7 @@
 
 #include "building_commands.h"
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -40,7 +41,7 @@ constexpr int kChainLineLimit = 255;
 
 using wall_model::distance3;
 
-bool withWall(short command) { return command == 402 || command == 409; }
+bool withWall(short command) { return command == cmd::Wall1Create || command == cmd::WallsCreate; }
 
 // The axis offset of the alignment code for a wall (402, 403, 200) or a
 // wall with facing (409, 201); other codes leave it.
@@ -79,8 +80,8 @@ void setBand(Widget widget, short command) {
   const float d = zeichnung.Wall_Width, a = zeichnung.Wall_Between, f = zeichnung.Wall_2Width;
   const float off = zeichnung.wallAxisOffset;
   std::vector<float> ys;
-  if (command == 402 || command == 409) ys = {-d / 2 - off, d / 2 - off};
-  if (command == 403 || command == 409) {
+  if (command == cmd::Wall1Create || command == cmd::WallsCreate) ys = {-d / 2 - off, d / 2 - off};
+  if (command == cmd::Wall2Create || command == cmd::WallsCreate) {
     ys.push_back(-d / 2 - a - off);
     ys.push_back(-d / 2 - a - f - off);
   }
@@ -107,7 +108,7 @@ void breakPicked(Widget widget, ModelPoint p) {
 
 void drawStep(Widget widget, short command, float x, float y, float z) {
   const ModelPoint p{x, y, z};
-  if (command == 405) {
+  if (command == cmd::WallBreak) {
     if (global_times == 1) {
       drawState.p0 = p;
       takeCurrentPoint(x, y, z);
@@ -160,7 +161,8 @@ void drawStep(Widget widget, short command, float x, float y, float z) {
     const float d = zeichnung.Wall_Width;
     if (pc < 0)
       zeichnung.wallAxisOffset =
-          command == 402 ? -d / 2 : -d / 2 - zeichnung.Wall_Between - zeichnung.Wall_2Width;
+          command == cmd::Wall1Create ? -d / 2
+                                      : -d / 2 - zeichnung.Wall_Between - zeichnung.Wall_2Width;
     else
       zeichnung.wallAxisOffset = d / 2;
     _dodrawnewwall(widget, command, &drawState.previousWall, a.x, a.y, a.z, b.x, b.y, b.z,
@@ -236,7 +238,7 @@ void _dodrawnewwall(Widget widget, short command, long* previousWall, float x1, 
       _dowallconnect(widget, &wall, previousWall, 0);
     *previousWall = wall;
   }
-  if (command == 403 || command == 409) {
+  if (command == cmd::Wall2Create || command == cmd::WallsCreate) {
     const float f = zeichnung.Wall_2Width;
     const float shift = off + zeichnung.Wall_Between + (d + f) / 2;
     const ModelPoint a = moved(p, shift), b = moved(q, shift);
@@ -268,12 +270,12 @@ short new_drawwall(Widget widget, short phase, float x, float y, float z, short 
       cdm_faktor_x = cdm_faktor_y = cdm_faktor_z = 1;
       return -1;
     case kPhaseStep:
-      if (command != 405) {
-        setAxisOffset(command == 409);
+      if (command != cmd::WallBreak) {
+        setAxisOffset(command == cmd::WallsCreate);
         setBand(widget, command);
       }
       if (pointFlag == kPointMotion) {
-        if (command != 405) calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "X");
+        if (command != cmd::WallBreak) calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "X");
         return 0;
       }
       drawStep(widget, command, x, y, z);
@@ -315,7 +317,7 @@ void lines2wall(Widget widget, short command) {
     const WorkLine& line = workLine(i);
     chain.emplace_back(workPoint(line.startPoint), workPoint(line.endPoint));
   }
-  setAxisOffset(command == 201);
+  setAxisOffset(command == cmd::Lines2Wall2);
   eraseselectedlinesandareas();
   qmCAD_SyncEntry2Model(widget, kSyncMark);
   long previousWall = 0, previousFacing = 0;
@@ -323,8 +325,8 @@ void lines2wall(Widget widget, short command) {
     if (distance3(p, q) <= kShortestChainLine ||
         std::hypot(double(q.x - p.x), double(q.y - p.y)) <= kShortestChainLine)
       continue;
-    _dodrawnewwall(widget, command == 200 ? 402 : 409, &previousWall, p.x, p.y, p.z, q.x, q.y, q.z,
-                   &previousFacing);
+    _dodrawnewwall(widget, command == cmd::Lines2Wall ? cmd::Wall1Create : cmd::WallsCreate,
+                   &previousWall, p.x, p.y, p.z, q.x, q.y, q.z, &previousFacing);
   }
   qmCAD_SyncEntry2Model(widget, kSyncDraw);
   zeichnung.Wall_RestLimit = restLimit;

@@ -6,6 +6,7 @@
 #include "wall_model.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -275,8 +276,10 @@ short new_updatewall(Widget widget, short command, short phase, float x, float y
       widget, command, phase, pointFlag,
       [&]() -> short {
         talvosys.rubberBandOn = 0;
-        updateState.keep = command == 351 ? -1 : 0;
-        updateState.mode = command == 352 ? 2 : command == 356 ? 1 : 3;
+        updateState.keep = command == cmd::UpdateWallParameter ? -1 : 0;
+        updateState.mode = command == cmd::UpdateWallhight   ? 2
+                           : command == cmd::UpdateWallwidth ? 1
+                                                             : 3;
         if (functioneintragodergruppe_short(widget) != 0) return startSteps(widget, command);
         updateSelectedWalls(widget);
         return 0;

@@ -4,11 +4,11 @@
 // curtain of black lines over the drawing area, then closes the drawing's
 // files and removes the work files.
 #include "command_dispatch.h"
+#include "command_handlers.h"
 #include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
-#include "render_textures.h"
 
 #include "qm_colour_functions.h"
 #include "qm_display_records.h"
@@ -23,10 +23,26 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 Widget sh_layertool = nullptr;
 
 namespace {
+
+struct DrawingWorkSteps {
+  std::vector<DrawingWorkStep> starts, ends;
+};
+DrawingWorkSteps& drawingWorkSteps() {
+  static DrawingWorkSteps added;
+  return added;
+}
+
+void runDrawingWorkStarts() {
+  for (DrawingWorkStep start : drawingWorkSteps().starts) start();
+}
+void runDrawingWorkEnds() {
+  for (DrawingWorkStep end : drawingWorkSteps().ends) end();
+}
 
 constexpr std::int32_t kCurtainStep = 3;
 constexpr int kClearedRecentSlots = 9;
@@ -69,11 +85,16 @@ void drawClosingCurtain(Widget widget) {
 
 }  // namespace
 
+bool addDrawingWorkSteps(DrawingWorkStep start, DrawingWorkStep end) {
+  drawingWorkSteps().starts.push_back(start);
+  drawingWorkSteps().ends.push_back(end);
+  return true;
+}
+
 void InitialCADSequence(Widget topLevel) {
   ctrace(0, "load_*_ini OK => load_layer_ini...");
   functionloadlayerini_short(topLevel, "");
-  _qmCad_GetTextureParameter();
-  __qmCad_SetParms2Default();
+  runDrawingWorkStarts();
   emptyParameterDialogSlots();
   ctrace(0, "GetScreenParameter:OK");
   getclip2boxparameters();
@@ -103,7 +124,7 @@ void InitialCADSequence(Widget topLevel) {
 }
 
 void FinishCADSequence(Widget widget) {
-  _qmCad_CloseTextureParameter();
+  runDrawingWorkEnds();
   drawClosingCurtain(widget);
   CloseTalvoFileSystem(widget);
   ctrace(0, "FinishCADSequence: Zeichnungsdateien geschlossen");

@@ -305,8 +305,7 @@ void handleKey(Widget widget, CommandDispatchState& s, XEvent& event, short* poi
       global_KommandoModus = s.recent[s.recentIndex];
       break;
     case XK_Delete:
-      new_collectline(widget, kPhaseDropPoint, global_KommandoModus, s.cursor[0], s.cursor[1],
-                      s.cursor[2], kPointMotion);
+      dropLastCollectedPoint(widget, global_KommandoModus, s.cursor[0], s.cursor[1], s.cursor[2]);
       break;
     default:
       break;
@@ -350,8 +349,8 @@ void handlePress(Widget widget, CommandDispatchState& s, const XButtonEvent& pre
       if (s.shift != 0) {
         requestTransparentCursorCommand(widget);
       } else if (s.ctrl != 0) {
-        new_collectline(widget, kPhaseDropPoint, global_KommandoModus, s.cursor[0], s.cursor[1],
-                        s.cursor[2], kPointMotion);
+        dropLastCollectedPoint(widget, global_KommandoModus, s.cursor[0], s.cursor[1],
+                               s.cursor[2]);
       } else {
         global_KommandoModus = 0;
         modul_distanz_sng = 0.0f;

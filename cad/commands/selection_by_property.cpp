@@ -1,7 +1,6 @@
 // Selection by property: every visible entry that shares a wall kind, a
 // wall width, a pen, a short side or an attribute joins the group (or,
-// with the add mode off, leaves it), and the outer or inner walls that the
-// wall finders name.
+// with the add mode off, leaves it).
 #include "selection.h"
 
 #include "command_handlers.h"
@@ -10,7 +9,6 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "geometry.h"
-#include "wall_finders.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
@@ -86,19 +84,6 @@ bool valueStartsWith(const char* text, const char* key, const std::string& wante
   if (wanted.empty()) return true;
   const char* item = qm_TrimUcase(value);
   return std::strncmp(item, wanted.c_str(), wanted.size()) == 0;
-}
-
-// Selects the walls of the table's classes, `counts` entries each.
-void selectFoundWalls(Widget widget, const WallTable& walls, const std::int16_t (&counts)[4]) {
-  selectreset();
-  qmCAD_InitSelection(widget);
-  const std::uint8_t state = zeichnung.groupAddMode != 0 ? 1 : 0;
-  for (int side = 0; side < kWallTableClasses; ++side) {
-    const int count = std::min<int>(counts[side], kWallTableRows);
-    for (int row = 0; row < count; ++row)
-      qmCAD_SelectEntity(widget, walls.wallAt(row, side), state, 0);
-  }
-  qmCAD_DisplayDrawing(widget, 0);
 }
 
 }  // namespace
@@ -182,24 +167,4 @@ void selectattribut(Widget widget, const char* key) {
     const char* text = modelAttribute(entry);
     return text != nullptr && valueStartsWith(text, wantedKey.c_str(), wanted);
   });
-}
-
-void selectouterwalls(Widget widget) {
-  using namespace property_detail;
-  WallTable walls;
-  WallContour contour{};
-  if (findouterwalls(widget, &contour, walls.descriptor(), walls.data(), kWallScanStep) == 0) return;
-  selectFoundWalls(widget, walls, contour.outerCount);
-}
-
-void selectinnerwalls(Widget widget) {
-  using namespace property_detail;
-  WallTable outer;
-  WallTable inner;
-  WallContour contour{};
-  if (findouterwalls(widget, &contour, outer.descriptor(), outer.data(), kWallScanStep) == 0) return;
-  if (findinnerwalls(widget, &contour, outer.descriptor(), outer.data(), inner.descriptor(),
-                     inner.data()) == 0)
-    return;
-  selectFoundWalls(widget, inner, contour.innerCount);
 }

@@ -40,10 +40,25 @@ struct QuantityKey {
 };
 
 constexpr QuantityKey kQuantityKeys[] = {
-    {414, "lae="}, {415, "fla="}, {416, "vol="}, {417, "umf="}, {418, "obf="},
-    {419, "of2="}, {420, "stk="}, {421, "mbo="}, {422, "mvo="}, {423, "mln="},
-    {424, "mli="}, {425, "mla="}, {426, "ml2="}, {427, "mfl="}, {428, "mfi="},
-    {429, "mfa="}, {430, "mf2="}, {431, "mxl="}, {432, "mxf="},
+    {cmd::Attrib_Calc_DoLength, "lae="},
+    {cmd::Attrib_Calc_DoArea, "fla="},
+    {cmd::Attrib_Calc_DoVolume, "vol="},
+    {cmd::Attrib_Calc_DoAequator, "umf="},
+    {cmd::Attrib_Calc_DoSurface, "obf="},
+    {cmd::Attrib_Calc_DoSurface2, "of2="},
+    {cmd::Attrib_Calc_DoPieces, "stk="},
+    {cmd::Attrib_Calc_DoWallbottomArea, "mbo="},
+    {cmd::Attrib_Calc_DoWallVolume, "mvo="},
+    {cmd::Attrib_Calc_DoWallLength, "mln="},
+    {cmd::Attrib_Calc_DoWallInnerLength, "mli="},
+    {cmd::Attrib_Calc_DoWallOuterLength, "mla="},
+    {cmd::Attrib_Calc_DoWallInnerOuterLength, "ml2="},
+    {cmd::Attrib_Calc_DoWallSurface, "mfl="},
+    {cmd::Attrib_Calc_DoWallInnerSurface, "mfi="},
+    {cmd::Attrib_Calc_DoWallOuterSurface, "mfa="},
+    {cmd::Attrib_Calc_DoWallInnerOuterSurface, "mf2="},
+    {cmd::Attrib_Calc_DoMaxLength, "mxl="},
+    {cmd::Attrib_Calc_DoMaxArea, "mxf="},
 };
 
 constexpr char kTextureKey[] = "txt=";

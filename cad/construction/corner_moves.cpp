@@ -367,9 +367,15 @@ void movedrawing2ursprung(Widget widget, short command) {
     const float *x, *y, *z;
   };
   const Target targets[] = {
-      {217, &lo[0], &lo[1], &lo[2]}, {218, &lo[0], &c[1], &c[2]}, {219, &lo[0], &hi[1], &lo[2]},
-      {220, &c[0], &c[1], &lo[2]},   {221, &c[0], &lo[1], &c[2]}, {222, &c[0], &hi[1], &c[2]},
-      {223, &hi[0], &lo[1], &lo[2]}, {224, &hi[0], &c[1], &c[2]}, {225, &hi[0], &hi[1], &lo[2]},
+      {cmd::ModellOrigin2LeftBottom, &lo[0], &lo[1], &lo[2]},
+      {cmd::ModellOrigin2LeftMiddle, &lo[0], &c[1], &c[2]},
+      {cmd::ModellOrigin2LeftTop, &lo[0], &hi[1], &lo[2]},
+      {cmd::ModellOrigin2Middle, &c[0], &c[1], &lo[2]},
+      {cmd::ModellOrigin2MiddleBottom, &c[0], &lo[1], &c[2]},
+      {cmd::ModellOrigin2MiddleTop, &c[0], &hi[1], &c[2]},
+      {cmd::ModellOrigin2RightBottom, &hi[0], &lo[1], &lo[2]},
+      {cmd::ModellOrigin2RightMiddle, &hi[0], &c[1], &c[2]},
+      {cmd::ModellOrigin2RightTop, &hi[0], &hi[1], &lo[2]},
   };
   float d[3] = {0, 0, 0};
   bool known = false;

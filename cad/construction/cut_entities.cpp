@@ -23,8 +23,6 @@
 #include "qm_kernel_arrays.h"
 #include "qm_system.h"
 
-ScaleLimiter slim{};
-
 namespace {
 
 constexpr int kMaxFaces = 4096;
@@ -147,25 +145,6 @@ short _scale_koordinates_by_scale_limiter() {
     stretch(slim.z, p.z);
   }
   return talvosys.pointRangeEnd;
-}
-
-void check4scalelines() {
-  slim = ScaleLimiter{};
-  if (talvosys.indexHandle == nullptr || koor == nullptr) return;
-  const long records = functiongetmaxrecords_lng();
-  for (long n = 1; n <= records; ++n) {
-    if (functionreadindex_short(&n) == 0 ||
-        cadindex.applicationType != APPLICATION_SCALE_FIXED_POINT)
-      continue;
-    emptyWorkRanges();
-    short hasArcs = 0;
-    if (functionreadsurf_short(nullptr, -1, &hasArcs, nullptr) == 0) continue;
-    transformiereelementdaten();
-    const ModelPoint& first = workPoint(talvosys.pointRangeStart);
-    slim.x = {1, 0, first.x};
-    slim.y = {1, 0, first.y};
-    slim.z = {1, 0, first.z};
-  }
 }
 
 std::int32_t functionschneidelinie_lng(Widget, const std::int32_t* record, const short* side,

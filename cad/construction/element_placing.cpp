@@ -58,13 +58,15 @@ struct ThreePointMode {
 };
 
 constexpr ThreePointMode kThreePointModes[] = {
-    {97, "", Factor::one, Factor::one, Factor::one},
-    {98, "G", Factor::firstLength, Factor::firstLength, Factor::firstLength},
-    {99, "X", Factor::firstLength, Factor::one, Factor::one},
-    {100, "XY", Factor::firstLength, Factor::secondLength, Factor::firstLength},
-    {101, "E", Factor::typed, Factor::typed, Factor::typed},
-    {102, "Y", Factor::one, Factor::firstLength, Factor::one},
-    {103, "Z", Factor::one, Factor::one, Factor::firstLength},
+    {cmd::DoPlaceLibraryUsing3P, "", Factor::one, Factor::one, Factor::one},
+    {cmd::DoPlaceLibraryUsing3P_MouseScale, "G", Factor::firstLength, Factor::firstLength,
+     Factor::firstLength},
+    {cmd::DoPlaceLibraryUsing3P_XScale, "X", Factor::firstLength, Factor::one, Factor::one},
+    {cmd::DoPlaceLibraryUsing3P_XYMouseScale, "XY", Factor::firstLength, Factor::secondLength,
+     Factor::firstLength},
+    {cmd::DoPlaceLibraryUsing3P_XYZScale, "E", Factor::typed, Factor::typed, Factor::typed},
+    {cmd::DoPlaceLibraryUsing3P_YScale, "Y", Factor::one, Factor::firstLength, Factor::one},
+    {cmd::DoPlaceLibraryUsing3P_ZScale, "Z", Factor::one, Factor::one, Factor::firstLength},
 };
 
 const ThreePointMode* threePointModeOf(short command) {

@@ -4,6 +4,7 @@
 #include "entry_assignments.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "element_gate.h"
 #include "display_list.h"
@@ -53,8 +54,12 @@ struct SwitchCommand {
 };
 
 constexpr SwitchCommand kSwitchCommands[] = {
-    {135, false, 0, true},   {187, false, -1, true}, {136, false, 0, false},
-    {188, false, -1, false}, {189, true, 0, false},  {190, true, -1, false},
+    {cmd::Dummies2Libraries, false, 0, true},
+    {cmd::Libraries2Dummies, false, -1, true},
+    {cmd::Dummy2Library, false, 0, false},
+    {cmd::Library2Dummy, false, -1, false},
+    {cmd::LibraryDimsOff, true, 0, false},
+    {cmd::LibraryDimsOn, true, -1, false},
 };
 
 const SwitchCommand* switchCommandOf(short command) {

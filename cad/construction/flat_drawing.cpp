@@ -3,6 +3,8 @@
 #include <string>
 
 #include "command_handlers.h"
+#include "construction_commands.h"
+#include "derived_views.h"
 #include "drawing_management.h"
 #include "qm_files.h"
 #include "qm_messages.h"

@@ -7,6 +7,7 @@
 #include "help_line_state.h"
 
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "command_handlers.h"
 #include "display_entries.h"
 #include "display_list.h"
@@ -174,7 +175,7 @@ Outcome divisions(Widget widget, short command) {  // 164, 165, 169
   Kept keptCount(zeichnung.divisions);
   short count = zeichnung.divisions;
   float part = 0;
-  if (command == 169) {
+  if (command == cmd::HL_Parts) {
     if (count < 1) {
       message(kTooFewParts);
       return Outcome::kStay;
@@ -192,7 +193,7 @@ Outcome divisions(Widget widget, short command) {  // 164, 165, 169
   }
   UndoStep undo(widget);
   for (short k = 0; k <= count; ++k) {
-    const float p = command == 169 ? static_cast<float>(k) * length / count
+    const float p = command == cmd::HL_Parts ? static_cast<float>(k) * length / count
                                    : static_cast<float>(k) * part;
     viewTick(st.s[1] + p * u, dx, dy, -2);
   }
@@ -440,7 +441,8 @@ Outcome tangentsFromPointToArc(Widget widget, short, const Vec& q) {  // 175
 Outcome showLineMeasure(Widget widget, short command, const Vec& q) {  // 270, 438
   HelpLineState& st = helpLineState;
   if (pickLine(widget, q, false, st.p1, st.p2)) {
-    const auto show = command == 270 ? qm_InfoDisplayAngle2Planes : qm_InfoDisplayIncrease;
+    const auto show =
+        command == cmd::QueryAngle ? qm_InfoDisplayAngle2Planes : qm_InfoDisplayIncrease;
     show(widget, st.p1[0], st.p1[1], st.p1[2], st.p2[0], st.p2[1], st.p2[2]);
   }
   return Outcome::kDone;
@@ -494,39 +496,39 @@ struct StepRow {
 };
 
 constexpr StepRow kStepRows[] = {
-    {143, lineInSetDirection},
-    {144, normalOfPlane},
-    {145, parallelThroughPoint},
-    {146, lineThroughMiddle},
-    {147, distancesOfTwoPoints},
-    {148, cutOfTwoPlanes},
-    {149, withPickedLine<lineAtAngleToLine>},
-    {152, lineAlongAxis},
-    {153, crossAtArcCentre},
-    {156, crossAtPoint},
-    {157, withTwoPickedArcs<cutArcArc>},
-    {158, cutOfLineAndArc},
-    {159, withTwoPickedLines<cutLineLine>},
-    {160, cutOfPlaneAndLine},
-    {162, withTwoPoints<marksAtDistances>},
-    {163, withPickedLine<parallelsAtDistances>},
-    {164, divisionsOfTwoPoints},
-    {165, divisionsOfTwoPoints},
-    {166, lineThroughMiddleOfLine},
-    {167, withPickedLine<lineAtAddedAngle>},
-    {168, withPickedLine<perpendicularInView>},
-    {169, divisionsOfTwoPoints},
-    {171, withTwoPoints<rectangle>},
-    {172, roofOfThreePoints},
-    {173, withPickedLine<roofTriangle>},
-    {174, stairStepsOfSurface},
-    {175, tangentsFromPointToArc},
-    {176, withTwoPickedArcs<tangentsOfArcs>},
-    {270, showLineMeasure},
-    {272, showDistance},
-    {273, showPoint},
-    {433, withTwoPickedLines<bisectors>},
-    {438, showLineMeasure},
+    {cmd::HL_1PAngle, lineInSetDirection},
+    {cmd::HL_1PNormal, normalOfPlane},
+    {cmd::HL_1PParallel, parallelThroughPoint},
+    {cmd::HL_2P, lineThroughMiddle},
+    {cmd::HL_2PDist, distancesOfTwoPoints},
+    {cmd::HL_2PPlane, cutOfTwoPlanes},
+    {cmd::HL_Angle, withPickedLine<lineAtAngleToLine>},
+    {cmd::HL_Axial, lineAlongAxis},
+    {cmd::HL_CircleCenterCross, crossAtArcCentre},
+    {cmd::HL_Cross, crossAtPoint},
+    {cmd::HL_CutArcArc, withTwoPickedArcs<cutArcArc>},
+    {cmd::HL_CutLineArc, cutOfLineAndArc},
+    {cmd::HL_CutLineLine, withTwoPickedLines<cutLineLine>},
+    {cmd::HL_CutPlaneLine, cutOfPlaneAndLine},
+    {cmd::HL_Dist2P, withTwoPoints<marksAtDistances>},
+    {cmd::HL_DistParallel, withPickedLine<parallelsAtDistances>},
+    {cmd::HL_DistancePartsBigger, divisionsOfTwoPoints},
+    {cmd::HL_DistancePartsSmaller, divisionsOfTwoPoints},
+    {cmd::HL_Enlarge, lineThroughMiddleOfLine},
+    {cmd::HL_LineAngle, withPickedLine<lineAtAddedAngle>},
+    {cmd::HL_Ortho, withPickedLine<perpendicularInView>},
+    {cmd::HL_Parts, divisionsOfTwoPoints},
+    {cmd::HL_Rectangle, withTwoPoints<rectangle>},
+    {cmd::HL_Roof, roofOfThreePoints},
+    {cmd::HL_RoofTriangel, withPickedLine<roofTriangle>},
+    {cmd::HL_StairSteps, stairStepsOfSurface},
+    {cmd::HL_Tan1PArc, tangentsFromPointToArc},
+    {cmd::HL_TanArcArc, withTwoPickedArcs<tangentsOfArcs>},
+    {cmd::QueryAngle, showLineMeasure},
+    {cmd::QueryLine, showDistance},
+    {cmd::QueryPoint, showPoint},
+    {cmd::HL_2LinesHalf, withTwoPickedLines<bisectors>},
+    {cmd::QueryIncrease, showLineMeasure},
 };
 
 // The step point's work by the command's row; a command without a row is
@@ -597,15 +599,15 @@ short new_helpline(Widget widget, short command, short phase, float x, float y, 
   HelpLineState& st = helpLineState;
   switch (phase) {
     case kPhaseStart:
-      if (command == 171 && functioncontrolplanviewok_short(widget) == 0) return 0;
+      if (command == cmd::HL_Rectangle && functioncontrolplanviewok_short(widget) == 0) return 0;
       pushpopxorform(0);
-      if (command == 164 || command == 165) {
+      if (command == cmd::HL_DistancePartsBigger || command == cmd::HL_DistancePartsSmaller) {
         st.byPartLength = true;
-        st.moreParts = command == 165;
-      } else if (command == 169) {
+        st.moreParts = command == cmd::HL_DistancePartsSmaller;
+      } else if (command == cmd::HL_Parts) {
         st.byPartLength = false;
       }
-      if (command == 171) talvosys.xorForm = kXorFormBox;
+      if (command == cmd::HL_Rectangle) talvosys.xorForm = kXorFormBox;
       return startSteps(widget, command);
     case kPhaseStep: {
       if (pointFlag == kPointMotion) {

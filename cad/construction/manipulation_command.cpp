@@ -494,7 +494,7 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
     case kPhaseStep:
       break;
     case kPhaseEnd:
-      if (command != 72) {
+      if (command != cmd::Delete) {
         if (manipRun.answer != 0) selectreset();
         check4newautodimlines(widget);
       } else {
@@ -510,7 +510,8 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
 
   if (pointFlag == kPointMotion) {
     const short step =
-        (command == 56 || command == 206) ? static_cast<short>(global_times - 2) : global_times;
+        (command == cmd::CopyMove || command == cmd::ManipMove) ? static_cast<short>(global_times - 2)
+                                                                : global_times;
     calcnewxormatrix(step, x, y, z, 1, 1, 1, "");
     return 0;
   }

@@ -6,6 +6,7 @@
 #include "value_dialogs.h"
 
 #include "command_numbers.h"
+#include "display_list.h"
 #include "parameter_dialogs.h"
 #include "qm_frame.h"
 #include "qm_messages.h"

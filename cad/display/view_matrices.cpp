@@ -148,6 +148,8 @@ void transformiereelementdaten() {
   }
 }
 
+void scaleifelement() { transformiereelementdaten(); }
+
 void objektmatrix(float aboutX, float aboutY, float aboutZ) {
   const double sa = std::sin(aboutX), ca = std::cos(aboutX);
   const double sb = std::sin(aboutY), cb = std::cos(aboutY);

@@ -3,6 +3,7 @@
 // background (or, with USE_COLOR_PPP, a reduced screenshot).
 #include "drawing_management.h"
 
+#include "command_phases.h"
 #include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -164,9 +165,9 @@ void pppausgabesingleline(Widget, float minX, float minY, float maxX, float maxY
                           const char* basePath, const char* name, short phase,
                           const char* background) {
   switch (phase) {
-    case 1: setUpPreview(minX, minY, maxX, maxY, basePath, name, background); break;
-    case 3: drawPreviewLine(); break;
-    case 5: writePreviewFile(); break;
+    case kPhaseStart: setUpPreview(minX, minY, maxX, maxY, basePath, name, background); break;
+    case kPhaseStep: drawPreviewLine(); break;
+    case kPhaseEnd: writePreviewFile(); break;
     default: break;
   }
 }

@@ -3,7 +3,9 @@
 #include "hidden_lines.h"
 
 #include "command_handlers.h"
+#include "derived_views.h"
 #include "display_list.h"
+#include "drawing_optimiser.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_records.h"

@@ -11,7 +11,6 @@ EdgeRecord kante{};
 SolidRecord solid{};
 char textur[kTextureRecordSize]{};
 HiddenLineFiles hidden{};
-TileBox boxparameter{};
 EdgeRecord* kantearray = nullptr;
 ArrayDescriptor kantearray_ad{0, 0, {}, {}, "kantearray"};
 

@@ -4,10 +4,13 @@
 // leave the current drawing as they found it.
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "derived_views.h"
 #include "command_numbers.h"
+#include "command_phases.h"
 #include "construction_commands.h"
 #include "display_entries.h"
 #include "display_list.h"
+#include "drawing_optimiser.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
@@ -238,15 +241,15 @@ short saveRegionAsDrawing(Widget widget, const char* directory, const char* name
 
     killzieldatei(folder.c_str(), target.c_str());
     openzieldatei(widget, folder.c_str(), target.c_str());
-    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 1,
+    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), kPhaseStart,
                          kPreviewBackground);
     work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
       writeRegionLine(line, layer);
       picline = line;
       pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
-                           target.c_str(), 3, kPreviewBackground);
+                           target.c_str(), kPhaseStep, kPreviewBackground);
     });
-    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 5,
+    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), kPhaseEnd,
                          kPreviewBackground);
   }
   closezieldatei();

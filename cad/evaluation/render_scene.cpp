@@ -34,6 +34,9 @@ RenderSceneRecord modell;
 
 namespace {
 
+// The scene starts at its defaults when the kernel is loaded.
+[[maybe_unused]] const bool sceneAtDefaults = (__qmCad_SetParms2Default(), true);
+
 std::uint8_t displayModel = 0;
 std::uint8_t modelLoaded = 0;
 

@@ -1,11 +1,12 @@
-// The texture table: the renderer's option file and parse scene, the
-// records the renderer registers, one image record per PNG below
-// "textur/bitmaps", and colour records added while scenes are generated.
-// Look-ups by exact name go through a one-record cache.
+// The build of the texture table: the renderer's option file and parse
+// scene, the records the renderer registers and one image record per PNG
+// below "textur/bitmaps"; at the start of the drawing work, and freed at
+// its end.
 #include "render_scene.h"
 #include "render_textures.h"
 
-#include "qm_colour_functions.h"
+#include "command_handlers.h"
+
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_parameters.h"
@@ -15,20 +16,14 @@
 #include "qm_vdisk.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
-
-TextureRecord** texture_data = nullptr;
-int max_texture_data = 0;
 
 namespace {
 
 constexpr int kMaxFolders = 1024;
 constexpr int kMaxImagesPerFolder = 1024;
-const TextureRecord* cachedTexture = nullptr;
 
 std::string temporaryFolder() { return talvosys.directory[SYSDIR_TMP]; }
 std::string imageFolder() { return std::string(talvosys.directory[SYSDIR_QUM]) + "/textur/bitmaps"; }
@@ -56,16 +51,8 @@ bool fitsSceneString(std::string_view name) {
   return true;
 }
 
-TextureRecord* appendRecord() {
-  if (texture_data == nullptr || max_texture_data >= kMaxTextureRecords) return nullptr;
-  auto* record = static_cast<TextureRecord*>(std::calloc(1, sizeof(TextureRecord)));
-  if (record == nullptr) return nullptr;
-  texture_data[max_texture_data++] = record;
-  return record;
-}
-
 void appendImage(const std::string& folder, const std::string& base) {
-  TextureRecord* record = appendRecord();
+  TextureRecord* record = appendTextureRecord();
   if (record == nullptr) return;
   qm_field::fillTerminated(record->directory, folder);
   qm_field::fillTerminated(record->name, base);
@@ -105,6 +92,12 @@ void writeParseScene(const std::string& path) {
   vdisk_fclose(scene);
 }
 
+// The table is built at the start of the drawing work and freed at its end.
+void buildTextureTable() { (void)_qmCad_GetTextureParameter(); }
+void freeTextureTable() { (void)_qmCad_CloseTextureParameter(); }
+[[maybe_unused]] const bool textureTableSteps =
+    addDrawingWorkSteps(buildTextureTable, freeTextureTable);
+
 }  // namespace
 
 void rendererFolderOption(std::FILE* file, const char* format, const std::string& folder) {
@@ -127,10 +120,7 @@ std::vector<std::string> textureSubfolders(const std::string& folder) {
 }
 
 int _qmCad_GetTextureParameter() {
-  _qmCad_CloseTextureParameter();
-  texture_data = static_cast<TextureRecord**>(
-      std::calloc(kMaxTextureRecords + 1, sizeof(TextureRecord*)));
-  max_texture_data = 0;
+  openTextureTable();
 
   const std::string tmp = temporaryFolder();
   const std::string parseScene = tmp + "/tmp.lum";
@@ -163,38 +153,4 @@ int _qmCad_GetTextureParameter() {
   }
   scanImages(images);
   return result;
-}
-
-int _qmCad_CloseTextureParameter() {
-  if (texture_data != nullptr) {
-    for (int i = 0; i < max_texture_data; ++i) std::free(texture_data[i]);
-    std::free(texture_data);
-  }
-  texture_data = nullptr;
-  max_texture_data = 0;
-  cachedTexture = nullptr;
-  return 1;
-}
-
-const TextureRecord* _qmCad_GetTexture(const char* name) {
-  if (name == nullptr) return nullptr;
-  if (cachedTexture != nullptr && std::strcmp(cachedTexture->name, name) == 0)
-    return cachedTexture;
-  cachedTexture = nullptr;
-  for (int i = 0; i < max_texture_data; ++i)
-    if (std::strcmp(texture_data[i]->name, name) == 0) return cachedTexture = texture_data[i];
-  return nullptr;
-}
-
-void _qmCad_AddPigmentToBaseTextures(const char* name, const char* colour) {
-  TextureRecord* record = appendRecord();
-  if (record == nullptr) return;
-  qm_field::fillTerminated(record->name, qm_field::orEmpty(name));
-  getcolor3p(fn_getcolor(qm_field::orEmpty(colour)), &record->red, &record->green, &record->blue);
-  record->further[0] = record->further[1] = 1;
-  record->specularReflectance = 1;
-  record->refraction = 1;
-  record->ambientRed = record->specularRed = record->red;
-  record->ambientGreen = record->specularGreen = record->green;
-  record->ambientBlue = record->specularBlue = record->blue;
 }

@@ -76,14 +76,14 @@ short new_aufmassberechnung(Widget widget, short command, short phase, float x, 
                             short pointFlag) {
   using namespace area_takeoff_command;
   switch (phase) {
-    case 1:
+    case kPhaseStart:
       if (zeichnung.textParameters != nullptr) {
         savedTextSize = zeichnung.textParameters->Text_Size;
         zeichnung.textParameters->Text_Size = kAreaTextSize;
       }
       return promptFirstStep(widget, command);
-    case 3:
-      if (pointFlag != 0 && global_times == 1) {
+    case kPhaseStep:
+      if (pointFlag != kPointMotion && global_times == 1) {
         takeCurrentPoint(x, y, z);
         const bool room = zeichnung.Area_UmfeldAuto != 0 ? roomAround(widget, x, y, z)
                                                          : pickedRoom(widget, x, y, z);
@@ -92,7 +92,7 @@ short new_aufmassberechnung(Widget widget, short command, short phase, float x, 
       }
       calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "");
       return 0;
-    case 5:
+    case kPhaseEnd:
       end(widget);
       return 0;
     default:

@@ -3,6 +3,7 @@
 // bytes so the tablet's reports arrive unchanged.
 #include "digitizer_tablets.h"
 
+#include "command_phases.h"
 #include "quantity_exchange.h"
 
 #include "qm_error.h"
@@ -181,9 +182,9 @@ short functionholedigitizerdaten_short(Widget, char* first, char* second) {
 short functionsummasketch_short(Widget, short phase, const char* device, int* x, int* y,
                                 short* button) {
   switch (phase) {
-    case 1:
+    case kPhaseStart:
       return selfTestOpen(summaPort, device, "functionSUMMASKETCH", 46);
-    case 3: {
+    case kPhaseStep: {
       *button = 0;
       summaPort.send("P");
       int status = 0;
@@ -204,7 +205,7 @@ short functionsummasketch_short(Widget, short phase, const char* device, int* x,
       }
       return 0;
     }
-    case 5:
+    case kPhaseEnd:
       summaPort.close();
       return 0;
     default:
@@ -216,9 +217,9 @@ short functionmicrogrid_short(Widget, short phase, const char* device, int* x, i
   std::puts("bin in microgrid, beta version!");
   std::fflush(stdout);
   switch (phase) {
-    case 1:
+    case kPhaseStart:
       return selfTestOpen(microgridPort, device, "functionMICROGRID", 297);
-    case 3: {
+    case kPhaseStep: {
       if (!microgridPort.isOpen()) return 0;
       microgridPort.send("2\n");
       std::string report;
@@ -235,7 +236,7 @@ short functionmicrogrid_short(Widget, short phase, const char* device, int* x, i
         *y = std::atoi(report.substr(comma + 1, second - comma - 1).c_str());
       return 0;
     }
-    case 5:
+    case kPhaseEnd:
       microgridPort.close();
       return 0;
     default:
@@ -245,9 +246,9 @@ short functionmicrogrid_short(Widget, short phase, const char* device, int* x, i
 
 short functionisthree_short(short phase, const char* device, int* x, int* y, short* button) {
   switch (phase) {
-    case 1:
+    case kPhaseStart:
       return isthreePort.open(device, "functionISTHREE", 207) ? 1 : 0;
-    case 3: {
+    case kPhaseStep: {
       *button = 0;
       isthreePort.send("\x1bG\n");
       std::string report = isthreePort.bytes(20);
@@ -265,7 +266,7 @@ short functionisthree_short(short phase, const char* device, int* x, int* y, sho
         *button = 2;
       return 0;
     }
-    case 5:
+    case kPhaseEnd:
       isthreePort.close();
       return 0;
     default:
@@ -276,9 +277,9 @@ short functionisthree_short(short phase, const char* device, int* x, int* y, sho
 short functiongraphteckd4030_short(short phase, const char* device, int* x, int* y,
                                    short* button) {
   switch (phase) {
-    case 1:
+    case kPhaseStart:
       return graphtecPort.open(device, "functionGRAPHTECKD4030", 414) ? 1 : 0;
-    case 3: {
+    case kPhaseStep: {
       *button = 0;
       graphtecPort.send("Y\n");
       const std::string report = graphtecPort.bytes(13);
@@ -294,7 +295,7 @@ short functiongraphteckd4030_short(short phase, const char* device, int* x, int*
         *button = 2;
       return 0;
     }
-    case 5:
+    case kPhaseEnd:
       graphtecPort.close();
       return 0;
     default:

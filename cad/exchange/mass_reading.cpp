@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "entity_information.h"
 #include "element_paths.h"
 #include "entity_readers.h"
 #include "measuring.h"

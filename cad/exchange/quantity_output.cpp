@@ -8,6 +8,7 @@
 
 #include "command_dispatch.h"
 #include "command_numbers.h"
+#include "command_phases.h"
 #include "drawing_records.h"
 
 #include "qm_error.h"
@@ -310,23 +311,23 @@ int _InitKubaturAusgabe(Widget widget, ViewRecord* view) {
 
 int _DoMassenAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase) {
   using namespace quantity_output;
-  if (phase == 1) return startOrder(widget, view, kMassRunQuantities);
-  if (phase == 3 && record != nullptr) addToPosition(run, *record);
-  if (phase == 5) saveHeaderMemo(run);
+  if (phase == kPhaseStart) return startOrder(widget, view, kMassRunQuantities);
+  if (phase == kPhaseStep && record != nullptr) addToPosition(run, *record);
+  if (phase == kPhaseEnd) saveHeaderMemo(run);
   return 1;
 }
 
 int _DoKubaturAusgabe(Widget, ViewRecord*, const QuantityRecord* record, short phase) {
   using namespace quantity_output;
-  if (phase == 3 && record != nullptr) addToPosition(run, *record);
-  if (phase == 5) saveHeaderMemo(run);
+  if (phase == kPhaseStep && record != nullptr) addToPosition(run, *record);
+  if (phase == kPhaseEnd) saveHeaderMemo(run);
   return 1;
 }
 
 int _DoAufmassAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase) {
   using namespace quantity_output;
-  if (phase == 1) return startOrder(widget, view, kMassRunAreas);
-  if (phase == 3 && record != nullptr) writePiece(run, *record);
+  if (phase == kPhaseStart) return startOrder(widget, view, kMassRunAreas);
+  if (phase == kPhaseStep && record != nullptr) writePiece(run, *record);
   return 1;
 }
 
@@ -348,7 +349,7 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
                           : mode == kMassRunAreas    ? _DoAufmassAusgabe
                                                      : _DoKubaturAusgabe;
   const int started = mode == kMassRunCubature ? _InitKubaturAusgabe(widget, view)
-                                               : routine(widget, view, nullptr, 1);
+                                               : routine(widget, view, nullptr, kPhaseStart);
   // A refused header takes no positions: they would land in no order.
   if (started == 0) {
     vdisk_fclose(file);
@@ -361,10 +362,10 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
     if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
     QuantityRecord record{};
     if (!decodeRecord(bytes, record) || record.mark == '*') continue;
-    routine(widget, view, &record, 3);
+    routine(widget, view, &record, kPhaseStep);
   }
   vdisk_fclose(file);
-  routine(widget, view, nullptr, 5);
+  routine(widget, view, nullptr, kPhaseEnd);
   qm_WaitingCursor(widget, false);
   showDone();
 }

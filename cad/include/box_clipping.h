@@ -1,6 +1,26 @@
-// Clipping of one 2D segment against the cut box: the edge step of the
-// cut-box clipping of planes (evaluation) and of the plot's surfaces.
+// The cut box and the clipping of one 2D segment against it: the edge step
+// of the cut-box clipping of planes in the 3D evaluation.
 #pragma once
+
+// One tile box of a ".parse_b" file; tile k lies at byte 16 (k - 1).
+struct TileBox {
+  float minX, minY, maxX, maxY;
+};
+
+// The current cut box or tile.
+extern TileBox boxparameter;
+
+// Where a segment's line crosses the sides of `boxparameter`: pair 0 is not
+// used, 1 bottom (y = minimum y), 2 left (x = minimum x), 3 top (y = maximum
+// y), 4 right (x = maximum x). The caller presets each side's fixed
+// coordinate; dosurfbox fills in the other.
+struct BoxCrossings {
+  struct Point {
+    float x, y;
+  };
+  Point pair[5];
+};
+extern BoxCrossings TruncBox;
 
 // Result words of dosurfbox.
 inline constexpr short kBoxInside = 0;        // both ends inside, unchanged

@@ -1,69 +1,25 @@
-// The drawing commands' dispatch: the table that routes each command
-// number to its handler in phases 1, 3 and 5 with the steps common to a
-// family (backup, parameter dialogs, cursor catching), the state machine of
-// the drawing area that drives it, and the step prompts.
+// The drawing commands' dispatch: the walk of the command table
+// (command_handlers.h) that routes each command number by its row in
+// phases 1, 3 and 5 with the steps around a handler (backup, parameter
+// dialogs, cursor catching), the state machine of the drawing area that
+// drives it, and the step prompts.
 #pragma once
 
+#include "command_handlers.h"
 #include "command_numbers.h"
 #include "command_requests.h"
 #include "qm_widget_handle.h"
 #include "talvo_commands.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// --- Dispatch table --------------------------------------------------------
+// --- Dispatch --------------------------------------------------------------
 
-// Opens (first builds) a parameter dialog under the parent; its shell.
-using ParameterDialogOpener = Widget (*)(Widget parent);
-// Stores what a point-chain command collected (widget, command).
-using CollectedPointsStore = void (*)(Widget widget, short command);
-
-// One step around a handler call. Steps of phase 1 run before the handler;
-// in phase 5 the step kHandler marks where the handler is called.
-struct CommandStep {
-  enum Kind : std::uint8_t {
-    kNone,
-    kDialog,         // open `dialog` into entry `slot` (with Modul_DialogFlag), mark it
-    kCatchOff,       // global_disableCursorCatch = 1
-    kCatchOn,        // global_disableCursorCatch = 0
-    kUnmapShell,     // unmap *shell's window when it exists
-    kHide,           // hideShell(entry slot), clear its mark
-    kHideKeepMark,   // hideShell(entry slot), mark stays
-    kHideShell,      // hideShell(*shell)
-    kShowShell,      // showShell(*shell)
-    kHandler,        // the row's handler with phase 5
-    kStoreCollected, // the row's store when the handler returned non-zero
-    kChain,          // global_KommandoModus = slot
-  };
-  Kind kind = kNone;
-  short slot = 0;
-  ParameterDialogOpener dialog = nullptr;
-  Widget* shell = nullptr;
-};
-
-// A row: the commands it covers, its handler (one of three argument
-// orders), the steps of phases 1 and 5 and its flags. Tests may put a
-// recording handler into a row.
-struct CommandRow {
-  CommandList commands;  // by name: {cmd::LineCreate}
-  CommandHandler handler = nullptr;
-  CollectLineHandler collect = nullptr;  // new_collectline's order
-  DrawWallHandler wall = nullptr;        // new_drawwall's order
-  std::array<CommandStep, 3> start{};
-  std::array<CommandStep, 5> end{};
-  bool startResultIgnored = false;  // phase-1 result not examined
-  bool refusedOnEmpty = false;      // no handler on an empty drawing
-  bool helpLine = false;            // a zero phase-3 result ends the command
-  CollectedPointsStore store = nullptr;
-  CommandHandler secondStep = nullptr;  // called after the handler in phase 3
-};
-
-// The row of the command, or null (numbers of no row go to new_1command).
+// The row of the command, or null for a number of no row.
 CommandRow* commandRowOf(short command);
-// True for the numbers that do nothing in any phase (17, 18, 79, ...).
+// True for the numbers whose row is of kind inert (nothing in any phase).
 bool isInertCommand(short command);
 
 // Phase 1 (start), 3 (a point or a step) and 5 (end) of a command.
@@ -71,9 +27,12 @@ int initmaincommand(Widget widget, short command, float x, float y, float z, sho
 int domaincommand(Widget widget, short command, float x, float y, float z, short pointFlag);
 int releasemaincommand(Widget widget, short command, float x, float y, float z,
                        short pointFlag);
-// 1 for a command that gives way to the next requested one (0 included),
-// else 0.
+// 1 for a command whose row gives way to the next requested one (0
+// included), else 0.
 int isCommandEinzelgaenger(short command);
+// Phase 6 of the point chains: their collector drops its last point, also
+// while another command suspends the chain; nothing when no chain collects.
+void dropLastCollectedPoint(Widget widget, short command, float x, float y, float z);
 // Unmap, or map and raise, the shell's window; nothing for a null shell or
 // with the dynamic-dialogs switch off.
 void hideShell(Widget shell);

@@ -1,151 +1,147 @@
-// The functions the command dispatch and the drawing-area handler call
-// out to: the command handlers (new_..., the protocol of talvo_commands.h)
-// and the one-step actions, the cursor, window menus and entity events of
-// the commands, the standard questions and the stand-in support. Most
-// handlers and actions are defined above the commands, by the command
-// families (construction/, building/, evaluation/, exchange/): they are
-// declared here, in the commands' layer, so that the dispatch tables reach
-// them without including a family's header. The parameter dialogs, the
-// rubber band, the dynamic view and the backups are declared with their
-// own layers.
+// What the command layer gives the command families: the rows of the
+// command table (each family adds its own span of rows when the kernel is
+// loaded), the command layer's own handlers, the cursor, window menus and
+// entity events, the standard questions and what the one-step actions
+// share. The families' handlers are declared in the families' headers; the
+// parameter dialogs, the rubber band, the dynamic view and the backups with
+// their own layers.
 #pragma once
 
+#include "command_numbers.h"
 #include "qm_widget_handle.h"
 #include "talvo_commands.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 
-// Handlers with the common argument order.
-short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z,
-                            short pointFlag);
-short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z,
-                      short pointFlag);
-short new_camera(Widget widget, short command, short phase, float x, float y, float z,
-                 short pointFlag);
-short new_drawcircle(Widget widget, short command, short phase, float x, float y, float z,
-                     short pointFlag);
-short new_manip(Widget widget, short command, short phase, float x, float y, float z,
-                short pointFlag);
-short new_cutentity(Widget widget, short command, short phase, float x, float y, float z,
-                    short pointFlag);
-short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
-                          short pointFlag);
-short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
-                                short pointFlag);
-short new_bumptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
-                              short pointFlag);
-short new_elementplace(Widget widget, short command, short phase, float x, float y, float z,
-                       short pointFlag);
-short new_changeelement2platzhalter(Widget widget, short command, short phase, float x, float y, float z,
-                                    short pointFlag);
-short new_schnapppunkt(Widget widget, short command, short phase, float x, float y, float z,
-                       short pointFlag);
-short new_movelayer(Widget widget, short command, short phase, float x, float y, float z,
-                    short pointFlag);
-short new_element2main(Widget widget, short command, short phase, float x, float y, float z,
-                       short pointFlag);
-short new_elementchange(Widget widget, short command, short phase, float x, float y, float z,
-                        short pointFlag);
-short new_linetrim(Widget widget, short command, short phase, float x, float y, float z,
-                   short pointFlag);
-short new_linefilet(Widget widget, short command, short phase, float x, float y, float z,
-                    short pointFlag);
-short new_domovef(Widget widget, short command, short phase, float x, float y, float z,
-                  short pointFlag);
-short new_polygprojektion(Widget widget, short command, short phase, float x, float y, float z,
-                          short pointFlag);
-short new_selectentityorgroup(Widget widget, short command, short phase, float x, float y, float z,
-                              short pointFlag);
-short new_filetplane(Widget widget, short command, short phase, float x, float y, float z,
-                     short pointFlag);
-short new_drawmultipolygon(Widget widget, short command, short phase, float x, float y, float z,
-                           short pointFlag);
-short new_drawsolid1surf(Widget widget, short command, short phase, float x, float y, float z,
-                         short pointFlag);
-short new_drawsolid2surf(Widget widget, short command, short phase, float x, float y, float z,
-                         short pointFlag);
-short new_sweep(Widget widget, short command, short phase, float x, float y, float z,
-                short pointFlag);
-short new_drawschnecke(Widget widget, short command, short phase, float x, float y, float z,
-                       short pointFlag);
-short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z,
-                          short pointFlag);
-short new_light(Widget widget, short command, short phase, float x, float y, float z,
-                short pointFlag);
-short new_dimedit(Widget widget, short command, short phase, float x, float y, float z,
-                  short pointFlag);
-short new_textedit(Widget widget, short command, short phase, float x, float y, float z,
-                   short pointFlag);
-short new_dimneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
-                         short pointFlag);
-short new_wallplaceopenings(Widget widget, short command, short phase, float x, float y, float z,
-                            short pointFlag);
-short new_textneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
-                          short pointFlag);
-short new_autodimupdate(Widget widget, short command, short phase, float x, float y, float z,
-                        short pointFlag);
-short new_dimtextparachange(Widget widget, short command, short phase, float x, float y, float z,
-                            short pointFlag);
-short new_textholenundueberarbeiten(Widget widget, short command, short phase, float x, float y, float z,
-                                    short pointFlag);
-short new_updatewall(Widget widget, short command, short phase, float x, float y, float z,
-                     short pointFlag);
-short new_walladjustwopen(Widget widget, short command, short phase, float x, float y, float z,
-                          short pointFlag);
-short new_wallclose(Widget widget, short command, short phase, float x, float y, float z,
-                    short pointFlag);
-short new_wallconnect(Widget widget, short command, short phase, float x, float y, float z,
-                      short pointFlag);
-short new_aufmassberechnung(Widget widget, short command, short phase, float x, float y, float z,
-                            short pointFlag);
-short new_plot(Widget widget, short command, short phase, float x, float y, float z,
-               short pointFlag);
-short new_erzeugeschnittansicht(Widget widget, short command, short phase, float x, float y, float z,
-                                short pointFlag);
-short new_helpline(Widget widget, short command, short phase, float x, float y, float z,
-                   short pointFlag);
+// --- The command table ------------------------------------------------------
+
+// Opens (first builds) a parameter dialog under the parent; its shell.
+using ParameterDialogOpener = Widget (*)(Widget parent);
+// Stores what a point-chain command collected (widget, command).
+using CollectedPointsStore = void (*)(Widget widget, short command);
+// What a one-step command does in its first step (widget, command).
+using OneStepAction = void (*)(Widget widget, short command);
+
+// One step around a handler call. Steps of phase 1 run before the handler;
+// in phase 5 the step kHandler marks where the handler is called.
+struct CommandStep {
+  enum Kind : std::uint8_t {
+    kNone,
+    kDialog,         // open `dialog` into entry `slot` (with Modul_DialogFlag), mark it
+    kCatchOff,       // global_disableCursorCatch = 1
+    kCatchOn,        // global_disableCursorCatch = 0
+    kUnmapShell,     // unmap *shell's window when it exists
+    kHide,           // hideShell(entry slot), clear its mark
+    kHideKeepMark,   // hideShell(entry slot), mark stays
+    kHideShell,      // hideShell(*shell)
+    kShowShell,      // showShell(*shell)
+    kHandler,        // the row's handler with phase 5
+    kStoreCollected, // the row's store when the handler returned non-zero
+    kChain,          // global_KommandoModus = slot
+  };
+  Kind kind = kNone;
+  short slot = 0;
+  ParameterDialogOpener dialog = nullptr;
+  Widget* shell = nullptr;
+};
+
+// The steps by name, for the rows.
+namespace command_steps {
+constexpr CommandStep dialog(ParameterDialogOpener open, short slot) {
+  return {CommandStep::kDialog, slot, open, nullptr};
+}
+constexpr CommandStep hide(short slot) { return {CommandStep::kHide, slot, nullptr, nullptr}; }
+constexpr CommandStep hideKeepingMark(short slot) {
+  return {CommandStep::kHideKeepMark, slot, nullptr, nullptr};
+}
+constexpr CommandStep unmap(Widget* shell) {
+  return {CommandStep::kUnmapShell, 0, nullptr, shell};
+}
+constexpr CommandStep hideLibrary(Widget* shell) {
+  return {CommandStep::kHideShell, 0, nullptr, shell};
+}
+constexpr CommandStep show(Widget* shell) { return {CommandStep::kShowShell, 0, nullptr, shell}; }
+constexpr CommandStep chainTo(short command) {
+  return {CommandStep::kChain, command, nullptr, nullptr};
+}
+inline constexpr CommandStep catchOff{CommandStep::kCatchOff};
+inline constexpr CommandStep catchOn{CommandStep::kCatchOn};
+inline constexpr CommandStep handler{CommandStep::kHandler};
+inline constexpr CommandStep storeCollected{CommandStep::kStoreCollected};
+}  // namespace command_steps
+
+// A row of the command table: the commands it covers, their kind and all
+// their properties. Every command number stands in exactly one row.
+//   kSteps    a handler (one of three argument orders) called in phases 1,
+//             3 and 5, with the row's steps around it in phases 1 and 5;
+//   kOneStep  new_1command: the rubber-band form saved at the start, the
+//             action in the first step, then the command ends;
+//   kInert    nothing in any phase.
+// Tests may put a recording handler into a row.
+struct CommandRow {
+  enum Kind : std::uint8_t { kSteps, kOneStep, kInert };
+
+  CommandList commands;  // by name: {cmd::LineCreate}
+  Kind kind = kSteps;
+  // kSteps
+  CommandHandler handler = nullptr;
+  CollectLineHandler collect = nullptr;  // new_collectline's order
+  DrawWallHandler wall = nullptr;        // new_drawwall's order
+  std::array<CommandStep, 3> start{};
+  std::array<CommandStep, 5> end{};
+  bool startResultIgnored = false;  // phase-1 result not examined
+  bool helpLine = false;            // a zero phase-3 result ends the command
+  CollectedPointsStore store = nullptr;
+  CommandHandler secondStep = nullptr;  // called after the handler in phase 3
+  // kOneStep
+  OneStepAction action = nullptr;  // none: the command only starts and ends
+  // Every kind.
+  bool givesWay = false;      // ends when the next command is requested, not in the recent list
+  bool needsEntries = false;  // refused on an empty drawing (kSteps: before the handler)
+  bool needsSaved = false;    // kOneStep: the current drawing saved or droppable first
+  bool endsFirst = false;     // kOneStep: the command ends before its action
+};
+
+// Adds a command family's rows to the command table; each family calls it
+// once, from the initialiser of a constant of its row file, while the
+// kernel is loaded. Returns true.
+bool addCommandRows(std::span<CommandRow> rows);
+// The command table: the spans added, in the order they came.
+std::span<const std::span<CommandRow>> commandTable();
+
+// --- The start and end of the drawing work -----------------------------------
+
+// A family's step at the start or the end of the drawing work.
+using DrawingWorkStep = void (*)();
+// Adds a family's steps: `start` runs in InitialCADSequence after the layer
+// settings are loaded, `end` first in FinishCADSequence; each family calls
+// it from the initialiser of a constant while the kernel is loaded.
+// Returns true.
+bool addDrawingWorkSteps(DrawingWorkStep start, DrawingWorkStep end);
+
+// --- The command layer's own handlers -----------------------------------------
+
 short new_selectentity(Widget widget, short command, short phase, float x, float y, float z,
                        short pointFlag);
 short new_query(Widget widget, short command, short phase, float x, float y, float z,
                 short pointFlag);
 short new_order(Widget widget, short command, short phase, float x, float y, float z,
                 short pointFlag);
+// The one-step commands: phase 1 saves the rubber-band form (-1), phase 3
+// runs the action of the command's row unless the row refuses it now and
+// ends the command, phase 5 restores the form.
 short new_1command(Widget widget, short command, short phase, float x, float y, float z,
                    short pointFlag);
 // Opens the drawing of the n-th entry (1 to 6) of the recent-drawings menu.
 void _loadhistory(Widget widget, short n);
-short new_ausschnitt(Widget widget, short command, short phase, float x, float y, float z,
-                     short pointFlag);
 short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
                       short pointFlag);
 // Command 109: the zoom box.
 short new_zoom(Widget widget, short command, short phase, float x, float y, float z,
                short pointFlag);
-// Clips `picline`, projected into the current window's view plane, to the
-// box: -1 with the clipped segment (z 0) left in `picline`, 0 when nothing
-// of it lies in the box or it projects to nothing.
-short functionaddclipline_short(float* minX, float* minY, float* maxX, float* maxY);
-// The region of command 280 after "Ja": the display lines of the entries
-// (all visible ones when `wholeDrawing`, else the selected ones) clipped to
-// the view-plane box of the two corners, enlarged by 0.0005, written as the
-// 2D drawing <directory>/<name> with its preview; then the derived drawing
-// is finished. 0 (nothing written) when the folder takes no files.
-short saveRegionAsDrawing(Widget widget, const char* directory, const char* name, float x1,
-                          float y1, float x2, float y2, std::uint8_t wholeDrawing);
-// The projection of the current window as the 2D drawing <directory>/<name>:
-// lines at z 0 ("src=3dto2d;"), texts and dimensions only while shown,
-// surfaces as flat surfaces; the new drawing is optimised. 1, or 0 (nothing
-// written) when the folder takes no files.
-short save3dto2d(Widget widget, const char* directory, const char* name);
-// The point-chain commands: collect points; phase 6 drops the last one.
-short new_collectline(Widget widget, short phase, short command, float x, float y, float z,
-                      short pointFlag);
-short new_drawwall(Widget widget, short phase, float x, float y, float z, short command,
-                   short pointFlag);
-// Store the collected points of a point-chain command.
-void new_drawtube(Widget widget);
-void SaveLineps2ModellLines(Widget widget);
-void SaveLineps2ModellPolygon(Widget widget, short command);
 
 // Catch modes of calccursor: the grid, the lines drawn on screen, free, and
 // the lines with the grid where none is near (the point button's mode).
@@ -187,36 +183,7 @@ void selectreset();
 // Shows the information of the entity under the cursor.
 void entityonlinequery(Widget widget, float x, float y, float z);
 
-// Finishes a derived drawing: loads it, offers to take over texts and
-// dimensions, writes its preview, asks whether to continue in it.
-void abschlusshiddenlines(Widget widget, const char* directory, const char* name, short ask,
-                          short* spare);
-// Joins collinear overlapping lines of the closed drawing <directory>/<name>.
-void optimierezeichnung(Widget widget, const char* directory, const char* name);
-// Command 110: the current window's projection as a new 2D drawing under a
-// chosen name; offers to continue in it. True when it was written.
-bool generate2dzeichnung(Widget widget);
 
-// --- One-step actions of the command families ---------------------------------
-// Defined by the construction family, run by the one-step commands.
-
-// Command 161: after "Wollen Sie die Hilfslinien löschen?" erases every help
-// line on a visible layer from the screen, the display list and the
-// drawing (no undo step); the result of checkifempty, or 0 when refused.
-std::int32_t helplinedelete(Widget widget);
-// One complex solid "p" over the selected normal surfaces (at most 1024),
-// drawn; nothing when there is none.
-void drawkomplexsolid(Widget widget);
-// Command 257: one surface from the selected lines.
-void lines2polygon(Widget widget);
-// Command 334: the tube along the selected lines.
-void drawtubefromgroup(Widget widget);
-// Commands 217-225: moves the whole drawing so that a corner, an edge
-// middle or the centre of its extent lies at the origin.
-void movedrawing2ursprung(Widget widget, short command);
-// The one-step command: optimise the current drawing, recompute the chord
-// counts of its visible surfaces, solids and arcs, and redisplay it.
-void OptimizeCircles(Widget widget);
 
 // --- Standard questions of the commands ------------------------------------
 
@@ -235,3 +202,55 @@ short functionfragebehalten_short(Widget widget, std::int32_t* firstRecord,
 // "p" without a question when ask is 0; else "p", "n" or "" (Escape).
 char* functionfragenachsolidpositiv_str(Widget widget, short ask);
 
+
+// --- What the one-step actions share -----------------------------------------
+
+namespace one_step {
+
+// The source name of the one-step commands' messages.
+inline constexpr char kSource[] = "tlv4call-1stepcommands";
+
+// A choice of the file chooser: folder and file name.
+struct Choice {
+  std::string directory;
+  std::string name;
+  std::string path() const { return directory + "/" + name; }
+  // The name without its extension.
+  std::string bareName() const;
+};
+// The file chooser of `kind` (save or open) preset with the choice; false
+// when it was cancelled, else the choice holds what was chosen.
+bool choose(Widget widget, short kind, bool save, Choice& choice);
+// True for the answer "Ja" (-1) of a question.
+inline bool yes(short answer) { return answer == -1; }
+// The translations of the texts, joined.
+std::string joined(std::span<const char* const> texts);
+// The information window over the top level with the text in the normal font.
+void informationWindow(const char* title, const char* heading, const std::string& text);
+// The folders of the projects, of the exchange files and the temporary one,
+// and the current drawing's name.
+std::string projectDirectory();
+std::string exchangeDirectory();
+std::string tmpDirectory();
+std::string drawingName();
+// A new empty drawing, shown.
+void newDrawing(Widget widget);
+// Actions that are one call: on the widget, without arguments, or on the
+// widget with the result dropped.
+template <void (*call)(Widget)>
+void on(Widget widget, short) {
+  call(widget);
+}
+template <void (*call)()>
+void plain(Widget, short) {
+  call();
+}
+template <auto call>
+void discarding(Widget widget, short) {
+  (void)call(widget);
+}
+// After the question whether the dimension chains are to go, with the
+// translation of `text` as its explanation, removes every shown dimension.
+void deleteDimensions(Widget widget, const char* text);
+
+}  // namespace one_step

@@ -1,5 +1,7 @@
-// What the construction commands share: two checks of the display state,
-// the point-chain collector with its savers and closure helpers. The form
+// The construction commands: their handlers and one-step actions, which
+// the family's rows of the command table name, and what they share: two
+// checks of the display state, the point-chain collector with its savers
+// and closure helpers. The form
 // stacks are declared with the view geometry, the standard questions with
 // the command handlers, the work range reset with the work ranges, input
 // defaults and surface outlines with the geometry, the Bezier and spline
@@ -304,3 +306,92 @@ void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB
 // solid "p"; once the solid is written the path, the profile and the copies
 // are erased. The solid's record, or 0 when nothing was written.
 std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile);
+
+// --- The construction commands the command table runs -------------------------
+
+short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);
+short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z,
+                      short pointFlag);
+short new_camera(Widget widget, short command, short phase, float x, float y, float z,
+                 short pointFlag);
+short new_drawcircle(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+short new_manip(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_cutentity(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                                short pointFlag);
+short new_bumptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                              short pointFlag);
+short new_elementplace(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_changeelement2platzhalter(Widget widget, short command, short phase, float x, float y, float z,
+                                    short pointFlag);
+short new_schnapppunkt(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_movelayer(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_element2main(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_elementchange(Widget widget, short command, short phase, float x, float y, float z,
+                        short pointFlag);
+short new_linetrim(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag);
+short new_linefilet(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_domovef(Widget widget, short command, short phase, float x, float y, float z,
+                  short pointFlag);
+short new_polygprojektion(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_selectentityorgroup(Widget widget, short command, short phase, float x, float y, float z,
+                              short pointFlag);
+short new_filetplane(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+short new_drawmultipolygon(Widget widget, short command, short phase, float x, float y, float z,
+                           short pointFlag);
+short new_drawsolid1surf(Widget widget, short command, short phase, float x, float y, float z,
+                         short pointFlag);
+short new_drawsolid2surf(Widget widget, short command, short phase, float x, float y, float z,
+                         short pointFlag);
+short new_sweep(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_drawschnecke(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_light(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_helpline(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag);
+// The point-chain commands: collect points; phase 6 drops the last one.
+short new_collectline(Widget widget, short phase, short command, float x, float y, float z,
+                      short pointFlag);
+// Store the collected points of a point-chain command.
+void new_drawtube(Widget widget);
+void SaveLineps2ModellLines(Widget widget);
+void SaveLineps2ModellPolygon(Widget widget, short command);
+
+// Command 161: after "Wollen Sie die Hilfslinien löschen?" erases every help
+// line on a visible layer from the screen, the display list and the
+// drawing (no undo step); the result of checkifempty, or 0 when refused.
+std::int32_t helplinedelete(Widget widget);
+// One complex solid "p" over the selected normal surfaces (at most 1024),
+// drawn; nothing when there is none.
+void drawkomplexsolid(Widget widget);
+// Command 257: one surface from the selected lines.
+void lines2polygon(Widget widget);
+// Command 334: the tube along the selected lines.
+void drawtubefromgroup(Widget widget);
+// Commands 217-225: moves the whole drawing so that a corner, an edge
+// middle or the centre of its extent lies at the origin.
+void movedrawing2ursprung(Widget widget, short command);
+// The one-step command: optimise the current drawing, recompute the chord
+// counts of its visible surfaces, solids and arcs, and redisplay it.
+void OptimizeCircles(Widget widget);
+// Command 110: the current window's projection as a new 2D drawing under a
+// chosen name; offers to continue in it. True when it was written.
+bool generate2dzeichnung(Widget widget);

@@ -110,19 +110,8 @@ void addsolidflaeche(const char* signText, const std::int32_t* planeFlags, const
 
 // --- Cutting entries ------------------------------------------------------------
 
-// The scale limiter: per axis whether it is active, the stretch width and
-// the separation value.
-struct ScaleLimiterAxis {
-  std::uint8_t active;
-  float width;
-  float separation;
-};
-struct ScaleLimiter {
-  ScaleLimiterAxis x, y, z;
-};
-extern ScaleLimiter slim;
-
-// Stretches the point work range by `slim`; the point range end.
+// Stretches the point work range by the scale limiter `slim` (display_list.h);
+// the point range end.
 short _scale_koordinates_by_scale_limiter();
 
 // Cuts entry *record of the current drawing with the plane (side *side,

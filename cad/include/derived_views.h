@@ -1,7 +1,8 @@
 // Views derived from the drawing and the 3D exports the menus start: hidden
 // lines, facade development, solids to surfaces, extracts of groups, the
 // triangulated solid file with its DXF and STL writers, scene files, the
-// animation and the visualisation dialog.
+// animation and the visualisation dialog; the section and region commands
+// with the finish of a derived drawing.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -88,3 +89,30 @@ void extracttextdims(Widget widget, const char* directory, const char* name);
 // Writes the selected group as the drawing <directory>/<name>; *count the
 // entries written.
 void extractgruppe(Widget widget, const char* directory, const char* name, long* count);
+
+// --- The derived-view commands the command table runs -------------------------
+
+short new_erzeugeschnittansicht(Widget widget, short command, short phase, float x, float y, float z,
+                                short pointFlag);
+short new_ausschnitt(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+// Clips `picline`, projected into the current window's view plane, to the
+// box: -1 with the clipped segment (z 0) left in `picline`, 0 when nothing
+// of it lies in the box or it projects to nothing.
+short functionaddclipline_short(float* minX, float* minY, float* maxX, float* maxY);
+// The region of command 280 after "Ja": the display lines of the entries
+// (all visible ones when `wholeDrawing`, else the selected ones) clipped to
+// the view-plane box of the two corners, enlarged by 0.0005, written as the
+// 2D drawing <directory>/<name> with its preview; then the derived drawing
+// is finished. 0 (nothing written) when the folder takes no files.
+short saveRegionAsDrawing(Widget widget, const char* directory, const char* name, float x1,
+                          float y1, float x2, float y2, std::uint8_t wholeDrawing);
+// The projection of the current window as the 2D drawing <directory>/<name>:
+// lines at z 0 ("src=3dto2d;"), texts and dimensions only while shown,
+// surfaces as flat surfaces; the new drawing is optimised. 1, or 0 (nothing
+// written) when the folder takes no files.
+short save3dto2d(Widget widget, const char* directory, const char* name);
+// Finishes a derived drawing: loads it, offers to take over texts and
+// dimensions, writes its preview, asks whether to continue in it.
+void abschlusshiddenlines(Widget widget, const char* directory, const char* name, short ask,
+                          short* spare);

@@ -362,12 +362,33 @@ std::uint8_t qmCAD_DrawSurf2D(Widget widget, DisplaySurfaceRecord* surface,
 extern std::uint8_t modul_DispLayerFormAn;
 extern Widget modul_DispLayerForm;
 
-// --- Hooks above the display -----------------------------------------------------
-// Declared here, defined by the commands' menu state (commands/) and the
-// cutting commands (construction/): Model2DisplayList calls up into them
-// when it rebuilds the display list.
+// --- The scale limiter ------------------------------------------------------------
+
+// Per axis whether it is active, the stretch width and the separation value.
+struct ScaleLimiterAxis {
+  std::uint8_t active;
+  float width;
+  float separation;
+};
+struct ScaleLimiter {
+  ScaleLimiterAxis x, y, z;
+};
+extern ScaleLimiter slim;
+
+// Refreshes the scale-limiter values from the drawing's scale fixpoint
+// surface; Model2DisplayList does so when it rebuilds the display list.
+void check4scalelines();
+
+// --- The scribble --------------------------------------------------------------------
+
+// Moves the end points of the visible plain, dimension and text lines of
+// the current drawing by random amounts (`Scribble_Factor`), in place;
+// every change in the dialog "Verwackeln" applies it at once.
+void scribble2d(Widget widget);
+
+// --- Hook above the display -------------------------------------------------------
+// Declared here, defined by the commands' menu state (commands/):
+// Model2DisplayList calls up into it when it rebuilds the display list.
 
 // Enables or disables the group menu items.
 void fn_setpd_gruppe_aktiv(short groupPresent);
-// Refreshes the scale-limiter values of the drawing.
-void check4scalelines();

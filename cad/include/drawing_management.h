@@ -136,8 +136,8 @@ void add2quickpulldown(Widget widget, const char* directory, const char* name);
 // "snow1" for a flat drawing, "grey90" otherwise.
 void pppausgabe(Widget widget, const char* basePath, const char* name, short selectedOnly,
                 const char* background);
-// Phases of the line preview: 1 sets up the box, 3 draws `picline`, 5
-// writes <basePath>.xpm.
+// Phases of the line preview (command_phases.h): the start sets up the
+// box, a step draws `picline`, the end writes <basePath>.xpm.
 void pppausgabesingleline(Widget widget, float minX, float minY, float maxX, float maxY,
                           const char* basePath, const char* name, short phase,
                           const char* background);

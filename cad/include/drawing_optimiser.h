@@ -43,3 +43,6 @@ int _compare4optimize(const OptimizeRecord& a, const OptimizeRecord& b);
 void _connectlines(std::FILE* file, const long* first, const long* last);
 // optimierezeichnung and the one-step command OptimizeCircles are declared
 // with the command handlers.
+
+// Joins collinear overlapping lines of the closed drawing <directory>/<name>.
+void optimierezeichnung(Widget widget, const char* directory, const char* name);

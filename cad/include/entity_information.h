@@ -107,3 +107,11 @@ Widget qm_InfoDisplayPoint(Widget widget, float x, float y, float z);
 // Adds the line (type 0 trimmed, types 1 and 2 indented by the nesting
 // level) to the list unless the list already holds it.
 void _AddListLine(std::FILE* file, short type, const char* text);
+
+// --- Values of a complex solid ---------------------------------------------------
+
+// Values of the complex solid of the current index record; `sign` (room for
+// 2 characters) gets its sign. The walk over its faces stops after the
+// stored face count; volume and area keep the sign of the orientation.
+void komplexvolumen(Widget widget, short* readResult, char* sign, float* volume, float* surface,
+                    float* extent);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <span>
 
+#include "box_clipping.h"  // TileBox
 #include "qm_dim.h"
 
 // Header of a planes file (36 bytes at byte 0).
@@ -84,11 +85,6 @@ struct SolidRecord {
   std::int32_t nextSolid;   // 0 = last
 };
 
-// One tile box of a ".parse_b" file; tile k lies at byte 16 (k - 1).
-struct TileBox {
-  float minX, minY, maxX, maxY;
-};
-
 // Open handles and running counters of the three file sets.
 struct HiddenLineFiles {
   std::FILE* solidObjects;
@@ -130,8 +126,6 @@ extern EdgeRecord kante;
 extern SolidRecord solid;
 extern char textur[kTextureRecordSize];  // texture text of the current plane
 extern HiddenLineFiles hidden;
-// The current cut box or tile.
-extern TileBox boxparameter;
 // Edge work array, rows 1..4 and columns 1..capacity; allocated by its users.
 extern EdgeRecord* kantearray;
 extern ArrayDescriptor kantearray_ad;
@@ -152,15 +146,3 @@ bool decodeRecord(std::span<const std::uint8_t> in, TileBox& record);
 // The texture record: the 256 bytes of the text as they stand.
 bool encodeRecord(const char (&texture)[kTextureRecordSize], std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, char (&texture)[kTextureRecordSize]);
-
-// Where a segment's line crosses the sides of `boxparameter`: pair 0 is not
-// used, 1 bottom (y = minimum y), 2 left (x = minimum x), 3 top (y = maximum
-// y), 4 right (x = maximum x). The caller presets each side's fixed
-// coordinate; dosurfbox fills in the other.
-struct BoxCrossings {
-  struct Point {
-    float x, y;
-  };
-  Point pair[5];
-};
-extern BoxCrossings TruncBox;

@@ -5,18 +5,39 @@
 
 #include <cstdint>
 
-struct ArrayDescriptor;
+#include "qm_dim.h"
+
 struct ModelPoint;
 typedef struct _WidgetRec* Widget;
+
+// The points whose largest distance is a measurement's extent: subscripts
+// 1..4096, allocated per measurement (running out of memory ends the
+// program, named after `function`) and freed when it ends.
+class ExtentBuffer {
+ public:
+  static constexpr int kExtentPoints = 4096;
+
+  explicit ExtentBuffer(const char* function);
+  ~ExtentBuffer();
+  ExtentBuffer(const ExtentBuffer&) = delete;
+  ExtentBuffer& operator=(const ExtentBuffer&) = delete;
+
+  // Work points first..last; points beyond the 4096th are left out.
+  void collect(int first, int last);
+  // The largest distance between two collected points.
+  float extent() const;
+
+ private:
+  ModelPoint* points_;
+  std::int32_t count_ = 0;
+  ArrayDescriptor descriptor_;
+};
 
 // Length of the vector (x, y, z).
 double functionnorm_dbl(double x, double y, double z);
 // Scalar product of a and b.
 double functionskalprod_dbl(double ax, double ay, double az, double bx, double by, double bz);
 
-// Inside an element (matrix level above 0) brings every point of the
-// current work range to model coordinates; at level 0 nothing.
-void scaleifelement();
 // 3D length of line *line of the line list.
 float functionberechnelaenge_sng(const std::int16_t* line);
 // Area vector (n) and perimeter of the polygon of lines first..last, the
@@ -36,11 +57,6 @@ float* berechneflaeche(float* area, float* perimeter);
 // Values of the simple solid loaded in the work lists; -1 on success.
 short functionberechnesolid_short(float* volume, float* surface, float* extent, float* bottom,
                                   float* top, float* side);
-// Values of the complex solid of the current index record; `sign` (room for
-// 2 characters) gets its sign. The walk over its faces stops after the
-// stored face count; volume and area keep the sign of the orientation.
-void komplexvolumen(Widget widget, short* readResult, char* sign, float* volume, float* surface,
-                    float* extent);
 // Inner, outer and floor face of the complex wall solid *solid; -1 when at
 // least one was found, else 0; faces not found keep the caller's values.
 short functiongetkomplexiabflaechen_short(const std::int32_t* solid, std::int32_t* inner,

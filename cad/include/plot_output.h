@@ -84,3 +84,7 @@ void domainsurfplot(Widget widget, ViewRecord* view, DisplaySurfaceRecord* surfa
                     short projection, short glyph);
 // One piece: its fill (fill set) and its edges.
 void surfplot(ViewRecord* view, const DisplaySurfaceRecord* piece, short glyph, short fill);
+
+// Command 251.
+short new_plot(Widget widget, short command, short phase, float x, float y, float z,
+               short pointFlag);

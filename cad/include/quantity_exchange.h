@@ -21,8 +21,9 @@ long _qmCad_ReadEntities(Widget widget, short mode, const char* file);
 // skipped. A file that cannot be read is reported and makes no order.
 void qmCAD_Export2AVA(Widget widget, const char* file, short mode);
 struct QuantityRecord;
-// The phases of the output (1 the order header, 3 one record, 5 the end);
-// 1, or 0 when phase 1 could not store the header.
+// The phases of the output (command_phases.h: the start writes the order
+// header, a step one record, the end closes it); 1, or 0 when the start
+// could not store the header.
 int _DoMassenAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase);
 int _DoAufmassAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase);
 int _DoKubaturAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase);
@@ -57,3 +58,7 @@ int dxfimport(Widget widget, const char* directory, const char* name);
 int dxfexport(Widget widget, const char* path);
 // Switches the digitizer on or off (*onOff 1 or 0); *state the state after.
 void initdigitizer(Widget widget, short* onOff, short* state);
+
+// The area take-off of command 40.
+short new_aufmassberechnung(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 typedef struct _WidgetRec* Widget;
 
@@ -110,7 +113,10 @@ struct RenderSceneRecord {
   ElementExchangeEntry elementExchanges[kSceneExchangeSlots];
 };
 
+// At its defaults when the kernel is loaded.
 extern RenderSceneRecord modell;
+// Resets the render scene to its defaults.
+void __qmCad_SetParms2Default();
 
 // --- Setters of the visualisation dialog ---------------------------------------
 
@@ -152,12 +158,33 @@ const char* sceneExchangedTexture(const char* name);
 // Adds a material unless one of that name is there; a full table stays.
 void sceneAddMaterial(const char* name, std::uint8_t kind);
 
+// --- The texture table's build and the renderer's options ----------------------
+
+// Builds the table: writes the parse scene "tmp.lum" and the renderer's
+// option file "tessarin.def" into the temporary folder, lets the renderer
+// register its materials when "textur/bitmaps" has subfolders, and appends
+// an image record per PNG of those subfolders. 1 when the renderer's parse
+// run took place, else 0.
+int _qmCad_GetTextureParameter();
+
+// One line of the renderer's option file naming a folder: `format` with the
+// folder in its quotes ("+l\"%s\"\n"). An empty folder is left out, and so
+// is one the renderer would misread (a quote ends its text, a line feed its
+// line), with a trace line.
+void rendererFolderOption(std::FILE* file, const char* format, const std::string& folder);
+// The folders below `folder`, depth first, at most 1023.
+std::vector<std::string> textureSubfolders(const std::string& folder);
+
 // --- Model interface -----------------------------------------------------------
 
 int qmCad_LoadModel(const char* directory, const char* name);
 void qmCad_ViewModel(std::int32_t view, float turn, float tilt);
 void qmCad_CloseModel();
 void qmCad_DisplayModelEnable(std::uint8_t flag);
+// Stores the scale flag and factors in the render scene, arms the scale
+// limiter from the drawing's scale fixpoint surface (check4scalelines) and
+// sets its stretch widths to x, y and z; 1 when a fixpoint surface armed it.
+int qmCad_ScaleModel(int flag, float x, float y, float z);
 // Centre, size and largest extent of the current drawing from its index
 // header; 1, or 0 with every output 0 when the header cannot be read.
 int qmCad_GetModelSize(float* centreX, float* centreY, float* centreZ, float* sizeX,

@@ -1,7 +1,8 @@
 // The texture table of the 3D exports: every material the renderer knows
 // by name (renderer materials, PNG images of "textur/bitmaps", plain
 // colours added while a scene is built). Built at the start of the drawing
-// work, freed at its end; the surface display reads colours from it.
+// work (by the evaluation, evaluation/), freed at its end; the surface
+// display reads colours from it.
 #pragma once
 
 #include <cstdint>
@@ -36,31 +37,16 @@ inline constexpr int kMaxTextureRecords = 4096;
 extern TextureRecord** texture_data;
 extern int max_texture_data;
 
-// Builds the table: writes the parse scene "tmp.lum" and the renderer's
-// option file "tessarin.def" into the temporary folder, lets the renderer
-// register its materials when "textur/bitmaps" has subfolders, and appends
-// an image record per PNG of those subfolders. 1 when the renderer's parse
-// run took place, else 0.
-int _qmCad_GetTextureParameter();
-// Resets the render scene to its defaults.
-void __qmCad_SetParms2Default();
+// Makes the table anew, empty.
+void openTextureTable();
+// A new zeroed record at the end of the table; null when there is no table
+// or it is full.
+TextureRecord* appendTextureRecord();
 // Frees every record and the table; 1.
 int _qmCad_CloseTextureParameter();
-// Stores the scale flag and factors in the render scene, arms the scale
-// limiter from the drawing's scale fixpoint surface (check4scalelines) and
-// sets its stretch widths to x, y and z; 1 when a fixpoint surface armed it.
-int qmCad_ScaleModel(int flag, float x, float y, float z);
 
 // The record of exactly that name, or null; the last one found is cached.
 const TextureRecord* _qmCad_GetTexture(const char* name);
 // Appends a colour record `name` with the colour of the colour name
 // `colour`; nothing when the table is full.
 void _qmCad_AddPigmentToBaseTextures(const char* name, const char* colour);
-
-// One line of the renderer's option file naming a folder: `format` with the
-// folder in its quotes ("+l\"%s\"\n"). An empty folder is left out, and so
-// is one the renderer would misread (a quote ends its text, a line feed its
-// line), with a trace line.
-void rendererFolderOption(std::FILE* file, const char* format, const std::string& folder);
-// The folders below `folder`, depth first, at most 1023.
-std::vector<std::string> textureSubfolders(const std::string& folder);

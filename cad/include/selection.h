@@ -71,8 +71,6 @@ void selectminlength(Widget widget, float length);
 // "mas=" quantities, "woh=" living-area items, any other key with a value
 // asked for ("" does nothing).
 void selectattribut(Widget widget, const char* key);
-void selectouterwalls(Widget widget);
-void selectinnerwalls(Widget widget);
 
 // --- Area search --------------------------------------------------------------
 

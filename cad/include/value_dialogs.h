@@ -80,11 +80,3 @@ Widget dialog_texttype_Create(Widget parent);
 Widget dialog_dimstype_Create(Widget parent);
 // scaled: 0 fixed size, 1 scaled to the wall.
 Widget dialog_maueropeningpara_Create(Widget parent, int scaled);
-
-// --- Hook into the construction commands --------------------------------------
-// Declared here, defined by the construction family (construction/): every
-// change in "Verwackeln" applies the scribble at once.
-
-// Moves the end points of the visible plain, dimension and text lines of
-// the current drawing by random amounts (`Scribble_Factor`), in place.
-void scribble2d(Widget widget);

@@ -35,6 +35,9 @@ void transformSize(float* length);
 // At a level above 0: every point of the work range of `koor` (first point
 // to last point used) by the current level.
 void transformiereelementdaten();
+// The same, under the name the measuring commands call it by: inside an
+// element the work range in model coordinates.
+void scaleifelement();
 // Level 0 of the current window from the angles about x, y and z (radians):
 // turned first about y, then z, then x.
 void objektmatrix(float aboutX, float aboutY, float aboutZ);
@@ -186,9 +189,7 @@ void Call_dynPersReset(Widget widget);
 // Accumulated perspective drag angle, radians.
 extern float dynamische_perspektive;
 
-// --- Hook into the manipulation commands -------------------------------------
-// Declared here, defined by the manipulation commands' placement matrices
-// (construction/): the surface display places a texture with it.
+// --- Placement of a frame onto another ---------------------------------------
 
 // Composes on levels 1-5 of the current window the placement that carries
 // the frame A, B, C onto the frame D, E, F with the scales along the frame

@@ -67,3 +67,7 @@ std::uint8_t findouterwalls(Widget widget, WallContour* contour, ArrayDescriptor
 std::uint8_t findinnerwalls(Widget widget, WallContour* contour, ArrayDescriptor* outer_ad,
                             WallContourEntry* outer, ArrayDescriptor* inner_ad,
                             WallContourEntry* inner);
+// The walls the finders name as the group (the group cleared first):
+// the outer walls, or every other wall.
+void selectouterwalls(Widget widget);
+void selectinnerwalls(Widget widget);

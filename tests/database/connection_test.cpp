@@ -49,7 +49,7 @@ class ConnectionTest : public DatabaseTest {
     SET(QMSQL_ROOT, std::getenv("TALVO_TEST_MYSQL_USER"));
     SET(QMSQL_ROOT_PASSWD, "");
     SET(QMSQL_ROOT_DATABASE, "mysql");
-    talvosys.QMSQL_TIMEOUT = 10;
+    talvosys.QMSQL_TIMEOUT = scaledSeconds(10);
     markTrace();
   }
   void TearDown() override {

@@ -91,16 +91,20 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
   ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
 
-  // Should the timeout not work, the server resumes after the bound and the
+  // Should the timeout not work, the server resumes after the bound (the
+  // client library may try a read again once; far below "forever") and the
   // call returns, so the test fails instead of hanging.
-  const double bound = 3 * kTimeoutSeconds + 2.0;
+  const int bound = scaledSeconds(3 * kTimeoutSeconds + 7);
   std::mutex guard;
   std::condition_variable returned;
   bool done = false;
+  bool resumed = false;
   std::thread watchdog([&] {
     std::unique_lock lock(guard);
-    if (!returned.wait_for(lock, std::chrono::duration<double>(bound + 5.0), [&] { return done; }))
+    if (!returned.wait_for(lock, std::chrono::seconds(bound), [&] { return done; })) {
+      resumed = true;
       ::kill(server_.pid(), SIGCONT);
+    }
   });
   bool first = true;
   const double waited = secondsOf([&] { first = qmSql_RunCommand(mysql, "select * from t;"); });
@@ -112,17 +116,17 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   watchdog.join();
   EXPECT_FALSE(first);
   EXPECT_TRUE(qmSql_isConnectionLost(mysql)) << mysql_errno(mysql);
-  // The client library may try a read again once; far below "forever".
-  EXPECT_LT(waited, bound) << "the statement waited for the stopped server";
+  EXPECT_FALSE(resumed) << "the statement waited for the stopped server for " << bound << " s";
   EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "failed before the timeout, not by it";
 
-  // Later calls fail at once and quietly, the metadata read too.
+  // Later calls fail quietly without waiting for the stopped server (each
+  // wait would last the timeout), the metadata read too.
   const double later = secondsOf([&] {
     EXPECT_FALSE(qmSql_RunCommand(mysql, "select * from t;"));
     EXPECT_FALSE(qmSql_FindEntry(nullptr, "select * from t;", nullptr));
     EXPECT_FALSE(InitializeMySql(mysql, db));
   });
-  EXPECT_LT(later, 1.0);
+  EXPECT_LT(later, kTimeoutSeconds) << "a later call waited for the stopped server";
   qmSql_SetRawMode(false);
   const std::string trace = traceSince(mark);
   EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;

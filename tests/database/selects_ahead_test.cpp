@@ -136,7 +136,7 @@ int firstResultArrived = 0;
 void waitForTheFirstResult(const char* statement, unsigned long) {
   if (std::string(statement).find("(NR=2)") == std::string::npos) return;
   pollfd socket{static_cast<int>(mysql_get_socket(mysql)), POLLIN, 0};
-  firstResultArrived = poll(&socket, 1, 10000);
+  firstResultArrived = poll(&socket, 1, talvo_test::scaledMilliseconds(10000));
 }
 
 TEST_F(SelectsSentAhead, AResultThatArrivedBeforeTheNextSelectWentOutIsKept) {

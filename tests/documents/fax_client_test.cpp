@@ -1,7 +1,9 @@
 // Faxing report documents to the test fax server on 127.0.0.1: the
 // protocol's dialogue and job commands in order, the document as the spool
 // held it, one data socket for the process, and every failure ending as
-// busy with its log lines. Windows are answered from the queue.
+// busy with its log lines. Windows are answered from the queue. The client
+// listens for the document on its fixed data port at a loopback address of
+// the test's own, so that tests and runs beside it do not collide.
 #include "report_fixture.h"
 
 #include "hylafax_peer.h"
@@ -11,7 +13,6 @@
 #include "qm_windows.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,14 @@ using talvo_test::readFile;
 
 const char kJobFormat[] = "JOBFMT \"%-4j|%.20J|%4i|%8o|%15e|%1n|%5P|%5D|%7z|%.25s\"";
 
-// The commands of one session that sent document `name`.
+// The client's own address (HFAXD_LOCALHOST) of this test.
+std::string ownAddress;
+
+// The commands of one session that sent document `name`: the data port
+// 8888 (34 * 256 + 184) at the own address.
 std::vector<std::string> sessionCommands(const std::string& name) {
+  std::string port = "PORT " + ownAddress + ",34,184";
+  std::replace(port.begin(), port.end(), '.', ',');
   return {"USER talvo",
           "IDLE 900",
           "TZONE LOCAL",
@@ -33,7 +40,7 @@ std::vector<std::string> sessionCommands(const std::string& name) {
           "RCVFMT \"%14.14s|%12t|%2p|%f\"",
           "TYPE I",
           "MODE S",
-          "PORT 127,0,0,1,34,184",
+          port,
           "STOT",
           "JNEW",
           "JPARM FROMUSER \"talvo\"",
@@ -65,8 +72,10 @@ class FaxClient : public ReportFixture {
     loadClient();
     qm_field::fillTerminated(talvosys.HFAXD_USER, "talvo");
     qm_field::fillTerminated(talvosys.HFAXD_HOST, "127.0.0.1");
-    qm_field::fillTerminated(talvosys.HFAXD_LOCALHOST, "127.0.0.1");
-    qmCS_SetWaitLimit(5000);
+    ownAddress = talvo_test::freeLoopbackAddress(8888);
+    ASSERT_FALSE(ownAddress.empty()) << "no loopback address with port 8888 free";
+    qm_field::fillTerminated(talvosys.HFAXD_LOCALHOST, ownAddress);
+    qmCS_SetWaitLimit(talvo_test::scaledMilliseconds(5000));
   }
   void TearDown() override {
     qm_ClearAnswers();
@@ -214,7 +223,7 @@ TEST_F(FaxClient, FailuresEndAsBusyWithTheirLogLines) {
       {"no port", {}, "", {"Hylafax busy Meier, 0049 30 12345\n"}, nullptr},
       {"a port that is no number", {}, "fax", {"Hylafax busy Meier, 0049 30 12345\n"}, nullptr},
   };
-  qmCS_SetWaitLimit(1500);
+  qmCS_SetWaitLimit(talvo_test::scaledMilliseconds(1500));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HylafaxPeer peer(c.script);
@@ -226,11 +235,11 @@ TEST_F(FaxClient, FailuresEndAsBusyWithTheirLogLines) {
     qm_QueueAnswer(1);  // the configuration window
     qm_QueueAnswer(1);  // the busy window
     testing::internal::CaptureStdout();
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(fax("%!PS-Adobe-3.0\n%%EOF\n"));
-    const auto took = std::chrono::steady_clock::now() - started;
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_LT(took, std::chrono::seconds(10)) << "a wait without bound";
+    // The client gave up at its wait limit, before the server's own wait
+    // ran out.
+    EXPECT_TRUE(peer.problems().empty()) << "a wait without bound: " << peer.problems().front();
     EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Der HylaFax Server ist beschäftigt.");
     const int windows = qmVw_LastInformationWindowCall().calls - before;
     EXPECT_EQ(windows, c.port != nullptr ? 2 : 1) << "configuration window only without a port";

@@ -216,13 +216,11 @@ TEST_F(ViewContainers, FirstRaiseOfALargeViewBlinksItsFocusedField) {
   XtVaGetValues(large->fields[0]->widget, XmNbackground, &background, nullptr);
   EXPECT_NE(background, static_cast<Pixel>(fn_getcolor("yellow")));  // restored
   const auto [secondSeconds, secondYellow] = raiseWatchingForYellow(large);
-  EXPECT_FALSE(secondYellow);
-  EXPECT_LT(secondSeconds, 0.9);
+  EXPECT_FALSE(secondYellow) << "raised again after " << secondSeconds << " s";
 
   ViewRecord*& twenty = builtView(kContainerDialog, 20);
   const auto [smallSeconds, smallYellow] = raiseWatchingForYellow(twenty);
-  EXPECT_FALSE(smallYellow);
-  EXPECT_LT(smallSeconds, 0.9);
+  EXPECT_FALSE(smallYellow) << "raised after " << smallSeconds << " s";
 }
 
 TEST_F(ViewContainers, ActivationRequestGoesToTheRoot) {

@@ -226,7 +226,8 @@ TEST(WidgetValues, TimerRunsTheHandlerOnce) {
   static volatile std::sig_atomic_t fired = 0;
   fired = 0;
   qm_ExecuteTimer(0, [](int) { fired = fired + 1; }, 0, 20000);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline =
+      std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::seconds(10));
   while (fired == 0 && std::chrono::steady_clock::now() < deadline) {
   }
   EXPECT_EQ(fired, 1);

@@ -164,7 +164,9 @@ class Probe {
   // Waits until `text` stands in `source` (the log or the output), while the
   // program runs; false when it ended first or time ran out.
   bool waitFor(bool inLog, const std::string& text, Clock::duration timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline =
+        Clock::now() +
+        talvo_test::scaled(std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
     while (Clock::now() < deadline) {
       if (contains(inLog ? log() : output(), text)) return true;
       if (!running()) return contains(inLog ? log() : output(), text);
@@ -176,7 +178,9 @@ class Probe {
   // The exit status once the program has ended by itself; -1 when it did
   // not end in time (then it is killed), -2 when a signal ended it.
   int exitStatus(Clock::duration timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline =
+        Clock::now() +
+        talvo_test::scaled(std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
     while (running() && Clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (running()) return -1;
@@ -230,7 +234,7 @@ class PrivateServer {
     }
     ::close(ready[1]);
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + talvo_test::scaled(std::chrono::seconds(60));
     while (pid_ > 0 && number.find('\n') == std::string::npos && Clock::now() < deadline) {
       pollfd wait{ready[0], POLLIN, 0};
       if (::poll(&wait, 1, 100) <= 0) continue;

@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <unistd.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,7 @@ namespace {
 
 // Every step ends well inside ctest's timeout of 300 s: the servers at most
 // 60 s, each start at most 120 s, each step after it at most 15 s, all of
-// them together at most 270 s.
+// them together at most 270 s; all times the wait factor.
 constexpr auto kRoadSeconds = std::chrono::seconds(270);
 constexpr int kServersMilliseconds = 60000;
 constexpr int kRoadStartMilliseconds = 120000;
@@ -74,7 +75,7 @@ class ScriptedStart : public talvo_test::ProgramProcess {
   ScriptedStart()
       : ProgramProcess("/bin/bash", {"-c", "source \"$1\" && talvo_run_program \"$2\"", "start",
                                      std::string(TALVO_SOURCE_DIR) + "/scripts/common.sh",
-                                     TALVO_PROGRAM},
+                                     talvo_test::programUnderTest(TALVO_PROGRAM)},
                        talvo_test::workDir() + "/start") {}
 
   static void forgetTestEnvironment() {
@@ -244,7 +245,7 @@ class Road {
   // Waits until no window titled `title` is shown; whether none is.
   bool gone(const std::string& title, int milliseconds) {
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(deadline_.milliseconds(milliseconds));
+                       talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(milliseconds)));
     for (;;) {
       const std::vector<talvo_test::ShownWindow> shown = talvo_test::shownWindows(display_);
       if (std::none_of(shown.begin(), shown.end(),
@@ -255,16 +256,36 @@ class Road {
     }
   }
 
-  // The leaves of `window` once there are `count` of them (a window is
-  // mapped before its children are laid out).
+  // The leaves of `window` once there are `count` of them and two looks
+  // find them in the same places (a window is mapped before its children
+  // are laid out, and a busy program may lay them out again after).
   std::vector<Leaf> laidOut(Window window, std::size_t count) {
-    std::vector<Leaf> parts;
+    std::vector<Leaf> parts, before;
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
-    while ((parts = leavesOf(display_, window)).size() < count &&
-           std::chrono::steady_clock::now() < until)
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
+    while (((parts = leavesOf(display_, window)).size() < count || !sameLeaves(parts, before)) &&
+           std::chrono::steady_clock::now() < until) {
+      before = parts;
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    }
     return parts;
+  }
+  static bool sameLeaves(const std::vector<Leaf>& a, const std::vector<Leaf>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Leaf& x, const Leaf& y) {
+      return x.x == y.x && x.y == y.y && x.middleX == y.middleX && x.middleY == y.middleY;
+    });
+  }
+
+  // Three clicks of the left button where the pointer stands, spaced by the
+  // X server (XTEST's delays), so that a busy machine holding this process
+  // back does not part them into single clicks.
+  void tripleClick() {
+    for (int click = 0; click < 3; ++click) {
+      XTestFakeButtonEvent(display_, 1, True, click == 0 ? CurrentTime : 40);
+      XTestFakeButtonEvent(display_, 1, False, 40);
+    }
+    XSync(display_, False);
   }
 
   void pointTo(int x, int y) {
@@ -330,7 +351,7 @@ class Road {
                         deadline_.seconds(kRoadXdotoolSeconds));
     keys("Return");
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
+                       talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds)));
     while (talvo_test::viewableTopLevels(display_).count(editor) != 0 &&
            std::chrono::steady_clock::now() < until)
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
@@ -373,7 +394,8 @@ class Road {
     Window pane = 0;
     Leaf at{0, 0, 0, 0};
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
     while (pane == 0 && std::chrono::steady_clock::now() < until) {
       const std::vector<Leaf> titles = menuTitles();
       if (titles.size() <= title)
@@ -382,7 +404,7 @@ class Road {
       at = titles[title];
       click(at);
       pane = newPane(before, std::min(until, std::chrono::steady_clock::now() +
-                                                 std::chrono::seconds(1)));
+                                                 talvo_test::scaled(std::chrono::seconds(1))));
     }
     for (std::size_t step = 0; step < path.size(); ++step) {
       if (pane == 0)
@@ -399,8 +421,7 @@ class Road {
       click(at);
       if (step + 1 < path.size())
         pane = newPane(before, std::chrono::steady_clock::now() +
-                                   std::chrono::milliseconds(
-                                       deadline_.milliseconds(kRoadStepMilliseconds)));
+                                   talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds))));
     }
     return ::testing::AssertionSuccess();
   }
@@ -427,6 +448,32 @@ class Road {
           return shown;
       }
       if (std::chrono::steady_clock::now() >= until) return 0;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    }
+  }
+
+  // Moves the pointer to the middle of `window`'s top, looked up anew until
+  // the pointer stands over the window (a busy program may place it again
+  // after it was shown); whether it does within the step.
+  bool pointInto(Window window) {
+    const auto until = std::chrono::steady_clock::now() +
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
+    for (;;) {
+      XWindowAttributes attributes;
+      Window child = 0;
+      int x = 0, y = 0;
+      if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+      XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
+                            10, &x, &y, &child);
+      pointTo(x, y);
+      Window root = 0, under = 0;
+      int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+      unsigned int mask = 0;
+      XQueryPointer(display_, DefaultRootWindow(display_), &root, &under, &rootX, &rootY,
+                    &windowX, &windowY, &mask);
+      if (under == window) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
     }
   }
@@ -475,7 +522,7 @@ class Road {
     if (parts.empty()) return ::testing::AssertionFailure() << title << ": no parts shown";
     talvo_test::focusWhenViewable(display_, chooser, deadline_.seconds(kRoadXdotoolSeconds));
     pointTo(parts.back().middleX, parts.back().middleY);
-    talvo_test::xdotool({"click", "--repeat", "3", "1"}, deadline_.seconds(kRoadXdotoolSeconds));
+    tripleClick();
     talvo_test::xdotool({"type", path}, deadline_.seconds(kRoadXdotoolSeconds));
     this->keys("Return");
     return ::testing::AssertionSuccess();
@@ -506,22 +553,26 @@ class Road {
     // does not wait on yet and is dropped.
     if (!talvo_test::waitForFocusIn(display_, question, deadline_.seconds(kRoadXdotoolSeconds)))
       return ::testing::AssertionFailure() << "the close question not waiting: " << titles();
-    XWindowAttributes attributes;
-    Window child = 0;
-    int x = 0, y = 0;
-    XGetWindowAttributes(display_, question, &attributes);
-    XTranslateCoordinates(display_, question, DefaultRootWindow(display_), attributes.width / 2,
-                          10, &x, &y, &child);
-    pointTo(x, y);
+    // The pointer over the question where it stands once placed (the
+    // program's focus follows the pointer inside its windows).
+    if (!pointInto(question))
+      return ::testing::AssertionFailure() << "the pointer does not reach the close question; "
+                                           << pointerState();
     // The start-up stops its X server after the program.
     XCloseDisplay(display_);
     display_ = nullptr;
     keys("Return");
     const int bound = deadline_.milliseconds(kRoadEndMilliseconds);
     const int status = program_->exitStatus(bound);
-    if (status == -1)
-      return ::testing::AssertionFailure() << "the end after \"Ja\": still running after "
-                                           << bound << " ms\n" << program_->outputTail();
+    if (status == -1) {
+      const std::string trace = roadTraceLog();
+      return ::testing::AssertionFailure()
+             << "the end after \"Ja\": still running after "
+             << talvo_test::scaledMilliseconds(bound) << " ms; its processes:\n"
+             << program_->processesLeft() << "the trace's end:\n"
+             << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0) << "\noutput:\n"
+             << program_->outputTail();
+    }
     if (status != 0)
       return ::testing::AssertionFailure() << "the end after \"Ja\": status " << status << "\n"
                                            << program_->outputTail();

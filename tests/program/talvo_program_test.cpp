@@ -51,11 +51,14 @@ namespace {
 
 // Every step ends well inside ctest's timeout of 300 s: the start (the
 // sanitizer build starts slowly) at most 120 s, each step after it at most
-// 15 s, an xdotool call at most 10 s, all of them together at most 270 s.
+// 15 s, an xdotool call at most 10 s, the program's end (the sanitizer
+// build's leak check at exit takes its time) at most 60 s, all of them
+// together at most 270 s; all times the wait factor.
 constexpr auto kTestSeconds = std::chrono::seconds(270);
 constexpr int kStartMilliseconds = 120000;
 constexpr int kStepMilliseconds = 15000;
 constexpr int kXdotoolSeconds = 10;
+constexpr int kEndMilliseconds = 60000;
 
 std::string programFolder() { return talvo_test::homeDir() + "/.Talvo"; }
 std::string runFolder() { return talvo_test::workDir() + "/talvo"; }
@@ -95,7 +98,7 @@ void prepareUser(bool client = true) {
 // in "program.out" there; killed when the test leaves it running.
 class Program : public talvo_test::ProgramProcess {
  public:
-  Program() : ProgramProcess(TALVO_PROGRAM, {}, runFolder()) {}
+  Program() : ProgramProcess(talvo_test::programUnderTest(TALVO_PROGRAM), {}, runFolder()) {}
 
   // Waits until the trace log holds `text` while the program runs.
   bool waitForTrace(const std::string& text, int milliseconds) {
@@ -112,10 +115,12 @@ std::set<Window> viewableWindows(Display* display) {
   return std::set<Window>(viewable.begin(), viewable.end());
 }
 
-// Polls `condition` on the display until it holds or the time has passed.
+// Polls `condition` on the display until it holds or the time (times the
+// wait factor) has passed.
 template <typename Condition>
 bool waitOnDisplay(Display* display, Condition condition, int milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(talvo_test::scaledMilliseconds(milliseconds));
   for (;;) {
     XSync(display, False);
     if (condition()) return true;
@@ -593,8 +598,9 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   // The pane is mapped before the menu grabs the keyboard: an Escape in
   // between goes to the frame, so it is given again until the pane closes.
   const auto paneGone = [&] { return viewableWindows(display).count(pane) == 0; };
-  const auto escapeUntil = std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds));
+  const auto escapeUntil =
+      std::chrono::steady_clock::now() +
+      talvo_test::scaled(std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds)));
   bool closed = false;
   while (!closed && std::chrono::steady_clock::now() < escapeUntil) {
     xdotool({"key", "Escape"}, deadline.seconds(kXdotoolSeconds));
@@ -655,8 +661,8 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
       EXPECT_TRUE(program.running());
     }
   }
-  EXPECT_EQ(program.exitStatus(deadline.milliseconds(10000)), 0)
-      << "the end after \"Ja\": " << program.outputTail();
+  EXPECT_EQ(program.exitStatus(deadline.milliseconds(kEndMilliseconds)), 0)
+      << "the end after \"Ja\": " << program.processesLeft() << program.outputTail();
   EXPECT_TRUE(contains(traceLog(), "Dieses Programm wird beendet.")) << traceLog();
 }
 
@@ -683,7 +689,7 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
       isTalvoTitle,
       [&titles](const std::string& title) { return titles.count(title) == 1; },
       std::chrono::milliseconds(deadline.milliseconds(kStartMilliseconds)), &failure);
-  EXPECT_EQ(program.exitStatus(deadline.milliseconds(10000)), 1)
+  EXPECT_EQ(program.exitStatus(deadline.milliseconds(kEndMilliseconds)), 1)
       << failure << "\n" << program.outputTail();
   // The database layer's diagnosis: its error names the socket variable.
   const std::string shown = program.output();
@@ -842,7 +848,7 @@ TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
     EXPECT_FALSE(fs::exists(shipped / "ico" / icon.parent_path().filename() / icon.filename()))
         << "a shipped icon is not found: " << icon;
   }
-  const fs::path beside = fs::path(TALVO_PROGRAM).parent_path();
+  const fs::path beside = fs::path(talvo_test::programUnderTest(TALVO_PROGRAM)).parent_path();
   for (const char* logo : {".Intro.xpm", ".Talvo.xpm"})
     EXPECT_TRUE(contains(log, "Die Datei " + (beside / logo).string() + " wird als Bild verwendet"))
         << logo << "\n" << log;
@@ -859,7 +865,7 @@ TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   ASSERT_NE(pane, 0u) << "no pane of \"Datei\"";
   EXPECT_TRUE(shown.drawnAndShown()) << "the pane of \"Datei\": " << shown;
   const auto escapeUntil =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+      std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::milliseconds(kStepMilliseconds));
   while (viewableWindows(display).count(pane) == 1 && std::chrono::steady_clock::now() < escapeUntil) {
     xdotool({"key", "Escape"});
     waitOnDisplay(display, [&] { return viewableWindows(display).count(pane) == 0; }, 1000);
@@ -1005,7 +1011,8 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
   const Origin closing = originOf(display, ending);
   pointerTo(display, closing, static_cast<int>(closing.width / 2), 10);
   xdotool({"key", "Return"}, kXdotoolSeconds);
-  EXPECT_EQ(program_->exitStatus(10000), 0) << program_->outputTail();
+  EXPECT_EQ(program_->exitStatus(kEndMilliseconds), 0)
+      << "the end after \"Ja\": " << program_->processesLeft() << program_->outputTail();
 }
 
 namespace {

@@ -16,6 +16,12 @@
 
 namespace talvo_test {
 
+// A loopback address (in 127.0.0.0/8, not 127.0.0.1 nor 127.0.0.2) on which
+// `port` is free now, for a client that listens on a fixed port: test
+// processes of one host, and of several runs at once, each take their own.
+// Empty when none was found.
+std::string freeLoopbackAddress(int port);
+
 class HylafaxPeer {
  public:
   struct Script {
@@ -46,7 +52,8 @@ class HylafaxPeer {
   std::vector<std::string> documents();
   // Whether the stranger's connection was closed by the client.
   bool strangerClosed() const { return strangerClosed_; }
-  // Problems the peer met (a wait that ran out, a failed connect back).
+  // Problems the peer met (a wait that ran out, a failed connect back, a
+  // client that did not give up on a silent server within the wait).
   std::vector<std::string> problems();
   // Waits until `sessions` control connections have ended, at most the
   // seconds; false when they did not.

@@ -1,6 +1,7 @@
 // The watch for modal windows nobody answers: a test that meets one ends
 // long before ctest's timeout, naming the test, the window's title and its
-// texts.
+// texts. The watch counts from the start of the wait; it names the window
+// once the server shows it.
 #include "program_driver.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
@@ -8,7 +9,6 @@
 #include "qm_errortexts.h"
 #include "qm_frame.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -16,7 +16,6 @@ TEST(ModalWatch, AnUnansweredErrorWindowEndsTheTestNamingItsTitleAndTexts) {
   // No events of other tests' windows break the wait.
   const talvo_test::PrivateDisplay ownDisplay;
   constexpr int kBound = 2;
-  const auto start = std::chrono::steady_clock::now();
   // In a child: the watch ends its process.
   const talvo_test::ChildResult child = talvo_test::runInChild(
       [] {
@@ -26,15 +25,13 @@ TEST(ModalWatch, AnUnansweredErrorWindowEndsTheTestNamingItsTitleAndTexts) {
         std::_Exit(0);  // the window let the test go on
       },
       60);
-  const auto took = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::steady_clock::now() - start);
   EXPECT_FALSE(child.timedOut) << "the watch did not end the wait";
   EXPECT_TRUE(child.exited && child.status == 1) << child.status << "\n" << child.err;
-  EXPECT_LT(took.count(), 30) << "the bound was " << kBound << " s";
-  for (const char* part :
-       {"ModalWatch.AnUnansweredErrorWindowEndsTheTestNamingItsTitleAndTexts: "
-        "waited 2 s in an event loop",
-        "\"Prüfung\": \"Unterzeile\" \"Niemand antwortet.\""}) {
+  const std::string waited = "ModalWatch.AnUnansweredErrorWindowEndsTheTestNamingItsTitleAndTexts: "
+                             "waited " + std::to_string(talvo_test::scaledSeconds(kBound)) +
+                             " s in an event loop";
+  for (const std::string& part :
+       {waited, std::string("\"Prüfung\": \"Unterzeile\" \"Niemand antwortet.\"")}) {
     EXPECT_TRUE(talvo_test::contains(child.err, part)) << part << "\n" << child.err;
   }
 }

@@ -77,13 +77,14 @@ class WindowManager {
 // True when a window manager manages the root window of `display`.
 bool windowManagerRuns(_XDisplay* display);
 
-// One deadline for all steps of a test, set well inside ctest's timeout:
-// each step waits at most its own bound and never past the deadline.
+// One deadline for all steps of a test, set well inside ctest's timeout
+// (both times the wait factor): each step waits at most its own bound and
+// never past the deadline.
 class TestDeadline {
  public:
-  explicit TestDeadline(std::chrono::seconds total)
-      : end_(std::chrono::steady_clock::now() + total) {}
-  // The step's bound cut to what is left (at least 1).
+  explicit TestDeadline(std::chrono::seconds total);
+  // The step's bound cut to what is left (at least 1), for a helper that
+  // applies the wait factor to it.
   int milliseconds(int stepBound) const;
   int seconds(int stepBound) const { return (milliseconds(stepBound * 1000) + 999) / 1000; }
 
@@ -109,6 +110,11 @@ std::set<unsigned long> viewableTopLevels(_XDisplay* display);
 // Those of them that carry a title.
 std::vector<ShownWindow> shownWindows(_XDisplay* display);
 
+// The program the end-to-end tests start: TALVO_PROGRAM_UNDER_TEST when set
+// (scripts/test sets it to the release build's program, which users run),
+// else `built`, the program of the test build.
+std::string programUnderTest(const std::string& built);
+
 // A program started in `folder` (made when missing) with `arguments`, its
 // standard output and error in "<folder>/program.out", in a process group of
 // its own; killed with its group when still running at destruction.
@@ -127,6 +133,10 @@ class ProgramProcess {
   int exitStatus(int milliseconds);
   // What it wrote to standard output and error so far.
   std::string output() const;
+  // The processes of its group still there, one "<pid> <state> <command>"
+  // a line, each followed by its threads ("<tid> <state> <name> <kernel
+  // wait>"), for failure messages.
+  std::string processesLeft() const;
   // The last `lines` lines of that output, for failure messages.
   std::string outputTail(std::size_t lines = 40) const;
 
@@ -140,7 +150,9 @@ class ProgramProcess {
 // Watches the windows a program shows while `done` does not hold, at most
 // `timeout`: a window whose title `answer` accepts gets one close request
 // (WM_DELETE_WINDOW) per appearance; a window whose title neither `answer`
-// nor `expected` accepts ends the watch at once. True when `done` held;
+// nor `expected` accepts ends the watch at once. A window shown with an
+// empty title is judged once it carries its title; the watch ends only
+// when none is left. True when `done` held;
 // otherwise *failure says which step ran out or which window appeared
 // (its title) and the program's output tail.
 bool watchStart(_XDisplay* display, ProgramProcess& program, const std::string& step,

@@ -198,7 +198,7 @@ std::string fileText(const std::string& path) {
 MYSQL* connectTo(const std::string& socket) {
   MYSQL* connection = mysql_init(nullptr);
   if (connection == nullptr) return nullptr;
-  const unsigned timeout = 2;
+  const unsigned timeout = static_cast<unsigned>(scaledSeconds(2));
   mysql_options(connection, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
   if (mysql_real_connect(connection, "localhost", user, nullptr, nullptr, 0, socket.c_str(), 0) ==
@@ -229,7 +229,8 @@ PrivateServer::PrivateServer() {
   if (install < 0 || !waitForChild(install, &status, 120'000) || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     if (install > 0 && ::kill(install, SIGKILL) == 0) ::waitpid(install, nullptr, 0);
-    ADD_FAILURE() << "private server: mariadb-install-db failed or took over 120 s:\n"
+    ADD_FAILURE() << "private server: mariadb-install-db failed or took over "
+                  << scaledSeconds(120) << " s:\n"
                   << fileText(log);
     return;
   }
@@ -248,7 +249,8 @@ bool PrivateServer::startServer() {
     return false;
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const int bound = scaledSeconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bound);
   while (std::chrono::steady_clock::now() < deadline) {
     if (MYSQL* connection = connectTo(socket_)) {
       mysql_close(connection);
@@ -261,7 +263,7 @@ bool PrivateServer::startServer() {
     }
   }
   kill();
-  ADD_FAILURE() << "private server: no answer on " << socket_ << " within 60 s:\n"
+  ADD_FAILURE() << "private server: no answer on " << socket_ << " within " << bound << " s:\n"
                 << fileText(log);
   return false;
 }
@@ -297,7 +299,8 @@ void PrivateServer::kill() {
   ::kill(pid_, SIGKILL);
   int status = 0;
   if (!waitForChild(pid_, &status, 30'000))
-    ADD_FAILURE() << "private server: pid " << pid_ << " did not end within 30 s of SIGKILL";
+    ADD_FAILURE() << "private server: pid " << pid_ << " did not end within " << scaledSeconds(30)
+                  << " s of SIGKILL";
   pid_ = -1;
 }
 

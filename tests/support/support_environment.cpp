@@ -1,5 +1,6 @@
 // The per-process test environment: private folders, database and display.
 #include "talvo_test.h"
+#include "wait_within.h"
 
 #include <X11/Xlib.h>
 #include <mysql.h>
@@ -43,9 +44,10 @@ const char* const kDirectoryVariables[] = {
     "QM_LIB", "QM_MAU", "QM_FAX", "QM_PIC", "QM_MAS", "QM_BAC"};
 
 // Every connection of the tests gives up instead of waiting forever on a
-// server that does not answer (seconds).
+// server that does not answer.
 void boundConnection(MYSQL* m) {
-  const unsigned int connect = 10, transfer = 60;
+  const unsigned int connect = static_cast<unsigned>(scaledSeconds(10));
+  const unsigned int transfer = static_cast<unsigned>(scaledSeconds(60));
   mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connect);
   mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &transfer);
   mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &transfer);
@@ -97,6 +99,26 @@ std::string qmDir(const std::string& variable) {
 bool inCI() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+double waitFactor() {
+  static const double factor = [] {
+    const char* given = std::getenv("TALVO_WAIT_FACTOR");
+    char* end = nullptr;
+    const double value = given != nullptr ? std::strtod(given, &end) : 1;
+    return given != nullptr && end != given && value > 1 ? std::min(value, 100.0) : 1.0;
+  }();
+  return factor;
+}
+
+int scaledMilliseconds(int milliseconds) {
+  return static_cast<int>(std::min(milliseconds * waitFactor(), 2e9));
+}
+
+int scaledSeconds(int seconds) { return (scaledMilliseconds(seconds * 1000) + 999) / 1000; }
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds bound) {
+  return std::chrono::milliseconds(static_cast<long long>(bound.count() * waitFactor()));
 }
 
 bool bindPermissions(std::string* why) {
@@ -179,11 +201,14 @@ Display* display(std::string* why) {
     } else {
       // A busy server (many test processes at once) can refuse a connection
       // for a moment: try again for up to ten seconds.
-      for (int attempt = 0; attempt < 100 && s.display == nullptr; ++attempt) {
-        s.display = XOpenDisplay(name);
-        if (s.display == nullptr) usleep(100000);
-      }
-      if (s.display == nullptr) s.displayError = std::string("cannot open ") + name;
+      const int bound = scaledMilliseconds(10000);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
+      while ((s.display = XOpenDisplay(name)) == nullptr &&
+             std::chrono::steady_clock::now() < deadline)
+        usleep(100000);
+      if (s.display == nullptr)
+        s.displayError = std::string("cannot open ") + name + " within " +
+                         std::to_string(bound / 1000) + " s";
     }
   }
   if (why) *why = s.displayError;
@@ -220,8 +245,8 @@ bool fileExists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-bool waitForFileState(const std::string& path, const std::function<bool()>& done,
-                      int milliseconds) {
+bool within::waitForFileState(const std::string& path, const std::function<bool()>& done,
+                              int milliseconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -250,6 +275,21 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
   return held;
 }
 
+bool within::waitForChild(pid_t pid, int* status, int milliseconds) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle >= 0) {
+    pollfd ended{handle, POLLIN, 0};
+    ::poll(&ended, 1, milliseconds);
+    ::close(handle);
+  }
+  return ::waitpid(pid, status, WNOHANG) == pid;
+}
+
+bool waitForFileState(const std::string& path, const std::function<bool()>& done,
+                      int milliseconds) {
+  return within::waitForFileState(path, done, scaledMilliseconds(milliseconds));
+}
+
 std::string waitForRecord(const std::string& path, int milliseconds) {
   auto content = [&path] { return fileExists(path) ? readFile(path) : std::string(); };
   waitForFileState(path, [&] {
@@ -260,13 +300,7 @@ std::string waitForRecord(const std::string& path, int milliseconds) {
 }
 
 bool waitForChild(pid_t pid, int* status, int milliseconds) {
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (handle >= 0) {
-    pollfd ended{handle, POLLIN, 0};
-    ::poll(&ended, 1, milliseconds);
-    ::close(handle);
-  }
-  return ::waitpid(pid, status, WNOHANG) == pid;
+  return within::waitForChild(pid, status, scaledMilliseconds(milliseconds));
 }
 
 pid_t startProgram(const std::string& program, const std::string& argument) {
@@ -311,7 +345,8 @@ ChildResult runInChild(const std::function<void()>& body, int seconds) {
     ADD_FAILURE() << "runInChild: fork failed: " << std::strerror(errno);
     return result;
   }
-  if (!waitForChild(pid, &status, seconds * 1000)) {
+  const int bound = scaledSeconds(seconds);
+  if (!within::waitForChild(pid, &status, bound * 1000)) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     result.timedOut = true;
@@ -325,7 +360,7 @@ ChildResult runInChild(const std::function<void()>& body, int seconds) {
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   if (result.timedOut)
-    ADD_FAILURE() << "runInChild: the child still ran after " << seconds
+    ADD_FAILURE() << "runInChild: the child still ran after " << bound
                   << " s and was killed; its output so far:\n"
                   << result.out << "\nits errors so far:\n" << result.err;
   return result;
@@ -424,16 +459,17 @@ PointerLock::PointerLock() {
   // without it, as ctest's resource lock keeps such tests apart anyway.
   fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;
-  const bool taken = waitForFileState(
-      file, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }, kPointerLockSeconds * 1000);
+  const int bound = scaledSeconds(kPointerLockSeconds);
+  const bool taken = within::waitForFileState(
+      file, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }, bound * 1000);
   if (!taken) {
     const std::string holder = readFile(file);
     const std::string command =
         holder.empty() ? "" : readFile("/proc/" + holder + "/cmdline");
     ::close(fd_);
     fd_ = -1;
-    throw std::runtime_error("pointer lock: not taken within " +
-                             std::to_string(kPointerLockSeconds) + " s; held by process " +
+    throw std::runtime_error("pointer lock: not taken within " + std::to_string(bound) +
+                             " s; held by process " +
                              (holder.empty() ? "?" : holder) + " (" + command.c_str() + ")");
   }
   const std::string self = std::to_string(static_cast<long>(getpid()));
@@ -465,7 +501,8 @@ struct Watchdog::Guard {
 };
 
 Watchdog::Watchdog(std::string step, int seconds) : guard_(new Guard) {
-  guard_->thread = std::thread([guard = guard_, step = std::move(step), seconds] {
+  guard_->thread = std::thread([guard = guard_, step = std::move(step),
+                                seconds = scaledSeconds(seconds)] {
     std::unique_lock<std::mutex> lock(guard->mutex);
     if (guard->changed.wait_for(lock, std::chrono::seconds(seconds), [guard] { return guard->done; }))
       return;

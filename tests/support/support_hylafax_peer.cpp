@@ -14,11 +14,20 @@
 #include <utility>
 #include <cstdio>
 #include <cstring>
+#include <random>
+
+#include "talvo_test.h"
 
 namespace talvo_test {
 namespace {
 
-constexpr int kWaitMs = 20000;
+// The peer's own waits on the client (times the wait factor).
+const int kWaitMs = scaledMilliseconds(20000);
+// How long a silent server holds a connection: fixed, not scaled, as it is
+// what the client's wait limit is checked against; a test's limit (a few
+// seconds, times the wait factor) lies below it, the client's default of
+// 30 s above.
+constexpr int kSilentMs = 20000;
 
 // Waits for input on the socket or the wake-up pipe; true for the socket.
 bool readable(int socket, int wake, int milliseconds) {
@@ -57,6 +66,26 @@ int connectFrom(const char* source, const char* target, int port) {
 }
 
 }  // namespace
+
+std::string freeLoopbackAddress(int port) {
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  std::uniform_int_distribution<int> part(1, 254);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const std::string address = "127." + std::to_string(part(pick)) + "." +
+                                std::to_string(part(pick)) + "." + std::to_string(part(pick));
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return "";
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, address.c_str(), &local.sin_addr);
+    const bool free = bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    close(s);
+    if (free) return address;
+  }
+  return "";
+}
 
 HylafaxPeer::HylafaxPeer(Script script) : script_(std::move(script)) {
   int pipeEnds[2];
@@ -102,7 +131,8 @@ std::vector<std::string> HylafaxPeer::problems() {
 }
 
 bool HylafaxPeer::waitForSessions(int sessions, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(scaledSeconds(seconds));
   while (sessionsEnded_ < sessions) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     pollfd none{-1, 0, 0};
@@ -150,9 +180,14 @@ void HylafaxPeer::session(int connection) {
   if (script_.silent) {
     // Holds the connection open until the client gives up.
     char ignored[256];
-    while (readable(connection, wakeRead_, kWaitMs) && recv(connection, ignored, sizeof ignored, 0) > 0) {
+    for (;;) {
+      if (!readable(connection, wakeRead_, kSilentMs)) {
+        problem("the client did not give up on the silent server within " +
+                std::to_string(kSilentMs / 1000) + " s");
+        return;
+      }
+      if (recv(connection, ignored, sizeof ignored, 0) <= 0) return;
     }
-    return;
   }
   reply(connection, script_.multiLineGreeting
                         ? "220-talvo test fax server\r\n220-second line\r\n220 ready.\r\n"

@@ -1,13 +1,15 @@
 // The watch for modal windows that wait for an answer nobody gives. A
 // thread of its own looks four times a second at what the test's thread
 // does (/proc): when it has sat in poll() on the frame's X connection at
-// every look for the bound, it waits in an event loop of its own (a modal
-// window, a key the status line waits for) that only a user could end; a
-// test's own waits poll with bounds of a few seconds. Its windows are then
-// named from a connection of the watch's own (XCB: requests about windows
-// that vanished meanwhile come back as errors in replies, not through the
-// process's Xlib error handler), their texts from the widgets while the
-// test's thread stays blocked.
+// every look for the bound, asking for the processor hardly at all, while
+// the windows the frame's connection shows stayed the same, it waits in an
+// event loop of its own (a modal window, a key the status line waits for)
+// that only a user could end; a test's own waits poll with bounds of a few
+// seconds, and a window the server shows late (a busy machine) starts the
+// count anew. The windows are looked at from a connection of the watch's
+// own (XCB: requests about windows that vanished meanwhile come back as
+// errors in replies, not through the process's Xlib error handler), their
+// texts read from the widgets while the test's thread stays blocked.
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -34,16 +36,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvo_test {
 namespace modal_watch {
 
 constexpr std::chrono::milliseconds kLookEvery{250};
-// Processor time between two looks (clock ticks of 10 ms) that counts as
-// work, not as a wait.
-constexpr long kBusyTicks = 5;
+// The time between two looks that the thread spent running or ready to run
+// (waiting for a processor) and that counts as work, not as a wait: a fifth
+// of the interval. Time spent ready to run counts as well, so that a thread
+// that works on a busy machine, where it gets a small share of a processor,
+// is not taken for one that waits.
+constexpr std::chrono::nanoseconds kBusyTime = kLookEvery / 5;
 
 struct Watch {
   std::mutex mutex;
@@ -149,17 +156,13 @@ Standing standingOf(pid_t thread, int fd) {
   return Standing::kElsewhere;
 }
 
-// The processor time the thread has used, in clock ticks.
-long cpuTicks(pid_t thread) {
-  const std::string stat = readFile("/proc/self/task/" + std::to_string(thread) + "/stat");
-  const std::size_t name = stat.rfind(')');
-  if (name == std::string::npos) return 0;
-  // After the name: state, then ten fields before utime and stime.
-  unsigned long user = 0, system = 0;
-  if (std::sscanf(stat.c_str() + name + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                  &user, &system) != 2)
-    return 0;
-  return static_cast<long>(user + system);
+// The time the thread has spent running and ready to run, in nanoseconds
+// (the first two fields of its schedstat).
+long long demandedTime(pid_t thread) {
+  const std::string stat = readFile("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  unsigned long long running = 0, ready = 0;
+  if (std::sscanf(stat.c_str(), "%llu %llu", &running, &ready) != 2) return 0;
+  return static_cast<long long>(running + ready);
 }
 
 // The texts of labels, buttons and text fields below the widget, in order
@@ -184,9 +187,28 @@ void collectTexts(Widget widget, std::vector<std::string>* texts) {
   }
 }
 
-// Ends the process, naming the test and this process's windows shown.
-[[noreturn]] void report(xcb_connection_t* connection, xcb_window_t root, const Atoms& atoms,
-                         Display* frame, int seconds) {
+// The viewable children of the root window that the connection `frame`
+// made (their ids carry its resource base), in order.
+std::vector<xcb_window_t> framesWindows(xcb_connection_t* connection, xcb_window_t root,
+                                        Display* frame) {
+  // The resource base and mask of the connection, in the fields the public
+  // layout of Xlib's display calls private3 and private4.
+  const _XPrivDisplay own = reinterpret_cast<_XPrivDisplay>(frame);
+  const XID base = own->private3, mask = own->private4;
+  std::vector<xcb_window_t> windows = viewableWindows(connection, root);
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [base, mask](xcb_window_t window) {
+                                 return (window & ~mask) != base;
+                               }),
+                windows.end());
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+// Ends the process, naming the test and the windows shown (as `frame`'s
+// widgets, with their texts).
+[[noreturn]] void report(xcb_connection_t* connection, const std::vector<xcb_window_t>& shown,
+                         const Atoms& atoms, Display* frame, int seconds) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name =
       test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "a test";
@@ -195,7 +217,7 @@ void collectTexts(Widget widget, std::vector<std::string>* texts) {
                "window without a queued answer?); windows shown:",
                name.c_str(), seconds);
   bool any = false;
-  for (const xcb_window_t window : viewableWindows(connection, root)) {
+  for (const xcb_window_t window : shown) {
     // The test's thread is blocked: the toolkit's tables hold still.
     Widget shell = XtWindowToWidget(frame, window);
     if (shell == nullptr) continue;
@@ -219,27 +241,22 @@ void watchLoop(Watch* watch) {
   std::string name;
   std::chrono::steady_clock::time_point waitingSince;
   bool waiting = false;
-  long ticks = cpuTicks(watch->test);
+  std::vector<xcb_window_t> shownSince;
+  long long demanded = demandedTime(watch->test);
   std::unique_lock<std::mutex> lock(watch->mutex);
   while (!watch->changed.wait_for(lock, kLookEvery, [watch] { return watch->stop; })) {
-    const long before = ticks;
-    ticks = cpuTicks(watch->test);
+    const long long before = demanded;
+    demanded = demandedTime(watch->test);
     Display* frame = qmWidget_TopLevel_Display;
     // Events of other clients' windows wake the loop now and then: a look
     // that finds the thread running breaks the wait only when it did work.
     const Standing standing =
         frame != nullptr ? standingOf(watch->test, ConnectionNumber(frame)) : Standing::kElsewhere;
-    const bool busy = ticks - before >= kBusyTicks;
+    const bool busy = demanded - before >= kBusyTime.count();
     if (standing == Standing::kElsewhere || busy) {
       waiting = false;
       continue;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (!waiting) {
-      waiting = true;
-      waitingSince = now;
-    }
-    if (now - waitingSince < std::chrono::seconds(watch->seconds)) continue;
     // Its name is read once per connection the frame opens.
     if (frame != named) {
       named = frame;
@@ -264,7 +281,15 @@ void watchLoop(Watch* watch) {
       atoms.netName = atomNamed(connection, "_NET_WM_NAME");
       atoms.utf8 = atomNamed(connection, "UTF8_STRING");
     }
-    report(connection, root, atoms, frame, watch->seconds);
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<xcb_window_t> shown = framesWindows(connection, root, frame);
+    if (!waiting || shown != shownSince) {
+      waiting = true;
+      waitingSince = now;
+      shownSince = std::move(shown);
+    }
+    if (now - waitingSince < std::chrono::seconds(watch->seconds)) continue;
+    report(connection, shownSince, atoms, frame, watch->seconds);
   }
   if (connection != nullptr) xcb_disconnect(connection);
 }
@@ -275,6 +300,8 @@ void* watchThread(void* watch) {
   modal_watch::watchLoop(static_cast<modal_watch::Watch*>(watch));
   return nullptr;
 }
+
+void startWatchWithin(int seconds);
 
 // The watch thread ends before a fork and starts again after it in the
 // parent: a forked child would hold the record of a thread it does not
@@ -288,11 +315,12 @@ void pauseWatchForFork() {
 void resumeWatchAfterFork() {
   const int seconds = pausedWatchSeconds;
   pausedWatchSeconds = 0;
-  if (seconds > 0) startModalWatch(seconds);
+  if (seconds > 0) startWatchWithin(seconds);
 }
 void forgetWatchInChild() { pausedWatchSeconds = 0; }
 
-void startModalWatch(int seconds) {
+// startModalWatch with the bound as given.
+void startWatchWithin(int seconds) {
   static const bool forkHandled =
       ::pthread_atfork(pauseWatchForFork, resumeWatchAfterFork, forgetWatchInChild) == 0;
   (void)forkHandled;
@@ -306,6 +334,8 @@ void startModalWatch(int seconds) {
   }
   modal_watch::running = watch;
 }
+
+void startModalWatch(int seconds) { startWatchWithin(scaledSeconds(seconds)); }
 
 void stopModalWatch() {
   modal_watch::Watch* watch = modal_watch::running;

@@ -135,8 +135,8 @@ void PrivateDisplay::start(const std::vector<const char*>& options, ScreenSize s
   }
   ::close(number[1]);
   std::string read;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMilliseconds);
+  const int bound = scaledMilliseconds(kServerStartMilliseconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
   while (pid_ > 0 && (read.empty() || read.back() != '\n')) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -154,7 +154,7 @@ void PrivateDisplay::start(const std::vector<const char*>& options, ScreenSize s
       ::waitpid(pid_, nullptr, 0);
     }
     throw std::runtime_error("private Xvfb: no display number within " +
-                             std::to_string(kServerStartMilliseconds / 1000) + " s; its log: " +
+                             std::to_string(bound / 1000) + " s; its log: " +
                              readFile(log));
   }
   read.pop_back();
@@ -218,7 +218,7 @@ WindowManager::WindowManager(const std::string& displayName) {
   // The property appears once it manages the root: wait for its change.
   XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMilliseconds);
+      std::chrono::steady_clock::now() + scaled(std::chrono::milliseconds(kServerStartMilliseconds));
   bool managed = false;
   for (;;) {
     managed = supportingWindowManager(display) != 0;
@@ -255,11 +255,15 @@ WindowManager::~WindowManager() {
   }
 }
 
+TestDeadline::TestDeadline(std::chrono::seconds total)
+    : end_(std::chrono::steady_clock::now() + scaled(total)) {}
+
 int TestDeadline::milliseconds(int stepBound) const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         end_ - std::chrono::steady_clock::now())
                         .count();
-  return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, left)));
+  const auto unscaledLeft = static_cast<long long>(static_cast<double>(left) / waitFactor());
+  return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, unscaledLeft)));
 }
 
 std::set<unsigned long> viewableTopLevels(Display* display) {
@@ -297,6 +301,11 @@ std::string mappedWindowTitles(Display* display) {
   if (display == nullptr) return titles;
   for (const ShownWindow& shown : shownWindows(display)) titles += "[" + shown.title + "] ";
   return titles;
+}
+
+std::string programUnderTest(const std::string& built) {
+  const char* chosen = std::getenv("TALVO_PROGRAM_UNDER_TEST");
+  return chosen != nullptr && *chosen != '\0' ? chosen : built;
 }
 
 ProgramProcess::ProgramProcess(const std::string& program,
@@ -343,6 +352,37 @@ int ProgramProcess::exitStatus(int milliseconds) {
 
 std::string ProgramProcess::output() const { return readFile(outPath_); }
 
+std::string ProgramProcess::processesLeft() const {
+  std::string left;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = readFile(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    char state = '?';
+    int parent = 0, group = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &group) != 3 ||
+        group != pid_)
+      continue;
+    std::string command = readFile(entry.path().string() + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    left += name + " " + state + " " + command + "\n";
+    // Each thread with its state and where in the kernel it waits.
+    for (const auto& task : fs::directory_iterator(entry.path() / "task", ec)) {
+      const std::string taskStat = readFile(task.path().string() + "/stat");
+      const std::size_t open = taskStat.find('('), shut = taskStat.rfind(')');
+      if (open == std::string::npos || shut == std::string::npos || shut + 2 >= taskStat.size())
+        continue;
+      left += "  " + task.path().filename().string() + " " + taskStat[shut + 2] + " " +
+              taskStat.substr(open + 1, shut - open - 1) + " " +
+              readFile(task.path().string() + "/wchan") + "\n";
+    }
+  }
+  return left;
+}
+
 std::string ProgramProcess::outputTail(std::size_t lines) const {
   const std::string all = output();
   std::size_t at = all.size();
@@ -356,6 +396,7 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
                 const std::function<bool(const std::string&)>& expected,
                 const std::function<bool(const std::string&)>& answer,
                 std::chrono::milliseconds timeout, std::string* failure) {
+  timeout = scaled(timeout);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   // Mapped windows that got their close request: the title they had and
   // the request number of the close request.
@@ -367,13 +408,19 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
   std::string seen;
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   for (;;) {
-    if (done()) return true;
+    // A window is titled after it is made: one shown with an empty title
+    // yet is judged once it carries its title, and the step is done once
+    // none is left.
     const std::vector<ShownWindow> windows = shownWindows(display);
+    const bool untitled = std::any_of(windows.begin(), windows.end(),
+                                      [](const ShownWindow& shown) { return shown.title.empty(); });
+    if (!untitled && done()) return true;
     seen.clear();
     std::set<unsigned long> mapped;
     for (const ShownWindow& shown : windows) {
       seen += "[" + shown.title + "] ";
       mapped.insert(shown.window);
+      if (shown.title.empty()) continue;
       if (answer(shown.title)) {
         // A window the program reuses under another title asks anew.
         const auto it = answered.find(shown.window);
@@ -399,7 +446,8 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
     if (std::chrono::steady_clock::now() >= deadline) {
       *failure = step + ": not done within " +
                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-                 " s; windows: " + seen + "\nprogram output:\n" + program.outputTail();
+                 " s" + (untitled ? " (a window without a title stays shown)" : "") +
+                 "; windows: " + seen + "\nprogram output:\n" + program.outputTail();
       return false;
     }
     // The next change of the window tree, or a look at the state in 100 ms.

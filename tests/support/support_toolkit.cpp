@@ -1,8 +1,8 @@
 // The X toolkit set-up shared by the widget tests.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
-
-#include "talvo_test.h"
 #include "program_driver.h"
+#include "wait_within.h"
 
 #include "qm_answers.h"
 #include "qm_fonts.h"
@@ -192,7 +192,9 @@ std::string insertText(Widget widget, const char* text) {
   return widgetText(widget);
 }
 
-bool xdotool(const std::vector<std::string>& arguments, int seconds) {
+namespace within {
+
+bool xdotool(const std::vector<std::string>& arguments, int milliseconds) {
   std::string step = "xdotool";
   std::vector<char*> argv{const_cast<char*>("xdotool")};
   for (const std::string& argument : arguments) {
@@ -205,16 +207,18 @@ bool xdotool(const std::vector<std::string>& arguments, int seconds) {
     ADD_FAILURE() << step << ": not started";
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   int status = 0;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (waitForChild(pid, &status, static_cast<int>(std::max<long>(left.count(), 0)))) break;
+    if (within::waitForChild(pid, &status, static_cast<int>(std::max<long>(left.count(), 0))))
+      break;
     if (left.count() > 0) continue;  // woken early: the child still runs
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    ADD_FAILURE() << step << ": still running after " << seconds << " s, killed";
+    ADD_FAILURE() << step << ": still running after " << milliseconds / 1000 << " s, killed";
     return false;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -224,13 +228,21 @@ bool xdotool(const std::vector<std::string>& arguments, int seconds) {
   return true;
 }
 
+}  // namespace within
+
+bool xdotool(const std::vector<std::string>& arguments, int seconds) {
+  return within::xdotool(arguments, scaledSeconds(seconds) * 1000);
+}
+
 bool typeInto(Widget field, const std::string& text, const std::string& shows, int seconds) {
+  const int bound = scaledSeconds(seconds) * 1000;
   const auto start = std::chrono::steady_clock::now();
-  if (!xdotool({"type", "--delay", "15", text}, seconds)) return false;
+  if (!within::xdotool({"type", "--delay", "15", text}, bound)) return false;
   const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  const int left = std::max(1000, seconds * 1000 - static_cast<int>(used.count()));
-  if (pumpUntil(field, [field, &shows] { return widgetText(field) == shows; }, left)) return true;
+  const int left = std::max(1000, bound - static_cast<int>(used.count()));
+  if (within::pumpUntil(field, [field, &shows] { return widgetText(field) == shows; }, left))
+    return true;
   ADD_FAILURE() << "typing \"" << text << "\": the field shows \"" << widgetText(field)
                 << "\", not \"" << shows << "\", " << left / 1000 << " s after the last key";
   return false;
@@ -264,7 +276,7 @@ void settle(Widget widget) {
   }
 }
 
-bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds) {
+bool within::pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   Display* display = XtDisplay(widget);
@@ -281,6 +293,10 @@ bool pumpUntil(Widget widget, const std::function<bool()>& condition, int millis
     }
   }
   return true;
+}
+
+bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds) {
+  return within::pumpUntil(widget, condition, scaledMilliseconds(milliseconds));
 }
 
 bool isViewable(Widget widget) {
@@ -404,8 +420,9 @@ void drainAfterNextEvent(Display* display) {
 }
 }  // namespace
 
-Window findTopLevel(Display* display, const std::function<bool(const std::string&)>& titled,
-                    std::chrono::milliseconds timeout) {
+Window within::findTopLevel(Display* display,
+                            const std::function<bool(const std::string&)>& titled,
+                            std::chrono::milliseconds timeout) {
   const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -437,12 +454,18 @@ Window findTopLevel(Display* display, const std::function<bool(const std::string
   }
 }
 
+Window findTopLevel(Display* display, const std::function<bool(const std::string&)>& titled,
+                    std::chrono::milliseconds timeout) {
+  return within::findTopLevel(display, titled, scaled(timeout));
+}
+
 Window findTopLevel(Display* display, const std::string& title, std::chrono::milliseconds timeout) {
   return findTopLevel(
       display, [&title](const std::string& name) { return name == title; }, timeout);
 }
 
 bool focusWhenViewable(Display* display, Window window, int seconds) {
+  seconds = scaledSeconds(seconds);
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(seconds);
   XSelectInput(display, window, StructureNotifyMask);
@@ -464,7 +487,7 @@ bool focusWhenViewable(Display* display, Window window, int seconds) {
   const auto used = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::steady_clock::now() - start);
   const int left = std::max<int>(5, seconds - static_cast<int>(used.count()));
-  return xdotool({"windowfocus", "--sync", std::to_string(window)}, left);
+  return within::xdotool({"windowfocus", "--sync", std::to_string(window)}, left * 1000);
 }
 
 namespace {
@@ -489,7 +512,7 @@ int keyWhenShownIgnoresErrors(Display*, XErrorEvent*) { return 0; }
     _exit(status);
   };
   for (;;) {
-    const Window window = findTopLevel(display, viewableTitled, left());
+    const Window window = within::findTopLevel(display, viewableTitled, left());
     if (window == 0) fail(2, "no such window shown");
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -527,6 +550,7 @@ static bool focusStandsInside(Display* display, Window inner, Window outer) {
 }
 
 bool waitForFocusIn(Display* display, Window window, int seconds) {
+  seconds = scaledSeconds(seconds);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   Window focus = 0;
   for (;;) {
@@ -546,7 +570,7 @@ bool waitForFocusIn(Display* display, Window window, int seconds) {
 pid_t keyWhenShown(const std::string& title, KeySym key, int seconds) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
-  if (pid == 0) keyWhenShownChild(title, key, seconds);
+  if (pid == 0) keyWhenShownChild(title, key, scaledSeconds(seconds));
   return pid;
 }
 

@@ -3,6 +3,7 @@
 // MariaDB server and the X display that scripts/test starts.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,6 +27,18 @@ std::string qmDir(const std::string& variable);
 
 // True when running under CI (CI=true): missing servers fail there.
 bool inCI();
+
+// A bound turns a hang into a failure that names its step; it does not time
+// the code. Every bound on another process, the X server or the database is
+// the time it takes on an idle machine times this factor:
+// TALVO_WAIT_FACTOR (a number of at least 1; scripts/test raises it when the
+// machine is busy, and ctest's timeouts grow with it), 1 when unset. The
+// helpers of this folder that take a bound multiply it themselves; a test
+// multiplies only the bounds of waits of its own.
+double waitFactor();
+int scaledMilliseconds(int milliseconds);
+int scaledSeconds(int seconds);
+std::chrono::milliseconds scaled(std::chrono::milliseconds bound);
 // Makes file permissions bind this process even when it runs as root (drops
 // the capabilities that override them); false with the reason in *why.
 bool bindPermissions(std::string* why = nullptr);
@@ -46,10 +59,11 @@ bool testDisplayOpen();
 void closeTestDisplay();
 
 // Watches, while a test runs, for a wait nobody ends: when the test's thread
-// has waited kUnansweredModalSeconds without a break in an event loop on
-// the frame's X connection (a modal window that took no queued answer, or
-// met a test that queued none), the process ends with status 1, naming the
-// test and the titles and texts of its windows shown. The test main starts
+// has waited kUnansweredModalSeconds (times the wait factor) without a break
+// in an event loop on the frame's X connection (a modal window that took no
+// queued answer, or met a test that queued none), the process ends with
+// status 1 once a window of its own is shown, naming the test and the titles
+// and texts of its windows shown. The test main starts
 // it for each test and stops it after; stopModalWatch also before a server
 // of the test goes away. A fork stops it for the moment; a forked child
 // starts its own.

@@ -7,6 +7,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "building_commands.h"
 #include "command_phases.h"
 #include "display_list.h"
 #include "drawing_files.h"

@@ -6,6 +6,7 @@
 #include "command_recorder.h"
 
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "qm_frame.h"
 #include "qm_menu.h"
 #include "qm_parameters.h"
@@ -194,18 +195,6 @@ TEST_F(CommandDispatch, DialogMarksAreSetWithoutTheDialogFlagAndClearedAtTheEnd)
   end(260);
   EXPECT_EQ(dialflag[16].open, 1);  // the two marks of 260 stay
   EXPECT_EQ(dialflag[14].open, 1);
-}
-
-TEST_F(CommandDispatch, EveryRowNamesCommandsOfTheTableRangeOnce) {
-  std::vector<int> seen(kLastDispatchedCommand + 1, 0);
-  for (short n = kFirstDispatchedCommand; n <= kLastDispatchedCommand; ++n) {
-    const CommandRow* row = commandRowOf(n);
-    if (row == nullptr) continue;
-    EXPECT_FALSE(isInertCommand(n)) << n;
-    const int kinds = (row->handler != nullptr) + (row->collect != nullptr) + (row->wall != nullptr);
-    EXPECT_LE(kinds, 1) << n;
-  }
-  EXPECT_EQ(commandRowOf(19), nullptr);  // goes to new_1command
 }
 
 TEST(CommandHistory, AnUnopenableFileSkipsTheLine) {

@@ -19,6 +19,7 @@
 #include "drawing_services.h"
 #include "entity_writers.h"
 #include "picking.h"
+#include "render_textures.h"
 #include "talvo.h"
 #include "view_geometry.h"
 
@@ -114,6 +115,7 @@ TEST_P(DrawingWorkFrame, StartRestoresAfterAnUnsavedRunAndOpensNeuForCatchingAnd
   std::size_t mark = talvo_test::traceMark();
   InitialCADSequence(qmWidget_TopLevel);
   EXPECT_EQ(global_KommandoModus, 276);
+  EXPECT_NE(texture_data, nullptr) << "the start builds the texture table";
   EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
                                    "CheckFormerInterupt: detect former interrupt"));
 
@@ -162,6 +164,7 @@ TEST_P(DrawingWorkFrame, StartRestoresAfterAnUnsavedRunAndOpensNeuForCatchingAnd
   EXPECT_EQ(remoteindicateentity_short(area_, &index, 0, 0, 0, "", "", 1), -1);
   EXPECT_EQ(index, 1);
   FinishCADSequence(nullptr);
+  EXPECT_EQ(texture_data, nullptr) << "the end frees the texture table";
 }
 
 TEST_P(DrawingWorkFrame, HighlightLightsTheEntityInTheVisibleBufferUntilSwitchedOff) {

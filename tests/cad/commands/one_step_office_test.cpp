@@ -16,6 +16,7 @@
 
 #include "qm_answers.h"
 #include "qm_client.h"
+#include "qm_frame.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"

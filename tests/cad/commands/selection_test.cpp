@@ -14,6 +14,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "selection.h"
+#include "wall_finders.h"
 #include "view_geometry.h"
 
 #include "qm_answers.h"

@@ -7,6 +7,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "entity_writers.h"
 #include "entry_assignments.h"
 #include "qm_answers.h"

@@ -6,10 +6,12 @@
 #include "work_shapes.h"
 
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "cut_tables.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "render_scene.h"
 #include "render_textures.h"
 #include "solid_files.h"
 #include "solid_writers.h"

@@ -5,6 +5,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "qm_menu.h"
 #include "qm_system.h"
 

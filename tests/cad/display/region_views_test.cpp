@@ -7,6 +7,7 @@
 #include "text_settings.h"
 
 #include "command_handlers.h"
+#include "derived_views.h"
 #include "drawing_records.h"
 #include "talvo_commands.h"
 

@@ -8,6 +8,7 @@
 #include "work_shapes.h"
 
 #include "command_handlers.h"
+#include "derived_views.h"
 #include "command_numbers.h"
 #include "command_phases.h"
 #include "display_list.h"

@@ -188,19 +188,23 @@ TEST_F(WalkthroughWindow, OpensOnTheLastRenderAndEscapeReturnsToTheDrawing) {
   ASSERT_EQ(qmCad_RenderModel2File(shell_, tmp_.c_str(), "tmpp", 1), 1) << traced();
   // The window in a child process: the GL driver of the window's own display
   // is unloaded when freeglut closes it, and the child ends without the
-  // leak check that could not name its blocks.
+  // leak check that could not name its blocks. Each opening's steps have
+  // bounds of their own; the child's bound covers those of both openings.
+  constexpr int kShownSeconds = 25;
+  constexpr int kEscapeMilliseconds = 30000;
   const talvo_test::ChildResult child = talvo_test::runInChild(
       [] {
         for (int opening = 1; opening <= 2; ++opening) {
-          const pid_t escape = talvo_test::keyWhenShown("talvo animation V.1.22", XK_Escape, 25);
+          const pid_t escape =
+              talvo_test::keyWhenShown("talvo animation V.1.22", XK_Escape, kShownSeconds);
           qmCad_CallAnimation();
           int status = -1;
-          if (escape <= 0 || !talvo_test::waitForChild(escape, &status, 30000) ||
+          if (escape <= 0 || !talvo_test::waitForChild(escape, &status, kEscapeMilliseconds) ||
               !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr,
                          "opening %d: no Escape typed into the window \"talvo animation "
-                         "V.1.22\" (wait status %d: 2 not shown within 25 s, 3 no focus)\n",
-                         opening, status);
+                         "V.1.22\" (wait status %d: 2 not shown within %d s, 3 no focus)\n",
+                         opening, status, talvo_test::scaledSeconds(kShownSeconds));
             _exit(2);
           }
           Display* display = XOpenDisplay(nullptr);
@@ -214,7 +218,7 @@ TEST_F(WalkthroughWindow, OpensOnTheLastRenderAndEscapeReturnsToTheDrawing) {
           }
         }
       },
-      60);
+      2 * (kShownSeconds + kEscapeMilliseconds / 1000) + 30);
   EXPECT_FALSE(child.timedOut) << "the walk-through window was not left by Escape";
   EXPECT_TRUE(child.exited && child.status == 0) << child.status << "\n" << child.err;
 }

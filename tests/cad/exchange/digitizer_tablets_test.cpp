@@ -88,13 +88,16 @@ class Tablet {
   void reply(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // What the driver sent: `count` bytes, waiting at most 5 s for each.
+  // What the driver sent: `count` bytes, waiting at most 5 s (times the
+  // wait factor) for each.
   std::string sent(std::size_t count) {
     std::string text;
+    const int bound = talvo_test::scaledMilliseconds(5000);
     while (text.size() < count) {
       pollfd ready{master_, POLLIN, 0};
-      if (poll(&ready, 1, 5000) <= 0) {
-        ADD_FAILURE() << "waited 5 s for byte " << text.size() + 1 << " of " << count
+      if (poll(&ready, 1, bound) <= 0) {
+        ADD_FAILURE() << "waited " << bound / 1000 << " s for byte " << text.size() + 1 << " of "
+                      << count
                       << " from the driver; got \"" << text << "\"";
         break;
       }

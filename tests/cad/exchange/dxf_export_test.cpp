@@ -98,7 +98,7 @@ std::vector<std::string> readOutside(const std::vector<std::string>& files) {
                                        "/tests/cad/exchange/dxf_outside_reader.py"};
   argv.insert(argv.end(), files.begin(), files.end());
   QmLaunchPlace place;
-  place.timeoutSeconds = 60;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
   const QmProcessResult result = qm_LaunchProgram(argv, nullptr, true, 4000, &place);
   EXPECT_TRUE(result.started) << "the outside reader did not start";
   EXPECT_FALSE(result.timedOut) << "waited 60 s for the outside reader";

@@ -23,6 +23,7 @@
 #include "drawing_files.h"
 #include "parameter_dialogs.h"
 #include "plot_output.h"
+#include "solid_writers.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
 

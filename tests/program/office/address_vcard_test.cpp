@@ -93,7 +93,7 @@ class VcardExport : public office_test::OfficeTest {
                                      std::string(TALVO_SOURCE_DIR) + "/tests/support/vcard_check.py"};
     argv.insert(argv.end(), files.begin(), files.end());
     QmLaunchPlace place;
-    place.timeoutSeconds = 60;
+    place.timeoutSeconds = talvo_test::scaledSeconds(60);
     const QmProcessResult result = qm_LaunchProgram(argv, nullptr, true, 8000, &place);
     EXPECT_TRUE(result.started) << "the vCard reader did not start";
     EXPECT_FALSE(result.timedOut) << "waited 60 s for the vCard reader";

@@ -3,7 +3,6 @@
 #include "qm_process.h"
 #include "talvo_test.h"
 
-#include <chrono>
 #include <sys/stat.h>
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramUninterpreted) {
@@ -37,8 +36,8 @@ TEST(ProcessLauncher, ReportsStatusAndMissingPrograms) {
 TEST(ProcessLauncher, DetachedProgramRunsOnItsOwn) {
   const std::string marker = talvo_test::workDir() + "/detached";
   ASSERT_TRUE(qm_LaunchProgramDetached({"touch", marker}));
-  for (int i = 0; i < 100 && !talvo_test::fileExists(marker); ++i) usleep(20000);
-  EXPECT_TRUE(talvo_test::fileExists(marker));
+  EXPECT_TRUE(talvo_test::waitForFileState(marker, [&] { return talvo_test::fileExists(marker); },
+                                           2000));
 }
 
 TEST(ProcessLauncher, PipelineFeedsStagesIntoTheTargetAndKeepsEveryStatus) {
@@ -82,7 +81,8 @@ TEST(ProcessLauncher, PlaceSetsTheFolderAndEnvironmentOfTheChild) {
 }
 
 // A program that does not end, or leaves its output open behind it, is
-// killed at its place's deadline; what it wrote until then comes back.
+// killed at its place's deadline; what it wrote until then comes back. The
+// child that holds the output marks its own end: the call returns before it.
 TEST(ProcessLauncher, AProgramPastItsDeadlineIsKilled) {
   struct Case {
     const char* what;
@@ -90,26 +90,28 @@ TEST(ProcessLauncher, AProgramPastItsDeadlineIsKilled) {
     bool capture;
     std::vector<std::string> lines;
   };
+  const std::string ended = talvo_test::workDir() + "/ended";
   const Case cases[] = {
       {"never ends", {"sleep", "60"}, false, {}},
       {"writes, then never ends", {"sh", "-c", "echo erst; exec sleep 60"}, true, {"erst"}},
       {"ends, its output stays open in a child",
-       {"sh", "-c", "echo erst; sleep 8 & exit 0"}, true, {"erst"}},
+       {"sh", "-c", "echo erst; (sleep 30; touch '" + ended + "') 2>/dev/null & exit 0"},
+       true,
+       {"erst"}},
   };
   QmLaunchPlace place;
   place.timeoutSeconds = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
     const QmProcessResult result = qm_LaunchProgram(c.argv, nullptr, c.capture, 1023, &place);
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, -1);
     EXPECT_EQ(result.lines, c.lines);
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_FALSE(talvo_test::fileExists(ended)) << "the call waited for the output's end";
   }
   // Within its deadline a program ends as usual.
+  place.timeoutSeconds = talvo_test::scaledSeconds(1);
   const QmProcessResult quick = qm_LaunchProgram({"sh", "-c", "echo da"}, nullptr, true, 1023, &place);
   EXPECT_FALSE(quick.timedOut);
   EXPECT_EQ(quick.status, 0);

@@ -71,7 +71,7 @@ void waitInPipeReader(int signalNumber) {
     _exit(0);
   }
   pollfd watch{qm_SignalPipeFd(), POLLIN, 0};
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < talvo_test::scaledMilliseconds(10000) / 100; ++round) {
     if (poll(&watch, 1, 100) > 0) qm_HandlePendingSignal();
   }
 }

@@ -1,6 +1,7 @@
 // The client's document viewers against the real server: the client row of
 // the schema's table `mandant` names them; recording viewer scripts on PATH
-// write their arguments, one per line, and stay running for a while.
+// write their arguments, one per line, and stay running until the test lets
+// them go (at most a minute), then mark their end.
 #include "talvo_test_database.h"
 
 #include "qm_client.h"
@@ -14,7 +15,6 @@
 #include <mysql.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,10 +47,25 @@ class OutsideViewers : public DatabaseTest {
   std::string log(const std::string& name) const { return workDir() + "/" + name; }
   void addRecorder(const std::string& path, const std::string& logName) {
     fs::create_directories(fs::path(path).parent_path());
-    writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + log(logName) +
-                        ".part'\nmv '" + log(logName) + ".part' '" + log(logName) +
-                        "'\nsleep 2\n");
+    const std::string at = log(logName);
+    writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + at + ".part'\n"
+                    "mv '" + at + ".part' '" + at + "'\n"
+                    "i=0\n"
+                    "while [ ! -e '" + at + ".go' ] && [ $i -lt 1200 ]; do\n"
+                    "  sleep 0.05; i=$((i + 1))\n"
+                    "done\n"
+                    "touch '" + at + ".ended'\n");
     chmod(path.c_str(), 0755);
+  }
+  // Whether the recorder of `logName` still runs; then lets it go and waits
+  // for its end.
+  bool stillRunningThenLetGo(const std::string& logName) {
+    const std::string at = log(logName);
+    const bool running = !fileExists(at + ".ended");
+    writeFile(at + ".go", "");
+    EXPECT_TRUE(waitForFileState(at + ".ended", [&] { return fileExists(at + ".ended"); }))
+        << "the viewer " << logName << " did not end";
+    return running;
   }
   // Sets the client row's columns and loads it as the current client.
   void setClient(const std::string& assignments) {
@@ -121,10 +136,9 @@ TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
   char display[] = ":1";
   global_argv_display = display;
   const std::string file = workDir() + "/Angebot 'Nr. 1' \"neu\" $(touch x).pdf";
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(qm_ShowPDF(nullptr, file.c_str()), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(waitForRecord(log("auf-PATH.log")), file + "\n-display\n:1\n");
+  EXPECT_TRUE(stillRunningThenLetGo("auf-PATH.log")) << "the call waited for the viewer's end";
   EXPECT_FALSE(fileExists("x"));
   EXPECT_FALSE(fileExists(workDir() + "/x"));
 
@@ -138,6 +152,7 @@ TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
   global_argv_display = nullptr;
   EXPECT_EQ(qm_ShowPDF(nullptr, "plan.pdf"), 0);
   EXPECT_EQ(waitForRecord(log("im-Ordner.log")), "plan.pdf\n");
+  EXPECT_TRUE(stillRunningThenLetGo("im-Ordner.log")) << "the call waited for the viewer's end";
 }
 
 }  // namespace

@@ -107,10 +107,11 @@ TEST_F(PointerEvents, HitWaitsForAPressInTheDrawingWindow) {
   std::atomic<bool> done{false};
   const std::string name = DisplayString(display_);
   const Window target = drawing_;
-  std::thread sender([&done, name, target] {
+  const int rounds = talvo_test::scaledMilliseconds(40000) / 20;
+  std::thread sender([&done, name, target, rounds] {
     Display* second = XOpenDisplay(name.c_str());
     if (second == nullptr) return;
-    for (int round = 0; round < 2000 && !done; ++round) {
+    for (int round = 0; round < rounds && !done; ++round) {
       XEvent press{};
       press.xbutton.type = ButtonPress;
       press.xbutton.window = target;

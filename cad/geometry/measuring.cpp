@@ -8,7 +8,7 @@
 #include "geometry.h"
 #include "entity_readers.h"
 #include "object_parts.h"
-#include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
@@ -24,40 +24,7 @@
 
 namespace measuring_kernels {
 
-constexpr int kExtentPoints = 4096;
 constexpr const char* kSource = "tlv4mas1-kernel";
-
-// The points whose largest distance is the extent: subscripts 1..4096,
-// allocated per measurement and freed when it ends.
-class ExtentBuffer {
- public:
-  explicit ExtentBuffer(const char* function)
-      : points_(static_cast<ModelPoint*>(std::malloc(sizeof(ModelPoint) * kExtentPoints))) {
-    if (points_ == nullptr)
-      servus_err(QM_ERR_MEMORY, "Kein Speicher für die Ausdehnung", kSource, function, __LINE__);
-  }
-  ~ExtentBuffer() { std::free(points_); }
-  ExtentBuffer(const ExtentBuffer&) = delete;
-  ExtentBuffer& operator=(const ExtentBuffer&) = delete;
-
-  // Work points first..last; points beyond the 4096th are left out.
-  void collect(int first, int last) {
-    for (int i = first; i <= last && count_ < kExtentPoints; ++i)
-      points_[count_++] = workPoint(i);
-  }
-  float extent() const { return functionberechnemaxdistance_sng(&descriptor_, points_, count_); }
-
- private:
-  ModelPoint* points_;
-  std::int32_t count_ = 0;
-  ArrayDescriptor descriptor_{1, static_cast<int>(sizeof(ModelPoint)), {0, 1}, {0, kExtentPoints},
-                              "ausdehnung"};
-};
-
-void emptyWorkLists() {
-  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
-  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
-}
 
 void setWorkLists(int firstPoint, int lastPoint, int firstLine, int lastLine) {
   talvosys.pointRangeStart = static_cast<std::int16_t>(firstPoint);
@@ -88,13 +55,30 @@ int lastLineWithin(int first, int lastLine, int low, int high) {
 
 }  // namespace measuring_kernels
 
+ExtentBuffer::ExtentBuffer(const char* function)
+    : points_(static_cast<ModelPoint*>(std::malloc(sizeof(ModelPoint) * kExtentPoints))),
+      descriptor_{1, static_cast<int>(sizeof(ModelPoint)), {0, 1}, {0, kExtentPoints},
+                  "ausdehnung"} {
+  if (points_ == nullptr)
+    servus_err(QM_ERR_MEMORY, "Kein Speicher für die Ausdehnung", measuring_kernels::kSource,
+               function, __LINE__);
+}
+
+ExtentBuffer::~ExtentBuffer() { std::free(points_); }
+
+void ExtentBuffer::collect(int first, int last) {
+  for (int i = first; i <= last && count_ < kExtentPoints; ++i) points_[count_++] = workPoint(i);
+}
+
+float ExtentBuffer::extent() const {
+  return functionberechnemaxdistance_sng(&descriptor_, points_, count_);
+}
+
 double functionnorm_dbl(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 double functionskalprod_dbl(double ax, double ay, double az, double bx, double by, double bz) {
   return ax * bx + ay * by + az * bz;
 }
-
-void scaleifelement() { transformiereelementdaten(); }
 
 float functionberechnelaenge_sng(const std::int16_t* line) {
   const WorkLine& l = workLine(*line);
@@ -220,37 +204,6 @@ short functionberechnesolid_short(float* volume, float* surface, float* extent, 
   return -1;
 }
 
-void komplexvolumen(Widget widget, short* readResult, char* sign, float* volume, float* surface,
-                    float* extent) {
-  using namespace measuring_kernels;
-  ExtentBuffer buffer("komplexvolumen");
-  *readResult = functionreadkomplexsolid_short();
-  *volume = *surface = 0;
-  // An unreadable solid leaves ksolid as an earlier read left it: nothing
-  // of it is measured.
-  if (*readResult != 0) {
-    sign[0] = ksolid.sign;
-    sign[1] = '\0';
-    walkFaceChain(ksolid.firstFace - kEntityReferenceBias, ksolid.faceCount,
-                  [&](std::int32_t face, std::int32_t& next) {
-                    emptyWorkLists();
-                    long n = face;
-                    if (functionreadindex_short(&n) == 0) return false;
-                    short hasArcs = 0;
-                    if (functionreadsurf_short(widget, 1, &hasArcs, nullptr) == 0) return false;
-                    scaleifelement();
-                    buffer.collect(talvosys.pointRangeStart, talvosys.pointRangeEnd);
-                    functionaddiereflaechenanteil_short(volume, surface);
-                    readattribut();
-                    next = object_parts::nextFaceOf(attribut);
-                    return next > 0;
-                  });
-  } else {
-    std::strcpy(sign, "p");
-  }
-  *extent = buffer.extent();
-}
-
 short functiongetkomplexiabflaechen_short(const std::int32_t* solid, std::int32_t* inner,
                                           std::int32_t* outer, std::int32_t* floor) {
   const IndexRecord savedIndex = cadindex;
@@ -261,7 +214,7 @@ short functiongetkomplexiabflaechen_short(const std::int32_t* solid, std::int32_
     std::memcpy(attribut, savedText, sizeof savedText);
   };
   long n = *solid;
-  measuring_kernels::emptyWorkLists();
+  resetlinep();
   if (functionreadindex_short(&n) == 0) {
     restore();
     return 0;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "value_dialogs.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

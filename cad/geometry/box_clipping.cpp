@@ -5,12 +5,12 @@
 // has been classified as if moved off it.
 #include "box_clipping.h"
 
-#include "hidden_records.h"
 #include "qm_window_records.h"
 
 #include <cassert>
 #include <cmath>
 
+TileBox boxparameter{};
 BoxCrossings TruncBox{};
 
 namespace {

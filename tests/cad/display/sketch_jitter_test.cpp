@@ -3,6 +3,8 @@
 #include "display_list_fixture.h"
 
 #include "command_handlers.h"
+#include "construction_commands.h"
+#include "display_list.h"
 #include "value_dialogs.h"
 
 #include "qm_answers.h"

@@ -2,7 +2,7 @@
 // solids loaded with or without side lines, the largest distance, and
 // complex solids written into a drawing (a cube of six faces, a looping
 // face chain, an erased first face, marked and unmarked wall faces).
-#include "exchange_drawing.h"
+#include "../exchange/exchange_drawing.h"
 #include "talvo_test.h"
 #include "work_lists.h"
 #include "work_shapes.h"
@@ -10,6 +10,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "entity_information.h"
 #include "measuring.h"
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
