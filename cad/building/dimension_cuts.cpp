@@ -202,57 +202,74 @@ void _zuvielekanten() {
   if (compound != nullptr) XmStringFree(compound);
 }
 
-void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const float* x,
-                  const float* y, const float* vx, const float* vy, short* count,
-                  const short* flag) {
-  *count = 0;
-  std::vector<ModelPoint> cuts;
-  std::vector<Candidate> candidates;
-  try {
-    cuts.reserve(kMaximalCuts);
-    candidates = gatherCandidates(*flag);
-  } catch (const std::bad_alloc&) {
-    servus_err(4, "", kCutSource, "_findallcuts", __LINE__);
+namespace {
+
+// The crossings of the work lines with the candidates, each put on the
+// dimension line through (ox, oy) along (dx, dy); at most kMaximalCuts, the
+// notice shown once when more would come.
+class CutCollector {
+ public:
+  CutCollector(const std::vector<Candidate>& candidates, double ox, double oy, double dx,
+               double dy)
+      : candidates_(candidates), ox_(ox), oy_(oy), dx_(dx), dy_(dy) {
+    cuts_.reserve(kMaximalCuts);
   }
-  const CandidateCells rows(candidates, true), columns(candidates, false);
-  const double ox = *x, oy = *y, dx = *vx, dy = *vy;
-  bool noticeOn = true;
-  for (int l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd; ++l) {
-    const WorkLine& probe = workLine(l);
-    const ModelPoint& s = workPoint(probe.startPoint);
-    const ModelPoint& e = workPoint(probe.endPoint);
-    const float p1[2] = {s.x, s.y}, p2[2] = {e.x, e.y};
-    std::int32_t skippedEntry = 0;
-    const auto probeAgainst = [&](const Candidate& c) {
-      if (skippedEntry != 0 && c.entry == skippedEntry) return;
-      float cx = 0, cy = 0;
-      if (!crossing(p1, p2, c, &cx, &cy)) return;
-      if (static_cast<int>(cuts.size()) < kMaximalCuts) {
-        const double t = dx * cx + dy * cy - (dx * ox + dy * oy);
-        cuts.push_back({static_cast<float>(ox + t * dx), static_cast<float>(oy + t * dy), 0});
-        return;
+  // Probes every work line against the candidates its row or column
+  // cell holds (every candidate when it has none).
+  void probeWorkLines() {
+    const CandidateCells rows(candidates_, true), columns(candidates_, false);
+    for (int l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd; ++l) {
+      // Once the buffer is full and the notice shown, no probe changes anything.
+      if (!noticeOn_) break;
+      const WorkLine& probe = workLine(l);
+      const ModelPoint& s = workPoint(probe.startPoint);
+      const ModelPoint& e = workPoint(probe.endPoint);
+      const float p1[2] = {s.x, s.y}, p2[2] = {e.x, e.y};
+      skippedEntry_ = 0;
+      const int rowCell = rows.cellFor(p1[1], p2[1]);
+      const int columnCell = rowCell < 0 ? columns.cellFor(p1[0], p2[0]) : -1;
+      if (rowCell >= 0) {
+        for (const std::uint32_t* i = rows.begin(rowCell); i != rows.end(rowCell); ++i)
+          probeAgainst(p1, p2, candidates_[*i]);
+      } else if (columnCell >= 0) {
+        for (const std::uint32_t* i = columns.begin(columnCell); i != columns.end(columnCell); ++i)
+          probeAgainst(p1, p2, candidates_[*i]);
+      } else {
+        for (const Candidate& c : candidates_) probeAgainst(p1, p2, c);
       }
-      if (noticeOn) {
-        _zuvielekanten();
-        noticeOn = false;
-      }
-      skippedEntry = c.entry;
-    };
-    // Once the buffer is full and the notice shown, no probe changes anything.
-    if (!noticeOn) break;
-    const int rowCell = rows.cellFor(p1[1], p2[1]);
-    const int columnCell = rowCell < 0 ? columns.cellFor(p1[0], p2[0]) : -1;
-    if (rowCell >= 0) {
-      for (const std::uint32_t* i = rows.begin(rowCell); i != rows.end(rowCell); ++i)
-        probeAgainst(candidates[*i]);
-    } else if (columnCell >= 0) {
-      for (const std::uint32_t* i = columns.begin(columnCell); i != columns.end(columnCell); ++i)
-        probeAgainst(candidates[*i]);
-    } else {
-      for (const Candidate& c : candidates) probeAgainst(c);
     }
   }
+  std::vector<ModelPoint>& cuts() { return cuts_; }
 
+ private:
+  void probeAgainst(const float* p1, const float* p2, const Candidate& c) {
+    if (skippedEntry_ != 0 && c.entry == skippedEntry_) return;
+    float cx = 0, cy = 0;
+    if (!crossing(p1, p2, c, &cx, &cy)) return;
+    if (static_cast<int>(cuts_.size()) < kMaximalCuts) {
+      const double t = dx_ * cx + dy_ * cy - (dx_ * ox_ + dy_ * oy_);
+      cuts_.push_back({static_cast<float>(ox_ + t * dx_), static_cast<float>(oy_ + t * dy_), 0});
+      return;
+    }
+    if (noticeOn_) {
+      _zuvielekanten();
+      noticeOn_ = false;
+    }
+    skippedEntry_ = c.entry;
+  }
+
+  const std::vector<Candidate>& candidates_;
+  double ox_, oy_, dx_, dy_;
+  std::vector<ModelPoint> cuts_;
+  bool noticeOn_ = true;
+  std::int32_t skippedEntry_ = 0;
+};
+
+// The cuts along the line's main axis (y where it is steeper), without the
+// near-equal ones, into the result list as long as it has room, in the
+// line's direction; the count.
+short putSortedCuts(std::vector<ModelPoint>& cuts, double dx, double dy,
+                    ArrayDescriptor* resultDescriptor, ModelPoint* result) {
   const bool swap = std::fabs(dy) > std::fabs(dx);
   const bool reverse = swap && (dy < 0 || dx < 0);
   if (swap)
@@ -262,7 +279,6 @@ void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const f
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return cuts[a].x != cuts[b].x ? cuts[a].x < cuts[b].x : cuts[a].y < cuts[b].y;
   });
-
   short taken = 0;
   const ModelPoint* last = nullptr;
   for (const int i : order) {
@@ -280,5 +296,22 @@ void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const f
   if (reverse)
     for (int j = 1; j <= taken / 2; ++j)
       std::swap(result[dim1(resultDescriptor, j)], result[dim1(resultDescriptor, taken - j + 1)]);
-  *count = taken;
+  return taken;
+}
+
+}  // namespace
+
+void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const float* x,
+                  const float* y, const float* vx, const float* vy, short* count,
+                  const short* flag) {
+  *count = 0;
+  std::vector<Candidate> candidates;
+  try {
+    candidates = gatherCandidates(*flag);
+  } catch (const std::bad_alloc&) {
+    servus_err(4, "", kCutSource, "_findallcuts", __LINE__);
+  }
+  CutCollector collector(candidates, *x, *y, *vx, *vy);
+  collector.probeWorkLines();
+  *count = putSortedCuts(collector.cuts(), *vx, *vy, resultDescriptor, result);
 }

@@ -256,6 +256,47 @@ class TileGrid {
   std::vector<Head> heads_;
 };
 
+// The crossings of the edge with piece q's outline into `list`; an edge
+// through a corner is moved by shiftStep and tried again (at most
+// kMaxShifts times, then a notice), and put back after.
+void collectCrossingsShifted(CutList& list, TestedEdge& edge, short transposed, const TilePiece& q,
+                             float shiftStep) {
+  int shifts = 0;
+  while (!collectCrossings(list, edge, transposed, q)) {
+    if (shifts == kMaxShifts) {
+      qm_InfoWait(4, "", _gtprintf("%s\n%s\n%s", "_hiddentest",
+                                   qm_LangTrans("Es sind 128 mögliche Verschiebungen erreicht."),
+                                   qm_LangTrans("Das Ergebnis kann fehlerhaft sein.")));
+      break;
+    }
+    edge.vs += shiftStep, edge.ve += shiftStep;
+    ++shifts;
+  }
+  edge.vs -= shiftStep * static_cast<float>(shifts);
+  edge.ve -= shiftStep * static_cast<float>(shifts);
+}
+
+// The edge's visible pieces cut by the crossings of `list` (its ends added);
+// false when the cut failed and the run must end.
+bool cutPieces(CutList& list, TestedEdge& edge, short& transposed,
+               std::vector<EdgePiece>& pieces, std::vector<EdgePiece>& room, short& count) {
+  recordCut(list, edge.us, edge.vs, edge, transposed);
+  recordCut(list, edge.ue, edge.ve, edge, transposed);
+  short cutCount = static_cast<short>(list.points.size()), result = -1;
+  list.points.resize(list.points.size() + 1);
+  // The cut works in a room of the list's full length, kept from edge to
+  // edge: only the pieces are copied in and out.
+  const std::size_t roomSize = static_cast<std::size_t>(listLimit()) + 1;
+  if (room.size() < roomSize) room.resize(roomSize);
+  std::copy(pieces.begin(), pieces.end(), room.begin());
+  _makecuts(&edge, room.data(), list.points.data(), &count, &cutCount, &list.rightOfStart,
+            &list.rightOfEnd, &transposed, &result);
+  pieces.assign(room.begin(), room.begin() + count);
+  if (result == 0) return false;
+  if (count > 0) stellekantengrenzenher(&edge, &count, &transposed, pieces.data());
+  return true;
+}
+
 // The visible pieces of edge k of piece p against the other pieces of its
 // tile (those the grid offers, or all of them without one); false when the
 // run must end. `room` is the cut's work list.
@@ -297,37 +338,12 @@ bool hiddentest(const TilePiece& p, const EdgeRecord& k, const std::vector<TileP
     if (functionforeground_short(&edge.us, &edge.vs, &edge, &transposed) != 0 &&
         functionforeground_short(&edge.ue, &edge.ve, &edge, &transposed) != 0)
       continue;
-    int shifts = 0;
-    while (!collectCrossings(list, edge, transposed, q)) {
-      if (shifts == kMaxShifts) {
-        qm_InfoWait(4, "", _gtprintf("%s\n%s\n%s", "_hiddentest",
-                                     qm_LangTrans("Es sind 128 mögliche Verschiebungen erreicht."),
-                                     qm_LangTrans("Das Ergebnis kann fehlerhaft sein.")));
-        break;
-      }
-      edge.vs += shiftStep, edge.ve += shiftStep;
-      ++shifts;
-    }
-    edge.vs -= shiftStep * static_cast<float>(shifts);
-    edge.ve -= shiftStep * static_cast<float>(shifts);
+    collectCrossingsShifted(list, edge, transposed, q, shiftStep);
     const bool inside = (list.rightOfStart % 2) == 1;
     if (list.points.empty() || list.rightOfStart == 0 ||
         (!inside && list.rightOfStart == list.rightOfEnd))
       continue;
-    recordCut(list, edge.us, edge.vs, edge, transposed);
-    recordCut(list, edge.ue, edge.ve, edge, transposed);
-    short cutCount = static_cast<short>(list.points.size()), result = -1;
-    list.points.resize(list.points.size() + 1);
-    // The cut works in a room of the list's full length, kept from edge to
-    // edge: only the pieces are copied in and out.
-    const std::size_t roomSize = static_cast<std::size_t>(listLimit()) + 1;
-    if (room.size() < roomSize) room.resize(roomSize);
-    std::copy(pieces.begin(), pieces.end(), room.begin());
-    _makecuts(&edge, room.data(), list.points.data(), &count, &cutCount, &list.rightOfStart,
-              &list.rightOfEnd, &transposed, &result);
-    pieces.assign(room.begin(), room.begin() + count);
-    if (result == 0) return false;
-    if (count > 0) stellekantengrenzenher(&edge, &count, &transposed, pieces.data());
+    if (!cutPieces(list, edge, transposed, pieces, room, count)) return false;
   }
   return true;
 }
@@ -623,6 +639,99 @@ short functionkante2kante_short(const float* a, const float* b, float* x, float*
   return -1;
 }
 
+namespace hidden_lines {
+
+// The visible stretches of the edge between the sorted cuts `first` to
+// `last`: a stretch opens at a cut where the edge leaves a face (or at the
+// start when it is not inside one) and closes where it passes behind one
+// or at the end; a face the edge pierces closes it at the piercing.
+class StretchBuilder {
+ public:
+  StretchBuilder(const TestedEdge& edge, short transposed) : edge_(edge), transposed_(transposed) {}
+
+  template <class At>
+  std::vector<EdgePiece> build(const At& at, int first, int last, bool inside) {
+    const LineCut& start = at(first);
+    const LineCut& end = at(last);
+    if (!inside || start.front != 0) openAt(start.u, start.v);
+    bool front = start.front != 0;
+    for (int i = first + 1; i <= last; ++i) {
+      const LineCut& point = at(i);
+      if (point.front == 0) {
+        behindAt(point, front && i % 2 == 0);
+        front = false;
+        continue;
+      }
+      if (!front) {
+        frontAt(end);
+        break;
+      }
+    }
+    if (open_) closeAt(end.u, end.v);
+    return std::move(stretches_);
+  }
+
+ private:
+  void openAt(float u, float v) { current_ = {u, v, 0, 0, 0, 0}, open_ = true; }
+  void closeAt(float u, float v) {
+    current_.u2 = u, current_.v2 = v;
+    stretches_.push_back(current_);
+    open_ = false;
+  }
+  // A cut where the edge comes out from behind a face.
+  void behindAt(const LineCut& point, bool mayPierce) {
+    if (!open_) return openAt(point.u, point.v);
+    float pu, pv, pz;
+    if (mayPierce && piercing(edge_, transposed_, pu, pv, pz)) {
+      closeAt(pu, pv);
+      return openAt(point.u, point.v);
+    }
+    closeAt(point.u, point.v);
+  }
+  // A cut where the edge passes in front: the stretch runs to the end.
+  void frontAt(const LineCut& end) {
+    if (open_) return closeAt(end.u, end.v);
+    float pu, pv, pz;
+    if (!piercing(edge_, transposed_, pu, pv, pz)) return;
+    openAt(pu, pv);
+    closeAt(end.u, end.v);
+  }
+
+  const TestedEdge& edge_;
+  short transposed_;
+  std::vector<EdgePiece> stretches_;
+  EdgePiece current_{};
+  bool open_ = false;
+};
+
+// The overlaps of the old pieces with the stretches into `pieces`; false
+// (with a notice) when they would pass the list's limit.
+bool overlapPieces(EdgePiece* pieces, short* pieceCount, const std::vector<EdgePiece>& stretches,
+                   long limit) {
+  std::vector<EdgePiece> merged;
+  bool fits = true;
+  for (short i = 0; i < *pieceCount && fits; ++i) {
+    const EdgePiece& old = pieces[i];
+    for (const EdgePiece& piece : stretches) {
+      if (!(old.u1 < piece.u2 && piece.u1 < old.u2)) continue;
+      if (static_cast<long>(merged.size()) >= limit) {
+        qm_InfoWait(4, "", _gtprintf("%s %s (%d): Cutbuffer memory exhausted", kSource,
+                                     "_makecuts", __LINE__));
+        fits = false;
+        break;
+      }
+      const EdgePiece& later = old.u1 >= piece.u1 ? old : piece;
+      const EdgePiece& earlier = old.u2 <= piece.u2 ? old : piece;
+      merged.push_back({later.u1, later.v1, 0, earlier.u2, earlier.v2, 0});
+    }
+  }
+  std::copy(merged.begin(), merged.end(), pieces);
+  *pieceCount = static_cast<short>(merged.size());
+  return fits;
+}
+
+}  // namespace hidden_lines
+
 void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* pieceCount,
                short* cutCount, short* rightOfStart, short* rightOfEnd, const short* transposed,
                short* result) {
@@ -648,69 +757,9 @@ void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* 
   const int first = m - *rightOfStart - 1, last = m - *rightOfEnd - 1;
   if (first < 0 || last < first || last >= m) return;
   const auto at = [&](int i) -> const LineCut& { return cuts[order[static_cast<std::size_t>(i)]]; };
-  std::vector<EdgePiece> fresh;
-  bool open = false;
-  EdgePiece current{};
-  const auto openAt = [&](float u, float v) { current = {u, v, 0, 0, 0, 0}, open = true; };
-  const auto closeAt = [&](float u, float v) {
-    current.u2 = u, current.v2 = v;
-    fresh.push_back(current);
-    open = false;
-  };
-  const LineCut& start = at(first);
-  const LineCut& end = at(last);
-  const bool inside = (*rightOfStart % 2) == 0;
-  if (!inside || start.front != 0) openAt(start.u, start.v);
-  bool front = start.front != 0;
-  for (int i = first + 1; i <= last; ++i) {
-    const LineCut& point = at(i);
-    if (point.front == 0) {
-      if (!open) {
-        openAt(point.u, point.v);
-      } else {
-        float pu, pv, pz;
-        if (front && i % 2 == 0 && hl::piercing(*edge, *transposed, pu, pv, pz)) {
-          closeAt(pu, pv);
-          openAt(point.u, point.v);
-        } else {
-          closeAt(point.u, point.v);
-        }
-      }
-      front = false;
-      continue;
-    }
-    if (front) continue;
-    if (open) {
-      closeAt(end.u, end.v);
-    } else {
-      float pu, pv, pz;
-      if (hl::piercing(*edge, *transposed, pu, pv, pz)) {
-        openAt(pu, pv);
-        closeAt(end.u, end.v);
-      }
-    }
-    break;
-  }
-  if (open) closeAt(end.u, end.v);
-  std::vector<EdgePiece> merged;
-  for (short i = 0; i < *pieceCount; ++i) {
-    const EdgePiece& old = pieces[i];
-    for (const EdgePiece& piece : fresh) {
-      if (!(old.u1 < piece.u2 && piece.u1 < old.u2)) continue;
-      if (static_cast<long>(merged.size()) >= limit) {
-        qm_InfoWait(4, "", _gtprintf("%s %s (%d): Cutbuffer memory exhausted", hl::kSource,
-                                     "_makecuts", __LINE__));
-        *result = 0;
-        break;
-      }
-      const EdgePiece& later = old.u1 >= piece.u1 ? old : piece;
-      const EdgePiece& earlier = old.u2 <= piece.u2 ? old : piece;
-      merged.push_back({later.u1, later.v1, 0, earlier.u2, earlier.v2, 0});
-    }
-    if (*result == 0) break;
-  }
-  std::copy(merged.begin(), merged.end(), pieces);
-  *pieceCount = static_cast<short>(merged.size());
+  const std::vector<EdgePiece> stretches =
+      hl::StretchBuilder(*edge, *transposed).build(at, first, last, (*rightOfStart % 2) == 0);
+  if (!hl::overlapPieces(pieces, pieceCount, stretches, limit)) *result = 0;
 }
 
 short functiontesteaufflaeche_short(const short* tile, const TestedEdge* edge, const PlaneRecord* p) {

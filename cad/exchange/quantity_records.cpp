@@ -181,9 +181,10 @@ short _berechnetabelle(std::FILE* file, short kind) {
   return append(file, "_berechnetabelle");
 }
 
-short _WriteMassEntity(std::FILE* file, const char* shape, short mode, short kind, float value) {
-  using namespace quantity_records;
-  if (mode != kMassRunAreas && mode != kMassRunCubature && mode != kMassRunQuantities) return 0;
+namespace quantity_records {
+
+// The record of the current entry with its defaults and the quantity.
+void startMassRecord(float value) {
   long n = massEntry;
   functionreadindex_short(&n);
   mass.mark = ' ';
@@ -206,49 +207,64 @@ short _WriteMassEntity(std::FILE* file, const char* shape, short mode, short kin
   char quantity[64];
   std::snprintf(quantity, sizeof quantity, "%5.3f", static_cast<double>(value));
   put(mass.quantity, quantity);
+}
 
-  if (cadindex.attributeLength <= 0) {
-    attribut[0] = '\0';
-    if (mode == kMassRunAreas) {
-      put(mass.rule, rule("ADD", shape));
-    } else if (mode == kMassRunCubature) {
-      put(mass.unit, "cbm");
-      put(mass.label, qm_LangTrans("Volumen"));
-    } else {
-      return _berechnetabelle(file, kind);
-    }
-  } else {
-    readattribut();
-    std::string factor, comment, floor, flat, room, areaKind;
-    factor = lookUp("f%=", factor) ? trimmedUpper(factor) : "1.00";
-    lookUp("te=", comment);
-    put(mass.comment, comment);
-    const bool hasFlat = lookUp("wo=", flat);
-    const bool hasFloor = lookUp("et=", floor);
-    const bool hasRoom = lookUp("ra=", room);
-    put(mass.floor, floor);
-    put(mass.flat, flat);
-    put(mass.room, room);
-    if (mode == kMassRunAreas) {
-      if (!hasFlat || !hasFloor || !hasRoom) mass.mark = '*';
-      if (startsWith(factor, "PA") || startsWith(factor, "PH")) {
-        put(mass.plaster, std::string_view(factor).substr(2, 3));
-        factor = startsWith(factor, "PA") ? "1" : "0.5";
-      }
-      const bool negative = std::atof(factor.c_str()) < 0;
-      if (negative) factor.erase(0, factor.find('-') + 1);
-      put(mass.factor, factor);
-      put(mass.rule, rule(negative ? "SUB" : "ADD", shape));
-    } else {
-      if (mode == kMassRunCubature && !hasFloor) mass.mark = '*';
-      lookUp("ar=", areaKind);
-      put(mass.areaKind, areaKind);
-      put(mass.factor, std::atof(factor.c_str()) == 0 ? "1" : factor);
-      if (mode == kMassRunQuantities) return _berechnetabelle(file, kind);
-      put(mass.unit, "cbm");
-      put(mass.label, qm_LangTrans("Volumen"));
-    }
+// An entry without attributes: an area is added, a volume is one.
+void fillWithoutAttributes(short mode, const char* shape) {
+  attribut[0] = '\0';
+  if (mode == kMassRunAreas) {
+    put(mass.rule, rule("ADD", shape));
+  } else if (mode == kMassRunCubature) {
+    put(mass.unit, "cbm");
+    put(mass.label, qm_LangTrans("Volumen"));
   }
+}
+
+// An entry's attributes: factor (with plaster and sign for areas),
+// comment, floor, flat, room and area kind; a record missing one its run
+// needs is marked.
+void fillFromAttributes(short mode, const char* shape) {
+  readattribut();
+  std::string factor, comment, floor, flat, room, areaKind;
+  factor = lookUp("f%=", factor) ? trimmedUpper(factor) : "1.00";
+  lookUp("te=", comment);
+  put(mass.comment, comment);
+  const bool hasFlat = lookUp("wo=", flat);
+  const bool hasFloor = lookUp("et=", floor);
+  const bool hasRoom = lookUp("ra=", room);
+  put(mass.floor, floor);
+  put(mass.flat, flat);
+  put(mass.room, room);
+  if (mode == kMassRunAreas) {
+    if (!hasFlat || !hasFloor || !hasRoom) mass.mark = '*';
+    if (startsWith(factor, "PA") || startsWith(factor, "PH")) {
+      put(mass.plaster, std::string_view(factor).substr(2, 3));
+      factor = startsWith(factor, "PA") ? "1" : "0.5";
+    }
+    const bool negative = std::atof(factor.c_str()) < 0;
+    if (negative) factor.erase(0, factor.find('-') + 1);
+    put(mass.factor, factor);
+    put(mass.rule, rule(negative ? "SUB" : "ADD", shape));
+    return;
+  }
+  if (mode == kMassRunCubature && !hasFloor) mass.mark = '*';
+  lookUp("ar=", areaKind);
+  put(mass.areaKind, areaKind);
+  put(mass.factor, std::atof(factor.c_str()) == 0 ? "1" : factor);
+  if (mode == kMassRunQuantities) return;
+  put(mass.unit, "cbm");
+  put(mass.label, qm_LangTrans("Volumen"));
+}
+
+}  // namespace quantity_records
+
+short _WriteMassEntity(std::FILE* file, const char* shape, short mode, short kind, float value) {
+  using namespace quantity_records;
+  if (mode != kMassRunAreas && mode != kMassRunCubature && mode != kMassRunQuantities) return 0;
+  startMassRecord(value);
+  if (cadindex.attributeLength <= 0) fillWithoutAttributes(mode, shape);
+  else fillFromAttributes(mode, shape);
+  if (mode == kMassRunQuantities) return _berechnetabelle(file, kind);
   if (mode == kMassRunAreas) {
     put(mass.unit, "qm");
     put(mass.label, qm_LangTrans("Flächenberechnung Fläche"));

@@ -302,6 +302,60 @@ bool writeMessage(const std::string& path, const std::string& recipients,
   return ok;
 }
 
+// The headers of a message up to the first empty line: all of them, the
+// address lines (with their continuations) and the subject.
+struct MessageHead {
+  std::string headers, common, subject = "Partial Message";
+  bool complete = false;  // the empty line was found
+};
+
+std::string headerName(const std::string& line);
+
+MessageHead readMessageHead(std::FILE* in) {
+  MessageHead head;
+  bool lastCommon = false;
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  ssize_t length = 0;
+  while ((length = getline(&line, &capacity, in)) > 0) {
+    const std::string text(line, static_cast<std::size_t>(length));
+    head.headers += text;
+    if (text == "\n") {
+      head.complete = true;
+      break;
+    }
+    if (text[0] == ' ' || text[0] == '\t') {
+      if (lastCommon) head.common += text;
+      continue;
+    }
+    const std::string name = headerName(text);
+    lastCommon = name == "from" || name == "to" || name == "cc" || name == "bcc";
+    if (lastCommon) head.common += text;
+    if (name == "subject") {
+      head.subject = text.substr(text.find(':') + 1);
+      if (!head.subject.empty() && head.subject.back() == '\n') head.subject.pop_back();
+    }
+  }
+  std::free(line);
+  return head;
+}
+
+// The rest of the current line, its line feed included, appended to `tail`.
+void readRestOfLine(std::FILE* in, std::string& tail) {
+  for (int c = 0; (c = std::fgetc(in)) != EOF;) {
+    tail.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+}
+
+// Whether the file has no byte left (the next one is put back).
+bool atEnd(std::FILE* in) {
+  const int c = std::fgetc(in);
+  if (c == EOF) return true;
+  std::ungetc(c, in);
+  return false;
+}
+
 // A header line's name, lower case.
 std::string headerName(const std::string& line) {
   std::string name = line.substr(0, line.find(':'));
@@ -323,34 +377,11 @@ bool splitMessage(const std::string& path, const PartSender& sendPart) {
     std::fprintf(stderr, "splitmail: Cannot read file %s\n", path.c_str());
     return false;
   }
-  // The headers up to the first empty line.
-  std::string headers, common, subject = "Partial Message";
-  bool lastCommon = false;
-  bool headerEnd = false;
-  char* line = nullptr;
-  std::size_t capacity = 0;
-  ssize_t length = 0;
-  while ((length = getline(&line, &capacity, in)) > 0) {
-    const std::string text(line, static_cast<std::size_t>(length));
-    headers += text;
-    if (text == "\n") {
-      headerEnd = true;
-      break;
-    }
-    if (text[0] == ' ' || text[0] == '\t') {
-      if (lastCommon) common += text;
-      continue;
-    }
-    const std::string name = headerName(text);
-    lastCommon = name == "from" || name == "to" || name == "cc" || name == "bcc";
-    if (lastCommon) common += text;
-    if (name == "subject") {
-      subject = text.substr(text.find(':') + 1);
-      if (!subject.empty() && subject.back() == '\n') subject.pop_back();
-    }
-  }
-  std::free(line);
-  if (!headerEnd || static_cast<long>(headers.size()) > kSplitSize) {
+  const MessageHead head = readMessageHead(in);
+  const std::string& headers = head.headers;
+  const std::string& common = head.common;
+  const std::string& subject = head.subject;
+  if (!head.complete || static_cast<long>(headers.size()) > kSplitSize) {
     std::fputs("splitmail: Could not find the end of the headers!\n", stderr);
     std::fclose(in);
     return false;
@@ -378,15 +409,9 @@ bool splitMessage(const std::string& path, const PartSender& sendPart) {
     }
     used += std::fread(buffer + used, 1, static_cast<std::size_t>(kSplitSize) - used, in);
     tail.clear();
-    int c = 0;
-    if (used == static_cast<std::size_t>(kSplitSize) && buffer[used - 1] != '\n') {
-      while ((c = std::fgetc(in)) != EOF) {
-        tail.push_back(static_cast<char>(c));
-        if (c == '\n') break;
-      }
-    }
-    if ((c = std::fgetc(in)) == EOF) ended = true;
-    else std::ungetc(c, in);
+    if (used == static_cast<std::size_t>(kSplitSize) && buffer[used - 1] != '\n')
+      readRestOfLine(in, tail);
+    ended = atEnd(in);
     if (ended && announced < 0) announced = number;
     std::string content;
     content.reserve(used + tail.size());

@@ -203,83 +203,52 @@ bool touchRows(const std::string& table, const std::string& touched,
   return true;
 }
 
-}  // namespace
-
-bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
-  if (view == nullptr) return false;
-  const short index = view->currentFieldIndex;
-  ViewField* grid = index >= 0 && index < kMaxViewFields ? view->fields[index] : nullptr;
-  GridTarget target;
-  target.table = grid != nullptr ? grid->gridTable : 0;
-  target.copy = target.table > 0 && target.table < kTableSlots ? view->tables[target.table] : nullptr;
-  if (grid == nullptr || grid->widget == nullptr || target.copy == nullptr) {
-    ctrace(1, "qmDB_SaveTable: Raster ohne Matrix oder ohne Tabellenkopie, nichts gespeichert");
-    return false;
-  }
-  Widget matrix = grid->widget;
-  const short masterTable = grid->binding[kMasterTableRow][0];
-  const short masterColumn = grid->binding[kMasterColumnRow][0];
-  target.linkColumn = grid->binding[kLinkColumnRow][0];
-  target.master = masterTable > 0 && masterColumn > 0 && target.linkColumn > 0;
-  if (target.master)
-    target.masterValue =
-        currentValue(masterTable < kTableSlots ? view->tables[masterTable] : nullptr, masterColumn);
-
-  raiseOnAllFields(widget, view, EV_BEFORE_INSERT);
-  CheckCell4Syntax(matrix, view, nullptr);
+// One save of a grid's rows: the rows stored before, the keys seen, the
+// rows found unchanged and the highest ListRec handed out.
+struct RowsSave {
+  Widget widget;
+  ViewRecord* view;
+  XtPointer argument;
+  ViewField* grid;
+  GridTarget& target;
+  std::string table;
   short keys[kMaxKeyColumns] = {};
   short keyCount = 0;
-  getPrimaryKey(view->tables, target.table, keys, &keyCount);
   bool listRecKey = false;
-  for (short k = 0; k < keyCount; ++k) listRecKey = listRecKey || keys[k] == kColumnListRec;
-
-  const std::string table = qmSql_Name(target.copy->sqlName);
-  const std::string touched = columnName(target.copy, kColumnTouched);
-  const std::string condition = masterCondition(target);
   long last = 0;
-  {
-    const TableWriteLock lock(target.copy->sqlName);
-    const std::string untouch = "update " + table + " set " + touched + "='0'" +
-                                (condition.empty() ? "" : " where " + condition) + ";";
-    if (!qmSql_RunCommand(mysql, untouch.c_str())) reportFailure("qmDB_SaveTable", untouch);
-    const std::string highest = "select max(" + columnName(target.copy, kColumnListRec) +
-                                ") from " + table +
-                                (condition.empty() ? "" : " where " + condition) + ";";
-    last = std::atol(qmSql_getValueFromSelection(widget, highest.c_str()));
-  }
-  const StoredRows storedRows =
-      readStoredRows(widget, view, target, table, condition, keys, keyCount);
-  std::vector<std::string> unchangedRows;
+  StoredRows storedRows;
   std::unordered_set<std::string> rowKeys;
+  std::vector<std::string> unchangedRows;
 
-  bool allWritten = true;
-  // The rows' inserts and updates are held back and run together below.
-  HeldTableWrites held(target.copy->sqlName);
-  const int rows = qmTbl_GetNumRows(matrix);
-  for (int row = 0; row < rows; ++row) {
-    if (!rowHasValues(grid, row, target.table)) continue;
+  // Whether the grid row is new; `stored` is set to its stored values
+  // when they were found by their text, `key` to its key.
+  bool isNewRow(std::string& key, const std::vector<std::string>*& stored) {
+    // ListRec 0 in a key that holds ListRec marks a row never stored.
+    if (listRecKey && std::atol(currentValue(target.copy, kColumnListRec)) == 0) return true;
+    key = pKeyWhere(view, target.table, keys, keyCount);
+    const auto found = storedRows.find(key);
+    // A second row of one key is inserted, so that the server refuses it
+    // instead of its overwriting the first.
+    if (!rowKeys.insert(key).second) return true;
+    if (found != storedRows.end() && restoreRow(target.copy, found->second)) {
+      stored = &found->second;
+      return false;
+    }
+    // Not found by its text: the server compares (a date or number written
+    // otherwise, a collation).
+    const std::string find = "select * from " + table + " " + key + ";";
+    return !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
+  }
+
+  // Writes one grid row (held back with the other rows' writes); whether
+  // it was taken.
+  bool saveRow(int row) {
+    Widget matrix = grid->widget;
     qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
     writeCells(view, grid, row, target, true);
-    // ListRec 0 in a key that holds ListRec marks a row never stored.
-    bool isNew = listRecKey && std::atol(currentValue(target.copy, kColumnListRec)) == 0;
     const std::vector<std::string>* stored = nullptr;
     std::string key;
-    if (!isNew) {
-      key = pKeyWhere(view, target.table, keys, keyCount);
-      const auto found = storedRows.find(key);
-      if (!rowKeys.insert(key).second) {
-        // A second row of one key is inserted, so that the server refuses
-        // it instead of its overwriting the first.
-        isNew = true;
-      } else if (found != storedRows.end() && restoreRow(target.copy, found->second)) {
-        stored = &found->second;
-      } else {
-        // Not found by its text: the server compares (a date or number
-        // written otherwise, a collation).
-        const std::string find = "select * from " + table + " " + key + ";";
-        isNew = !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
-      }
-    }
+    const bool isNew = isNewRow(key, stored);
     if (isNew) {
       qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
       qm_valcpy(view->tables, target.table, kColumnListRec, std::to_string(++last).c_str());
@@ -303,7 +272,73 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
       if (written && unchanged) unchangedRows.push_back(key);
     }
     view->mainTable = mainTable;
-    allWritten = allWritten && written;
+    return written;
+  }
+};
+
+// The grid's table and master link; false (traced) for a grid without a
+// matrix or a table copy.
+bool gridTarget(ViewRecord* view, ViewField*& grid, GridTarget& target) {
+  const short index = view->currentFieldIndex;
+  grid = index >= 0 && index < kMaxViewFields ? view->fields[index] : nullptr;
+  target.table = grid != nullptr ? grid->gridTable : 0;
+  target.copy = target.table > 0 && target.table < kTableSlots ? view->tables[target.table] : nullptr;
+  if (grid == nullptr || grid->widget == nullptr || target.copy == nullptr) {
+    ctrace(1, "qmDB_SaveTable: Raster ohne Matrix oder ohne Tabellenkopie, nichts gespeichert");
+    return false;
+  }
+  const short masterTable = grid->binding[kMasterTableRow][0];
+  const short masterColumn = grid->binding[kMasterColumnRow][0];
+  target.linkColumn = grid->binding[kLinkColumnRow][0];
+  target.master = masterTable > 0 && masterColumn > 0 && target.linkColumn > 0;
+  if (target.master)
+    target.masterValue =
+        currentValue(masterTable < kTableSlots ? view->tables[masterTable] : nullptr, masterColumn);
+  return true;
+}
+
+// Marks every row of the master unseen and gives the highest ListRec.
+long untouchRows(Widget widget, const GridTarget& target, const std::string& table,
+                 const std::string& touched, const std::string& condition) {
+  const TableWriteLock lock(target.copy->sqlName);
+  const std::string untouch = "update " + table + " set " + touched + "='0'" +
+                              (condition.empty() ? "" : " where " + condition) + ";";
+  if (!qmSql_RunCommand(mysql, untouch.c_str())) reportFailure("qmDB_SaveTable", untouch);
+  const std::string highest = "select max(" + columnName(target.copy, kColumnListRec) +
+                              ") from " + table +
+                              (condition.empty() ? "" : " where " + condition) + ";";
+  return std::atol(qmSql_getValueFromSelection(widget, highest.c_str()));
+}
+
+}  // namespace
+
+bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
+  if (view == nullptr) return false;
+  ViewField* grid = nullptr;
+  GridTarget target;
+  if (!gridTarget(view, grid, target)) return false;
+  Widget matrix = grid->widget;
+
+  raiseOnAllFields(widget, view, EV_BEFORE_INSERT);
+  CheckCell4Syntax(matrix, view, nullptr);
+  RowsSave save{widget, view, argument, grid, target, qmSql_Name(target.copy->sqlName)};
+  getPrimaryKey(view->tables, target.table, save.keys, &save.keyCount);
+  for (short k = 0; k < save.keyCount; ++k)
+    save.listRecKey = save.listRecKey || save.keys[k] == kColumnListRec;
+
+  const std::string& table = save.table;
+  const std::string touched = columnName(target.copy, kColumnTouched);
+  const std::string condition = masterCondition(target);
+  save.last = untouchRows(widget, target, table, touched, condition);
+  save.storedRows = readStoredRows(widget, view, target, table, condition, save.keys, save.keyCount);
+
+  bool allWritten = true;
+  // The rows' inserts and updates are held back and run together below.
+  HeldTableWrites held(target.copy->sqlName);
+  const int rows = qmTbl_GetNumRows(matrix);
+  for (int row = 0; row < rows; ++row) {
+    if (!rowHasValues(grid, row, target.table)) continue;
+    allWritten = save.saveRow(row) && allWritten;
   }
   // The writes, the marks of the unchanged rows and the delete under one
   // lock, in one transaction: a refused row undoes only its own statement.
@@ -320,7 +355,7 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
       transaction.emplace(target.copy->sqlName);
     for (const std::string& write : writes)
       allWritten = runInSave("SaveDB", write, refusals) && allWritten;
-    marked = touchRows(table, touched, unchangedRows, refusals);
+    marked = touchRows(table, touched, save.unchangedRows, refusals);
     // A refused row keeps Touched 0: the delete would remove its stored row.
     if (marked && allWritten) {
       std::string erase = "delete from " + table + " where " +

@@ -244,8 +244,7 @@ class Road {
   }
   // Waits until no window titled `title` is shown; whether none is.
   bool gone(const std::string& title, int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() +
-                       talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(milliseconds)));
+    const auto until = std::chrono::steady_clock::now() + stepBound(milliseconds);
     for (;;) {
       const std::vector<talvo_test::ShownWindow> shown = talvo_test::shownWindows(display_);
       if (std::none_of(shown.begin(), shown.end(),
@@ -288,6 +287,11 @@ class Road {
     XSync(display_, False);
   }
 
+  // A step's bound within the test's deadline, times the wait factor.
+  std::chrono::milliseconds stepBound(int milliseconds) const {
+    return talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(milliseconds)));
+  }
+
   void pointTo(int x, int y) {
     talvo_test::movePointer(display_, x, y, deadline_.seconds(kRoadXdotoolSeconds));
   }
@@ -310,6 +314,11 @@ class Road {
     this->keys(keys);
     for (const auto& [dx, dy] : points) click({0, 0, area.middleX + dx, area.middleY + dy});
     click({0, 0, area.middleX + points.back().first, area.middleY + points.back().second}, "3");
+    return inHistory(keys, entry);
+  }
+
+  // Waits until the command history holds `entry` (given by `keys`).
+  ::testing::AssertionResult inHistory(const std::string& keys, const std::string& entry) {
     const std::string history = roadProgramFolder() + "/Talvo.cmd_history";
     if (!talvo_test::waitForFileState(
             history, [&] { return contains(talvo_test::readFile(history), entry); },
@@ -325,13 +334,7 @@ class Road {
     const Leaf area = largestWindow(display_, main_);
     pointTo(area.middleX, area.middleY);
     this->keys(keys);
-    const std::string history = roadProgramFolder() + "/Talvo.cmd_history";
-    if (!talvo_test::waitForFileState(
-            history, [&] { return contains(talvo_test::readFile(history), entry); },
-            deadline_.milliseconds(kRoadStepMilliseconds)))
-      return ::testing::AssertionFailure() << keys << ": no " << entry << " in the history:\n"
-                                           << talvo_test::readFile(history);
-    return ::testing::AssertionSuccess();
+    return inHistory(keys, entry);
   }
 
   // Gives a point of the running command as a user types it over the
@@ -350,8 +353,7 @@ class Road {
     talvo_test::xdotool({"type", "--delay", "20", text.substr(1)},
                         deadline_.seconds(kRoadXdotoolSeconds));
     keys("Return");
-    const auto until = std::chrono::steady_clock::now() +
-                       talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds)));
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
     while (talvo_test::viewableTopLevels(display_).count(editor) != 0 &&
            std::chrono::steady_clock::now() < until)
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
@@ -420,8 +422,7 @@ class Road {
       at = entries[path[step]];
       click(at);
       if (step + 1 < path.size())
-        pane = newPane(before, std::chrono::steady_clock::now() +
-                                   talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds))));
+        pane = newPane(before, std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds));
     }
     return ::testing::AssertionSuccess();
   }
