@@ -165,9 +165,10 @@ TEST_F(FrameWidgets, ShellsChildrenAndManaging) {
 
 TEST_F(FrameWidgets, ExposeEventIsSeenAndStaysQueued) {
   // Off the screen no other test's windows can expose ours; the events come
-  // from XSendEvent only.
+  // from XSendEvent only. Unmanaged, so that a window manager on the test
+  // display does not bring it onto the screen.
   Widget shell = newShell(200, 100);
-  XtVaSetValues(shell, XmNx, -2000, XmNy, -2000, nullptr);
+  XtVaSetValues(shell, XmNx, -2000, XmNy, -2000, XmNoverrideRedirect, True, nullptr);
   Widget form = XtVaCreateManagedWidget("haupt", xmFormWidgetClass, shell, nullptr);
   Widget left = XtVaCreateManagedWidget("links", xmDrawingAreaWidgetClass, form, XmNwidth, 80,
                                         XmNheight, 80, nullptr);
