@@ -311,7 +311,7 @@ TEST_F(MatrixText, TheCellEditorShowsCapitalsWithAccentsWholeInTheRow) {
   const int screen = DefaultScreen(display_);
   const Pixel white = WhitePixel(display_, screen), black = BlackPixel(display_, screen);
   XtVaSetValues(list, "textBackground", white, nullptr);
-  XtVaSetValues(editor, XmNforeground, black, XmNcursorPositionVisible, False, nullptr);
+  XtVaSetValues(editor, XmNforeground, black, nullptr);
   const XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(list)->matrix;
   const int rowText = part.cell_font.height + 2 * part.cell_margin_height;
 
@@ -319,6 +319,8 @@ TEST_F(MatrixText, TheCellEditorShowsCapitalsWithAccentsWholeInTheRow) {
     SCOPED_TRACE(text);
     qmTbl_SetCellValue(list, 0, 0, text);
     qmTbl_EditCell(list, 0, 0);
+    // The insertion cursor, shown while the editor has the focus, is no glyph.
+    XtVaSetValues(editor, XmNcursorPositionVisible, False, nullptr);
     talvo_test::settle(top_);
     ASSERT_TRUE(XtIsManaged(editor) && talvo_test::isViewable(editor)) << "editor over row 0";
     XmRenderTable table = nullptr;
