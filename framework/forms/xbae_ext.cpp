@@ -476,8 +476,8 @@ bool fitsLine(Display* display, const std::string& family, int size, int line) {
 
 // The program's render table with its default face at the largest size
 // (at most the program's) whose line fits `line` pixels, the height of a
-// matrix row's text; the program's table when none does. Made once per
-// line height and render table.
+// matrix row's text (size 1 when none does); the program's table when its
+// default face is no Xft font. Made once per line height and render table.
 XmRenderTable editorRenderTable(Widget editor, int line) {
   XmRenderTable table = qmVw_RenderTable();
   if (editor == nullptr || table == nullptr) return table;
