@@ -18,6 +18,7 @@
 
 #include <Xbae/Matrix.h>
 #include <Xbae/MatrixP.h>
+#include <X11/Xft/Xft.h>
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
 
@@ -435,16 +436,87 @@ constexpr char kKeyTranslations[] =
     "<Key>osfCancel: QmGridKey(Escape)\n"
     "<Key>Escape: QmGridKey(Escape)";
 
+// The family and size of the program's default rendition (Xft).
+bool programFace(std::string* family, int* size) {
+  XmRenderTable table = qmVw_RenderTable();
+  if (table == nullptr) return false;
+  XmRendition rendition =
+      XmRenderTableGetRendition(table, const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+  if (rendition == nullptr) return false;
+  char* name = nullptr;
+  int points = 0;
+  unsigned char type = 0;
+  Arg args[3];
+  XtSetArg(args[0], XmNfontName, &name);
+  XtSetArg(args[1], XmNfontSize, &points);
+  XtSetArg(args[2], XmNfontType, &type);
+  XmRenditionRetrieve(rendition, args, 3);
+  const bool found = type == XmFONT_IS_XFT && name != nullptr && points > 0;
+  if (found) family->assign(name), *size = points;
+  XmRenditionFree(rendition);
+  return found;
+}
+
+// Whether the face at that size has a line of at most `line` pixels that
+// holds the accents of the capitals within its ascent (Motif cuts a glyph
+// above the ascent).
+bool fitsLine(Display* display, const std::string& family, int size, int line) {
+  XftFont* font = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
+                              family.c_str(), XFT_SIZE, XftTypeDouble, static_cast<double>(size),
+                              nullptr);
+  if (font == nullptr) return false;
+  static const char kCapitals[] = "\xC3\x82\xC3\x84\xC3\x85\xC3\x89\xC3\x94\xC3\x96\xC3\x9C";
+  XGlyphInfo ink{};
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(kCapitals),
+                     static_cast<int>(sizeof kCapitals - 1), &ink);
+  const bool fits = ink.y <= font->ascent && font->ascent + font->descent <= line;
+  XftFontClose(display, font);
+  return fits;
+}
+
+// The program's render table with its default face at the largest size
+// (at most the program's) whose line fits `line` pixels, the height of a
+// matrix row's text (size 1 when none does); the program's table when its
+// default face is no Xft font. Made once per line height and render table.
+XmRenderTable editorRenderTable(Widget editor, int line) {
+  XmRenderTable table = qmVw_RenderTable();
+  if (editor == nullptr || table == nullptr) return table;
+  static std::map<std::pair<XmRenderTable, int>, XmRenderTable> made;
+  auto found = made.find({table, line});
+  if (found != made.end()) return found->second;
+  XmRenderTable result = table;
+  std::string family;
+  int size = 0;
+  if (programFace(&family, &size)) {
+    Display* display = XtDisplay(editor);
+    while (size > 1 && !fitsLine(display, family, size, line)) --size;
+    Arg args[3];
+    XtSetArg(args[0], XmNfontType, XmFONT_IS_XFT);
+    XtSetArg(args[1], XmNfontName, const_cast<char*>(family.c_str()));
+    XtSetArg(args[2], XmNfontSize, size);
+    XmRendition rendition =
+        XmRenditionCreate(editor, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), args, 3);
+    result = XmRenderTableAddRenditions(XmRenderTableCopy(table, nullptr, 0), &rendition, 1,
+                                        XmMERGE_REPLACE);
+    XmRenditionFree(rendition);
+  }
+  made.emplace(std::make_pair(table, line), result);
+  return result;
+}
+
 }  // namespace
 
 void attach(Widget matrix) {
   if (matrix == nullptr) return;
   side(matrix);
-  // The cell editor edits UTF-8 in the program's render table; Xbae would
-  // give it the cell font on the first edit unless that font counts as set.
+  // The cell editor edits UTF-8 in the program's face, sized for the rows;
+  // Xbae would give it the cell font on the first edit unless that font
+  // counts as set.
   Widget editor = nullptr;
   XtVaGetValues(matrix, XmNtextField, &editor, nullptr);
-  XmRenderTable table = qmVw_RenderTable();
+  const XbaeMatrixPart& part = matrixPart(matrix);
+  XmRenderTable table =
+      editorRenderTable(editor, part.cell_font.height + 2 * part.cell_margin_height);
   if (editor == nullptr || table == nullptr) return;
   XtVaSetValues(editor, XmNrenderTable, table, nullptr);
   matrixPart(matrix).current_text_qtag =

@@ -23,6 +23,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -295,6 +296,95 @@ TEST_F(MatrixText, TheCellEditorEditsTheWholeTextAndWritesItBack) {
     talvo_test::settle(top_);
     EXPECT_EQ(qmTbl_GetCellValue(grid, row, 0), typed);
     EXPECT_EQ(matrixBytes(grid, row, 0), heldBytes()[static_cast<std::size_t>(rows - 1 - row)]);
+  }
+}
+
+// The cell editor over a list row of capitals with accents: its face fits
+// the row's text as the cell font does, keeps the accents within its ascent,
+// and the editor's window shows each glyph whole, as the face draws it.
+TEST_F(MatrixText, TheCellEditorShowsCapitalsWithAccentsWholeInTheRow) {
+  Widget list = makeMatrix(false);
+  ASSERT_NE(list, nullptr);
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(list, &editor);
+  ASSERT_NE(editor, nullptr);
+  const int screen = DefaultScreen(display_);
+  const Pixel white = WhitePixel(display_, screen), black = BlackPixel(display_, screen);
+  XtVaSetValues(list, "textBackground", white, nullptr);
+  XtVaSetValues(editor, XmNforeground, black, nullptr);
+  const XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(list)->matrix;
+  const int rowText = part.cell_font.height + 2 * part.cell_margin_height;
+
+  for (const char* text : {"\xC3\x94\xC3\x84\xC3\x9C", "C\xC3\x94TE", "\xC3\x89\xC3\x85\xC3\x82"}) {
+    SCOPED_TRACE(text);
+    qmTbl_SetCellValue(list, 0, 0, text);
+    qmTbl_EditCell(list, 0, 0);
+    // The insertion cursor, shown while the editor has the focus, is no glyph.
+    XtVaSetValues(editor, XmNcursorPositionVisible, False, nullptr);
+    talvo_test::settle(top_);
+    ASSERT_TRUE(XtIsManaged(editor) && talvo_test::isViewable(editor)) << "editor over row 0";
+    XmRenderTable table = nullptr;
+    XtVaGetValues(editor, XmNrenderTable, &table, nullptr);
+    XmRendition rendition =
+        XmRenderTableGetRendition(table, const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    ASSERT_NE(rendition, nullptr);
+    XftFont* font = nullptr;
+    Arg args[1];
+    XtSetArg(args[0], XmNxftFont, &font);
+    XmRenditionRetrieve(rendition, args, 1);
+    XmRenditionFree(rendition);
+    ASSERT_NE(font, nullptr);
+    const auto* bytes = reinterpret_cast<const FcChar8*>(text);
+    const int length = static_cast<int>(std::strlen(text));
+    XGlyphInfo extents{};
+    XftTextExtentsUtf8(display_, font, bytes, length, &extents);
+    EXPECT_LE(font->ascent + font->descent, rowText)
+        << "the editor's line is taller than the row's text (cell font and margins)";
+    EXPECT_LE(extents.y, font->ascent) << "accents reach above the editor's ascent";
+
+    // The editor's window against the text drawn whole with its face.
+    Dimension width = 0, height = 0;
+    XtVaGetValues(editor, XmNwidth, &width, XmNheight, &height, nullptr);
+    EXPECT_EQ(height, XbaeMatrixGetRowHeight(list, 0) - 2 * part.cell_shadow_thickness);
+    // What the matrix's clip window shows of the editor.
+    width = std::min(width, part.center_clip->core.width);
+    XImage* shown = XGetImage(display_, XtWindow(editor), 0, 0, width, height, AllPlanes, ZPixmap);
+    ASSERT_NE(shown, nullptr);
+    // Ink: pixels darker than mid grey (the faint edges of a glyph depend on
+    // where a run of text starts).
+    const auto dark = [](unsigned long pixel) { return ((pixel >> 8) & 0xFF) < 0x80; };
+    const Ink editorInk = cutToInk(width, height, [&](int x, int y) {
+      return dark(XGetPixel(shown, x, y));
+    });
+    XDestroyImage(shown);
+    const int depth = DefaultDepth(display_, screen);
+    const int room = 60;
+    Pixmap pixmap = XCreatePixmap(display_, DefaultRootWindow(display_), width, room,
+                                  static_cast<unsigned>(depth));
+    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+    XSetForeground(display_, gc, white);
+    XFillRectangle(display_, pixmap, gc, 0, 0, width, room);
+    XftDraw* draw = XftDrawCreate(display_, pixmap, DefaultVisual(display_, screen),
+                                  DefaultColormap(display_, screen));
+    XftColor ink{};
+    XRenderColor blackColour{0, 0, 0, 0xFFFF};
+    XftColorAllocValue(display_, DefaultVisual(display_, screen), DefaultColormap(display_, screen),
+                       &blackColour, &ink);
+    XftDrawStringUtf8(draw, &ink, font, 0, room / 2, bytes, length);
+    XImage* whole = XGetImage(display_, pixmap, 0, 0, width, room, AllPlanes, ZPixmap);
+    const Ink wholeInk = cutToInk(width, room, [&](int x, int y) {
+      return dark(XGetPixel(whole, x, y));
+    });
+    XDestroyImage(whole);
+    XftColorFree(display_, DefaultVisual(display_, screen), DefaultColormap(display_, screen), &ink);
+    XftDrawDestroy(draw);
+    XFreeGC(display_, gc);
+    XFreePixmap(display_, pixmap);
+    ASSERT_FALSE(wholeInk.pixels.empty());
+    EXPECT_EQ(editorInk.height, wholeInk.height) << "glyphs cut in the editor";
+    EXPECT_EQ(editorInk, wholeInk);
+    XbaeMatrixCancelEdit(list, False);
+    talvo_test::settle(top_);
   }
 }
 
