@@ -7,6 +7,7 @@
 #include "scene_drawing.h"
 
 #include "derived_views.h"
+#include "entity_writers.h"
 #include "render_frame.h"
 
 #include "qm_answers.h"
