@@ -677,16 +677,27 @@ class Road {
     if (pane == 0)
       return ::testing::AssertionFailure() << "no pane of the option menu at " << option.middleX
                                            << "," << option.middleY << "; " << pointerState();
-    const std::vector<Leaf> entries = laidOut(pane, entry + 1);
-    if (entries.size() <= entry)
-      return ::testing::AssertionFailure() << "the option menu at " << option.middleX << ","
-                                           << option.middleY << " shows " << entries.size()
-                                           << " entries";
-    click(entries[entry]);
-    if (!gone(pane, kRoadStepMilliseconds))
-      return ::testing::AssertionFailure() << "the option menu's pane stays after the choice";
+    // A click the pane takes before it is ready for it leaves it shown:
+    // the entry is clicked again, looked up anew, each second it stays.
+    const auto until = std::chrono::steady_clock::now() +
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
+    while (std::chrono::steady_clock::now() < until) {
+      const std::vector<Leaf> entries = laidOut(pane, entry + 1);
+      if (talvo_test::viewableTopLevels(display_).count(pane) == 0) break;
+      if (entries.size() <= entry)
+        return ::testing::AssertionFailure() << "the option menu at " << option.middleX << ","
+                                             << option.middleY << " shows " << entries.size()
+                                             << " entries";
+      click(entries[entry]);
+      if (gone(pane, 1000)) return ::testing::AssertionSuccess();
+    }
+    if (!gone(pane, 0))
+      return ::testing::AssertionFailure() << "the option menu's pane stays after the choice; "
+                                           << pointerState();
     return ::testing::AssertionSuccess();
   }
+  // Waits until `window` is no longer shown; whether it is not.
   bool gone(Window window, int milliseconds) {
     const auto until = std::chrono::steady_clock::now() +
                        talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(milliseconds)));
