@@ -53,6 +53,24 @@ constexpr std::size_t kAutomaticPart = 9;
 constexpr std::size_t kExportPart = 6;
 constexpr std::size_t kDxfPart = 2;
 constexpr std::size_t kStlPart = 3;
+// "Edit" > "Wand" > "Fenster/Tür" > "Erzeuge und verwende Wandöffnungen.".
+constexpr std::size_t kWallPart = 7;
+constexpr std::size_t kOpeningsPart = 1;
+constexpr std::size_t kGeneratePart = 1;
+
+// The parts of the opening generator's dialog top to bottom, left to right:
+// its page's tab, a label and an option menu for each size, the choices of
+// kind, material and wings, the labelled checks "Anschlag links" and "3D",
+// and the buttons. The option menus' entries: the sizes of their files.
+constexpr std::size_t kGeneratorParts = 26;
+constexpr std::size_t kWidthOption = 2, kHeightOption = 4, kThicknessOption = 6,
+                      kCavityOption = 8, kFacingOption = 10;
+constexpr std::size_t kDoorPart = 11, kWindowPart = 12, kTwoWingsPart = 17, k3dCheck = 21,
+                      kGeneratorOk = 22;
+constexpr std::size_t kWidthEntry = 2;         // 101 cm
+constexpr std::size_t kDoorHeightEntry = 4;    // 201 cm
+constexpr std::size_t kWindowHeightEntry = 3;  // 126 cm
+constexpr std::size_t kThicknessEntry = 2;     // 24 cm
 
 std::string roadProgramFolder() { return talvo_test::homeDir() + "/.Talvo"; }
 // The program runs in HOME and traces there.
@@ -62,6 +80,11 @@ std::string roadTraceLog() { return talvo_test::readFile(talvo_test::homeDir() +
 // title reaches the window manager in Latin-1.
 bool isTypedPointTitle(const std::string& title) {
   return title.starts_with("Bestimmen Sie den n") && title.ends_with("chsten Punkt.");
+}
+
+// "Generiere Wandöffnungselement.", its title in Latin-1.
+bool isGeneratorTitle(const std::string& title) {
+  return title.starts_with("Generiere Wand") && title.ends_with("ffnungselement.");
 }
 
 bool isProgramTitle(const std::string& title) {
@@ -341,9 +364,11 @@ class Road {
   // drawing area: the first character opens the editor "Bestimmen Sie den
   // nächsten Punkt.", the rest goes there once it waits, and one Return
   // takes the point, closing the editor.
-  ::testing::AssertionResult typePoint(const std::string& text) {
-    const Leaf area = largestWindow(display_, main_);
-    pointTo(area.middleX, area.middleY);
+  ::testing::AssertionResult typePoint(const std::string& text, bool overMiddle = true) {
+    if (overMiddle) {
+      const Leaf area = largestWindow(display_, main_);
+      pointTo(area.middleX, area.middleY);
+    }
     talvo_test::xdotool({"type", text.substr(0, 1)}, deadline_.seconds(kRoadXdotoolSeconds));
     const Window editor = topLevel(isTypedPointTitle, kRoadStepMilliseconds);
     if (editor == 0 || !talvo_test::waitForFocusIn(display_, editor,
@@ -580,6 +605,127 @@ class Road {
     return ::testing::AssertionSuccess();
   }
 
+  // Where the model's plan shows on the screen once the drawing is fitted
+  // into the drawing area ("Fens" > "Zeichnung einpassen.", F4): the outer
+  // faces of walls running round `low`-`high` (model metres) are the
+  // outermost dark pixels of a row and a column a little off the area's
+  // middle (its middle row and column carry the grid's points).
+  struct PlanView {
+    double left = 0, bottom = 0, pixelsPerMetre = 0;
+    int x(double metres) const { return static_cast<int>(std::lround(left + metres * pixelsPerMetre)); }
+    int y(double metres) const {
+      return static_cast<int>(std::lround(bottom - metres * pixelsPerMetre));
+    }
+  };
+  ::testing::AssertionResult fittedPlan(double lowX, double lowY, double highX, double highY,
+                                        PlanView& view) {
+    keysOverDrawing("F4");
+    const Leaf area = largestWindow(display_, main_);
+    const int width = 2 * (area.middleX - area.x), height = 2 * (area.middleY - area.y);
+    // The fitted plan is drawn again after the key: two looks alike.
+    std::array<int, 4> edges{}, before{-1, -1, -1, -1};
+    const auto until = std::chrono::steady_clock::now() +
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
+    for (;;) {
+      XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                AllPlanes, ZPixmap);
+      if (image == nullptr) return ::testing::AssertionFailure() << "the drawing area's pixels";
+      const auto dark = [image](int x, int y) {
+        const unsigned long p = XGetPixel(image, x, y);
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 150;
+      };
+      const int row = height / 2 + 7, column = width / 2 + 7;
+      edges = {-1, -1, -1, -1};
+      for (int x = 0; x < width; ++x)
+        if (dark(x, row)) edges[1] = x, edges[0] = edges[0] < 0 ? x : edges[0];
+      for (int y = 0; y < height; ++y)
+        if (dark(column, y)) edges[3] = y, edges[2] = edges[2] < 0 ? y : edges[2];
+      XDestroyImage(image);
+      if (edges == before && edges[0] >= 0 && edges[2] >= 0) break;
+      if (std::chrono::steady_clock::now() >= until)
+        return ::testing::AssertionFailure() << "the fitted plan's walls are not seen";
+      before = edges;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(200));  // the next redraw
+    }
+    view.pixelsPerMetre = (edges[1] - edges[0]) / (highX - lowX);
+    view.left = area.x + edges[0] - lowX * view.pixelsPerMetre;
+    view.bottom = area.y + edges[3] + lowY * view.pixelsPerMetre;
+    const double upright = (edges[3] - edges[2]) / (highY - lowY);
+    if (std::fabs(upright - view.pixelsPerMetre) > 2)
+      return ::testing::AssertionFailure() << "the plan is not drawn to one scale: "
+                                           << view.pixelsPerMetre << " and " << upright
+                                           << " pixels a metre";
+    return ::testing::AssertionSuccess();
+  }
+
+  // A point of the running command typed as `text` with the pointer over
+  // (x, y) of the screen: commands that pick an entity pick it there.
+  ::testing::AssertionResult typePointOver(const std::string& text, int x, int y) {
+    pointTo(x, y);
+    return typePoint(text, false);
+  }
+
+  // Clicks the option menu `option` and then entry `entry` of the pane it
+  // opens, counted from the top.
+  ::testing::AssertionResult chooseOption(const Leaf& option, std::size_t entry) {
+    const std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
+    click(option);
+    const Window pane = newPane(before, std::chrono::steady_clock::now() +
+                                            talvo_test::scaled(std::chrono::milliseconds(
+                                                deadline_.milliseconds(kRoadStepMilliseconds))));
+    if (pane == 0)
+      return ::testing::AssertionFailure() << "no pane of the option menu at " << option.middleX
+                                           << "," << option.middleY << "; " << pointerState();
+    // A click the pane takes before it is ready for it leaves it shown:
+    // the entry is clicked again, looked up anew, each second it stays.
+    const auto until = std::chrono::steady_clock::now() +
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
+    while (std::chrono::steady_clock::now() < until) {
+      const std::vector<Leaf> entries = laidOut(pane, entry + 1);
+      if (talvo_test::viewableTopLevels(display_).count(pane) == 0) break;
+      if (entries.size() <= entry)
+        return ::testing::AssertionFailure() << "the option menu at " << option.middleX << ","
+                                             << option.middleY << " shows " << entries.size()
+                                             << " entries";
+      click(entries[entry]);
+      if (gone(pane, 1000)) return ::testing::AssertionSuccess();
+    }
+    if (!gone(pane, 0))
+      return ::testing::AssertionFailure() << "the option menu's pane stays after the choice; "
+                                           << pointerState();
+    return ::testing::AssertionSuccess();
+  }
+  // Waits until `window` is no longer shown; whether it is not.
+  bool gone(Window window, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(milliseconds)));
+    while (talvo_test::viewableTopLevels(display_).count(window) != 0) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    }
+    return true;
+  }
+
+  // Waits until the command history holds `entry` after its first `from`
+  // bytes.
+  ::testing::AssertionResult inHistory(const std::string& entry, std::size_t from) {
+    const std::string history = roadProgramFolder() + "/Talvo.cmd_history";
+    const auto holds = [&] {
+      const std::string text = talvo_test::readFile(history);
+      return text.size() > from && text.find(entry, from) != std::string::npos;
+    };
+    if (!talvo_test::waitForFileState(history, holds, deadline_.milliseconds(kRoadStepMilliseconds)))
+      return ::testing::AssertionFailure() << "no " << entry << " in the history:\n"
+                                           << talvo_test::readFile(history).substr(from);
+    return ::testing::AssertionSuccess();
+  }
+  std::size_t historySize() {
+    return talvo_test::readFile(roadProgramFolder() + "/Talvo.cmd_history").size();
+  }
+
  private:
   const talvo_test::TestDeadline& deadline_;
   std::unique_ptr<ScriptedStart> program_;
@@ -778,14 +924,17 @@ TEST(ProgramRoad, TheGaragesWallsAreTypedCornerByCorner) {
 }
 
 // The tutorial's garage through the running program: the walls typed corner
-// by corner, "Edit" > "Maß" > "Automatisch" answered with "Ja", the walls
-// made 3D and the drawing saved, "Datei" > "Export" > "STL", the plan
-// plotted ("Datei" > "Druck", Alt+O) with "PDF-Datei.prd" at the plot
-// settings' scale into a PDF file, and "Datei" > "Export" > "DXF". Each side
-// gets its two chains once: the walls' faces and the overall dimension.
-// admesh finds the STL one closed body, the PDF page shows the walls 6.24
-// by 4.24 m at 1:100, and ezdxf reads and audits the DXF file without an
-// error.
+// by corner, a door and a window made in the dialog of "Edit" > "Wand" >
+// "Fenster/Tür" > "Erzeuge und verwende Wandöffnungen." and placed into the
+// right and the top wall, "Edit" > "Maß" > "Automatisch" answered with
+// "Ja", the walls made 3D and the drawing saved, "Datei" > "Export" >
+// "STL", the plan plotted ("Datei" > "Druck", Alt+O) with "PDF-Datei.prd"
+// at the plot settings' scale into a PDF file, and "Datei" > "Export" >
+// "DXF". Each side gets its chains once, with the openings where they are.
+// admesh finds the walls one closed body and the door leaf and the pane
+// closed bodies of their own, the PDF page shows the walls 6.24 by 4.24 m
+// at 1:100, and ezdxf reads and audits the DXF file
+// without an error and finds the chains' texts.
 TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
   const talvo_test::TestDeadline deadline(kRoadSeconds);
   ScriptedStart::forgetTestEnvironment();
@@ -803,6 +952,46 @@ TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
     for (const char* corner : {"0 0 0", "6 0 0", "6 4 0", "0 4 0", "0 0 0"})
       ASSERT_TRUE(road.typePoint(corner));
     road.endCommand();
+    // The plan fitted into the drawing area: where the walls show.
+    Road::PlanView plan;
+    ASSERT_TRUE(road.fittedPlan(-0.12, -0.12, 6.12, 4.12, plan));
+    // A door 1.01 by 2.01 m in the right wall from y = 1 and a window IV68
+    // of two wings 1.01 by 1.26 m in the top wall from x = 2.5, both
+    // generated with "3D" for the 24 cm wall without facing, each placed
+    // centred on a typed point with the pointer over the wall, then along
+    // the wall.
+    struct Opening {
+      std::size_t height, kind, wings;
+      const char *at, *along;
+      double x, y, alongX, alongY;
+    };
+    const Opening openings[] = {
+        {kDoorHeightEntry, kDoorPart, 0, "6 1.505 0", "6 2.5 0", 6, 1.505, 6, 2.5},
+        {kWindowHeightEntry, kWindowPart, kTwoWingsPart, "3.005 4 0", "4 4 0", 3.005, 4, 4, 4}};
+    for (const Opening& opening : openings) {
+      SCOPED_TRACE(opening.at);
+      ASSERT_TRUE(road.menu(kEditTitle, {kWallPart, kOpeningsPart, kGeneratePart}));
+      const Window generator = road.topLevel(isGeneratorTitle, kRoadStepMilliseconds);
+      ASSERT_NE(generator, 0u) << "the opening generator's dialog; windows: " << road.titles();
+      const std::vector<Leaf> fields = road.laidOut(generator, kGeneratorParts);
+      ASSERT_EQ(fields.size(), kGeneratorParts) << "the opening generator's parts";
+      ASSERT_TRUE(road.chooseOption(fields[kWidthOption], kWidthEntry));
+      ASSERT_TRUE(road.chooseOption(fields[kHeightOption], opening.height));
+      ASSERT_TRUE(road.chooseOption(fields[kThicknessOption], kThicknessEntry));
+      ASSERT_TRUE(road.chooseOption(fields[kCavityOption], 0));
+      ASSERT_TRUE(road.chooseOption(fields[kFacingOption], 0));
+      road.click(fields[opening.kind]);
+      if (opening.wings != 0) road.click(fields[opening.wings]);
+      if (&opening == &openings[0]) road.click(fields[k3dCheck]);
+      const std::size_t history = road.historySize();
+      road.click(fields[kGeneratorOk]);
+      ASSERT_TRUE(road.gone(generator, kRoadStepMilliseconds))
+          << "the generator's dialog stays after \"OK\"";
+      ASSERT_TRUE(road.inHistory("[N105]", history));
+      ASSERT_TRUE(road.typePointOver(opening.at, plan.x(opening.x), plan.y(opening.y)));
+      ASSERT_TRUE(road.typePointOver(opening.along, plan.x(opening.alongX), plan.y(opening.alongY)));
+      road.endCommand();
+    }
 
     ASSERT_TRUE(road.menu(kEditTitle, {kDimensionPart, kAutomaticPart}));
     road.answerYes();
@@ -840,13 +1029,23 @@ TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
     ASSERT_TRUE(road.close());
   }
 
+  // The sides without an opening get the walls' faces and the overall
+  // dimension; those with one the walls and the opening, the outer face
+  // with the opening, and the overall dimension.
   using Spans = std::vector<std::string>;
-  const SideChains across{Spans{"-12-12", "12-588", "588-612"}, Spans{"-12-612"}};
-  const SideChains along{Spans{"-12-12", "12-388", "388-412"}, Spans{"-12-412"}};
+  SideChains expected[] = {
+      {Spans{"-12-12", "12-588", "588-612"}, Spans{"-12-612"}},
+      {Spans{"-12-12", "12-250", "250-351", "351-588", "588-612"},
+       Spans{"-12-250", "250-351", "351-612"}, Spans{"-12-612"}},
+      {Spans{"-12-12", "12-388", "388-412"}, Spans{"-12-412"}},
+      {Spans{"-12-12", "100-201", "12-100", "201-388", "388-412"},
+       Spans{"-12-100", "100-201", "201-412"}, Spans{"-12-412"}}};
   const std::array<SideChains, 4> chains = chainsBySide(savedEntities(projects + "/Garage", 12));
   const char* const sides[] = {"bottom", "top", "left", "right"};
-  for (std::size_t side = 0; side < 4; ++side)
-    EXPECT_EQ(chains[side], side < 2 ? across : along) << sides[side];
+  for (std::size_t side = 0; side < 4; ++side) {
+    std::sort(expected[side].begin(), expected[side].end());
+    EXPECT_EQ(chains[side], expected[side]) << sides[side];
+  }
 
   // At 1:100 a metre is 10 mm of paper, 39.37 pixels at 100 dpi: the
   // walls' outer and inner faces are rows and columns of ink of their
@@ -859,7 +1058,9 @@ TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
     EXPECT_TRUE(hasRun(page, rows, metres * kPixelsPerMetre, 3))
         << (rows ? "a row" : "a column") << " of " << metres << " m";
 
-  // The walls made 3D meet at their mitres: one closed body.
+  // The walls made 3D meet at their mitres: one closed body with the
+  // openings' voids cut out; the door leaf and the window's pane are closed
+  // bodies of their own.
   const talvo_test::ChildResult checked = runTool({"admesh", stl});
   ASSERT_EQ(checked.status, 0) << checked.err;
   const auto figure = [&checked](const std::string& label) {
@@ -869,7 +1070,7 @@ TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
   };
   EXPECT_GT(figure("Number of facets"), 0) << checked.out;
   EXPECT_EQ(figure("Total disconnected facets"), 0) << checked.out;
-  EXPECT_EQ(figure("Number of parts"), 1) << checked.out;
+  EXPECT_EQ(figure("Number of parts"), 3) << "walls, door leaf, pane\n" << checked.out;
 
   const talvo_test::ChildResult audit = runTool(
       {"python3", "-c",
@@ -881,9 +1082,10 @@ TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
        dxf});
   ASSERT_EQ(audit.status, 0) << audit.err;
   EXPECT_TRUE(contains(audit.out, "errors 0\n")) << audit.out;
-  // The chains' values: the wall thicknesses and inner lengths, and the
-  // overall lengths, on two sides each.
-  EXPECT_TRUE(contains(audit.out, "texts 24 24 24 24 24 24 24 24 3,76 3,76 4,24 4,24 5,76 5,76 "
-                                  "6,24 6,24\n"))
+  // The chains' values: the wall thicknesses, the inner lengths of the
+  // sides without an opening and the overall lengths; on the top and
+  // right sides the openings' widths and the wall pieces beside them.
+  EXPECT_TRUE(contains(audit.out, "texts 1,01 1,01 1,01 1,01 1,12 1,87 2,11 2,37 2,38 2,61 2,62 "
+                                  "24 24 24 24 24 24 24 24 3,76 4,24 4,24 5,76 6,24 6,24 88\n"))
       << audit.out;
 }
