@@ -317,7 +317,9 @@ class LostServerOnScreen : public LostServerTest {
     event.xkey.root = DefaultRootWindow(display);
     event.xkey.time = before + 1000;
     event.xkey.same_screen = True;
-    XSendEvent(display, XtWindow(top_), False, KeyReleaseMask, &event);
+    // No event mask: the event goes to this client, the window's creator,
+    // whatever its window selects.
+    XSendEvent(display, XtWindow(top_), False, NoEventMask, &event);
     ASSERT_TRUE(pumpUntil(top_, [&] { return XtLastTimestampProcessed(display) != before; }, 10000))
         << "the toolkit took no input event within 10 s";
   }

@@ -1071,8 +1071,12 @@ void clickMiddle(Display* display, const Origin& part) {
   clickAt(display, part, static_cast<int>(part.width / 2), static_cast<int>(part.height / 2));
 }
 
-// Gives a key while the pointer stands over the middle of the area.
+// Gives a key while the pointer stands over the middle of the area. The
+// pointer enters the area anew (from just above it), as a user's hand does:
+// under a window manager a box that opened took the keyboard focus, and the
+// program takes it back when the pointer enters the drawing area.
 void keyOverArea(Display* display, Window frame, const Origin& area, const char* key) {
+  pointerTo(display, area, static_cast<int>(area.width / 2), -3);
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
   ASSERT_TRUE(talvo_test::waitForFocusIn(display, frame, kXdotoolSeconds)) << key;
   xdotool({"key", key});
