@@ -393,8 +393,13 @@ talvo_start_test_servers() {
   export TALVO_TEST_MYSQL_SOCKET="$TALVO_MYSQL_SOCKET"
   export TALVO_TEST_MYSQL_USER="$(id -un)"
   talvo_start_xvfb "$1/x"
-  # Tests see the program as users do: under a window manager.
-  talvo_start_window_manager "$1/wm"
+  # The shared display runs without a window manager: one openbox serving
+  # every test process at once answers their map requests late under load.
+  # The tests of what users see start displays of their own with openbox
+  # (and without); TALVO_TEST_WINDOW_MANAGER=1 puts it on the shared one too.
+  if [[ "${TALVO_TEST_WINDOW_MANAGER:-0}" == 1 ]]; then
+    talvo_start_window_manager "$1/wm"
+  fi
   # Leak detection stays on; only the X, Motif, OpenGL and MariaDB client
   # libraries' own allocations are suppressed (tests/support/lsan.supp).
   # __tls_get_addr is not intercepted: when glibc takes a dynamic TLS block
