@@ -674,16 +674,24 @@ void qmSql_ReleaseSaveLock() {
 
 bool qmSql_isSaveLockHeld() { return !heldSaveLock.empty(); }
 
+// The hold a nested one replaced (its fields: HeldWrites is this file's own).
 struct HeldTableWrites::Previous {
-  HeldWrites writes;
+  bool holding = false;
+  std::string table;
+  std::vector<std::string> statements;
 };
 
 HeldTableWrites::HeldTableWrites(const char* table)
-    : previous_(std::make_unique<Previous>(Previous{std::move(heldWrites)})) {
+    : previous_(std::make_unique<Previous>(Previous{heldWrites.holding,
+                                                    std::move(heldWrites.table),
+                                                    std::move(heldWrites.statements)})) {
   heldWrites = HeldWrites{true, qm_field::orEmpty(table), {}};
 }
 
-HeldTableWrites::~HeldTableWrites() { heldWrites = std::move(previous_->writes); }
+HeldTableWrites::~HeldTableWrites() {
+  heldWrites = HeldWrites{previous_->holding, std::move(previous_->table),
+                          std::move(previous_->statements)};
+}
 
 std::vector<std::string> HeldTableWrites::take() {
   std::vector<std::string> statements = std::move(heldWrites.statements);

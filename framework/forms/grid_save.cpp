@@ -216,9 +216,9 @@ struct RowsSave {
   short keyCount = 0;
   bool listRecKey = false;
   long last = 0;
-  StoredRows storedRows;
-  std::unordered_set<std::string> rowKeys;
-  std::vector<std::string> unchangedRows;
+  StoredRows storedRows{};
+  std::unordered_set<std::string> rowKeys{};
+  std::vector<std::string> unchangedRows{};
 
   // Whether the grid row is new; `stored` is set to its stored values
   // when they were found by their text, `key` to its key.

@@ -221,7 +221,9 @@ TEST_F(GridSave, TheWritesOfASaveShareOneLockAndOneCommit) {
         locked = true;
         committed = false;
       } else if (statement.rfind("unlock tables", 0) == 0) {
-        if (writes > 0 && locked) EXPECT_TRUE(committed) << "the writes are committed first";
+        if (writes > 0 && locked) {
+          EXPECT_TRUE(committed) << "the writes are committed first";
+        }
         locked = false;
       } else if (statement.rfind("commit", 0) == 0) {
         committed = true;

@@ -117,7 +117,9 @@ TEST_F(WriteHold, WhatTheHoldDoesNotCoverEndsItAndRuns) {
     const std::string trace = traced();
     const std::size_t shown = trace.find("Test,\ndoppelt,\n");
     EXPECT_EQ(shown != std::string::npos, refused) << trace;
-    if (refused) EXPECT_NE(trace.find("Duplicate", shown), std::string::npos) << trace;
+    if (refused) {
+      EXPECT_NE(trace.find("Duplicate", shown), std::string::npos) << trace;
+    }
     EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
   }
 }
