@@ -4,6 +4,7 @@
 // is xmessage, shown untitled and retitled by xdotool once the test lets it.
 #include "program_driver.h"
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ bool untitledWindowShown(Display* display, int milliseconds) {
     for (const talvo_test::ShownWindow& shown : talvo_test::shownWindows(display))
       if (shown.title.empty()) return true;
     if (std::chrono::steady_clock::now() >= until) return false;
-    ::usleep(20000);  // the next look
+    talvo_test::findTopLevel(display, "", std::chrono::milliseconds(50));  // the next change
   }
 }
 

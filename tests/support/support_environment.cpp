@@ -203,9 +203,11 @@ Display* display(std::string* why) {
       // for a moment: try again for up to ten seconds.
       const int bound = scaledMilliseconds(10000);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
+      // A refused connection sends no event to wait for: tried anew every
+      // 100 ms until it is taken or the bound has passed.
       while ((s.display = XOpenDisplay(name)) == nullptr &&
              std::chrono::steady_clock::now() < deadline)
-        usleep(100000);
+        ::poll(nullptr, 0, 100);
       if (s.display == nullptr)
         s.displayError = std::string("cannot open ") + name + " within " +
                          std::to_string(bound / 1000) + " s";

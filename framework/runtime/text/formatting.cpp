@@ -1,4 +1,4 @@
-// The one printf formatter: a conversion spec read from the format, its
+// The one printf formatter: a conversion directive read from the format, its
 // argument turned into text, the text padded into a sink that counts what
 // would not fit (so the cut and the length are vsnprintf's).
 #include "qm_format.h"
@@ -17,8 +17,8 @@ namespace qm_text {
 
 namespace {
 
-// A conversion spec after its "%".
-struct Spec {
+// A conversion directive after its "%".
+struct Directive {
   bool left = false;
   bool zeros = false;
   int width = 0;
@@ -27,22 +27,22 @@ struct Spec {
   char conversion = '\0';
 };
 
-// Reads the spec at `at` (just after the "%"); returns the conversion's
+// Reads the directive at `at` (just after the "%"); returns the conversion's
 // character position.
-const char* readSpec(const char* at, Spec& spec) {
+const char* readDirective(const char* at, Directive& directive) {
   for (;; ++at) {
-    if (*at == '-') spec.left = true;
-    else if (*at == '0') spec.zeros = true;
+    if (*at == '-') directive.left = true;
+    else if (*at == '0') directive.zeros = true;
     else break;
   }
-  while (*at >= '0' && *at <= '9') spec.width = spec.width * 10 + (*at++ - '0');
+  while (*at >= '0' && *at <= '9') directive.width = directive.width * 10 + (*at++ - '0');
   if (*at == '.') {
-    spec.precision = 0;
-    while (*++at >= '0' && *at <= '9') spec.precision = spec.precision * 10 + (*at - '0');
+    directive.precision = 0;
+    while (*++at >= '0' && *at <= '9') directive.precision = directive.precision * 10 + (*at - '0');
   }
-  spec.isLong = *at == 'l';
-  if (spec.isLong) ++at;
-  spec.conversion = *at;
+  directive.isLong = *at == 'l';
+  if (directive.isLong) ++at;
+  directive.conversion = *at;
   return at;
 }
 
@@ -82,14 +82,15 @@ class StringSink {
   std::string& out_;
 };
 
-// The text within the spec's width: spaces before it (after it when
+// The text within the directive's width: spaces before it (after it when
 // left-aligned), or zeros after its sign.
 template <class Sink>
-void putPadded(Sink& sink, const char* text, std::size_t length, const Spec& spec, bool zeros) {
-  const std::size_t wanted = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void putPadded(Sink& sink, const char* text, std::size_t length, const Directive& directive,
+               bool zeros) {
+  const std::size_t wanted = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
   const std::size_t gap = wanted > length ? wanted - length : 0;
   if (gap == 0) return sink.put(text, length);
-  if (spec.left) {
+  if (directive.left) {
     sink.put(text, length);
     return sink.fill(' ', gap);
   }
@@ -105,32 +106,32 @@ void putPadded(Sink& sink, const char* text, std::size_t length, const Spec& spe
 
 // The digits of a numeric or character conversion at `digits`; its end, or
 // null for what is left to vsnprintf.
-char* numberText(const Spec& spec, va_list& arguments, char* digits, std::size_t size) {
+char* numberText(const Directive& directive, va_list& arguments, char* digits, std::size_t size) {
   char* const last = digits + size;
   std::to_chars_result end{nullptr, std::errc()};
-  switch (spec.conversion) {
+  switch (directive.conversion) {
     case 'd':
     case 'i':
-      if (spec.precision >= 0) return nullptr;
-      end = spec.isLong ? std::to_chars(digits, last, va_arg(arguments, long))
+      if (directive.precision >= 0) return nullptr;
+      end = directive.isLong ? std::to_chars(digits, last, va_arg(arguments, long))
                         : std::to_chars(digits, last, va_arg(arguments, int));
       break;
     case 'u':
-      if (spec.precision >= 0) return nullptr;
-      end = spec.isLong ? std::to_chars(digits, last, va_arg(arguments, unsigned long))
+      if (directive.precision >= 0) return nullptr;
+      end = directive.isLong ? std::to_chars(digits, last, va_arg(arguments, unsigned long))
                         : std::to_chars(digits, last, va_arg(arguments, unsigned));
       break;
     case 'f': {
-      if (spec.isLong) return nullptr;
+      if (directive.isLong) return nullptr;
       const double value = va_arg(arguments, double);
       if (!std::isfinite(value)) return nullptr;
-      const int decimals = spec.precision < 0 ? 6 : spec.precision;
+      const int decimals = directive.precision < 0 ? 6 : directive.precision;
       if (char* fixed = qm_FixedText(digits, value, decimals)) return fixed;
       end = std::to_chars(digits, last, value, std::chars_format::fixed, decimals);
       break;
     }
     case 'c':
-      if (spec.isLong || spec.zeros || spec.precision >= 0) return nullptr;
+      if (directive.isLong || directive.zeros || directive.precision >= 0) return nullptr;
       digits[0] = static_cast<char>(va_arg(arguments, int));
       return digits + 1;
     default: return nullptr;
@@ -140,25 +141,25 @@ char* numberText(const Spec& spec, va_list& arguments, char* digits, std::size_t
 
 // One conversion into the sink; false for what is left to vsnprintf.
 template <class Sink>
-bool putConversion(Sink& sink, const Spec& spec, va_list& arguments, bool& pointChecked) {
-  if (spec.conversion == 's') {
-    if (spec.isLong || spec.zeros) return false;
+bool putConversion(Sink& sink, const Directive& directive, va_list& arguments, bool& pointChecked) {
+  if (directive.conversion == 's') {
+    if (directive.isLong || directive.zeros) return false;
     const char* text = va_arg(arguments, const char*);
     if (text == nullptr) text = "(null)";
-    const std::size_t length = spec.precision >= 0
-                                   ? strnlen(text, static_cast<std::size_t>(spec.precision))
+    const std::size_t length = directive.precision >= 0
+                                   ? strnlen(text, static_cast<std::size_t>(directive.precision))
                                    : std::strlen(text);
-    putPadded(sink, text, length, spec, false);
+    putPadded(sink, text, length, directive, false);
     return true;
   }
-  if (spec.conversion == 'f' && !pointChecked) {
+  if (directive.conversion == 'f' && !pointChecked) {
     if (!pointIsDot()) return false;
     pointChecked = true;
   }
   char digits[400];
-  const char* end = numberText(spec, arguments, digits, sizeof digits);
+  const char* end = numberText(directive, arguments, digits, sizeof digits);
   if (end == nullptr) return false;
-  putPadded(sink, digits, static_cast<std::size_t>(end - digits), spec, spec.zeros);
+  putPadded(sink, digits, static_cast<std::size_t>(end - digits), directive, directive.zeros);
   return true;
 }
 
@@ -179,9 +180,9 @@ bool composeWith(Sink& sink, const char* format, va_list& arguments) {
       ++at;
       continue;
     }
-    Spec spec;
-    at = readSpec(at + 1, spec);
-    if (!putConversion(sink, spec, arguments, pointChecked)) return false;
+    Directive directive;
+    at = readDirective(at + 1, directive);
+    if (!putConversion(sink, directive, arguments, pointChecked)) return false;
   }
   return true;
 }

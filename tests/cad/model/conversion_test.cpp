@@ -691,7 +691,7 @@ TEST_F(ConversionOnOpen, EveryRecordedLengthMustFitTheLayoutItsVersionNames) {
       {"80000004 line", "80000004", false, lineV4Image(lineWith(1)), 1, 1, true},
       {"80000002 surface", "80000002", false, surfaceV2Image(square(), 4), 2, 10, true},
       {"oldest arc", "800F/R08", true, oldestArcImage(arc), 5, 1, true},
-      {"80000004 line of a skipped type", "80000004", false, lineImage(lineWith(1)), 1, 3,
+      {"80000004 line of a type the layout passes over", "80000004", false, lineImage(lineWith(1)), 1, 3,
        false},
       {"80000002 element", "80000002", false, oldestElementImage(arc, 0, "TISCH"), 4, 1, false},
       {"oldest arc of the later layout", "800F/R08", true, arcImage(arc), 5, 1, false},
