@@ -386,9 +386,9 @@ Widget qmVw_CreateRadiobox(Widget parent, const char* title, ViewRecord* view, s
     if (bound) XtAddCallback(toggle, XmNvalueChangedCallback, _AssignVariableValues_CB, field);
     if (XtCallbackProc own = choiceCallback(field, choice))
       XtAddCallback(toggle, XmNvalueChangedCallback, own, view);
-    const char* value = choiceValue(field, choice);
-    if (bound && !matched && value != nullptr &&
-        _match_variable_values(toggle, value, field->variableType, field)) {
+    // A number's value stands in the pointer, so 0 is a value too.
+    if (bound && !matched &&
+        _match_variable_values(toggle, choiceValue(field, choice), field->variableType, field)) {
       XmToggleButtonSetState(toggle, True, notify != 0 ? True : False);
       matched = true;
     }
@@ -396,8 +396,13 @@ Widget qmVw_CreateRadiobox(Widget parent, const char* title, ViewRecord* view, s
   XtVaSetValues(box, XmNspacing, 0, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNentryBorder, 0,
                 nullptr);
   XtManageChild(box);
-  if (!matched && count > 0)
-    XmToggleButtonSetState(field->itemWidgets[0], True, notify != 0 ? True : False);
+  if (!matched && count > 0) {
+    Widget first = field->itemWidgets[0];
+    XmToggleButtonSetState(first, True, notify != 0 ? True : False);
+    // The first choice shown is held too; without notice its routine stays quiet.
+    if (notify == 0 && bound && field->variable != nullptr)
+      _AssignVariableValues_CB(first, field, nullptr);
+  }
   return finishChoice(box, frame, group);
 }
 

@@ -168,7 +168,7 @@ void refreshOptionMenus(Widget widget, ViewRecord* view, const ViewRecord* sende
 bool _match_variable_values(Widget, const char* value, short variableType, ViewField* field) {
   if (field == nullptr || field->variable == nullptr) return false;
   const bool radio = field->wtyp == WTYP_RADIOBOX;
-  // A radio box carries the value itself in the pointer's place.
+  // A radio box of numbers carries the value itself in the pointer's place.
   const auto choiceNumber = [&]() -> double {
     if (radio) return static_cast<double>(reinterpret_cast<std::intptr_t>(value));
     return value != nullptr ? std::strtod(value, nullptr) : 0.0;
@@ -195,10 +195,11 @@ bool _match_variable_values(Widget, const char* value, short variableType, ViewF
       const float choice = static_cast<float>(choiceNumber());
       return functionequal_short(&variable, &choice) != 0;
     }
+    // A radio box bound to a text carries text values, as any other kind.
     case kVarText:
-      return value != nullptr && !radio && variableTextOf(field) == std::string_view(value);
+      return value != nullptr && variableTextOf(field) == std::string_view(value);
     case kVarTextIgnoreCase:
-      return value != nullptr && !radio &&
+      return value != nullptr &&
              strcasecmp(std::string(variableTextOf(field)).c_str(), value) == 0;
     case kVarBoolByte: {
       const bool variable = *static_cast<const std::uint8_t*>(field->variable) != 0;

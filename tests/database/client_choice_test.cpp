@@ -141,22 +141,28 @@ class ChartDialogTest : public DatabaseTest {
 TEST_F(ChartDialogTest, ShowsTheFormsChartAndWritesOnlyTheChosenOneThere) {
   struct Case {
     const char* what;
+    const char* formChart;
+    int shown;  // the chart the dialog shows, of kChartLabels
     DialogUser user;
     bool assigned;
     const char* chart;
   };
   Case cases[] = {
-      {"Zuweisen", {kChartLabels[1], Act::kAssign, {}, false}, true, "SKR_04"},
-      {"Abbrechen", {kChartLabels[2], Act::kCancel, {}, false}, false, "SKR_03"},
-      {"Escape", {kChartLabels[2], Act::kEscape, {}, false}, false, "SKR_03"},
-      {"closing the window", {kChartLabels[1], Act::kClose, {}, false}, false, "SKR_03"},
+      {"Zuweisen", "SKR_03", 0, {kChartLabels[1], Act::kAssign, {}, false}, true, "SKR_04"},
+      {"Abbrechen", "SKR_03", 0, {kChartLabels[2], Act::kCancel, {}, false}, false, "SKR_03"},
+      {"Escape", "SKR_03", 0, {kChartLabels[2], Act::kEscape, {}, false}, false, "SKR_03"},
+      {"closing the window", "SKR_03", 0, {kChartLabels[1], Act::kClose, {}, false}, false,
+       "SKR_03"},
+      {"Zuweisen of the chart shown", "SKR_04", 1, {nullptr, Act::kAssign, {}, false}, true,
+       "SKR_04"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    clientForm("Zwei", "SKR_03");
+    clientForm("Zwei", c.formChart);
     qm_valcpy(db, table_, column_, "SKR_KMU");  // the current client's chart
     EXPECT_EQ(chooseChart(&c.user), c.assigned);
-    EXPECT_EQ(c.user.shownChart, kChartLabels[0]) << "the form's chart, not the current client's";
+    EXPECT_EQ(c.user.shownChart, kChartLabels[c.shown])
+        << "the form's chart, not the current client's";
     EXPECT_EQ(formChart(), c.chart);
     EXPECT_EQ(currentChart(), "SKR_KMU");
     qm_FreeCBMemory(&form_);

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,9 @@ TEST_F(VariableSync, ChoicesMatchThroughMasksScalesAndTexts) {
       {"text equal", text, kVarText, 0, 0, WTYP_OPTIONMENU, "Beton", true},
       {"text case matters", text, kVarText, 0, 0, WTYP_OPTIONMENU, "beton", false},
       {"text without case", text, kVarTextIgnoreCase, 0, 0, WTYP_OPTIONMENU, "BETON", true},
+      {"radio box of texts", text, kVarText, 0, 0, WTYP_RADIOBOX, "Beton", true},
+      {"radio box of texts without case", text, kVarTextIgnoreCase, 0, 0, WTYP_RADIOBOX, "beTON",
+       true},
       {"truth read as number", &truth, kVarBoolByte, 0, 0, WTYP_OPTIONMENU, "0", false},
       {"truth read as number", &truth, kVarBoolByte, 0, 0, WTYP_OPTIONMENU, "1", true},
       {"toggle: any text", &truth, kVarBoolByte, 0, 0, WTYP_TOGGLEBOX, "x", true},
@@ -166,6 +170,73 @@ TEST_F(VariableSync, ARadioBoxSetsOnlyTheMatchingToggleElseTheFirst) {
   value = 4;
   _qmVw_SyncVariableValues2Fields_CB(nullptr, field, nullptr);
   EXPECT_EQ(states(), "100") << "nothing matched: the first choice";
+  EXPECT_EQ(value, 1) << "the first choice shown is held";
+}
+
+int routineRuns = 0;
+void countRoutine(Widget, XtPointer, XtPointer) { ++routineRuns; }
+
+// A radio box just built shows the choice that matches its variable, else
+// its first; either way the variable holds what is shown. The choices'
+// routines run only when the box is built with notice.
+TEST_F(VariableSync, ARadioBoxBuiltHoldsTheChoiceItShows) {
+  struct Variable {
+    std::int16_t number = 0;
+    char text[8] = "";
+  };
+  const struct Case {
+    const char* what;
+    Variable before;
+    short type;
+    int mask;
+    std::vector<const char*> values;
+    char notify;
+    const char* shown;
+    Variable after;
+    int routines;
+  } cases[] = {
+      {"a match is kept", {2, ""}, kVarShort, 0, {reinterpret_cast<const char*>(1),
+       reinterpret_cast<const char*>(2)}, 0, "01", {2, ""}, 0},
+      {"no match: the first is held", {0, ""}, kVarShort, 0, {reinterpret_cast<const char*>(1),
+       reinterpret_cast<const char*>(2)}, 0, "10", {1, ""}, 0},
+      {"no match with notice: held, its routine runs", {7, ""}, kVarShort, 0,
+       {reinterpret_cast<const char*>(1), reinterpret_cast<const char*>(2)}, 1, "10", {1, ""}, 1},
+      {"0 is a value of its own", {0, ""}, kVarShort, 0, {reinterpret_cast<const char*>(1),
+       nullptr}, 0, "01", {0, ""}, 0},
+      {"no match under a mask: the other bits stay", {0x10, ""}, kVarShort, 3,
+       {reinterpret_cast<const char*>(1), reinterpret_cast<const char*>(2)}, 0, "10",
+       {0x11, ""}, 0},
+      {"an empty text takes the first", {0, ""}, kVarText, 0, {"SKR_03", "SKR_04"}, 0, "10",
+       {0, "SKR_03"}, 0},
+      {"a listed text is kept", {0, "SKR_04"}, kVarText, 0, {"SKR_03", "SKR_04"}, 0, "01",
+       {0, "SKR_04"}, 0},
+  };
+  // Each box its own variable: an assignment shows itself in every box of its variable.
+  Variable variables[std::size(cases)];
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.what);
+    ViewRecord* view = newView();
+    ViewField* field = view->fields[view->lastFieldIndex];
+    Variable& variable = variables[n];
+    variable = c.before;
+    field->variable = c.type == kVarText ? static_cast<void*>(variable.text) : &variable.number;
+    field->variableType = c.type;
+    field->variableSize = c.type == kVarText ? sizeof variable.text : sizeof variable.number;
+    field->bitMask = c.mask;
+    for (const char* value : c.values)
+      qmVw_AddToRadioItem(view, "Wahl", countRoutine, value, "");
+    routineRuns = 0;
+    ASSERT_NE(qmVw_CreateRadiobox(form_, "Wahl", view, 0, 0, c.notify, ""), nullptr);
+    qmVw_AddItem(&view, "Sync_Test");
+    std::string states;
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      states += XmToggleButtonGetState(field->itemWidgets[i]) ? '1' : '0';
+    EXPECT_EQ(states, c.shown);
+    EXPECT_EQ(variable.number, c.after.number);
+    EXPECT_STREQ(variable.text, c.after.text);
+    EXPECT_EQ(routineRuns, c.routines);
+  }
 }
 
 TEST_F(VariableSync, ZeroingClearsExactlyTheVariablesWidth) {

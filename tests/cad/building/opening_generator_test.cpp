@@ -18,13 +18,17 @@
 #include "qm_system.h"
 #include "qm_view.h"
 
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,9 +64,12 @@ class OpeningGenerator : public talvo_test::FrameDrawingTest {
     root_ = talvo_test::qmDir("QM_MAU") + "/lib";
     fs::create_directories(root_);
     setRoot(root_);
-    // Built first, as the user sees it: its option menus take their first
-    // entry for a value they do not list; the sizes are then typed freely.
+    // Built first, as the user sees it: its option menus and radio boxes
+    // take their first entry for a value they do not list (the radio boxes'
+    // are a fresh drawing's zeros); the sizes are then typed freely.
+    zeichnung.openingKind = zeichnung.openingMaterial = zeichnung.openingWings = 0;
     erzeugemaueroeffnungen(area_, nullptr, nullptr);
+    heldAtBuild_ = {zeichnung.openingKind, zeichnung.openingMaterial, zeichnung.openingWings};
     zeichnung.Wall_Width = 0.24F;
     zeichnung.Wall_Between = 0.06F;
     zeichnung.Wall_2Width = 0;
@@ -99,7 +106,29 @@ class OpeningGenerator : public talvo_test::FrameDrawingTest {
   }
 
   std::string root_;
+  std::array<std::int16_t, 3> heldAtBuild_{};  // kind, material, wings
 };
+
+ViewField* boundTo(ViewRecord* view, const void* variable) {
+  for (short i = 0; i < view->lastFieldIndex; ++i)
+    if (view->fields[i] != nullptr && view->fields[i]->variable == variable)
+      return view->fields[i];
+  return nullptr;
+}
+
+// The value of the one choice a radio box shows set, -1 for none or more.
+std::intptr_t shownValue(const ViewField* box) {
+  std::intptr_t shown = -1;
+  int set = 0;
+  for (int k = 0; box->itemWidgets != nullptr && box->itemWidgets[k] != nullptr; ++k) {
+    if (!XmToggleButtonGetState(box->itemWidgets[k])) continue;
+    ++set;
+    XtPointer value = nullptr;  // a radio button carries its value as user data
+    XtVaGetValues(box->itemWidgets[k], XmNuserData, &value, nullptr);
+    shown = reinterpret_cast<std::intptr_t>(value);
+  }
+  return set == 1 ? shown : -1;
+}
 
 bool near(float a, float b) { return std::fabs(a - b) < 1e-5F; }
 
@@ -160,6 +189,38 @@ TEST_F(OpeningGenerator, TheDialogIsBuiltOnceWithItsFieldsBoundToTheParameters) 
   dialog_fields::choose(dialog_fields::fieldOf(view, "Breite"), "1.26");
   EXPECT_FLOAT_EQ(zeichnung.Wall_WindowWidth, 1.26F);
   EXPECT_EQ(view->buttons[0].routine, view->buttons[1].routine) << "confirm and apply generate";
+}
+
+// At the first opening each radio box holds the choice it shows: a window
+// chosen by its kind alone has one wing and its panes.
+TEST_F(OpeningGenerator, AtTheFirstOpeningTheBoxesHoldWhatTheyShow) {
+  ViewRecord* view = dialog_fields::viewTitled(kTitle);
+  ASSERT_NE(view, nullptr);
+  const struct {
+    const char* what;
+    std::int16_t* variable;
+    std::int16_t held;
+  } boxes[] = {{"Öffnung: Tür", &zeichnung.openingKind, 1},
+               {"Material: Kunststoff", &zeichnung.openingMaterial, 0},
+               {"Flügel: 1 flüglig", &zeichnung.openingWings, 1}};
+  for (std::size_t n = 0; n < std::size(boxes); ++n) {
+    SCOPED_TRACE(boxes[n].what);
+    ViewField* box = boundTo(view, boxes[n].variable);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shownValue(box), heldAtBuild_[n]) << "shown and held";
+    EXPECT_EQ(heldAtBuild_[n], boxes[n].held);
+    *boxes[n].variable = heldAtBuild_[n];
+  }
+  // The user picks the window IV68 and leaves the wings as they are shown.
+  XmToggleButtonSetState(boundTo(view, &zeichnung.openingKind)->itemWidgets[1], True, True);
+  ASSERT_EQ(zeichnung.openingKind, 2);
+  ASSERT_NE(confirm(), nullptr);
+  const std::string folder = root_ + "/2d/0240", name = "1010_1385_1_r_iv68_ks_1f";
+  ASSERT_TRUE(fs::exists(folder + "/" + name + ".iii")) << "one wing in the name";
+  const Read r = read(folder, name);
+  const float from = 0.078F + 0.031F, to = 1.01F - 0.078F - 0.031F;
+  EXPECT_EQ(linesBetween(r, from, -0.04575F, to, -0.04575F, 0.015F, 1), 1) << "pane";
+  EXPECT_EQ(linesBetween(r, from, -0.05825F, to, -0.05825F, 0.015F, 1), 1) << "pane";
 }
 
 // The fields of the page as laid out and shown: no radio button, check box

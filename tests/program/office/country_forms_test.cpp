@@ -134,6 +134,8 @@ TEST_F(CountryForms, ChoosingEuLandMarksTheFormChangedAndF2StoresOne) {
   ASSERT_EQ(view->changed, 0);
   // Loading another row sets the box without marking the form.
   show(view, "land", "Mandant_Id=1 and KUERZEL='A'");
+  EXPECT_EQ(XmToggleButtonGetState(view->fields[5]->itemWidgets[1]), True) << "Österreich: EU-Land";
+  EXPECT_EQ(XmToggleButtonGetState(view->fields[5]->itemWidgets[0]), False);
   show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
   XmToggleButtonSetState(view->fields[5]->itemWidgets[0], True, True);
   EXPECT_EQ(view->changed, 0) << "set by the program, not chosen";
