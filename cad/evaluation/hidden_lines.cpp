@@ -469,16 +469,9 @@ int functionsortxminplanegetval4qsort_int(const PlaneRecord* first, const PlaneR
   return first->pictureMinX > second->pictureMinX ? 1 : 0;
 }
 
-void quicksortxminplane(Widget, std::int32_t count, short* result) {
+void quicksortxminplane(Widget, std::int32_t count, short* /*result*/) {
   if (count <= 1) return;
-  std::vector<PlaneRecord> records;
-  try {
-    records.resize(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    qm_Error(5, qm_LangTrans("Überlauf"), hl::kSource, "quicksortxminplane", __LINE__);
-    *result = 1;
-    return;
-  }
+  std::vector<PlaneRecord> records(static_cast<std::size_t>(count));
   const record_io::Stop stop{hl::kSource, "quicksortxminplane", __LINE__};
   record_io::seek(hidden.solidPlanes, kPlaneFileHeaderSize, stop);
   for (PlaneRecord& r : records) record_io::read<kPlaneRecordSize>(hidden.solidPlanes, r, stop);
