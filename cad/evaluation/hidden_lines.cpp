@@ -633,6 +633,7 @@ short functionkante2kante_short(const float* a, const float* b, float* x, float*
 }
 
 namespace hidden_lines {
+namespace {
 
 // The visible stretches of the edge between the sorted cuts `first` to
 // `last`: a stretch opens at a cut where the edge leaves a face (or at the
@@ -723,6 +724,7 @@ bool overlapPieces(EdgePiece* pieces, short* pieceCount, const std::vector<EdgeP
   return fits;
 }
 
+}  // namespace
 }  // namespace hidden_lines
 
 void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* pieceCount,

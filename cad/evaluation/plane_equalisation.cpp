@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace pass_two {
+namespace {
 
 constexpr const char* kPassSource = "tlv4hidd";
 constexpr const char* kTooManyPlaneEdges = "Eine Fläche hat zu viele Kanten.";
@@ -358,6 +359,7 @@ std::string_view textureText(const PlaneRecord& p) {
   return std::string_view(text, strnlen(text, std::min(kTextureRecordSize, textureArea->size() - at)));
 }
 
+}  // namespace
 }  // namespace pass_two
 
 using namespace pass_two;
@@ -381,6 +383,7 @@ int functiongettextursortdata4qsort_int(const PlaneRecord* first, const PlaneRec
 }
 
 namespace pass_two {
+namespace {
 
 // Loads `count` planes, orders them stably by `compare` and writes them
 // back.
@@ -403,6 +406,7 @@ void sortPlanes(std::FILE* planes, std::int32_t count, const char* function,
   writeBackPlanes(planes, bytes, order, function);
 }
 
+}  // namespace
 }  // namespace pass_two
 
 short quicksortplanes(Widget, std::FILE* planes, std::int32_t count, short mode) {
@@ -543,6 +547,7 @@ void insidetest(const short* m, const short* n, short* allInside, short* noneOnO
 }
 
 namespace pass_two {
+namespace {
 
 struct Vector3 {
   double x, y, z;
@@ -583,6 +588,7 @@ EdgeRecord piece(const EdgeRecord& outline, const Vector3& p, const Vector3& q) 
   return e;
 }
 
+}  // namespace
 }  // namespace pass_two
 
 short equalizekanten(const short* notOnOutline, const short* m, const short*, short* row3Count,
@@ -625,6 +631,7 @@ short equalizekanten(const short* notOnOutline, const short* m, const short*, sh
 }
 
 namespace pass_two {
+namespace {
 
 // The planes of a group, read once and kept in step with the file (the
 // pairs are chosen in memory), and its void faces by the least x (y when
@@ -710,6 +717,7 @@ bool mergeVoidsInto(GroupPlanes& group, std::int32_t k, const PlaneRecord& outer
   return true;
 }
 
+}  // namespace
 }  // namespace pass_two
 
 short functiondoequalizeplanes_short(short outerSide, short voidSide, const std::int32_t* first,
