@@ -36,7 +36,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -56,12 +55,8 @@ struct WorkList {
   std::vector<T> items;
   ArrayDescriptor descriptor{};
 
-  WorkList(const char* function, int line) {
-    try {
-      items.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, T{});
-    } catch (const std::bad_alloc&) {
-      servus_err(4, "", kChainSource, function, line);
-    }
+  WorkList() {
+    items.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, T{});
     descriptor.dimensions = 1;
     descriptor.elementSize = sizeof(T);
     descriptor.lower[1] = 0;
@@ -86,9 +81,9 @@ struct ChainResult {
 // The chain along the line through (x, y) with direction (vx, vy, vz) over
 // the probe lines of the current work range.
 ChainResult writeChain(Widget widget, float x, float y, float vx, float vy, float vz,
-                       std::int32_t flag, const char* function, int cutLine, int flagLine) {
-  WorkList<ModelPoint> cuts(function, cutLine);
-  WorkList<short> flags(function, flagLine);
+                       std::int32_t flag) {
+  WorkList<ModelPoint> cuts;
+  WorkList<short> flags;
   short count = 0;
   const short cutFlag = static_cast<short>(flag != 0 ? -1 : 0);
   _findallcuts(&cuts.descriptor, cuts.items.data(), &x, &y, &vx, &vy, &count, &cutFlag);
@@ -207,7 +202,7 @@ void deleteReferencePolygon(Widget widget, long record) {
 void generateautodimlinefrom1line(Widget widget, float x, float y, float, float vx, float vy,
                                   float vz, std::int32_t flag) {
   qmCAD_SyncEntry2Model(widget, kSyncMark);
-  writeChain(widget, x, y, vx, vy, vz, flag, "generateautodimlinefrom1line", 1276, 1284);
+  writeChain(widget, x, y, vx, vy, vz, flag);
   qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
@@ -221,7 +216,7 @@ void generateautodimlines(Widget widget, std::int32_t record, float x, float y, 
   qmCAD_SyncEntry2Model(widget, kSyncMark);
   const long e1 = functiongetnextfreezindexrecord_lng();
   const ChainResult chain =
-      writeChain(widget, x, y, vx, vy, vz, flag, "generateautodimlines", 1109, 1116);
+      writeChain(widget, x, y, vx, vy, vz, flag);
   if (chain.written) {
     const long e2 = functiongetnextfreezindexrecord_lng() - 1;
     const std::string text = referenceRecord(x, y, vx, vy, e1, e2);
@@ -293,12 +288,8 @@ void _pushpop_koor_lineps(short flag) {
   };
   static Saved saved;
   if (flag == 0) {
-    try {
-      saved.points.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, ModelPoint{});
-      saved.lines.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, WorkLine{});
-    } catch (const std::bad_alloc&) {
-      servus_err(4, "", kChainSource, "_pushpop_koor_lineps", 1592);
-    }
+    saved.points.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, ModelPoint{});
+    saved.lines.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, WorkLine{});
     saved.pointStart = talvosys.pointRangeStart, saved.pointEnd = talvosys.pointRangeEnd;
     saved.lineStart = talvosys.lineRangeStart, saved.lineEnd = talvosys.lineRangeEnd;
     for (int i = saved.pointStart; i <= saved.pointEnd; ++i)
@@ -317,12 +308,7 @@ void _pushpop_koor_lineps(short flag) {
 }
 
 void autodimarea(Widget widget, std::int32_t, float distance) {
-  std::vector<ModelPoint> before;
-  try {
-    before.assign(static_cast<std::size_t>(MaximalPoints4Surface) + 1, ModelPoint{});
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  std::vector<ModelPoint> before(static_cast<std::size_t>(MaximalPoints4Surface) + 1);
   clearWorkRanges();
   short hasArcs = 0;
   if (functionreadsurf_short(widget, 1, &hasArcs, nullptr) == 0) return;

@@ -29,14 +29,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr char kCutSource[] = "tlv4txt1-funcs";
 constexpr int kMaximalCuts = 9999;
 constexpr float kMinimalLength = 0.00001f;
 // A cut lies on both segments within 0.00001; boxes wider by far more
@@ -305,12 +303,7 @@ void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const f
                   const float* y, const float* vx, const float* vy, short* count,
                   const short* flag) {
   *count = 0;
-  std::vector<Candidate> candidates;
-  try {
-    candidates = gatherCandidates(*flag);
-  } catch (const std::bad_alloc&) {
-    servus_err(4, "", kCutSource, "_findallcuts", __LINE__);
-  }
+  const std::vector<Candidate> candidates = gatherCandidates(*flag);
   CutCollector collector(candidates, *x, *y, *vx, *vy);
   collector.probeWorkLines();
   *count = putSortedCuts(collector.cuts(), *vx, *vy, resultDescriptor, result);

@@ -6,6 +6,7 @@
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_main_window.h"
@@ -142,12 +143,11 @@ void _writecmdhistory(short command, const char* kind, const char* label, float 
   CommandDispatchState& state = commandDispatchState();
   const std::string path = std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" +
                            getProgrammName() + ".cmd_history";
-  std::FILE* file = std::fopen(path.c_str(), state.historyFirstWrite != 0 ? "w" : "a");
+  const PlainStream file =
+      qm_OpenStream(path.c_str(), state.historyFirstWrite != 0 ? "w" : "a");
   state.historyFirstWrite = 0;
-  if (file == nullptr) return;
-  std::fprintf(file, "[%s%d] [%s] [%3.3fx %3.3fy %3.3fz] [Cursor:%s]\n", kind, command,
+  if (!file) return;
+  std::fprintf(file.get(), "[%s%d] [%s] [%3.3fx %3.3fy %3.3fz] [Cursor:%s]\n", kind, command,
                qm_field::orEmpty(label), static_cast<double>(x), static_cast<double>(y),
                static_cast<double>(z), catchOn != 0 ? "an" : "aus");
-  std::fflush(file);
-  std::fclose(file);
 }

@@ -105,6 +105,7 @@ void traceSurfaceWithoutEdges(const char* function, int line) {
 // The runs of a display-list walk: records of the entry and line files read
 // in one piece, pick records gathered per mouse file.
 namespace display_runs {
+namespace {
 
 constexpr long kRunBytes = 64 * 1024;
 constexpr long kPickRunBytes = 1600 * static_cast<long>(kPickRecordSize);
@@ -233,6 +234,7 @@ std::vector<std::uint8_t>& edgeImage(std::size_t size) {
   return bytes;
 }
 
+}  // namespace
 }  // namespace display_runs
 
 // The parameter block of a display surface, most often the same from one
@@ -241,6 +243,7 @@ std::vector<std::uint8_t>& edgeImage(std::size_t size) {
 // block changed since the last one decoded. Equal bytes of the block give
 // equal fields, so the image is the codec's all the same.
 namespace surface_parameters {
+namespace {
 
 static_assert(kDisplaySurfaceParameterSize == kHatchParametersSize);
 
@@ -296,6 +299,7 @@ void decodeSlot(std::span<const std::uint8_t> slot, DisplaySurfaceRecord& record
   keepBlock(decoded, *record.parameters);
 }
 
+}  // namespace
 }  // namespace surface_parameters
 
 DisplayListWalk::DisplayListWalk() {

@@ -79,18 +79,17 @@ void archivedrawing(Widget widget, const char* directory) {
 
   const std::string work = talvosys.directory[SYSDIR_TMP];
   const std::string reportPath = work + "/notfound.inf";
-  std::FILE* report = std::fopen(reportPath.c_str(), "w");
-  if (report == nullptr) {
+  PlainStream report = qm_OpenStream(reportPath.c_str(), "w");
+  if (!report) {
     qm_Error(QM_ERR_OPEN, reportPath.c_str(), kArchiveSource, "archivedrawing", __LINE__);
     return;
   }
-  std::fprintf(report, "%s\n%s:%s/%s\n", qm_LangTrans("Die Kopie ist nicht vollständig."),
+  std::fprintf(report.get(), "%s\n%s:%s/%s\n", qm_LangTrans("Die Kopie ist nicht vollständig."),
                qm_LangTrans("Projekt"), talvosys.drawingDir, talvosys.drawingName);
   const std::string listPath = work + "/" + talvosys.drawingName + ".inf";
   std::ifstream list;
   if (holeliste(widget, 2, 0, listPath.c_str()) != 0) list.open(listPath);
   if (!list) {
-    std::fclose(report);
     qm_Error(QM_ERR_OPEN, listPath.c_str(), kArchiveSource, "archivedrawing", __LINE__);
     return;
   }
@@ -98,14 +97,14 @@ void archivedrawing(Widget widget, const char* directory) {
   int counted = 0;
   auto note = [&](const char* first, const char* label, const std::string& path) {
     ++counted;
-    std::fprintf(report, "%s\n", _gtconcat(qm_LangTrans(first), _gtprintf(qm_LangTrans(label), path.c_str()), nullptr));
+    std::fprintf(report.get(), "%s\n", _gtconcat(qm_LangTrans(first), _gtprintf(qm_LangTrans(label), path.c_str()), nullptr));
   };
   for (std::string line; std::getline(list, line);) {
     line = qm_field::trimmedWhiteSpace(line);
     if (line.empty()) continue;
     if (line.front() == '*') {
       ++counted;
-      std::fprintf(report, "%s\n",
+      std::fprintf(report.get(), "%s\n",
                    _gtconcat(qm_LangTrans("Der Eintrag ist nicht vorhanden."),
                              qm_LangTrans("Der Kopiervorgang wird nicht durchgeführt."),
                              _gtprintf(qm_LangTrans("Quelle %s"), line.c_str()), nullptr));
@@ -124,6 +123,6 @@ void archivedrawing(Widget widget, const char* directory) {
     }
   }
   list.close();
-  std::fclose(report);
+  report.reset();
   if (counted > 0) qmVw_DisplayFileContents(widget, reportPath.c_str());
 }

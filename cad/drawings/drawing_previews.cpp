@@ -13,6 +13,7 @@
 #include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_images.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -107,8 +108,8 @@ void drawPreviewLine() {
 void writePreviewFile() {
   const std::string path = currentPreview.basePath + ".xpm";
   ::unlink(path.c_str());
-  std::FILE* stream = std::fopen(path.c_str(), "w");
-  if (stream == nullptr) {
+  PlainStream stream = qm_OpenStream(path.c_str(), "w");
+  if (!stream) {
     qm_Error(QM_ERR_OPEN, path.c_str(), "tlv4preview", "pppausgabesingleline", __LINE__);
     return;
   }
@@ -121,8 +122,8 @@ void writePreviewFile() {
     for (int x = 0; x < kPreviewSide; ++x) text += isDrawn(x, y) ? '.' : ' ';
     text += y + 1 < kPreviewSide ? "\",\n" : "\"}\n";
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  if (std::fclose(stream) != 0 || !written)
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream.get()) == text.size();
+  if (std::fclose(stream.release()) != 0 || !written)
     qm_Error(QM_ERR_WRITE, path.c_str(), "tlv4preview", "pppausgabesingleline", __LINE__);
 }
 

@@ -22,6 +22,7 @@
 std::int16_t modul_newkantencount = 0;
 
 namespace cut_box {
+namespace {
 
 constexpr const char* kTooManyBoxEdges = "Die Anzahl der Flächenkanten ist zu groß.";
 constexpr int kMaxSideShifts = 128;
@@ -112,6 +113,7 @@ short readPolygon() {
   return count;
 }
 
+}  // namespace
 }  // namespace cut_box
 
 using namespace cut_box;
@@ -129,6 +131,7 @@ void writecutvisible(const short* row, const short* column, const short* last) {
 }
 
 namespace cut_box {
+namespace {
 
 // The corner of a polygon edge, with x and y exchanged for a side along y.
 std::array<float, 2> edgeCorner(const EdgeRecord& e, bool end, short swapped) {
@@ -172,6 +175,7 @@ short sideCrossings(short swapped, float s1, float t, float s2,
   }
 }
 
+}  // namespace
 }  // namespace cut_box
 
 short randstuecke(short mode, short swapped, const float* s1, const float* t1, const float* s2,
@@ -236,6 +240,7 @@ void addwholebox(short mode) {
 }
 
 namespace cut_box {
+namespace {
 
 // A result of clipPolygonEdge beside those of dosurfbox: a cut edge of no length.
 constexpr short kBoxDegenerate = -100;
@@ -268,6 +273,7 @@ short clipPolygonEdge(short i) {
   return result;
 }
 
+}  // namespace
 }  // namespace cut_box
 
 short generatecutboxsurface(Widget, short mode, short tile) {

@@ -4,6 +4,7 @@
 // of steps, and no pixel goes outside the image or the array.
 #include "gif_reader.h"
 
+#include "qm_files.h"
 #include "qm_strings.h"
 #include "qm_translate.h"
 
@@ -32,7 +33,7 @@ struct Entry {
   std::int16_t prefix;  // -1 for a root
 };
 
-std::FILE* file = nullptr;
+PlainStream file;
 unsigned char palette[256][3] = {};
 float paletteFloats[256][4] = {};  // the palette as the array takes it
 int screenWidth = 0, screenHeight = 0, screenPacked = 0, background = 0;
@@ -75,14 +76,11 @@ int readWord() {
   return low | (high << 8);
 }
 
-void closeFile() {
-  if (file != nullptr) std::fclose(file);
-  file = nullptr;
-}
+void closeFile() { file.reset(); }
 
 bool openFile(const char* path) {
   closeFile();
-  file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  file = qm_OpenStream(path, "rb");
   return file != nullptr;
 }
 
@@ -110,7 +108,7 @@ bool nextBlock() {
   }
   const int length = hole_aus_datei();
   const std::size_t got =
-      length > 0 ? std::fread(blockData, 1, static_cast<std::size_t>(length), file) : 0;
+      length > 0 ? std::fread(blockData, 1, static_cast<std::size_t>(length), file.get()) : 0;
   blockPos = 0;
   blockEnd = static_cast<int>(got);
   blockShort = got < static_cast<std::size_t>(length);
@@ -148,7 +146,7 @@ void advanceRow() {
 
 int hole_aus_datei() {
   if (gif::file == nullptr) return -1;
-  const int c = getc_unlocked(gif::file);
+  const int c = getc_unlocked(gif::file.get());
   return c == EOF ? -1 : c;
 }
 

@@ -469,16 +469,9 @@ int functionsortxminplanegetval4qsort_int(const PlaneRecord* first, const PlaneR
   return first->pictureMinX > second->pictureMinX ? 1 : 0;
 }
 
-void quicksortxminplane(Widget, std::int32_t count, short* result) {
+void quicksortxminplane(Widget, std::int32_t count, short* /*result*/) {
   if (count <= 1) return;
-  std::vector<PlaneRecord> records;
-  try {
-    records.resize(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    qm_Error(5, qm_LangTrans("Überlauf"), hl::kSource, "quicksortxminplane", __LINE__);
-    *result = 1;
-    return;
-  }
+  std::vector<PlaneRecord> records(static_cast<std::size_t>(count));
   const record_io::Stop stop{hl::kSource, "quicksortxminplane", __LINE__};
   record_io::seek(hidden.solidPlanes, kPlaneFileHeaderSize, stop);
   for (PlaneRecord& r : records) record_io::read<kPlaneRecordSize>(hidden.solidPlanes, r, stop);
@@ -640,6 +633,7 @@ short functionkante2kante_short(const float* a, const float* b, float* x, float*
 }
 
 namespace hidden_lines {
+namespace {
 
 // The visible stretches of the edge between the sorted cuts `first` to
 // `last`: a stretch opens at a cut where the edge leaves a face (or at the
@@ -730,6 +724,7 @@ bool overlapPieces(EdgePiece* pieces, short* pieceCount, const std::vector<EdgeP
   return fits;
 }
 
+}  // namespace
 }  // namespace hidden_lines
 
 void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* pieceCount,

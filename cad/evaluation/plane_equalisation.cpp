@@ -23,13 +23,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <new>
 #include <numeric>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace pass_two {
+namespace {
 
 constexpr const char* kPassSource = "tlv4hidd";
 constexpr const char* kTooManyPlaneEdges = "Eine Fläche hat zu viele Kanten.";
@@ -318,19 +318,12 @@ void projected(short axis, short row, short column, float* ua, float* va, float*
   }
 }
 
-// An in-memory buffer the sorts load; empty when memory is short.
-std::vector<std::uint8_t> loadBytes(std::FILE* file, long position, long size, const char* function,
-                                    bool& ok) {
+// An in-memory buffer the sorts load.
+std::vector<std::uint8_t> loadBytes(std::FILE* file, long position, long size,
+                                    const char* function) {
   std::vector<std::uint8_t> bytes;
-  ok = true;
   if (size <= 0) return bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    qm_Error(QM_ERR_MEMORY, "", kPassSource, function, __LINE__);
-    ok = false;
-    return bytes;
-  }
+  bytes.resize(static_cast<std::size_t>(size));
   const record_io::Stop stop{kPassSource, function, __LINE__};
   record_io::seekUnlessNegative(file, position, stop);
   record_io::readBytes(file, bytes.data(), size, stop);
@@ -366,6 +359,7 @@ std::string_view textureText(const PlaneRecord& p) {
   return std::string_view(text, strnlen(text, std::min(kTextureRecordSize, textureArea->size() - at)));
 }
 
+}  // namespace
 }  // namespace pass_two
 
 using namespace pass_two;
@@ -389,16 +383,15 @@ int functiongettextursortdata4qsort_int(const PlaneRecord* first, const PlaneRec
 }
 
 namespace pass_two {
+namespace {
 
 // Loads `count` planes, orders them stably by `compare` and writes them
-// back; false when memory is short.
-bool sortPlanes(std::FILE* planes, std::int32_t count, const char* function,
+// back.
+void sortPlanes(std::FILE* planes, std::int32_t count, const char* function,
                 int (*compare)(const PlaneRecord*, const PlaneRecord*)) {
-  bool ok = false;
   const std::vector<std::uint8_t> bytes =
       loadBytes(planes, static_cast<long>(kPlaneFileHeaderSize),
-                static_cast<long>(count) * static_cast<long>(kPlaneRecordSize), function, ok);
-  if (!ok) return false;
+                static_cast<long>(count) * static_cast<long>(kPlaneRecordSize), function);
   std::vector<PlaneRecord> records(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i)
     decodeRecord(std::span<const std::uint8_t>(bytes.data() + static_cast<std::size_t>(i) * kPlaneRecordSize,
@@ -411,9 +404,9 @@ bool sortPlanes(std::FILE* planes, std::int32_t count, const char* function,
       return compare(&records[static_cast<std::size_t>(a)], &records[static_cast<std::size_t>(b)]) < 0;
     });
   writeBackPlanes(planes, bytes, order, function);
-  return true;
 }
 
+}  // namespace
 }  // namespace pass_two
 
 short quicksortplanes(Widget, std::FILE* planes, std::int32_t count, short mode) {
@@ -422,23 +415,21 @@ short quicksortplanes(Widget, std::FILE* planes, std::int32_t count, short mode)
   const auto compare = mode == 0   ? functiongetebenensortdata4qsort_int
                        : mode == 2 ? functiongetherkunftsortdata4qsort_int
                                    : nullptr;
-  const bool ok = sortPlanes(planes, count, "quicksortplanes", compare);
+  sortPlanes(planes, count, "quicksortplanes", compare);
   qm_Info(0, "", "");
-  return ok ? -1 : 0;
+  return -1;
 }
 
 short quicksorttextures(Widget, std::FILE* planes, std::FILE* edges, std::int32_t count,
                         std::int32_t length) {
   if (count <= 0) return -1;
-  bool ok = false;
-  const std::vector<std::uint8_t> area = loadBytes(edges, 0, length, "quicksorttextures", ok);
-  if (!ok) return 0;
+  const std::vector<std::uint8_t> area = loadBytes(edges, 0, length, "quicksorttextures");
   qm_Info(1, "", "Dieses Programm sortiert die Flächen nach Textur.");
   textureArea = &area;
-  ok = sortPlanes(planes, count, "quicksorttextures", functiongettextursortdata4qsort_int);
+  sortPlanes(planes, count, "quicksorttextures", functiongettextursortdata4qsort_int);
   textureArea = nullptr;
   qm_Info(0, "", "");
-  return ok ? -1 : 0;
+  return -1;
 }
 
 void sortsolidtextures(const char* directory, const char* name) {
@@ -556,6 +547,7 @@ void insidetest(const short* m, const short* n, short* allInside, short* noneOnO
 }
 
 namespace pass_two {
+namespace {
 
 struct Vector3 {
   double x, y, z;
@@ -596,6 +588,7 @@ EdgeRecord piece(const EdgeRecord& outline, const Vector3& p, const Vector3& q) 
   return e;
 }
 
+}  // namespace
 }  // namespace pass_two
 
 short equalizekanten(const short* notOnOutline, const short* m, const short*, short* row3Count,
@@ -638,6 +631,7 @@ short equalizekanten(const short* notOnOutline, const short* m, const short*, sh
 }
 
 namespace pass_two {
+namespace {
 
 // The planes of a group, read once and kept in step with the file (the
 // pairs are chosen in memory), and its void faces by the least x (y when
@@ -723,6 +717,7 @@ bool mergeVoidsInto(GroupPlanes& group, std::int32_t k, const PlaneRecord& outer
   return true;
 }
 
+}  // namespace
 }  // namespace pass_two
 
 short functiondoequalizeplanes_short(short outerSide, short voidSide, const std::int32_t* first,

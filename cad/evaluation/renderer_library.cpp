@@ -9,6 +9,7 @@
 #include "scene_writers.h"
 
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_images.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
@@ -89,8 +90,9 @@ RenderOptions readOptions(const char* path) {
 
 // The size of a binary PPM file; false when it is none.
 bool ppmSize(const std::string& path, int& width, int& height) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  const PlainStream stream = qm_OpenStream(path.c_str(), "rb");
+  if (!stream) return false;
+  std::FILE* const file = stream.get();
   char magic[3] = {};
   bool ok = std::fread(magic, 1, 2, file) == 2 && magic[0] == 'P' && magic[1] == '6';
   int values[2] = {0, 0};
@@ -109,7 +111,6 @@ bool ppmSize(const std::string& path, int& width, int& height) {
       c = std::fgetc(file);
     }
   }
-  std::fclose(file);
   width = values[0];
   height = values[1];
   return ok;
@@ -170,10 +171,9 @@ bool fitsConfiguration(const std::string& folder) {
 // Width and height from the PNG's header; false when it is no PNG.
 bool pngSize(const std::string& path, int& width, int& height) {
   unsigned char header[24];
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-  std::fclose(file);
+  const PlainStream file = qm_OpenStream(path.c_str(), "rb");
+  if (!file) return false;
+  const bool read = std::fread(header, 1, sizeof header, file.get()) == sizeof header;
   static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (!read || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
     return false;

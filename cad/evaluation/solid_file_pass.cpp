@@ -23,6 +23,7 @@
 #include <string>
 
 namespace pass_one {
+namespace {
 
 constexpr const char* kPassOneSource = "tlv4hidd";
 
@@ -84,6 +85,7 @@ bool askGroupUse(Widget widget, short* allEntries, bool& groupedOnly, short& wir
   }
 }
 
+}  // namespace
 }  // namespace pass_one
 
 short functionerzeugesolidfile_short(Widget widget, const char* directory, const char* name,

@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -81,13 +80,9 @@ class Triangulator {
                std::FILE* dstEdges)
       : srcPlanes_(srcPlanes), srcEdges_(srcEdges), dstPlanes_(dstPlanes), dstEdges_(dstEdges) {
     capacity_ = std::max<int>(MaximalPoints4Surface, 3);
-    try {
-      raw_.resize(static_cast<std::size_t>(capacity_) + 1);
-      poly_.resize(static_cast<std::size_t>(capacity_) + 1);
-      saved_.resize(static_cast<std::size_t>(capacity_) + 1);
-    } catch (const std::bad_alloc&) {
-      servus_err(QM_ERR_MEMORY, "", kSource, "triangulatesolidfile", __LINE__);
-    }
+    raw_.resize(static_cast<std::size_t>(capacity_) + 1);
+    poly_.resize(static_cast<std::size_t>(capacity_) + 1);
+    saved_.resize(static_cast<std::size_t>(capacity_) + 1);
   }
 
   void run() {

@@ -368,13 +368,13 @@ int qmCad_RenderModel(Widget widget, char** buffer, long* length, int quality) {
   if (qmCad_RenderModel2File(widget, folder.c_str(), vd::kPictureName, quality) == 0) return 0;
   const std::string picture = folder + "/" + vd::kPictureName + ".ppm";
   const long size = qm_lof(picture.c_str());
-  std::FILE* file = size > 0 ? std::fopen(picture.c_str(), "rb") : nullptr;
-  if (file == nullptr) return 0;
+  PlainStream file = size > 0 ? qm_OpenStream(picture.c_str(), "rb") : PlainStream();
+  if (!file) return 0;
   auto* bytes = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
   const bool read = bytes != nullptr &&
-                    std::fread(bytes, 1, static_cast<std::size_t>(size), file) ==
+                    std::fread(bytes, 1, static_cast<std::size_t>(size), file.get()) ==
                         static_cast<std::size_t>(size);
-  std::fclose(file);
+  file.reset();
   if (!read) {
     std::free(bytes);
     return 0;

@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace area_decomposition {
+namespace {
 
 constexpr float kSame = 0.0001f;
 constexpr double kVerticalSlope = 100000.0;
@@ -273,6 +274,7 @@ bool finalPhaseRun(Widget widget, int cycles) {
   return true;
 }
 
+}  // namespace
 }  // namespace area_decomposition
 
 void _berechnewinkel() {
@@ -357,6 +359,7 @@ void _suchekante() {
 }
 
 namespace area_decomposition {
+namespace {
 
 // The triangle mode's step: the triangle at corner k + 1 is cut off unless
 // another corner lies nearer to its tip than its sides' ends.
@@ -452,6 +455,7 @@ void cutStrip(Widget widget, const BaseEdge& e, short* removed) {
   *removed = 1;
 }
 
+}  // namespace
 }  // namespace area_decomposition
 
 short _neuelinie(Widget widget, short* removed) {

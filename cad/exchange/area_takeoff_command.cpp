@@ -25,6 +25,7 @@
 #include <string>
 
 namespace area_takeoff_command {
+namespace {
 
 constexpr float kAreaTextSize = 0.001f;
 float savedTextSize = 0;
@@ -70,6 +71,7 @@ void end(Widget widget) {
   doblanking(widget, -1);
 }
 
+}  // namespace
 }  // namespace area_takeoff_command
 
 short new_aufmassberechnung(Widget widget, short command, short phase, float x, float y, float z,

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 namespace area_takeoff_entries {
+namespace {
 
 // Loads index record n when it is an area-calculation surface that counts:
 // valid, visible, on a switched-on layer.
@@ -28,6 +29,7 @@ bool countingAreaSurface(long n) {
          cadindex.applicationType == APPLICATION_AREA_SURFACE;
 }
 
+}  // namespace
 }  // namespace area_takeoff_entries
 
 long check4aufmasseintraege() {

@@ -7,6 +7,7 @@
 #include "quantity_exchange.h"
 
 #include "qm_error.h"
+#include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_services.h"
 #include "qm_translate.h"
@@ -154,26 +155,24 @@ short functionholedigitizerdaten_short(Widget, char* first, char* second) {
         _gtprintf(qm_LangTrans("Die Steuerdatei %s wird nicht gefunden"), path.c_str()));
     return 0;
   }
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) {
+  const PlainStream file = qm_OpenStream(path.c_str(), "r");
+  if (!file) {
     qm_Error(QM_ERR_OPEN, path.c_str(), kTabletSource, "functionHOLEDIGITIZERDATEN", 487);
     return 0;
   }
   char line[kTabletLine + 2];
   bool marker = false;
-  while (!marker && std::fgets(line, sizeof line, file) != nullptr) {
+  while (!marker && std::fgets(line, sizeof line, file.get()) != nullptr) {
     line[6] = '\0';
     marker = trimmedUpper(line) == "\\START" && std::strlen(line) == 6;
   }
   if (!marker) {
-    std::fclose(file);
     qm_Error(QM_ERR_READ, path.c_str(), kTabletSource, "functionHOLEDIGITIZERDATEN", 487);
     return 0;
   }
-  const std::string version = trimmedUpper(readline(file));
-  copyCut(second, readline(file));
-  copyCut(first, readline(file));
-  std::fclose(file);
+  const std::string version = trimmedUpper(readline(file.get()));
+  copyCut(second, readline(file.get()));
+  copyCut(first, readline(file.get()));
   if (version == "010994") return -1;
   waitingMessage("[TLV4GETD/functionHOLEDIGITIZERDATEN]: digitize.ini nicht Version 010994");
   return 0;

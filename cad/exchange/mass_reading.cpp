@@ -37,6 +37,7 @@
 #include <string>
 
 namespace mass_reading {
+namespace {
 
 constexpr short kElementNestingLimit = 8;
 constexpr const char* kSource = "tlv4mas1-kernel";
@@ -188,6 +189,7 @@ bool wallFace(Widget widget, std::int32_t face, const char* broken, float* area)
 // The walk over the records of the current drawing.
 short readDrawing(Widget widget, std::FILE* file, short mode);
 
+}  // namespace
 }  // namespace mass_reading
 
 short _readwall(Widget widget, std::FILE* file, short mode) {
@@ -311,6 +313,7 @@ short _massenverschachtel(Widget widget, std::FILE* file, const char* directory,
 }
 
 namespace mass_reading {
+namespace {
 
 void areaPiece(Widget widget, Appender& out) {
   if (!readSurface(widget)) return;
@@ -400,6 +403,7 @@ bool hasLength(const char* path, long length) {
   return ::stat(path, &status) == 0 && status.st_size == length;
 }
 
+}  // namespace
 }  // namespace mass_reading
 
 short qmCAD_ReadMassValues(Widget widget, std::FILE* file, short mode) {

@@ -47,6 +47,7 @@
 #include <vector>
 
 namespace quantity_output {
+namespace {
 
 constexpr const char* kSource = "tlv4mas1";
 constexpr const char* kRework = "-nacharbeiten-";
@@ -322,6 +323,7 @@ void showDone() {
   if (text != nullptr) XmStringFree(text);
 }
 
+}  // namespace
 }  // namespace quantity_output
 
 int _InitKubaturAusgabe(Widget widget, ViewRecord* view) {

@@ -57,6 +57,7 @@ bool decodeRecord(std::span<const std::uint8_t> in, QuantityRecord& r) {
 }
 
 namespace quantity_records {
+namespace {
 
 constexpr const char* kSource = "tlv4mas1-kernel";
 
@@ -126,6 +127,7 @@ std::string rule(const char* base, const char* shape) {
   return r;
 }
 
+}  // namespace
 }  // namespace quantity_records
 
 short _functiongetattribut4masses_short(const char* key, char* value) {
@@ -182,6 +184,7 @@ short _berechnetabelle(std::FILE* file, short kind) {
 }
 
 namespace quantity_records {
+namespace {
 
 // The record of the current entry with its defaults and the quantity.
 void startMassRecord(float value) {
@@ -256,6 +259,7 @@ void fillFromAttributes(short mode, const char* shape) {
   put(mass.label, qm_LangTrans("Volumen"));
 }
 
+}  // namespace
 }  // namespace quantity_records
 
 short _WriteMassEntity(std::FILE* file, const char* shape, short mode, short kind, float value) {

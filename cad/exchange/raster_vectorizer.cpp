@@ -4,6 +4,8 @@
 #include "raster_trace.h"
 #include "vectorizer.h"
 
+#include "qm_files.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -354,11 +356,9 @@ bool parsePnm(const unsigned char* data, std::size_t size, Bitmap& bitmap, std::
 }
 
 bool readPnm(const char* path, Bitmap& bitmap, std::string* why) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return fail(why, std::strerror(errno));
-  const bool read = readPnmFile(file, bitmap, why);
-  std::fclose(file);
-  return read;
+  const PlainStream file = qm_OpenStream(path, "rb");
+  if (!file) return fail(why, std::strerror(errno));
+  return readPnmFile(file.get(), bitmap, why);
 }
 
 void flatten(const potrace_path_t* paths, SegmentSink& sink) {
@@ -454,7 +454,8 @@ int qmCad_Vectorize(const char* input, const char* output) {
     return 0;
   }
 
-  std::FILE* file = toStandardOutput ? stdout : std::fopen(output, "wb");
+  PlainStream owned = toStandardOutput ? PlainStream() : qm_OpenStream(output, "wb");
+  std::FILE* const file = toStandardOutput ? stdout : owned.get();
   if (file == nullptr) {
     std::fprintf(stderr, "%s: %s\n", output, std::strerror(errno));
     potrace_state_free(state);
@@ -465,7 +466,7 @@ int qmCad_Vectorize(const char* input, const char* output) {
   potrace_state_free(state);
   bool written = writer.close();
   if (!toStandardOutput) {
-    written = std::fclose(file) == 0 && written;
+    written = std::fclose(owned.release()) == 0 && written;
     if (!written) {
       std::fprintf(stderr, "%s: %s\n", output, std::strerror(errno));
       std::remove(output);

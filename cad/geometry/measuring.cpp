@@ -23,6 +23,7 @@
 #include <cstring>
 
 namespace measuring_kernels {
+namespace {
 
 constexpr const char* kSource = "tlv4mas1-kernel";
 
@@ -53,6 +54,7 @@ int lastLineWithin(int first, int lastLine, int low, int high) {
   return line - 1;
 }
 
+}  // namespace
 }  // namespace measuring_kernels
 
 ExtentBuffer::ExtentBuffer(const char* function)

@@ -16,11 +16,12 @@ inline constexpr const char* kTransformedSetName = "temp_transkanten";
 // The solid set <srcDir>/<srcName> in picture-plane coordinates as the set
 // <dstDir>/<dstName>, back faces dropped, planes sorted by picture minimum
 // x (equal values keep their order). View word 0: the window's view; else
-// the help frame. *result -1, or 1 when the sort had no memory ("Überlauf").
+// the help frame. *result -1.
 void transkanten(Widget widget, const char* srcDir, const char* srcName, const char* dstDir,
                  const char* dstName, short* view, short* result);
 // Sorts the first `count` planes of the open solid planes file by picture
-// minimum x, stable; *result 1 when there is no memory for it.
+// minimum x, stable; `result` is not changed (running out of memory is
+// fatal).
 void quicksortxminplane(Widget widget, std::int32_t count, short* result);
 int functionsortxminplanegetval4qsort_int(const PlaneRecord* first, const PlaneRecord* second);
 std::int32_t functionplanerecordpointer_lng(const std::int32_t* n);

@@ -46,7 +46,7 @@ short functionerzeugesolidfile_short(Widget widget, const char* directory, const
 void planetest(Widget widget, short* result);
 // Sorts the first `count` planes of `planes` (byte 36 on) in memory: mode 0
 // by the four keys, mode 2 by solid identifier, other modes unsorted; the
-// order of equal records stays. -1, or 0 when memory is short (qm_Error).
+// order of equal records stays. -1.
 short quicksortplanes(Widget widget, std::FILE* planes, std::int32_t count, short mode);
 // Three-way orders of two planes: by keys a, b, c, d; by solid identifier;
 // by texture text (texture texts of the sort's loaded edges area).
@@ -130,6 +130,6 @@ void writecutvisible(const short* row, const short* column, const short* last);
 // texture texts (untextured first); edges and textures stay.
 void sortsolidtextures(const char* directory, const char* name);
 // The sort of the first `count` planes with the first `length` bytes of
-// the edges file in memory; -1, or 0 when memory is short.
+// the edges file in memory; -1.
 short quicksorttextures(Widget widget, std::FILE* planes, std::FILE* edges, std::int32_t count,
                         std::int32_t length);

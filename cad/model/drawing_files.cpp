@@ -250,11 +250,10 @@ bool convertedPairReadable(const std::string& fresh) {
   if (indexSize < kEmptyIndexLength || dataSize < 0 ||
       (indexSize - kEmptyIndexLength) % static_cast<long>(kIndexRecordSize) != 0)
     return false;
-  std::FILE* index = std::fopen((fresh + ".iii").c_str(), "rb");
-  if (index == nullptr) return false;
+  const PlainStream index = qm_OpenStream((fresh + ".iii").c_str(), "rb");
+  if (!index) return false;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(indexSize));
-  const bool read = std::fread(bytes.data(), 1, bytes.size(), index) == bytes.size();
-  std::fclose(index);
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), index.get()) == bytes.size();
   IndexHeader header{};
   if (!read || !decodeRecord(std::span(bytes).first(kIndexHeaderSize), header) ||
       versionKind(header) != VersionKind::current)

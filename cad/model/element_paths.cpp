@@ -99,11 +99,10 @@ std::string lowerCased(const std::string& text) {
 bool isCurrentDrawing(const std::string& directory, const std::string& name) {
   const std::string base = directory + "/" + name;
   if (exist_short((base + ".ddd").c_str()) == 0) return false;
-  std::FILE* file = std::fopen((base + ".iii").c_str(), "rb");
-  if (file == nullptr) return false;
+  const PlainStream file = qm_OpenStream((base + ".iii").c_str(), "rb");
+  if (!file) return false;
   IndexHeader header{};
-  const bool read = record_io::read<kIndexHeaderSize>(file, header);
-  std::fclose(file);
+  const bool read = record_io::read<kIndexHeaderSize>(file.get(), header);
   return read && std::memcmp(header.version, kIndexVersion, sizeof header.version) == 0;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 namespace contract_text {
+namespace {
 
 using namespace doc_steps;
 
@@ -104,6 +105,7 @@ constexpr Step kSignatures[] = {
     stepLeft(),
 };
 
+}  // namespace
 }  // namespace contract_text
 
 int qmDoc_PrintVertragHeader(Widget parent, ViewRecord* view, XtPointer) {
@@ -133,6 +135,7 @@ int qmDoc_PrintVertragFooter(Widget parent, ViewRecord* view, XtPointer flag) {
 }
 
 namespace contract_text {
+namespace {
 
 constexpr Step kParties = call(qmDoc_PrintVertragHeader);
 constexpr Step kSignatureBlock = call(qmDoc_PrintVertragFooter);
@@ -304,9 +307,11 @@ constexpr Step kAnnexes[] = {
     call(qmDoc_Vertrag_Allgemeine_Geschaeftsbedingungen),
 };
 
+}  // namespace
 }  // namespace contract_text
 
 namespace contract_text {
+namespace {
 
 int writeAnnexes(Widget parent, ViewRecord* view, XtPointer flag) {
   walk(parent, view, flag, kAnnexes);
@@ -454,9 +459,11 @@ constexpr Step kWorkContract[] = {
     pageId("qmDoc_Vertrag_Werkvertrag", kTemplateDate),
 };
 
+}  // namespace
 }  // namespace contract_text
 
 namespace contract_text {
+namespace {
 
 constexpr Step kOemContract2[] = {
     chapter("OEM (Official Equipment Manufacturer)- Vertrag"),
@@ -611,9 +618,11 @@ constexpr Step kLeasingContract[] = {
     pageId("qmDoc_Vertrag_Leasing_Vollamortisation", kTemplateDate),
 };
 
+}  // namespace
 }  // namespace contract_text
 
 namespace contract_text {
+namespace {
 
 // --- Service forms and agreements ----------------------------------------------------
 
@@ -781,6 +790,7 @@ int walked(Widget parent, ViewRecord* view, XtPointer flag, std::span<const Step
   return 0;
 }
 
+}  // namespace
 }  // namespace contract_text
 
 using contract_text::walked;

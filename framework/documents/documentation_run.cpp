@@ -28,6 +28,7 @@
 #include <vector>
 
 namespace documentation_run {
+namespace {
 
 DocumentState& runState = qmDoc_document;
 
@@ -354,6 +355,7 @@ void traceEntry(const char* callback, const ViewRecord* view) {
   ctrace(3, _gtprintf("%s: %s", callback, view != nullptr ? view->title : ""));
 }
 
+}  // namespace
 }  // namespace documentation_run
 
 int qmDoc_PrintDocumentation(Widget parent, ViewRecord* view, short kind) {

@@ -62,10 +62,7 @@ int configuredPort() {
 class FaxJob {
  public:
   FaxJob(Widget parent, ViewRecord* view) : parent_(parent), view_(view) {}
-  ~FaxJob() {
-    if (spool_ != nullptr) std::fclose(spool_);
-    qmCS_CloseSocket(control_);
-  }
+  ~FaxJob() { qmCS_CloseSocket(control_); }
   FaxJob(const FaxJob&) = delete;
   FaxJob& operator=(const FaxJob&) = delete;
 
@@ -83,7 +80,7 @@ class FaxJob {
   Widget parent_;
   ViewRecord* view_;
   int control_ = 0;
-  std::FILE* spool_ = nullptr;
+  PlainStream spool_;
   std::string document_;
 };
 
@@ -121,7 +118,7 @@ bool FaxJob::sendDocument() {
   // The spool line by line, long lines in pieces of 511 bytes.
   char line[512];
   bool sent = true;
-  while (sent && std::fgets(line, sizeof line, spool_) != nullptr)
+  while (sent && std::fgets(line, sizeof line, spool_.get()) != nullptr)
     sent = qmCS_OutString(parent_, data, line);
   qmCS_InpMultLineString_End(parent_, data);
   return true;
@@ -175,8 +172,8 @@ bool FaxJob::send() {
     if (!exchange(row.command, row.failure)) return busy();
 
   status(_gtprintf(qm_LangTrans("Die Ausgabe auf den HylaFax Server %s läuft."), host.c_str()));
-  spool_ = std::fopen(view_->report.spoolName, "rbe");
-  if (spool_ == nullptr) {
+  spool_ = qm_OpenStream(view_->report.spoolName, "rbe");
+  if (!spool_) {
     qmRp_LogFailure(view_, "recv: Could not load FILE\n");
     return busy();
   }
@@ -213,8 +210,7 @@ bool FaxJob::send() {
            std::string("QUIT"),
        })
     jobCommand(command);
-  std::fclose(spool_);
-  spool_ = nullptr;
+  spool_.reset();
   qmCS_CloseSocket(control_);
   control_ = 0;
   qmVw_DispProcess(nullptr, 5, kStatusTitle, "");

@@ -6,6 +6,7 @@
 
 #include "html_state.h"
 #include "qm_error.h"
+#include "qm_files.h"
 #include "qm_images.h"
 #include <cctype>
 #include "qm_system.h"
@@ -131,12 +132,12 @@ std::string pictureKey(const std::string& name, int width, int height) {
 
 // True when the file holds exactly the text (the text's byte 255 stored as '"').
 bool cachedXpmMatches(const std::string& path, const std::string& text) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return false;
+  const PlainStream in = qm_OpenStream(path.c_str(), "rb");
+  if (!in) return false;
   std::string content;
   char block[8192];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) content.append(block, n);
-  std::fclose(in);
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in.get())) > 0;)
+    content.append(block, n);
   if (content.size() != text.size()) return false;
   for (char& c : content)
     if (c == '"') c = '\xFF';

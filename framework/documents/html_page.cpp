@@ -100,19 +100,17 @@ long countAccess() {
   const std::string path =
       state.localDirectory + "/" + getProgrammName() + "-" + state.accessName + ".access";
   long count = 0;
-  FILE* in = state.localDirectory.empty() ? nullptr : std::fopen(path.c_str(), "r");
-  if (in != nullptr) {
-    if (std::fscanf(in, "%ld", &count) != 1) count = 0;
-    std::fclose(in);
+  const PlainStream in =
+      state.localDirectory.empty() ? PlainStream() : qm_OpenStream(path.c_str(), "r");
+  if (in) {
+    if (std::fscanf(in.get(), "%ld", &count) != 1) count = 0;
   } else {
     count = 10000 + static_cast<long>(10000 * b_rnd());
   }
   ++count;
   if (state.localDirectory.empty()) return count;
-  if (FILE* out = std::fopen(path.c_str(), "w")) {
-    std::fprintf(out, "%ld\n", count);
-    std::fclose(out);
-  }
+  if (const PlainStream out = qm_OpenStream(path.c_str(), "w"))
+    std::fprintf(out.get(), "%ld\n", count);
   return count;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace install_text {
+namespace {
 
 using namespace doc_steps;
 
@@ -260,6 +261,7 @@ void writeFonts() {
   for (const std::string& line : lines) qmDoc_Text(line.c_str());
 }
 
+}  // namespace
 }  // namespace install_text
 
 void _doc_LizenzHinweis(Widget parent) {

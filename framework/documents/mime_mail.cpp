@@ -229,8 +229,8 @@ bool writePart(std::FILE* out, const MailPart& part) {
   head += part.encoding == 2 ? "Content-Transfer-Encoding: base64\n\n"
                              : "Content-Transfer-Encoding: quoted-printable\n\n";
   std::fputs(head.c_str(), out);
-  std::FILE* in = std::fopen(part.workFile, "rbe");
-  if (in == nullptr) {
+  const PlainStream in = qm_OpenStream(part.workFile, "rbe");
+  if (!in) {
     std::fprintf(stderr, "Can't read temporary file %s\n", part.workFile);
     return false;
   }
@@ -239,14 +239,13 @@ bool writePart(std::FILE* out, const MailPart& part) {
   qm_mime::QuotedPrintable printable;
   qm_mime::Base64 base64;
   std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
     encoded.clear();
     if (part.encoding == 2) base64.add(buffer.data(), got, encoded);
     else if (part.encoding == 1) printable.add(buffer.data(), got, encoded);
     else encoded.assign(reinterpret_cast<const char*>(buffer.data()), got);
     std::fwrite(encoded.data(), 1, encoded.size(), out);
   }
-  std::fclose(in);
   encoded.clear();
   if (part.encoding == 2) base64.finish(encoded);
   else if (part.encoding == 1) printable.finish(encoded);
@@ -372,18 +371,18 @@ bool splitMessage(const std::string& path, const PartSender& sendPart) {
   const int count = stat(path.c_str(), &status) == 0
                         ? static_cast<int>(status.st_size / kSplitSize + 1)
                         : -1;
-  std::FILE* in = std::fopen(path.c_str(), "rbe");
-  if (in == nullptr) {
+  const PlainStream stream = qm_OpenStream(path.c_str(), "rbe");
+  if (!stream) {
     std::fprintf(stderr, "splitmail: Cannot read file %s\n", path.c_str());
     return false;
   }
+  std::FILE* const in = stream.get();
   const MessageHead head = readMessageHead(in);
   const std::string& headers = head.headers;
   const std::string& common = head.common;
   const std::string& subject = head.subject;
   if (!head.complete || static_cast<long>(headers.size()) > kSplitSize) {
     std::fputs("splitmail: Could not find the end of the headers!\n", stderr);
-    std::fclose(in);
     return false;
   }
   const std::string messageId =
@@ -394,7 +393,6 @@ bool splitMessage(const std::string& path, const PartSender& sendPart) {
   char* buffer = static_cast<char*>(std::malloc(bufferSize));
   if (buffer == nullptr) {
     std::fprintf(stderr, "splitmail:  Not enough memory for %ld-byte chunks\n", kSplitSize);
-    std::fclose(in);
     return false;
   }
   std::string tail;  // the rest of the line in which the size is reached
@@ -423,7 +421,6 @@ bool splitMessage(const std::string& path, const PartSender& sendPart) {
         ok = sendPart(MessagePart{announced, empty, common, subject, messageId, {}});
   }
   std::free(buffer);
-  std::fclose(in);
   return ok;
 }
 
@@ -558,12 +555,10 @@ bool qmEmail_Send(Widget, const char* subject, const char* senderName, const cha
     }
   // Every attachment must be readable before anything is built.
   for (const std::string& file : files) {
-    std::FILE* probe = std::fopen(file.c_str(), "rbe");
-    if (probe == nullptr) {
+    if (!qm_OpenStream(file.c_str(), "rbe")) {
       std::fprintf(stderr, "mailto: Cannot open file %s\n", file.c_str());
       return false;
     }
-    std::fclose(probe);
   }
   std::string joined;
   for (const std::string& entry : entries(recipients)) {

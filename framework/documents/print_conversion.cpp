@@ -39,26 +39,22 @@ constexpr std::size_t kShadowPrefixLength = sizeof kShadowPrefix - 1;
 template <typename Filter>
 int filterLines(const char* source, const char* target, Filter copy) {
   if (source == nullptr || target == nullptr) return 0;
-  std::FILE* in = std::fopen(source, "re");
-  if (in == nullptr) return 0;
-  std::FILE* out = std::fopen(target, "we");
-  if (out == nullptr) {
-    std::fclose(in);
-    return 0;
-  }
+  const PlainStream in = qm_OpenStream(source, "re");
+  if (!in) return 0;
+  PlainStream out = qm_OpenStream(target, "we");
+  if (!out) return 0;
   char* line = nullptr;
   std::size_t capacity = 0;
   ssize_t length = 0;
   bool wrote = false;
-  while ((length = getline(&line, &capacity, in)) >= 0) {
+  while ((length = getline(&line, &capacity, in.get())) >= 0) {
     const char* kept = copy(line);
     if (kept == nullptr) continue;
-    std::fputs(kept, out);
+    std::fputs(kept, out.get());
     wrote = true;
   }
   std::free(line);
-  std::fclose(in);
-  const bool closed = std::fclose(out) == 0;
+  const bool closed = std::fclose(out.release()) == 0;
   return wrote && closed ? 1 : 0;
 }
 

@@ -170,14 +170,14 @@ int qmRp_Init(Widget widget, ViewRecord* view, XtPointer) {
   const std::string path = definitionPath(widget, report.outputMode);
   if (path.empty()) return 0;
 
-  std::FILE* file = std::fopen(path.c_str(), "re");
-  if (file == nullptr) {
+  PlainStream file = qm_OpenStream(path.c_str(), "re");
+  if (!file) {
     qm_InfoWait(1, "", qm_LangTrans(kUnreadable));
     return 0;
   }
   PrinterDefinition definition{};
-  const DefinitionRead read = readDefinition(file, &definition);
-  std::fclose(file);
+  const DefinitionRead read = readDefinition(file.get(), &definition);
+  file.reset();
   if (read != DefinitionRead::complete) {
     qm_InfoWait(1, "", qm_LangTrans(read == DefinitionRead::unreadable ? kUnreadable
                                                                        : kWrongVersion));

@@ -7,6 +7,7 @@
 #include "report_spool.h"
 
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_translate.h"
@@ -43,16 +44,15 @@ std::string fontProgramPath(const char* name) {
 
 // Copies the font program into the spool; false when it cannot be read.
 bool copyFontProgram(ViewRecord* view, const std::string& path) {
-  std::FILE* program = std::fopen(path.c_str(), "re");
-  if (program == nullptr) return false;
+  const PlainStream program = qm_OpenStream(path.c_str(), "re");
+  if (!program) return false;
   char buffer[4096];
   std::size_t read = 0;
   bool endsWithLine = true;
-  while ((read = std::fread(buffer, 1, sizeof buffer, program)) > 0) {
+  while ((read = std::fread(buffer, 1, sizeof buffer, program.get())) > 0) {
     std::fwrite(buffer, 1, read, view->report.spool);
     endsWithLine = buffer[read - 1] == '\n';
   }
-  std::fclose(program);
   if (!endsWithLine) std::fputc('\n', view->report.spool);
   return true;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace view_reference {
+namespace {
 
 struct TypeName {
   const char* letters;
@@ -392,6 +393,7 @@ void buildReference(const MenuDescription* menu) {
   }
 }
 
+}  // namespace
 }  // namespace view_reference
 
 bool __isHelpTextAvailable(ViewRecord*, ViewField* field) {

@@ -39,12 +39,11 @@ std::string chosenPath(XtPointer callData) {
 std::string readWhole(const std::string& path, long* read) {
   std::string content;
   *read = 0;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return content;
+  const PlainStream file = qm_OpenStream(path.c_str(), "rb");
+  if (!file) return content;
   char block[8192];
   std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) content.append(block, got);
-  std::fclose(file);
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) content.append(block, got);
   *read = static_cast<long>(content.size());
   return content;
 }

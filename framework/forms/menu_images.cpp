@@ -68,11 +68,11 @@ Canvas canvasFor(Widget button) {
 // in order; none when the file cannot be opened.
 std::vector<std::string> readQuotedLines(const char* path) {
   std::vector<std::string> lines;
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return lines;
+  const PlainStream file = qm_OpenStream(path, "r");
+  if (!file) return lines;
   std::string current;
   bool inside = false;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+  for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get())) {
     if (c == '"') {
       if (inside) lines.push_back(current);
       current.clear();
@@ -81,7 +81,6 @@ std::vector<std::string> readQuotedLines(const char* path) {
       current.push_back(static_cast<char>(c));
     }
   }
-  std::fclose(file);
   return lines;
 }
 

@@ -6,10 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 typedef struct _WidgetRec* Widget;
+
+// --- Plain streams -----------------------------------------------------------
+
+// A stream of the C library that is closed when its holder goes out of
+// scope; release() hands it to code that closes it itself (and sees the
+// result of fclose).
+struct StreamCloser {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using PlainStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// The file opened by the C library with fopen's `mode` ("e" for
+// close-on-exec included), not page-buffered; empty, with errno set and
+// nothing reported, when the path is null or the file cannot be opened.
+PlainStream qm_OpenStream(const char* path, const char* mode);
 
 // --- Files ------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
-// Plain file services of libqum: existence and length probes, copying,
-// directory creation, the random-name file and the small path functions.
+// Plain file services of libqum: plain streams, existence and length
+// probes, copying, directory creation, the random-name file and the small
+// path functions.
 // They use the C library directly, not the page-buffered layer.
 #include "qm_error.h"
 #include "qm_fields.h"
@@ -20,10 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include "../text/plain_helpers.h"
-
-using qm_plain::Stream;
 
 namespace {
 
@@ -84,9 +81,17 @@ int exist_dir(const char* directory) {
   return 1;
 }
 
+PlainStream qm_OpenStream(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return PlainStream(std::fopen(path, mode));
+}
+
 long getfilesize(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
-  Stream file(std::fopen(path, "rb"));
+  PlainStream file = qm_OpenStream(path, "rb");
   if (!file) return 0;
   struct stat info {};
   if (::fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
@@ -103,7 +108,7 @@ long qm_lof(const char* path) {
 bool fcopy(Widget /*unused*/, int withMessage, const char* source,
            const char* target) {
   if (source == nullptr || target == nullptr) return false;
-  Stream in(std::fopen(source, "rb"));
+  PlainStream in = qm_OpenStream(source, "rb");
   if (!in) {
     reportCopyFailure(withMessage, QM_ERR_PROGRAM,
                       translatedWith("Die Quelldatei %s lässt sich nicht öffnen.", source));
@@ -111,7 +116,7 @@ bool fcopy(Widget /*unused*/, int withMessage, const char* source,
   }
   // Opening the source itself with "wb" would empty it.
   if (sameFile(source, target)) return true;
-  Stream out(std::fopen(target, "wb"));
+  PlainStream out = qm_OpenStream(target, "wb");
   if (!out) {
     reportCopyFailure(withMessage, QM_ERR_PROGRAM,
                       translatedWith("Die Zieldatei %s lässt sich nicht öffnen.", target));
@@ -147,7 +152,7 @@ char* CreateFileWithRandomName() {
 }
 
 int loaddeffile(const char* path, char* buffer) {
-  Stream file(path != nullptr ? std::fopen(path, "r") : nullptr);
+  PlainStream file = qm_OpenStream(path, "r");
   if (!file) {
     std::printf("%s nicht gefunden\n", qm_field::orEmpty(path));
     return 0;

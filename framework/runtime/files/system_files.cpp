@@ -3,6 +3,7 @@
 // their traces, the version texts of this build and the help-node look-up.
 #include "qm_dim.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_probes.h"
 #include "qm_strings.h"
 #include "qm_text.h"
@@ -56,14 +57,13 @@ std::vector<std::string> splitFields(const std::string& line, const char* separa
 // Reads the file line by line without line ends and hands each to `take`.
 template <typename Take>
 void readLines(const char* path, Take take) {
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return;
+  const PlainStream file = qm_OpenStream(path, "r");
+  if (!file) return;
   char buffer[kProbeLine];
-  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+  while (std::fgets(buffer, sizeof buffer, file.get()) != nullptr) {
     b_crlfcut(buffer);
     if (!take(std::string(buffer))) break;
   }
-  std::fclose(file);
 }
 
 // The id field as a number; ids are compared whole before they are kept in
@@ -197,14 +197,12 @@ char* getnode4htmlbrowser(const char* path, const char* term) {
   framed += qm_field::orEmpty(qmRpt_ConvertUTF8_2_HTML(qm_field::orEmpty(term)));
   framed += '<';
 
-  FILE* probe = std::fopen(file.c_str(), "r");
-  if (probe == nullptr) {
+  if (!qm_OpenStream(file.c_str(), "r")) {
     std::string trace = "Kann Datei [" + file;
     trace += "] nicht finden\n";
     ctrace(1, trace.c_str());
     return qm_StrAlloc("getnode4htmlbrowser", "index.html");
   }
-  std::fclose(probe);
 
   std::string node;
   readLines(file.c_str(), [&](const std::string& line) {

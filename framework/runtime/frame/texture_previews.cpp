@@ -119,12 +119,12 @@ void splitDeclaration(const std::string& line, std::string& name, std::string& r
 }
 
 void previewsOfFile(Widget widget, const std::string& file, const std::string& folder) {
-  std::FILE* in = std::fopen(file.c_str(), "r");
-  if (in == nullptr) return;
+  const PlainStream in = qm_OpenStream(file.c_str(), "r");
+  if (!in) return;
   std::string waiting;
   long lineNumber = 0;
   char buffer[kLineRead];
-  while (std::fgets(buffer, sizeof buffer, in) != nullptr) {
+  while (std::fgets(buffer, sizeof buffer, in.get()) != nullptr) {
     ++lineNumber;
     const std::string line = cleanedLine(buffer);
     if (line.empty()) continue;
@@ -148,7 +148,6 @@ void previewsOfFile(Widget widget, const std::string& file, const std::string& f
       waiting = name;
     }
   }
-  std::fclose(in);
 }
 
 void tellPreviewsTakeTime(Widget widget) {

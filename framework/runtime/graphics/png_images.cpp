@@ -5,6 +5,7 @@
 
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_graphics_records.h"
 #include "qm_messages.h"
 #include "qm_strings.h"
@@ -296,13 +297,13 @@ void _pngError(png_struct_def* png, const char* message) {
 }
 
 int qm_Read_Png_Image(PngImage* image, const char* path) {
-  std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) {
+  ReadState state;
+  // The state closes the stream itself: a libpng error jumps past destructors.
+  state.file = qm_OpenStream(path, "rb").release();
+  if (state.file == nullptr) {
     qm_Error(QM_ERR_OPEN, "", kPngSource, "qm_Read_Png_Image", 322);
     return 0;
   }
-  ReadState state;
-  state.file = file;
   state.image = image;
   return readWithLibpng(&state, path);
 }

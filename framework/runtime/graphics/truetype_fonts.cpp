@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "qm_files.h"
 #include "qm_trace.h"
 
 namespace {
@@ -663,7 +664,8 @@ FontInfo* _qm_TTFProcFontFile(const char* path) {
   line += ": load fontfile: ";
   line += path;
   ctrace(0, line.c_str());
-  std::FILE* file = std::fopen(path, "rb");
+  // The font keeps the stream until it is unloaded.
+  std::FILE* file = qm_OpenStream(path, "rb").release();
   if (file == nullptr) {
     std::fprintf(stderr, "Kann die Fontdatei %s nicht lesen\n", path);
     return nullptr;

@@ -40,7 +40,6 @@
 
 #include "../text/plain_helpers.h"
 
-using qm_plain::Stream;
 
 char sounds[8][1280] = {};
 char HL_HellerHintergrund[256] = {};
@@ -1173,7 +1172,7 @@ void reportNotRegular(const std::string& path) {
 // Opens the settings file for reading: a link is not followed and a FIFO
 // does not wait for a writer; only a regular file is taken, and its mode is
 // narrowed to the owner (it holds the database settings).
-FileState openSettingsFile(const std::string& path, Stream* stream) {
+FileState openSettingsFile(const std::string& path, PlainStream* stream) {
   stream->reset();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -1204,7 +1203,7 @@ FileState openSettingsFile(const std::string& path, Stream* stream) {
 }
 
 FileState readSettingsFile(const std::string& path) {
-  Stream stream;
+  PlainStream stream;
   const FileState opened = openSettingsFile(path, &stream);
   if (!stream) return opened;
   std::string version;

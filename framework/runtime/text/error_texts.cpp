@@ -3,6 +3,7 @@
 // supplier's contact block read from "supplier.ini" in the QUM directory.
 #include "qm_errortexts.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <iterator>
 #include <libintl.h>
-#include <memory>
 #include <string>
 
 namespace {
@@ -82,7 +82,7 @@ SupplierContact readSupplierContact() {
   const std::string directory = qumDirectory();
   if (directory.empty()) return contact;
   const std::string path = directory + "/supplier.ini";
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+  const PlainStream file = qm_OpenStream(path.c_str(), "r");
   if (!file) return contact;
   std::string* const fields[] = {&contact.company, &contact.street, &contact.town,
                                  &contact.telephone, &contact.fax, &contact.email,

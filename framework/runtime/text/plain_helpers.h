@@ -1,5 +1,5 @@
-// Small helpers that the runtime's own source files share (texts, numbers,
-// C streams); not part of the library's interface.
+// Small helpers that the runtime's own source files share (texts and
+// numbers); not part of the library's interface.
 #pragma once
 
 #include <clocale>
@@ -47,11 +47,5 @@ inline double readNumber(const std::string& text) {
   if (cLocale == static_cast<locale_t>(nullptr)) return std::strtod(text.c_str(), nullptr);
   return strtod_l(text.c_str(), nullptr, cLocale);
 }
-
-// A C stream closed when it goes out of scope.
-struct StreamCloser {
-  void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 }  // namespace qm_plain

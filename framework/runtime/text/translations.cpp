@@ -30,15 +30,6 @@ constexpr int kLineBuffer = 1280;  // 1279 characters and the NUL
 const char kPredefinedFile[] = "qum_predefined_language.tmp";
 const char kGerman[] = "de_DE";
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-File openFile(const std::string& path, const char* mode) {
-  return File(std::fopen(path.c_str(), mode));
-}
-
 // Reads the next line of at most 1279 characters (the rest of a longer line
 // comes as the next one) without its trailing CR and LF characters.
 bool readLine(FILE* file, std::string& line) {
@@ -97,7 +88,7 @@ struct ReferenceSearch {
 
 ReferenceSearch searchReference(const std::string& path, const std::string& key) {
   ReferenceSearch search;
-  File file = openFile(path, "r");
+  PlainStream file = qm_OpenStream(path.c_str(), "r");
   if (!file) return search;
   std::string line;
   std::string collected;
@@ -122,7 +113,7 @@ ReferenceSearch searchReference(const std::string& path, const std::string& key)
 // True when the file has content whose last byte is not a line feed, so
 // that an appended header would be glued to its last line.
 bool lacksFinalNewline(const std::string& path) {
-  File file = openFile(path, "rb");
+  PlainStream file = qm_OpenStream(path.c_str(), "rb");
   if (!file || std::fseek(file.get(), -1, SEEK_END) != 0) return false;
   return std::fgetc(file.get()) != '\n';
 }
@@ -132,10 +123,10 @@ bool lacksFinalNewline(const std::string& path) {
 void appendBlock(const std::string& path, const std::string& directory,
                  long number, const std::string& key) {
   const bool breakFirst = lacksFinalNewline(path);
-  File file = openFile(path, "a");
+  PlainStream file = qm_OpenStream(path.c_str(), "a");
   if (!file) {
     qm_mkdir(directory.c_str());
-    file = openFile(path, "a");
+    file = qm_OpenStream(path.c_str(), "a");
   }
   if (!file) return;
   std::fprintf(file.get(), "%s[%08ld]\n%s\n", breakFirst ? "\n" : "", number,
@@ -145,7 +136,7 @@ void appendBlock(const std::string& path, const std::string& directory,
 // The block with the given number of the translation file. False when the
 // file has no such block; a missing file is created empty.
 bool readTranslation(const std::string& path, long number, std::string& block) {
-  File file = openFile(path, "r");
+  PlainStream file = qm_OpenStream(path.c_str(), "r");
   if (!file) {
     const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (created >= 0) ::close(created);
@@ -173,10 +164,10 @@ void writeHelpFile(const std::string& directory) {
   attempted = true;
 
   const std::string path = directory + "/README.LANGUAGE.TODO";
-  File file = openFile(path, "w");
+  PlainStream file = qm_OpenStream(path.c_str(), "w");
   if (!file) {
     qm_mkdir(directory.c_str());
-    file = openFile(path, "a");
+    file = qm_OpenStream(path.c_str(), "a");
   }
   if (!file) return;
 
@@ -338,7 +329,7 @@ char* qm_ReadPredefinedLanguage() {
   const int fd = ::open(predefinedLanguagePath().c_str(),
                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return qm_StrAlloc("qm_ReadPredefinedLanguage", kGerman);
-  File file(::fdopen(fd, "r"));
+  PlainStream file(::fdopen(fd, "r"));
   if (!file) {
     ::close(fd);
     return qm_StrAlloc("qm_ReadPredefinedLanguage", kGerman);

@@ -487,13 +487,12 @@ std::span<const FormRow> clientRows() {
   return rows;
 }
 
-}  // namespace
-
 // The column of db's current client.
 std::string currentClientValue(const char* column) { return qm_MandantValue(column); }
 
 int clientTable() { return dbnr_noinfo("mandant"); }
 
+}  // namespace
 }  // namespace office::client_form
 
 namespace office {

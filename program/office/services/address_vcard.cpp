@@ -113,8 +113,8 @@ class VcardRun {
   bool run() {
     if (combined_) {
       combinedPath_ = target_ + "/" + kCombinedFile;
-      combinedFile_ = std::fopen(combinedPath_.c_str(), "wb");
-      if (combinedFile_ == nullptr) {
+      combinedFile_ = qm_OpenStream(combinedPath_.c_str(), "wb");
+      if (!combinedFile_) {
         qm_Error(QM_ERR_OPEN, combinedPath_.c_str(), kVcardSource, kVcardRoutine, __LINE__);
         return false;
       }
@@ -122,7 +122,7 @@ class VcardRun {
     qmVw_DispProcess(widget_, 1, "Status", "");
     exportGroups();
     qmVw_DispProcess(widget_, 5, "Status", "");
-    if (combinedFile_ != nullptr && std::fclose(combinedFile_) != 0) {
+    if (combinedFile_ && std::fclose(combinedFile_.release()) != 0) {
       qm_Error(QM_ERR_WRITE, combinedPath_.c_str(), kVcardSource, kVcardRoutine, __LINE__);
       written_ = 0;
     }
@@ -180,18 +180,18 @@ class VcardRun {
                        _gtprintf(qm_LangTrans("Exportiere\n%s-%s"),
                                  copyValue(view_, addresses, "KONTENNUMMER").c_str(),
                                  searchTerm.c_str()));
-    if (combinedFile_ != nullptr) {
-      if (adressen_vcf_write(combinedFile_, view_)) ++written_;
+    if (combinedFile_) {
+      if (adressen_vcf_write(combinedFile_.get(), view_)) ++written_;
       return true;
     }
     const std::string path = target_ + "/" + uniqueName(fileStem(searchTerm)) + ".vcf";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    PlainStream file = qm_OpenStream(path.c_str(), "wb");
+    if (!file) {
       qm_Error(QM_ERR_OPEN, path.c_str(), kVcardSource, kVcardRoutine, __LINE__);
       return false;
     }
-    const bool entry = adressen_vcf_write(file, view_);
-    if (std::fclose(file) == 0 && entry) {
+    const bool entry = adressen_vcf_write(file.get(), view_);
+    if (std::fclose(file.release()) == 0 && entry) {
       ++written_;
     } else {
       qm_Error(QM_ERR_WRITE, path.c_str(), kVcardSource, kVcardRoutine, __LINE__);
@@ -210,7 +210,7 @@ class VcardRun {
   std::string target_;
   bool combined_;
   std::string combinedPath_;
-  std::FILE* combinedFile_ = nullptr;
+  PlainStream combinedFile_;
   int counted_ = 0;
   int written_ = 0;
   std::map<std::string, int> namesUsed_;

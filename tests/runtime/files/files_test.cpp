@@ -1,12 +1,15 @@
-// Tests of the plain file services: probes, lengths, copying, directory
-// creation, the definition-file reader, the path functions and the
+// Tests of the plain file services: probes, lengths, copying, plain
+// streams, directory creation, the definition-file reader, the path functions and the
 // directory listings with the capacity of the caller's array.
 #include "qm_files.h"
 #include "qm_system.h"
 #include "talvo_test.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,6 +112,51 @@ TEST(FileCopy, CopiesAcrossChunksAndReportsOnlyWithTheFlag) {
   EXPECT_NE(log.find("Die Zieldatei " + workPath("no/t2") + " lässt sich nicht öffnen."),
             std::string::npos) << log;
   EXPECT_FALSE(talvo_test::fileExists(workPath("t1")));
+}
+
+TEST(PlainStreams, OpenWithTheModeAndCloseAtTheEndOfTheHolder) {
+  const std::size_t mark = quietSetup();
+  talvo_test::writeFile(workPath("lines.txt"), "first\n");
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* mode;
+    int error;  // 0: opened
+    bool closeOnExec;
+    std::string content;  // of the file after "+" was written
+  } cases[] = {
+      {"read", workPath("lines.txt"), "r", 0, false, "first\n"},
+      {"append", workPath("lines.txt"), "a", 0, false, "first\n+"},
+      {"write, close-on-exec", workPath("lines.txt"), "we", 0, true, "+"},
+      {"missing file", workPath("missing.txt"), "r", ENOENT, false, ""},
+      {"missing folder is not made", workPath("nodir/new.txt"), "w", ENOENT, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = -1;
+    {
+      errno = 0;
+      const PlainStream stream = qm_OpenStream(c.path.c_str(), c.mode);
+      if (c.error != 0) {
+        EXPECT_FALSE(stream);
+        EXPECT_EQ(errno, c.error);
+        continue;
+      }
+      ASSERT_TRUE(stream);
+      fd = ::fileno(stream.get());
+      EXPECT_EQ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0, c.closeOnExec);
+      if (*c.mode != 'r') std::fputs("+", stream.get());
+    }
+    errno = 0;
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the holder's end closes the stream";
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_EQ(talvo_test::readFile(c.path), c.content);
+  }
+  EXPECT_FALSE(talvo_test::fileExists(workPath("nodir")));
+  errno = 0;
+  EXPECT_FALSE(qm_OpenStream(nullptr, "r"));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(talvo_test::traceSince(mark), "") << "a failed open is the caller's to report";
 }
 
 TEST(MakeDirectory, CreatesEveryPartAndReportsWhatFails) {
