@@ -4,7 +4,7 @@
 // writing one palette colour into every cell of the array. Decoding visits
 // every pixel; the ratio should stay within 8. Allocations are counted per
 // image (operator new): none per pixel or code.
-#include "gif_reader.h"
+#include "qm_gif.h"
 
 #include "qm_process.h"
 

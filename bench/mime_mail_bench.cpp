@@ -5,7 +5,7 @@
 // the sender does, beside a plain read and write of the same bytes in
 // chunks of the part size. Counter "ratio" is mailer / plain (goal: at most
 // 1.5 each).
-#include "../framework/documents/mime_encoding.h"
+#include "../framework/documents/mail/mime_encoding.h"
 
 #include "bench_ratio.h"
 #include "bench_scratch.h"

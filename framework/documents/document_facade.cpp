@@ -5,7 +5,7 @@
 // headings, pictures and index terms are recorded with their page.
 #include "qm_documents.h"
 
-#include "html_state.h"
+#include "html/html_state.h"
 
 #include "qm_dates.h"
 #include "qm_error.h"

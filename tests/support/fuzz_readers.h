@@ -3,7 +3,7 @@
 // trip a sanitizer; results do not matter.
 #pragma once
 
-#include "gif_reader.h"
+#include "qm_gif.h"
 #include "qm_truetype.h"
 #include "vectorizer.h"
 

@@ -11,6 +11,7 @@
 #include "render_textures.h"
 #include "scene_writers.h"
 
+#include "qm_parameters.h"
 #include "qm_system.h"
 
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 // user's temporary folder.
 #include "qm_html.h"
 
-#include "html_state.h"
+#include "../html/html_state.h"
 #include "qm_client.h"
 #include "qm_errortexts.h"
 #include "qm_mail.h"
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 using qm_plain::textOf;
 

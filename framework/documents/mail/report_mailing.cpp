@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 ReportRecipients qmRp_recipients{};
 

@@ -57,7 +57,7 @@ class HtmlPage : public ::testing::Test {
 TEST_F(HtmlPage, DocumentPageEqualsItsGoldenFileAndCounts) {
   const std::string first = captured([] { documentPage(""); });
   const std::string golden =
-      talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/tests/documents/golden/intro_page.html");
+      talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/tests/documents/html/golden/intro_page.html");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(withMarkers(first), golden);
 

@@ -85,7 +85,7 @@ class DxfImportInFrame : public ::testing::Test {
 
 TEST_F(DxfImportInFrame, Command71ImportsAPlanAndSavesThePens) {
   const std::string dxf = talvo_test::workDir() + "/plan.dxf";
-  fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/fixtures/plan_r2000.dxf", dxf,
+  fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/fixtures/plan_r2000.dxf", dxf,
                 fs::copy_options::overwrite_existing);
   zeichnung.dxfImportFactor = 0.001f;
   qm_QueueTextAnswer(dxf.c_str());

@@ -1,7 +1,7 @@
 // The quantity record: the bytes one measured line gives in the quantities
 // run, the article keys, the marks of incomplete entries, the factors,
 // plaster codes and rules of area pieces, and the codec both ways.
-#include "exchange_drawing.h"
+#include "../exchange_drawing.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"

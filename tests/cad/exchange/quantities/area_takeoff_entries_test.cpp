@@ -1,7 +1,7 @@
 // The checks before the area take-off output: which entries count as
 // area-calculation surfaces, and which gap of flat, floor, room or factor
 // the information window names.
-#include "exchange_drawing.h"
+#include "../exchange_drawing.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"

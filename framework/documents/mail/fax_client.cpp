@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 #include "report_spool.h"
 
 namespace {

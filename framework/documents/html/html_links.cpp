@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 using qm_plain::textOf;
 

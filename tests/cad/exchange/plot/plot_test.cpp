@@ -3,7 +3,7 @@
 // of the test's own (output mode 0: the spool stays to be read), the
 // printer chooser and the question answered from their queues; the spool
 // read back in both languages and through ghostscript and hp2xx.
-#include "../../documents/report_fixture.h"
+#include "../../../documents/report_fixture.h"
 
 #include "frame_drawing.h"
 #include "german_strings.h"

@@ -2,7 +2,7 @@
 // caller's RGBA float array. Files come from outside: every code is checked
 // against the table before use, prefix chains are followed a bounded number
 // of steps, and no pixel goes outside the image or the array.
-#include "gif_reader.h"
+#include "qm_gif.h"
 
 #include "qm_files.h"
 #include "qm_strings.h"

@@ -95,7 +95,7 @@ Groups slice(const Groups& groups, const Group& first, const Group& last) {
 std::vector<std::string> readOutside(const std::vector<std::string>& files) {
   std::vector<std::string> argv = {"/usr/bin/python3",
                                    std::string(TALVO_SOURCE_DIR) +
-                                       "/tests/cad/exchange/dxf_outside_reader.py"};
+                                       "/tests/cad/exchange/dxf/dxf_outside_reader.py"};
   argv.insert(argv.end(), files.begin(), files.end());
   QmLaunchPlace place;
   place.timeoutSeconds = talvo_test::scaledSeconds(60);
@@ -957,7 +957,7 @@ TEST_F(DxfExport, AWholeExportKeepsItsBytes) {
     written.replace(from, written.find('\n', from) - from, "*");
   }
   const std::string golden =
-      talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf_export.golden");
+      talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_export.golden");
   const Groups got = groupsOf(written), want = groupsOf(golden);
   for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
     if (!(got[i] == want[i])) {

@@ -2,7 +2,7 @@
 // written as area-calculation surfaces (attribute text, look), the summary
 // and formula texts, plaster deduction with the net summary, L shapes and
 // triangles, and the outlines it refuses with their messages.
-#include "../building/text_drawing.h"
+#include "../../building/text_drawing.h"
 
 #include "display_list.h"
 #include "drawing_files.h"

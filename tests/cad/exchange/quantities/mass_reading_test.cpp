@@ -2,7 +2,7 @@
 // entries give which records in the three runs, a simple wall with a door
 // cut into it, elements (scaled, missing, outside the allowed folders,
 // placing themselves) and a quantity file that cannot be written.
-#include "exchange_drawing.h"
+#include "../exchange_drawing.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
 

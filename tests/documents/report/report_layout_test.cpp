@@ -343,7 +343,7 @@ TEST_F(ReportLayout, ManyLinesKeepTheirBytes) {
     start = end;
   }
   std::istringstream golden(talvo_test::readFile(
-      std::string(TALVO_SOURCE_DIR) + "/tests/documents/golden/report_layout_lines.hashes"));
+      std::string(TALVO_SOURCE_DIR) + "/tests/documents/report/golden/report_layout_lines.hashes"));
   std::istringstream now(actual);
   std::string want, got;
   int differing = 0;

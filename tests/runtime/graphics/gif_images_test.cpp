@@ -5,7 +5,7 @@
 #include "talvo_test.h"
 
 #include "fuzz_readers.h"
-#include "gif_reader.h"
+#include "qm_gif.h"
 
 #include "qm_process.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 using qm_plain::textOf;
 

@@ -1,4 +1,4 @@
-// The GIF reader of the kernel: the first image (and any further one over
+// The GIF reader: the first image (and any further one over
 // it) of a GIF file decoded into a caller's array of RGBA floats, as a
 // texture source. One reading at a time, with module-wide state; the file
 // is read byte by byte, image data a sub-block at a time. Also the palette

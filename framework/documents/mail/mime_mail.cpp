@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 MailPart* FirstPart = nullptr;
 MailAlias* FirstAlias = nullptr;

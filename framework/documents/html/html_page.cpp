@@ -38,7 +38,7 @@ int modul_basisfontsize = -1;
 int modul_boldfontsize = 3;
 int modul_hugefontsize = 4;
 
-#include "../runtime/text/plain_helpers.h"
+#include "../../runtime/text/plain_helpers.h"
 
 using qm_plain::textOf;
 

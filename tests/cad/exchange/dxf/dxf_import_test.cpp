@@ -586,7 +586,7 @@ TEST_F(DxfImport, AFileWithoutLineEndsIsRefused) {
 TEST_F(DxfImport, PlansOfAnotherProgramArriveInMetresAtTheOrigin) {
   for (const char* name : {"plan_r12.dxf", "plan_r2000.dxf"}) {
     fresh();
-    fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/fixtures/" + name,
+    fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/fixtures/" + name,
                   dxfPath(), fs::copy_options::overwrite_existing);
     importFile(0.001f);
     EXPECT_STREQ(qmCAD_LayerName(qmDXF_GetLayerNumber("Wand")), "Wand") << name;
@@ -1517,7 +1517,7 @@ std::vector<std::pair<std::string, std::vector<WorldPoint>>> outsideCurves(const
   QmLaunchPlace place;
   place.timeoutSeconds = 60;
   const QmProcessResult result = qm_LaunchProgram(
-      {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf_curve_reader.py",
+      {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_curve_reader.py",
        path},
       nullptr, true, 4000, &place);
   EXPECT_TRUE(result.started) << "ezdxf's reader did not start";
