@@ -184,8 +184,10 @@ class FormBuilder {
     }
     settings(row);
     if (row.kind == FormRowKind::kGrid) return buildGrid(row);
+    const short field = (*view_)->lastFieldIndex;
     createField(row);
     qmVw_AddItem(view_, tag_);
+    if (row.id != 0 && form_.fields != nullptr) form_.fields[row.id] = field;
   }
 
   // The grid closes its field itself. A list grid chooses as its row
