@@ -28,6 +28,11 @@ struct FormEvent {
   ViewRoutine routine;
 };
 
+// The routine into a field's or grid column's event table (bank 0); the
+// save road's own codes (kEventCheckSave, kEventCheckUpdate) stay out of
+// it, the hooks read them from the rows.
+void addFieldEvent(FieldEventTable& events, const FormEvent& event);
+
 // A choice of a radio box, or an entry of an information field.
 struct FormChoice {
   const char* label;
