@@ -1,12 +1,16 @@
 // The list of all accounts (ledger and personal accounts share the address
 // table) with a preselection by account kind, and the list of orders by
 // processing status with the positions of the order under the cursor, each
-// position's kind shown in the client's colour for it.
+// position's kind shown in the client's colour for it; the save road's
+// checks of order headers and lines belong to these grids.
+#include "office_bookkeeping.h"
 #include "office_forms.h"
+#include "office_values.h"
 
 #include "qm_colour_functions.h"
 #include "qm_field_colours.h"
 #include "qm_grid.h"
+#include "qm_sqlmeta.h"
 #include "qm_view.h"
 
 #include <Xbae/Matrix.h>
@@ -93,12 +97,28 @@ constexpr C kPositionColumns[] = {
 static_assert(kPositionColumns[kKindColumn].title[0] == 'V' &&
               kPositionColumns[kArticleKindColumn].title[0] == 'A');
 
-constexpr FormEvent kPositionEvents[] = {{EV_AFTER_GRID_REFRESH, order_sl_colors}};
+// The save road's checks: a new order header is dated today; an order
+// line, new or stored, is completed and priced by the orderer.
+int dateNewOrderHeader(Widget, ViewRecord* view, XtPointer) {
+  setCopyValue(view, view->mainTable, "ORDER_DATE", qmSql_GetDate());
+  return 0;
+}
+int completeOrderLine(Widget widget, ViewRecord* view, XtPointer argument) {
+  orderdtl_update(widget, view, argument);
+  return 0;
+}
+
+constexpr FormEvent kHeaderEvents[] = {{kEventCheckSave, dateNewOrderHeader}};
+constexpr const char* kHeaderTables[] = {"orderhea"};
+constexpr FormEvent kPositionEvents[] = {{EV_AFTER_GRID_REFRESH, order_sl_colors},
+                                         {kEventCheckSave, completeOrderLine},
+                                         {kEventCheckUpdate, completeOrderLine}};
+constexpr const char* kPositionTables[] = {"orderdtl"};
 constexpr OfficeGrid kOrderGrids[] = {
     {.table = "orderhea", .columns = kHeaderColumns,
      .condition = " and status like \"%%\" and order_typ=14", .visibleRows = 8,
      .identifier = "T1", .searchTitle = "Vorgang Suche",
-     .help = {"Wählen Sie Ihren Vorgang aus."}},
+     .help = {"Wählen Sie Ihren Vorgang aus."}, .events = kHeaderEvents},
     {.table = "orderdtl", .columns = kPositionColumns, .listColumn = "ORDER_NUMBER",
      .master = "orderhea.ORDER_NUMBER", .noReturn = true, .order = "order by fix_sort",
      .searchTitle = "Unterartikel Suche",
@@ -158,6 +178,8 @@ const OfficeList kOrderList{.tag = "order_sl", .title = "Bearbeitungsvorgänge A
                             .filters = kStatusFilters, .filterVariable = &orderStatus,
                             .moreClones = kOrderTables,
                             .filterHelp = "Vorauswahl der Vorgänge"};
+const SaveChecks kOrderHeaderSaveChecks{kHeaderTables, kHeaderEvents};
+const SaveChecks kOrderLineSaveChecks{kPositionTables, kPositionEvents};
 ViewRecord* accountListView = nullptr;
 ViewRecord* orderListView = nullptr;
 

@@ -237,7 +237,7 @@ int adressen_prepare_cb(Widget widget, ViewRecord* view, XtPointer) {
   if (qm_isLandDrittland(widget, address(view, "LAND").c_str()) != 0)
     for (const char* column : {"ORT", "ORT2"})
       setCurrentValue(view, "adressen", column, upperCasedUtf8(address(view, column)));
-  const short passwordField = office::adressenFieldBoundTo(view, "LOGIN_PASSWD");
+  const short passwordField = office::addressField(office::kPasswordField);
   if (passwordField < 0) return 0;
   const std::string typed = qm_field::orEmpty(qmVw_GetValueFromFieldNumber(view, passwordField, 0));
   if (typed.empty()) return 0;

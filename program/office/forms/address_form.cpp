@@ -5,6 +5,7 @@
 // statement live in address_events.cpp.
 #include "address_forms.h"
 
+#include "office_bookkeeping.h"
 #include "office_forms.h"
 #include "talvo_program.h"
 
@@ -17,7 +18,6 @@
 #include "qm_widgets.h"
 
 #include <Xm/Xm.h>
-#include <strings.h>
 
 #include <cstdio>
 #include <iterator>
@@ -54,9 +54,12 @@ constexpr const char* kHelpUnchangeable =
 
 using K = FormRowKind;
 
+// The numbers of the fields the form's code reaches, by their rows' ids.
+short addressFields[kAddressFieldIds] = {-1, -1, -1, -1, -1};
+
 // "Login Passwort" never shows the stored hash.
 int emptyPasswordField(Widget, ViewRecord* view, XtPointer) {
-  const short field = adressenFieldBoundTo(view, "LOGIN_PASSWD");
+  const short field = addressField(kPasswordField);
   if (field >= 0) qmVw_PutValue2FieldNumber(view, field, "");
   return 0;
 }
@@ -80,7 +83,8 @@ constexpr FormRow kAddressRows[] = {
              "System automatisch die nächste freie Kontennummer für diesen Datensatz ein.\n"
              "Dieses erfolgt in Abhängigkeit mit dem Adresstypen. (Debitor, Kreditor, etc.)\n"
              "Sobald der Eintrag gespeichert ist, wird keine Eingabe mehr angenommen.\n"
-             "Dadurch wird ein nachträgliches Verändern verhindert."},
+             "Dadurch wird ein nachträgliches Verändern verhindert.",
+     .id = kAccountField},
     {.kind = K::kLink, .binding = "adressentyp.TYP", .moreFlags = kNewOnly, .linkGroup = "ATyp",
      .reference = "TYP"},
     {.label = "Adressentyp", .binding = "adressentyp.NAME", .edit = 0, .x = 64, .y = 16,
@@ -183,9 +187,10 @@ constexpr FormRow kAddressRows[] = {
 
     {.kind = K::kPage, .label = "Memo"},
     {.label = "Notiz 1", .binding = "NOTIZ1", .x = 63, .width = 198, .flags = 0x04},
-    {.label = "Notiz 2", .binding = "NOTIZ2", .x = 63, .y = 16, .width = 198, .flags = 0x04},
+    {.label = "Notiz 2", .binding = "NOTIZ2", .x = 63, .y = 16, .width = 198, .flags = 0x04,
+     .id = kNoteField},
     {.label = "Memo", .binding = "MEMO", .type = "M", .x = 63, .y = 32, .width = 0, .lines = 8,
-     .flags = 0x04},
+     .flags = 0x04, .id = kMemoField},
     {.kind = K::kEnd},
 
     {.kind = K::kPage, .label = "Pelix"},
@@ -220,7 +225,7 @@ constexpr FormRow kAddressRows[] = {
      .width = 100, .flags = 0x04 | kFlagNoSave,
      .help = "Geben Sie das Passwort ein, mit dem der Anwender (diese Adresse) einen Zugang zu "
              "dem Download Bereich erhält.",
-     .events = kPasswordEvents},
+     .events = kPasswordEvents, .id = kPasswordField},
     {.label = "Öffentlich", .binding = "ANZEIGETAFEL", .type = "B", .mode = "U", .x = 60,
      .y = 160, .width = 25, .flags = 0x04,
      .help = "Wenn dieses Feld gefüllt ist, kann die betreffende Adresse im Internet verwendet "
@@ -464,7 +469,14 @@ constexpr FormEvent kAddressEvents[] = {
     {EV_BEFORE_INSERT, adressen_prepare_cb}, {EV_BEFORE_UPDATE, adressen_prepare_cb},
     {EV_AFTER_LOAD, adressen_saldo},         {EV_CHECK_INSERT, adressen_save_cb},
     {EV_CHECK_DELETE, adressen_erase_cb},    {EV_CHECK_UPDATE, adressen_update_cb},
-    {EV_AFTER_CLEAR, adressen_cleared},      {EV_AFTER_RESET, adressen_cleared}};
+    {EV_AFTER_CLEAR, adressen_cleared},      {EV_AFTER_RESET, adressen_cleared},
+    {kEventCheckSave, checkNewAddressRow},   {kEventCheckUpdate, checkStoredAddressRow}};
+// The addresses and the aliases other views save them through.
+constexpr const char* kAddressCheckedTables[] = {"adressen", "kunde", "lieferant", "bestellt",
+                                                 "mitarbeiter"};
+// A builder-owner is numbered when new and keeps its number on update.
+constexpr FormEvent kBuilderOwnerEvents[] = {{kEventCheckSave, checkNewAddressRow}};
+constexpr const char* kBuilderOwnerTables[] = {"bauherr"};
 
 constexpr OfficeForm kAddressForm{.tag = "View_Adressen",
                                   .title = "Adressen",
@@ -472,15 +484,16 @@ constexpr OfficeForm kAddressForm{.tag = "View_Adressen",
                                   .tables = kAddressFormTables,
                                   .events = kAddressEvents,
                                   .rows = kAddressRows,
-                                  .menu = addToolsMenu};
+                                  .menu = addToolsMenu,
+                                  .fields = addressFields};
 
 ViewRecord* addressView = nullptr;
 
 // The memo fills the rest of its page below "Notiz 2"; the notebook reaches
 // the bottom of the form.
 void stretchMemo(ViewRecord* view) {
-  const short memo = adressenFieldBoundTo(view, "MEMO");
-  const short note = adressenFieldBoundTo(view, "NOTIZ2");
+  const short memo = addressField(kMemoField);
+  const short note = addressField(kNoteField);
   if (memo < 0 || note < 0) return;
   Widget scrolled = XtParent(view->fields[memo]->widget);
   Widget above = view->fields[note]->widget;
@@ -496,22 +509,24 @@ void stretchMemo(ViewRecord* view) {
 
 }  // namespace
 
+int checkNewAddressRow(Widget widget, ViewRecord* view, XtPointer) {
+  checkAdresseBeforeSave(widget, view);
+  return 0;
+}
+int checkStoredAddressRow(Widget widget, ViewRecord* view, XtPointer) {
+  checkKontonummerBeforeUpdate(widget, view);
+  return 0;
+}
+
+const SaveChecks kAddressSaveChecks{kAddressCheckedTables, kAddressEvents};
+const SaveChecks kBuilderOwnerSaveChecks{kBuilderOwnerTables, kBuilderOwnerEvents};
+
 const char* const kAddressFormTables[13] = {"backadre",    "bestellt", "mitarbeiter", "gruppe",
                                             "adressentyp", "anrede",   "steuer",      "orderterms",
                                             "blz",         "sachkonto", "waehrung",   "land",
                                             "versand"};
 
-short adressenFieldBoundTo(const ViewRecord* view, const char* column) {
-  const int table = dbnr_noinfo("adressen");
-  if (view == nullptr || table <= 0) return -1;
-  for (short i = 0; i < view->lastFieldIndex; ++i) {
-    const ViewField* field = view->fields[i];
-    if (field == nullptr || field->binding[kRoleValueTable][0] != table) continue;
-    const ColumnRecord* record = db[table]->columns[field->binding[kRoleValueColumn][0]];
-    if (record != nullptr && strcasecmp(record->columnName, column) == 0) return i;
-  }
-  return -1;
-}
+short addressField(AddressField id) { return addressFields[id]; }
 
 }  // namespace office
 
@@ -527,7 +542,7 @@ Widget View_Adressen(Widget parent, ViewRecord* calling, XtPointer mode) {
   const bool first = addressView == nullptr || addressView->shell == nullptr;
   Widget shell = office::openOfficeForm(office::kAddressForm, &addressView, parent, calling, mode);
   if (shell != nullptr && first) {
-    adressen_konto_field = office::adressenFieldBoundTo(addressView, "KONTENNUMMER");
+    adressen_konto_field = office::addressField(office::kAccountField);
     office::stretchMemo(addressView);
   }
   return shell;

@@ -63,6 +63,21 @@ int emailupdate_cell_cb(Widget grid, ViewRecord* view, XtPointer unused);
 namespace office {
 // The tables the address form clones after adressen, in this order.
 extern const char* const kAddressFormTables[13];
-// The field of the view bound to that column of adressen; -1 when none.
-short adressenFieldBoundTo(const ViewRecord* view, const char* column);
+// The save road's checks of an address row (kEventCheckSave and
+// kEventCheckUpdate): a new one is dated and numbered in its type's range
+// (checkAdresseBeforeSave), a stored one renumbered into it
+// (checkKontonummerBeforeUpdate). 0.
+int checkNewAddressRow(Widget widget, ViewRecord* view, XtPointer unused);
+int checkStoredAddressRow(Widget widget, ViewRecord* view, XtPointer unused);
+// The address form's fields its code reaches, by the ids of their rows.
+enum AddressField : short {
+  kAccountField = 1,
+  kNoteField,
+  kMemoField,
+  kPasswordField,
+  kAddressFieldIds
+};
+// The number of the address form's field of that id; -1 before the form
+// was first built.
+short addressField(AddressField id);
 }  // namespace office

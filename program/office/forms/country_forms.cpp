@@ -62,6 +62,10 @@ constexpr OfficeGrid kHolidayGrid{.table = "landdtl", .columns = kHolidayColumns
   "diese Angabe verwendet.\n"                                                                   \
   "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."
 
+// The fields the land form's code reaches, by their rows' ids.
+enum LandField : short { kLandMemoField = 1, kLandFieldIds };
+short landFields[kLandFieldIds] = {-1, -1};
+
 constexpr FormRow kLandRows[] = {
     {.label = "Land", .binding = "KUERZEL", .mode = "U", .x = 80, .width = 40, .flags = 0x45,
      .list = land_sl, .help = "Dieses ist der Suchbegriff für das entsprechende Land."},
@@ -199,7 +203,7 @@ constexpr FormRow kLandRows[] = {
      .linkGroup = "K162"},
     {.kind = FormRowKind::kEnd},
     {.kind = FormRowKind::kPage, .label = "Memo"},
-    {.binding = "MEMO", .type = "M", .lines = 0},
+    {.binding = "MEMO", .type = "M", .lines = 0, .id = kLandMemoField},
     {.kind = FormRowKind::kEnd},
     {.kind = FormRowKind::kPage, .label = "Feiertage"},
     {.kind = FormRowKind::kGrid, .label = "Feiertage", .grid = &kHolidayGrid},
@@ -220,8 +224,8 @@ constexpr FormRow kLandRows[] = {
     {.kind = FormRowKind::kEnd},
 };
 constexpr const char* kLandTables[] = {"landdtl", "waehrung", "sachkonto", "lieferant"};
-constexpr OfficeForm kLandForm{"View_Land", "Land", "land", kLandTables, {}, kLandRows};
-constexpr short kLandMemoField = 44;
+constexpr OfficeForm kLandForm{"View_Land", "Land", "land", kLandTables, {}, kLandRows,
+                               nullptr, landFields};
 
 constexpr FormRow kLagerRows[] = {
     {.label = "Nummer", .binding = "NR", .type = "I", .x = 80, .width = 50, .flags = 0x45,
@@ -263,7 +267,8 @@ Widget View_Land(Widget parent, ViewRecord* calling, XtPointer mode) {
   Widget shell =
       office::openOfficeForm(office::kLandForm, &office::landView, parent, calling, mode);
   if (shell != nullptr && first) {
-    Widget memo = office::landView->fields[office::kLandMemoField]->widget;
+    const short field = office::landFields[office::kLandMemoField];
+    Widget memo = field >= 0 ? office::landView->fields[field]->widget : nullptr;
     if (memo != nullptr) qmVw_Align2Form(XtParent(memo));
   }
   return shell;

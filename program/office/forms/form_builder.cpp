@@ -111,8 +111,7 @@ class FormBuilder {
     qmVw_Align2BottomNone(head_);
     block_ = head_;
     nesting_.push_back({Nesting::Kind::kGroup, head_});
-    for (const FormEvent& event : form_.events)
-      (*view_)->fields[0]->events.bank[0][event.code] = event.routine;
+    for (const FormEvent& event : form_.events) addFieldEvent((*view_)->fields[0]->events, event);
     below_ = head_;
     for (const FormRow& row : form_.rows) buildRow(row);
     while (!nesting_.empty()) close();
@@ -152,7 +151,7 @@ class FormBuilder {
     field->flags = row.flags;
     field->moreFlags = row.moreFlags;
     if (row.proposals != nullptr) field->valueList = row.proposals;
-    for (const FormEvent& event : row.events) field->events.bank[0][event.code] = event.routine;
+    for (const FormEvent& event : row.events) addFieldEvent(field->events, event);
   }
 
   // The bound column's value buffer as the field's text variable; with
@@ -184,8 +183,10 @@ class FormBuilder {
     }
     settings(row);
     if (row.kind == FormRowKind::kGrid) return buildGrid(row);
+    const short field = (*view_)->lastFieldIndex;
     createField(row);
     qmVw_AddItem(view_, tag_);
+    if (row.id != 0 && form_.fields != nullptr) form_.fields[row.id] = field;
   }
 
   // The grid closes its field itself. A list grid chooses as its row
@@ -382,6 +383,11 @@ class FormBuilder {
 };
 
 }  // namespace
+
+void addFieldEvent(FieldEventTable& events, const FormEvent& event) {
+  if (event.code == kEventCheckSave || event.code == kEventCheckUpdate) return;
+  events.bank[0][event.code] = event.routine;
+}
 
 std::string translatedLines(std::string_view text) {
   std::string lines;

@@ -2,6 +2,7 @@
 // stored as type 9, a new one only under a search term no address of the
 // client uses, a booked or ordered one is never deleted) and the form of
 // the evaluation presets its four evaluation groups refer to.
+#include "address_forms.h"
 #include "office_forms.h"
 
 #include "talvo_program.h"
@@ -60,10 +61,13 @@ int ledgerRange(Widget, ViewRecord* view, XtPointer) {
   return 0;
 }
 
-constexpr FormEvent kSachkontoEvents[] = {{EV_CHECK_INSERT, sachkonto_save_cb},
-                                          {EV_CHECK_DELETE, sachkonto_erase_cb},
-                                          {EV_CHECK_UPDATE, sachkonto_update_cb},
-                                          {EV_AFTER_RESET, ledgerRange}};
+constexpr FormEvent kSachkontoEvents[] = {
+    {EV_CHECK_INSERT, sachkonto_save_cb}, {EV_CHECK_DELETE, sachkonto_erase_cb},
+    {EV_CHECK_UPDATE, sachkonto_update_cb}, {EV_AFTER_RESET, ledgerRange},
+    // The save road checks a ledger account as an address (its type 9
+    // only dates a new one).
+    {kEventCheckSave, checkNewAddressRow}, {kEventCheckUpdate, checkStoredAddressRow}};
+constexpr const char* kSachkontoCheckedTables[] = {"sachkonto"};
 
 constexpr FormRow kSachkontoRows[] = {
     {.label = "Kontonummer", .binding = "KONTENNUMMER", .type = "I", .x = 90, .width = 40,
@@ -194,6 +198,8 @@ constexpr FormRow kVarvorgRows[] = {
 constexpr OfficeForm kVarvorgForm{"View_Varvorg", "Vorgaben", "varvorg", {}, {}, kVarvorgRows};
 
 }  // namespace
+
+const SaveChecks kLedgerSaveChecks{kSachkontoCheckedTables, kSachkontoEvents};
 
 ViewRecord* sachkontoView = nullptr;
 ViewRecord* varvorgView = nullptr;

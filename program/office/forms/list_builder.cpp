@@ -65,7 +65,7 @@ void addColumn(ViewRecord** view, const char* tag, short gridTable, const GridCo
                        row.type, row.upper ? "U" : "", row.width, nullptr);
   if (row.hidden) column->flags |= kColumnFlagHidden;
   column->flags |= row.flags;
-  for (const FormEvent& event : row.events) column->events.bank[0][event.code] = event.routine;
+  for (const FormEvent& event : row.events) addFieldEvent(column->events, event);
   column->zoomViewRoutine = row.zoomView;
   if (row.lookupRoutine != nullptr)
     qmTbl_AddLookUp2GridItem(*view, row.lookupRoutine, row.lookupParameter);
@@ -236,7 +236,7 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
   field->filterClause = grid.condition;
   field->orderClause = grid.order;
   field->keyColumn = grid.requiredColumn;
-  for (const FormEvent& event : grid.events) field->events.bank[0][event.code] = event.routine;
+  for (const FormEvent& event : grid.events) addFieldEvent(field->events, event);
   const std::string help = joinedHelp(grid.help);
   Widget widget = qmVw_CreateGrid(
       record, grid.identifier, parent, editable, grid.rowButtons, editableGrid,

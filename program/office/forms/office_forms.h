@@ -28,6 +28,11 @@ struct FormEvent {
   ViewRoutine routine;
 };
 
+// The routine into a field's or grid column's event table (bank 0); the
+// save road's own codes (kEventCheckSave, kEventCheckUpdate) stay out of
+// it, the hooks read them from the rows.
+void addFieldEvent(FieldEventTable& events, const FormEvent& event);
+
 // A choice of a radio box, or an entry of an information field.
 struct FormChoice {
   const char* label;
@@ -158,6 +163,7 @@ struct FormRow {
   const char* follows = nullptr;
   const char** proposals = nullptr;  // texts offered beside the field, null-terminated
   std::span<const FormEvent> events{};  // the field's own routines
+  short id = 0;  // nonzero: the form's code reaches the field as fields[id]
 };
 
 struct OfficeForm {
@@ -169,6 +175,9 @@ struct OfficeForm {
   std::span<const FormRow> rows;
   // The form's own menus, added to the navigation bar before "Info".
   void (*menu)(MenuDescription* bar, ViewRecord* view) = nullptr;
+  // By row id: the number of the field that row built, written when the
+  // form is built (the form's code keeps -1 there before).
+  short* fields = nullptr;
 };
 
 // The form entry: builds the form into *view on the first call, raises it
@@ -176,6 +185,30 @@ struct OfficeForm {
 // the main table is unknown (nothing built then).
 Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
                       ViewRecord* calling, XtPointer mode);
+
+// --- Checks of the save road ------------------------------------------------------
+
+// The office's own codes in a form's or grid's events, never raised by the
+// framework: the save road runs their routines before a row of one of the
+// checked tables is inserted (kEventCheckSave) or updated
+// (kEventCheckUpdate). They complete the view's copy of that table; they
+// cannot refuse the save.
+inline constexpr short kEventCheckSave = 62;
+inline constexpr short kEventCheckUpdate = 63;
+static_assert(kEventCheckSave > EV_CELL_VALUE_CHANGED && kEventCheckUpdate < kEventCodes);
+
+// A form's (or a grid's) events and the tables whose rows they check.
+struct SaveChecks {
+  std::span<const char* const> tables;
+  std::span<const FormEvent> events;
+};
+// The addresses and their aliases; new builder-owners; ledger accounts;
+// order headers and lines.
+extern const SaveChecks kAddressSaveChecks;
+extern const SaveChecks kBuilderOwnerSaveChecks;
+extern const SaveChecks kLedgerSaveChecks;
+extern const SaveChecks kOrderHeaderSaveChecks;
+extern const SaveChecks kOrderLineSaveChecks;
 
 // A text of several lines, each line translated on its own.
 std::string translatedLines(std::string_view text);
@@ -309,16 +342,17 @@ extern ViewRecord* varvorgView;
 
 // The delete of a master row with a list of detail rows (a super-group and
 // its address groups): the master's number as the fields hold it, copied
-// into the view's copy of `masterTable` first; empty when it is empty or
-// no integer.
-std::string masterNumber(Widget widget, ViewRecord* view, const char* masterTable,
+// into the view's copy of `masterTable` first; empty when it is empty
+// (also when the text field numbered `field` (-1: none), which shows it,
+// is empty) or no integer.
+std::string masterNumber(Widget widget, ViewRecord* view, short field, const char* masterTable,
                          const char* masterColumn);
 // As an after-delete routine: deletes the current client's rows of
 // `detailTable` whose `detailColumn` holds that number, under a write
 // lock; a refused statement shows the server's error in a window titled
 // "erase_view_cb". False when nothing could be deleted (no valid number,
 // refused statement).
-bool eraseDetailRows(Widget widget, ViewRecord* view, const char* masterTable,
+bool eraseDetailRows(Widget widget, ViewRecord* view, short field, const char* masterTable,
                      const char* masterColumn, const char* detailTable, const char* detailColumn);
 // Deletes the current client's rows of the detail table whose column holds
 // the value (an SQL literal), under a write lock; a refusal is shown.

@@ -40,8 +40,13 @@ constexpr FormRow kOrteRows[] = {
 constexpr const char* kOrteTables[] = {"land"};
 constexpr OfficeForm kOrteForm{"View_Orte", "Orte", "orte", kOrteTables, {}, kOrteRows};
 
+// The fields the mailer form's code reaches, by their rows' ids.
+enum MailerField : short { kMailerNumberField = 1, kMailerFieldIds };
+short mailerFields[kMailerFieldIds] = {-1, -1};
+
 int eraseMailerGroups(Widget widget, ViewRecord* view, XtPointer) {
-  eraseDetailRows(widget, view, "mailerhdr", "NR", "mailerdtl", "NR");
+  eraseDetailRows(widget, view, mailerFields[kMailerNumberField], "mailerhdr", "NR", "mailerdtl",
+                  "NR");
   return 0;
 }
 
@@ -63,7 +68,8 @@ constexpr FormRow kMailerRows[] = {
     {.label = "Obergruppe", .binding = "NR", .type = "I", .x = 40, .width = 40, .flags = 0x45,
      .list = mailer_sl,
      .help = "Geben Sie eine gewünschte Nummer für die Zusammenfassung ein.\nDiese Nummer wird "
-             "als Suchkriterium verwendet."},
+             "als Suchkriterium verwendet.",
+     .id = kMailerNumberField},
     {.label = "Beschreibung", .binding = "BESCHREIBUNG", .x = 40, .y = 16, .width = 200,
      .help = "Geben Sie einen Begriff für die Obergruppe ein.\nDieser Begriff dient der "
              "Beschreibung der Obergruppe."},
@@ -74,7 +80,8 @@ constexpr FormRow kMailerRows[] = {
 };
 constexpr const char* kMailerTables[] = {"mailerdtl", "gruppe"};
 constexpr OfficeForm kMailerForm{"View_Mailer", "Obergruppe/Zusammenfassung", "mailerhdr",
-                                 kMailerTables, kMailerEvents, kMailerRows};
+                                 kMailerTables, kMailerEvents, kMailerRows,
+                                 nullptr, mailerFields};
 
 // The "Art" proposals, translated on the first call and kept for the run.
 constexpr int kProposalBytes = 64;
@@ -143,24 +150,21 @@ void fillArtProposals() {
 
 }  // namespace
 
-std::string masterNumber(Widget widget, ViewRecord* view, const char* table,
+std::string masterNumber(Widget widget, ViewRecord* view, short field, const char* table,
                          const char* column) {
   MoveView2db(widget, view);
   const int number = CBdbnr(view, table);
   short t = 0, c = 0;
   if (number <= 0 || !resolveBinding(column, static_cast<short>(number), &t, &c)) return {};
   // The copy of an integer column turns an empty field into 0.
-  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
-    ViewField* field = view->fields[i];
-    if (field == nullptr || field->widget == nullptr || field->binding[kRoleValueTable][0] != t ||
-        field->binding[kRoleValueColumn][0] != c)
-      continue;
-    if (!XmIsTextField(field->widget)) break;
-    char* typed = XmTextFieldGetString(field->widget);
+  Widget shown = field >= 0 && field < view->lastFieldIndex && view->fields[field] != nullptr
+                     ? view->fields[field]->widget
+                     : nullptr;
+  if (shown != nullptr && XmIsTextField(shown)) {
+    char* typed = XmTextFieldGetString(shown);
     const bool empty = typed == nullptr || typed[0] == '\0';
     XtFree(typed);
     if (empty) return {};
-    break;
   }
   const char* text = view->tables[t]->columns[c]->currentValue;
   if (text == nullptr || text[0] == '\0') return {};
@@ -171,10 +175,10 @@ std::string masterNumber(Widget widget, ViewRecord* view, const char* table,
   return std::to_string(value);
 }
 
-bool eraseDetailRows(Widget widget, ViewRecord* view, const char* masterTable,
+bool eraseDetailRows(Widget widget, ViewRecord* view, short field, const char* masterTable,
                      const char* masterColumn, const char* detailTable,
                      const char* detailColumn) {
-  const std::string number = masterNumber(widget, view, masterTable, masterColumn);
+  const std::string number = masterNumber(widget, view, field, masterTable, masterColumn);
   if (number.empty()) return false;
   return deleteDetailRows(detailTable, detailColumn, number);
 }
@@ -219,5 +223,9 @@ int erase_view_cb(Widget widget, ViewRecord* view, XtPointer) {
                qm_LangTrans("Sie löschen unwiderruflich Ihre Eingaben aus der Datenbank."),
                0) != -1)
     return 0;
-  return office::masterNumber(widget, view, "mailerhdr", "NR").empty() ? 0 : 1;
+  return office::masterNumber(widget, view, office::mailerFields[office::kMailerNumberField],
+                              "mailerhdr", "NR")
+                 .empty()
+             ? 0
+             : 1;
 }

@@ -38,94 +38,86 @@ struct FieldLookup {
   const char* table;
   const char* column;
   const char* keyColumn;
-  KeyKind keyKind;
-  const char* condition;  // appended with " and ", or null
-  Fallback fallback;
-  const char* heading;  // null: no dialog
-  const char* message;
-  bool firstRow;
+  KeyKind keyKind = KeyKind::Text;
+  const char* condition = nullptr;  // appended with " and "
+  Fallback fallback = Fallback::Empty;
+  const char* heading = nullptr;  // null: no dialog
+  const char* message = nullptr;
+  bool firstRow = false;
 };
 
 constexpr char kAccountMissing[] = "Das Konto [%s] ist nicht angelegt.";
 constexpr char kTaxAccountMissing[] = "Das Steuerkonto mit Nummer %s ist nicht angelegt.";
 
-// The look-ups by function name.
-constexpr FieldLookup kLookups[] = {
-    {"getKontoBPOS", "adressen", "BPOS", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
-     nullptr, nullptr, false},
-    {"getBankKonto1OfAddress", "adressen", "BANK_KONTO", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"getBankBLZ1OfAddress", "adressen", "BANK_BLZ", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"GetUSTPOSDesKontos", "adressen", "USTPOS", "kontennummer", KeyKind::Number, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"GetNameDesKontos", "adressen", "NAME", "kontennummer", KeyKind::Number, nullptr,
-     Fallback::Undefined, nullptr, nullptr, false},
-    {"GetKlasseDesKontos", "adressen", "KLASSE", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Undefined, nullptr, nullptr, false},
-    {"getIdentityOfAddress", "adressen", "IDENTITY", "suchbegriff", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"getBriefanredeOfAddress", "adressen", "BRIEFANREDE", "suchbegriff", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"qm_getKundenKonto", "adressen", "KONTENNUMMER", "suchbegriff", KeyKind::Text, "typ = '1'",
-     Fallback::Zero, "Adresse", "Die Adresse [%s] ist nicht angelegt.", false},
-    {"_getUSTIdNr", "adressen", "USTIDNR", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
-     "Adresse", "Die Adresse mit Kontonummer:[%s] ist nicht angelegt.", false},
-    {"GetZahlungszielDesKontos", "adressen", "TERMS", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "adressen", kAccountMissing, false},
-    {"GetKontoArtDesKontos", "adressen", "ART", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "adressen", kAccountMissing, false},
-    {"GetNameDerSteuer", "steuer", "BEMERKUNG", "code", KeyKind::Number, nullptr, Fallback::Empty,
-     nullptr, nullptr, false},
-    {"GetSteuerMwStKonto", "steuer", "UKTO", "code", KeyKind::Number, nullptr, Fallback::Empty,
-     "Steuer", kTaxAccountMissing, false},
-    {"GetSteuerVStKonto", "steuer", "VKTO", "code", KeyKind::Number, nullptr, Fallback::Empty,
-     "Steuer", kTaxAccountMissing, false},
-    {"getBankBic", "blz", "BIC", "blz", KeyKind::Text, nullptr, Fallback::Empty, nullptr, nullptr,
-     true},
-    {"getBankName", "blz", "BANK", "blz", KeyKind::Text, nullptr, Fallback::Empty, nullptr, nullptr,
-     true},
-    {"GetNrDerFakturierungsArt", "ordertyp", "NR", "name", KeyKind::Text, nullptr, Fallback::Zero,
-     nullptr, nullptr, false},
-    {"GetNameDerFakturierungsArt", "ordertyp", "NAME", "nr", KeyKind::Number, nullptr,
-     Fallback::Undefined, nullptr, nullptr, false},
-    {"GetNameDerZahlungsbedingung", "orderterms", "NAME", "nr", KeyKind::Number, nullptr,
-     Fallback::Undefined, nullptr, nullptr, false},
-    {"GetNameDerKostenstelle", "kostenstelle", "BESCHREIBUNG", "nr", KeyKind::Text, nullptr,
-     Fallback::Undefined, nullptr, nullptr, false},
-    {"getArtikelArt", "artikel", "ARTIKEL_ART", "artikelnummer", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"getArtikelUstSatz", "artikel", "UST_SATZ", "artikelnummer", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"hasKontoBPOS", "adressen", "BPOS", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
-     nullptr, nullptr, false},
-    {"isAutomatikKonto", "adressen", "AUTOMATIK", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "adressen", kAccountMissing, false},
-    {"isFinanzKonto", "adressen", "FINANZ", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
-     "adressen", kAccountMissing, false},
-    {"isTransitKonto", "adressen", "ZF", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
-     "adressen", kAccountMissing, false},
-    {"isVerdichtenKonto", "adressen", "VERDICHTEN", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "adressen", kAccountMissing, false},
-    {"isKontosEGUSTVST", "adressen", "EGUSTVST", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "adressen", kAccountMissing, false},
-    {"isOffenePostenKonto", "adressen", "OP_KENNZ", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"isOffenePostenKontoArt1", "adressen", "OP_KENNZ", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
-    {"isProvisionsMitarbeiter", "adressen", "PROVISION", "suchbegriff", KeyKind::Text, "typ = '3'",
-     Fallback::Empty, nullptr, nullptr, false},
-    {"isArtikelPreisAusUnterartikeln", "artikel", "PRS_UARTIK", "artikelnummer", KeyKind::Text,
-     nullptr, Fallback::Empty, nullptr, nullptr, false},
-    {"getArtikelNachkommastellen", "artikel", "NACHKOMMASTELLE", "artikelnummer", KeyKind::Text,
-     nullptr, Fallback::Empty, nullptr, nullptr, false},
-};
-
-const FieldLookup& lookupOf(const char* function) {
-  for (const FieldLookup& lookup : kLookups)
-    if (std::strcmp(lookup.function, function) == 0) return lookup;
-  std::abort();  // every named function has its row
-}
+// The look-ups, one named row each (the function name titles a dialog and
+// tags the scratch text).
+constexpr FieldLookup kGetKontoBPOS{"getKontoBPOS", "adressen", "BPOS", "kontennummer"};
+constexpr FieldLookup kGetBankKonto1OfAddress{"getBankKonto1OfAddress", "adressen", "BANK_KONTO",
+    "kontennummer"};
+constexpr FieldLookup kGetBankBLZ1OfAddress{"getBankBLZ1OfAddress", "adressen", "BANK_BLZ",
+    "kontennummer"};
+constexpr FieldLookup kGetUSTPOSDesKontos{"GetUSTPOSDesKontos", "adressen", "USTPOS",
+    "kontennummer", KeyKind::Number};
+constexpr FieldLookup kGetNameDesKontos{"GetNameDesKontos", "adressen", "NAME", "kontennummer",
+    KeyKind::Number, nullptr, Fallback::Undefined};
+constexpr FieldLookup kGetKlasseDesKontos{"GetKlasseDesKontos", "adressen", "KLASSE",
+    "kontennummer", KeyKind::Text, nullptr, Fallback::Undefined};
+constexpr FieldLookup kGetIdentityOfAddress{"getIdentityOfAddress", "adressen", "IDENTITY",
+    "suchbegriff"};
+constexpr FieldLookup kGetBriefanredeOfAddress{"getBriefanredeOfAddress", "adressen", "BRIEFANREDE",
+    "suchbegriff"};
+constexpr FieldLookup kQm_getKundenKonto{"qm_getKundenKonto", "adressen", "KONTENNUMMER",
+    "suchbegriff", KeyKind::Text, "typ = '1'", Fallback::Zero, "Adresse",
+    "Die Adresse [%s] ist nicht angelegt."};
+constexpr FieldLookup kGetUSTIdNr{"_getUSTIdNr", "adressen", "USTIDNR", "kontennummer",
+    KeyKind::Text, nullptr, Fallback::Empty, "Adresse",
+    "Die Adresse mit Kontonummer:[%s] ist nicht angelegt."};
+constexpr FieldLookup kGetZahlungszielDesKontos{"GetZahlungszielDesKontos", "adressen", "TERMS",
+    "kontennummer", KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kGetKontoArtDesKontos{"GetKontoArtDesKontos", "adressen", "ART",
+    "kontennummer", KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kGetNameDerSteuer{"GetNameDerSteuer", "steuer", "BEMERKUNG", "code",
+    KeyKind::Number};
+constexpr FieldLookup kGetSteuerMwStKonto{"GetSteuerMwStKonto", "steuer", "UKTO", "code",
+    KeyKind::Number, nullptr, Fallback::Empty, "Steuer", kTaxAccountMissing};
+constexpr FieldLookup kGetSteuerVStKonto{"GetSteuerVStKonto", "steuer", "VKTO", "code",
+    KeyKind::Number, nullptr, Fallback::Empty, "Steuer", kTaxAccountMissing};
+constexpr FieldLookup kGetBankBic{"getBankBic", "blz", "BIC", "blz", KeyKind::Text, nullptr,
+    Fallback::Empty, nullptr, nullptr, true};
+constexpr FieldLookup kGetBankName{"getBankName", "blz", "BANK", "blz", KeyKind::Text, nullptr,
+    Fallback::Empty, nullptr, nullptr, true};
+constexpr FieldLookup kGetNrDerFakturierungsArt{"GetNrDerFakturierungsArt", "ordertyp", "NR",
+    "name", KeyKind::Text, nullptr, Fallback::Zero};
+constexpr FieldLookup kGetNameDerFakturierungsArt{"GetNameDerFakturierungsArt", "ordertyp", "NAME",
+    "nr", KeyKind::Number, nullptr, Fallback::Undefined};
+constexpr FieldLookup kGetNameDerZahlungsbedingung{"GetNameDerZahlungsbedingung", "orderterms",
+    "NAME", "nr", KeyKind::Number, nullptr, Fallback::Undefined};
+constexpr FieldLookup kGetNameDerKostenstelle{"GetNameDerKostenstelle", "kostenstelle",
+    "BESCHREIBUNG", "nr", KeyKind::Text, nullptr, Fallback::Undefined};
+constexpr FieldLookup kGetArtikelArt{"getArtikelArt", "artikel", "ARTIKEL_ART", "artikelnummer"};
+constexpr FieldLookup kGetArtikelUstSatz{"getArtikelUstSatz", "artikel", "UST_SATZ",
+    "artikelnummer"};
+constexpr FieldLookup kHasKontoBPOS{"hasKontoBPOS", "adressen", "BPOS", "kontennummer"};
+constexpr FieldLookup kIsAutomatikKonto{"isAutomatikKonto", "adressen", "AUTOMATIK", "kontennummer",
+    KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kIsFinanzKonto{"isFinanzKonto", "adressen", "FINANZ", "kontennummer",
+    KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kIsTransitKonto{"isTransitKonto", "adressen", "ZF", "kontennummer",
+    KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kIsVerdichtenKonto{"isVerdichtenKonto", "adressen", "VERDICHTEN",
+    "kontennummer", KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kIsKontosEGUSTVST{"isKontosEGUSTVST", "adressen", "EGUSTVST", "kontennummer",
+    KeyKind::Text, nullptr, Fallback::Empty, "adressen", kAccountMissing};
+constexpr FieldLookup kIsOffenePostenKonto{"isOffenePostenKonto", "adressen", "OP_KENNZ",
+    "kontennummer"};
+constexpr FieldLookup kIsOffenePostenKontoArt1{"isOffenePostenKontoArt1", "adressen", "OP_KENNZ",
+    "kontennummer"};
+constexpr FieldLookup kIsProvisionsMitarbeiter{"isProvisionsMitarbeiter", "adressen", "PROVISION",
+    "suchbegriff", KeyKind::Text, "typ = '3'"};
+constexpr FieldLookup kIsArtikelPreisAusUnterartikeln{"isArtikelPreisAusUnterartikeln", "artikel",
+    "PRS_UARTIK", "artikelnummer"};
+constexpr FieldLookup kGetArtikelNachkommastellen{"getArtikelNachkommastellen", "artikel",
+    "NACHKOMMASTELLE", "artikelnummer"};
 
 std::string keyValue(KeyKind kind, const char* key) {
   if (kind == KeyKind::Number) return std::to_string(std::atol(key != nullptr ? key : ""));
@@ -173,15 +165,14 @@ char* ringText(const char* tag, const char* text) {
 }
 
 // A text look-up into the scratch ring.
-char* textLookup(const char* function, Widget widget, const char* key) {
-  const FieldLookup& lookup = lookupOf(function);
+char* textLookup(const FieldLookup& lookup, Widget widget, const char* key) {
   const char* value = runLookup(lookup, widget, key);
-  return ringText(function, value != nullptr ? value : fallbackText(lookup.fallback));
+  return ringText(lookup.function, value != nullptr ? value : fallbackText(lookup.fallback));
 }
 
 // True when the field is exactly "J".
-int yesLookup(const char* function, Widget widget, const char* key) {
-  const char* value = runLookup(lookupOf(function), widget, key);
+int yesLookup(const FieldLookup& lookup, Widget widget, const char* key) {
+  const char* value = runLookup(lookup, widget, key);
   return value != nullptr && std::strcmp(value, "J") == 0 ? 1 : 0;
 }
 
@@ -264,38 +255,50 @@ const char* invoiceSearchTerm(Widget widget, const char* function, const char* a
 
 }  // namespace
 
-char* getKontoBPOS(Widget w, const char* account) { return textLookup(__func__, w, account); }
+char* getKontoBPOS(Widget w, const char* account) { return textLookup(kGetKontoBPOS, w, account); }
 char* getBankKonto1OfAddress(Widget w, const char* account) {
-  return textLookup(__func__, w, account);
+  return textLookup(kGetBankKonto1OfAddress, w, account);
 }
 char* getBankBLZ1OfAddress(Widget w, const char* account) {
-  return textLookup(__func__, w, account);
+  return textLookup(kGetBankBLZ1OfAddress, w, account);
 }
 char* GetUSTPOSDesKontos(Widget w, long account) {
-  return textLookup(__func__, w, numberText(account).c_str());
+  return textLookup(kGetUSTPOSDesKontos, w, numberText(account).c_str());
 }
 char* GetNameDesKontos(Widget w, long account) {
-  return textLookup(__func__, w, numberText(account).c_str());
+  return textLookup(kGetNameDesKontos, w, numberText(account).c_str());
 }
 char* GetKlasseDesKontos(Widget w, const char* account) {
-  const FieldLookup& lookup = lookupOf(__func__);
+  const FieldLookup& lookup = kGetKlasseDesKontos;
   const char* value = runLookup(lookup, w, account);
-  return ringText(__func__,
+  return ringText(lookup.function,
                   value != nullptr ? trimmed(value).c_str() : fallbackText(lookup.fallback));
 }
-char* getIdentityOfAddress(Widget w, const char* term) { return textLookup(__func__, w, term); }
-char* getBriefanredeOfAddress(Widget w, const char* term) { return textLookup(__func__, w, term); }
-char* qm_getKundenKonto(Widget w, const char* term) { return textLookup(__func__, w, term); }
-char* _getUSTIdNr(Widget w, const char* account) { return textLookup(__func__, w, account); }
+char* getIdentityOfAddress(Widget w, const char* term) {
+  return textLookup(kGetIdentityOfAddress, w, term);
+}
+char* getBriefanredeOfAddress(Widget w, const char* term) {
+  return textLookup(kGetBriefanredeOfAddress, w, term);
+}
+char* qm_getKundenKonto(Widget w, const char* term) {
+  return textLookup(kQm_getKundenKonto, w, term);
+}
+char* _getUSTIdNr(Widget w, const char* account) { return textLookup(kGetUSTIdNr, w, account); }
 char* GetZahlungszielDesKontos(Widget w, const char* account) {
-  return textLookup(__func__, w, account);
+  return textLookup(kGetZahlungszielDesKontos, w, account);
 }
 char* GetKontoArtDesKontos(Widget w, const char* account) {
-  return textLookup(__func__, w, account);
+  return textLookup(kGetKontoArtDesKontos, w, account);
 }
-char* GetNameDerSteuer(Widget w, const char* code) { return textLookup(__func__, w, code); }
-char* GetSteuerMwStKonto(Widget w, const char* code) { return textLookup(__func__, w, code); }
-char* GetSteuerVStKonto(Widget w, const char* code) { return textLookup(__func__, w, code); }
+char* GetNameDerSteuer(Widget w, const char* code) {
+  return textLookup(kGetNameDerSteuer, w, code);
+}
+char* GetSteuerMwStKonto(Widget w, const char* code) {
+  return textLookup(kGetSteuerMwStKonto, w, code);
+}
+char* GetSteuerVStKonto(Widget w, const char* code) {
+  return textLookup(kGetSteuerVStKonto, w, code);
+}
 
 char* GetSteuerSatzDerSteuer(Widget w, const char* code, const char* date) {
   const int table = dbnr("steuer");
@@ -308,14 +311,16 @@ char* GetSteuerSatzDerSteuer(Widget w, const char* code, const char* date) {
   return ringText(__func__, aliasValue("steuer", before ? "ASATZ" : "NSATZ"));
 }
 
-char* getBankBic(Widget w, const char* bankCode) { return textLookup(__func__, w, bankCode); }
-char* getBankName(Widget w, const char* bankCode) { return textLookup(__func__, w, bankCode); }
-char* GetNrDerFakturierungsArt(Widget w, const char* name) { return textLookup(__func__, w, name); }
+char* getBankBic(Widget w, const char* bankCode) { return textLookup(kGetBankBic, w, bankCode); }
+char* getBankName(Widget w, const char* bankCode) { return textLookup(kGetBankName, w, bankCode); }
+char* GetNrDerFakturierungsArt(Widget w, const char* name) {
+  return textLookup(kGetNrDerFakturierungsArt, w, name);
+}
 char* GetNameDerFakturierungsArt(Widget w, short number) {
-  return textLookup(__func__, w, numberText(number).c_str());
+  return textLookup(kGetNameDerFakturierungsArt, w, numberText(number).c_str());
 }
 char* GetNameDerZahlungsbedingung(Widget w, short number) {
-  return textLookup(__func__, w, numberText(number).c_str());
+  return textLookup(kGetNameDerZahlungsbedingung, w, numberText(number).c_str());
 }
 
 char* GetNameOfKurztextKennung(Widget w, const char* identifier, const char* variant) {
@@ -328,7 +333,7 @@ char* GetNameOfKurztextKennung(Widget w, const char* identifier, const char* var
 }
 
 char* GetNameDerKostenstelle(Widget w, const char* number) {
-  return textLookup(__func__, w, number);
+  return textLookup(kGetNameDerKostenstelle, w, number);
 }
 
 // Building sections and trades: a missing row shows the statement and the
@@ -356,40 +361,48 @@ char* getGewerkName(Widget w, const char* number) {
 
 char* getArtikelArt(Widget w, const char* article) {
   static char kind[256];
-  const char* value = runLookup(lookupOf(__func__), w, article);
+  const char* value = runLookup(kGetArtikelArt, w, article);
   std::snprintf(kind, sizeof kind, "%s", value != nullptr ? value : "");
   return kind;
 }
 char* getArtikelUstSatz(Widget w, const char* article) {
   static char rate[256];
-  const char* value = runLookup(lookupOf(__func__), w, article);
+  const char* value = runLookup(kGetArtikelUstSatz, w, article);
   std::snprintf(rate, sizeof rate, "%s", value != nullptr ? value : "");
   return rate;
 }
 
 int hasKontoBPOS(Widget w, const char* account) {
-  const char* value = runLookup(lookupOf(__func__), w, account);
+  const char* value = runLookup(kHasKontoBPOS, w, account);
   return value != nullptr && value[0] != '\0' ? 1 : 0;
 }
-int isAutomatikKonto(Widget w, const char* account) { return yesLookup(__func__, w, account); }
-int isFinanzKonto(Widget w, const char* account) { return yesLookup(__func__, w, account); }
-int isTransitKonto(Widget w, const char* account) { return yesLookup(__func__, w, account); }
-int isVerdichtenKonto(Widget w, const char* account) { return yesLookup(__func__, w, account); }
-int isKontosEGUSTVST(Widget w, const char* account) { return yesLookup(__func__, w, account); }
+int isAutomatikKonto(Widget w, const char* account) {
+  return yesLookup(kIsAutomatikKonto, w, account);
+}
+int isFinanzKonto(Widget w, const char* account) { return yesLookup(kIsFinanzKonto, w, account); }
+int isTransitKonto(Widget w, const char* account) { return yesLookup(kIsTransitKonto, w, account); }
+int isVerdichtenKonto(Widget w, const char* account) {
+  return yesLookup(kIsVerdichtenKonto, w, account);
+}
+int isKontosEGUSTVST(Widget w, const char* account) {
+  return yesLookup(kIsKontosEGUSTVST, w, account);
+}
 int isOffenePostenKonto(Widget w, const char* account) {
-  const char* value = runLookup(lookupOf(__func__), w, account);
+  const char* value = runLookup(kIsOffenePostenKonto, w, account);
   return value != nullptr && std::atoi(value) > 0 ? 1 : 0;
 }
 int isOffenePostenKontoArt1(Widget w, const char* account) {
-  const char* value = runLookup(lookupOf(__func__), w, account);
+  const char* value = runLookup(kIsOffenePostenKontoArt1, w, account);
   return value != nullptr && std::atoi(value) == 1 ? 1 : 0;
 }
-int isProvisionsMitarbeiter(Widget w, const char* term) { return yesLookup(__func__, w, term); }
+int isProvisionsMitarbeiter(Widget w, const char* term) {
+  return yesLookup(kIsProvisionsMitarbeiter, w, term);
+}
 int isArtikelPreisAusUnterartikeln(Widget w, const char* article) {
-  return yesLookup(__func__, w, article);
+  return yesLookup(kIsArtikelPreisAusUnterartikeln, w, article);
 }
 short getArtikelNachkommastellen(Widget w, const char* article) {
-  const char* value = runLookup(lookupOf(__func__), w, article);
+  const char* value = runLookup(kGetArtikelNachkommastellen, w, article);
   return value != nullptr ? static_cast<short>(std::atoi(value)) : 0;
 }
 

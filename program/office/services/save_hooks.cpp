@@ -1,8 +1,11 @@
 // The hooks the save procedure calls before it writes a view's main-table
-// row: addresses are numbered in their range and dated, new order headers
-// dated, order lines completed and priced by the orderer. They change only
-// the view's copy; they cannot refuse the save.
+// row: they run the checks that the forms' and grids' events hold for that
+// table (addresses numbered in their range and dated, new order headers
+// dated, order lines completed and priced by the orderer), and the address
+// numbering those checks use. They change only the view's copy; they cannot
+// refuse the save.
 #include "office_bookkeeping.h"
+#include "office_forms.h"
 #include "office_values.h"
 #include "talvo_program.h"
 
@@ -29,20 +32,6 @@
 namespace {
 
 long numberOf(const std::string& text) { return std::atol(text.c_str()); }
-
-// The lookup name of the view's main table ("" without a copy).
-std::string mainTableName(ViewRecord* view) {
-  if (view == nullptr || view->mainTable <= 0 || view->mainTable >= kTableSlots ||
-      view->tables[view->mainTable] == nullptr)
-    return {};
-  return view->tables[view->mainTable]->lookupName;
-}
-
-bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
-  for (const char* candidate : names)
-    if (name == candidate) return true;
-  return false;
-}
 
 struct Range {
   long first, last;
@@ -212,23 +201,35 @@ void orderdtl_update(Widget widget, ViewRecord* view, XtPointer) {
   set("ARTTYP_SORT", std::to_string(GetArtTypSort(value("ARTTYP").c_str())));
 }
 
+namespace {
+
+// The forms' and grids' checks of the save road, by the tables they check.
+const office::SaveChecks* const kSaveChecks[] = {
+    &office::kAddressSaveChecks, &office::kBuilderOwnerSaveChecks, &office::kLedgerSaveChecks,
+    &office::kOrderHeaderSaveChecks, &office::kOrderLineSaveChecks};
+
+// Runs the routines of `code` of the checks whose tables hold the view's
+// main table (a view without a copy of it is not checked).
+void runSaveChecks(Widget widget, ViewRecord* view, XtPointer argument, short code) {
+  if (view == nullptr || view->mainTable <= 0 || view->mainTable >= kTableSlots ||
+      view->tables[view->mainTable] == nullptr)
+    return;
+  for (const office::SaveChecks* checks : kSaveChecks)
+    for (const char* table : checks->tables) {
+      if (dbnr_noinfo(table) != view->mainTable) continue;
+      for (const office::FormEvent& event : checks->events)
+        if (event.code == code) event.routine(widget, view, argument);
+    }
+}
+
+}  // namespace
+
 int CheckTableBeforeUpdate(Widget widget, ViewRecord* view, XtPointer argument) {
-  const std::string table = mainTableName(view);
-  if (isOneOf(table, {"adressen", "kunde", "lieferant", "bestellt", "mitarbeiter", "sachkonto"}))
-    checkKontonummerBeforeUpdate(widget, view);
-  else if (table == "orderdtl")
-    orderdtl_update(widget, view, argument);
+  runSaveChecks(widget, view, argument, office::kEventCheckUpdate);
   return 0;
 }
 
 int CheckTableBeforeSave(Widget widget, ViewRecord* view, XtPointer argument) {
-  const std::string table = mainTableName(view);
-  if (isOneOf(table, {"adressen", "kunde", "lieferant", "bestellt", "mitarbeiter", "sachkonto",
-                      "bauherr"}))
-    checkAdresseBeforeSave(widget, view);
-  else if (table == "orderhea")
-    setCopyValue(view, view->mainTable, "ORDER_DATE", qmSql_GetDate());
-  else if (table == "orderdtl")
-    orderdtl_update(widget, view, argument);
+  runSaveChecks(widget, view, argument, office::kEventCheckSave);
   return 0;
 }

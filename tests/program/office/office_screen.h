@@ -101,6 +101,19 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
     const char* text = copy->columns[column(table, name)]->currentValue;
     return text != nullptr ? text : "";
   }
+  // The first field of the view bound to that column of the table; -1
+  // when none.
+  static short fieldBoundTo(const ViewRecord* view, const char* table, const char* name) {
+    const short number = static_cast<short>(dbnr_noinfo(table));
+    const short position = column(table, name);
+    for (short i = 0; i < view->lastFieldIndex; ++i) {
+      const ViewField* field = view->fields[i];
+      if (field != nullptr && field->binding[kRoleValueTable][0] == number &&
+          field->binding[kRoleValueColumn][0] == position)
+        return i;
+    }
+    return -1;
+  }
   // The column of a list grid as shown.
   static std::vector<std::string> cells(Widget grid, int gridColumn) {
     std::vector<std::string> values;

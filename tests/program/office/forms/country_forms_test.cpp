@@ -9,6 +9,7 @@
 
 #include "qm_grid.h"
 
+#include <Xm/Form.h>
 #include <Xm/ToggleB.h>
 
 #include <set>
@@ -108,6 +109,17 @@ TEST_F(CountryForms, ACountryShowsItsCurrencyAccountsAndOwnHolidaysInOrder) {
                                                   "Weihnachten 1|25.12.2026"}));
   EXPECT_EQ(XmToggleButtonGetState(view->fields[5]->itemWidgets[0]), True) << "NICHT-EU-Land";
   EXPECT_EQ(XmToggleButtonGetState(view->fields[5]->itemWidgets[1]), False);
+}
+
+TEST_F(CountryForms, TheMemoFillsItsPage) {
+  ViewRecord* view = openLand();
+  const short memo = fieldBoundTo(view, "land", "MEMO");
+  ASSERT_GE(memo, 0);
+  unsigned char sides[4] = {};
+  XtVaGetValues(XtParent(view->fields[memo]->widget), XmNtopAttachment, &sides[0],
+                XmNbottomAttachment, &sides[1], XmNleftAttachment, &sides[2],
+                XmNrightAttachment, &sides[3], nullptr);
+  for (const unsigned char side : sides) EXPECT_EQ(side, XmATTACH_FORM);
 }
 
 TEST_F(CountryForms, TheCurrencyChoiceShowsNameAndFactorAndStoresOnlyItsCode) {

@@ -561,7 +561,7 @@ TEST_F(ClientForm, TheBuiltViewMatchesItsGoldenDump) {
   ViewRecord* view = form();
   std::vector<std::string> dump;
   for (short i = 0; i < view->lastFieldIndex; ++i) dump.push_back(fieldLine(view, i));
-  const std::string golden = std::string(TALVO_SOURCE_DIR) + "/tests/program/office/client_form.golden";
+  const std::string golden = std::string(TALVO_SOURCE_DIR) + "/tests/program/office/forms/client_form.golden";
   // TALVO_DUMP_TO names a file that receives the dump (to review it).
   if (const char* target = std::getenv("TALVO_DUMP_TO"); target != nullptr) {
     std::ofstream out(target);

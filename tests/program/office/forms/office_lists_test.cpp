@@ -193,7 +193,7 @@ TEST_F(OfficeLists, EveryListIsBuiltAsItsTableRowSays) {
     dumped += dump(e, *e.view);
     XtUnmapWidget((*e.view)->shell);
   }
-  std::ifstream golden(std::string(TALVO_SOURCE_DIR) + "/tests/program/office/office_lists.golden");
+  std::ifstream golden(std::string(TALVO_SOURCE_DIR) + "/tests/program/office/forms/office_lists.golden");
   ASSERT_TRUE(golden.good());
   std::stringstream expected;
   expected << golden.rdbuf();

@@ -66,7 +66,7 @@ std::vector<std::string> stableLines(const std::string& text) {
 // The spool against the golden file `name` of this folder, line by line;
 // on a difference the spool is left in the work folder.
 void expectGolden(const std::string& spool, const char* name) {
-  const std::string goldenPath = std::string(TALVO_SOURCE_DIR) + "/tests/program/office/" + name;
+  const std::string goldenPath = std::string(TALVO_SOURCE_DIR) + "/tests/program/office/services/" + name;
   std::ifstream golden(goldenPath, std::ios::binary);
   std::stringstream expected;
   expected << golden.rdbuf();

@@ -159,7 +159,7 @@ TEST_F(AddressEvents, ANewAddressKeepsTheDatesNobodyEnteredEmpty) {
     put(0, how[0] == 'c' ? "GELEERT" : "ZURUECK");
     put(4, "Allgemein");
     for (const char* column : kOptionalDates) {
-      const short field = office::adressenFieldBoundTo(view_, column);
+      const short field = fieldBoundTo(view_, "adressen", column);
       if (field < 0) continue;
       EXPECT_EQ(talvo_test::widgetText(view_->fields[field]->widget), "") << column;
     }
@@ -176,14 +176,14 @@ TEST_F(AddressEvents, ANewAddressKeepsTheDatesNobodyEnteredEmpty) {
         << one("select concat_ws('|', GEBURSTAG, TERMIN, LVERKAUF)" + where);
     EXPECT_EQ(one("select ERSTER_KONTAKT" + where), std::string(qmSql_GetDate()));
   }
-  ASSERT_GT(office::adressenFieldBoundTo(view_, "GEBURSTAG"), 0) << "the birthday is shown";
+  ASSERT_GT(fieldBoundTo(view_, "adressen", "GEBURSTAG"), 0) << "the birthday is shown";
 }
 
 // A birthday that is no date is not saved as an empty one: the save stops
 // with a German message that names the field, and the input stays for
 // correction; corrected, it is saved.
 TEST_F(AddressEvents, AnInvalidDateStopsTheSaveAndStaysForCorrection) {
-  const short birthday = office::adressenFieldBoundTo(view_, "GEBURSTAG");
+  const short birthday = fieldBoundTo(view_, "adressen", "GEBURSTAG");
   ASSERT_GT(birthday, 0);
   for (const char* typed : {"30.02.1970", ".."}) {
     SCOPED_TRACE(typed);
@@ -316,7 +316,7 @@ TEST_F(AddressEvents, TheOpenItemBalanceIsTheAccountsYearBalance) {
   exec("insert into jahrgang (Mandant_Id, KONTENNUMMER, JAHR, SALDO, SALDO_SH) values "
        "(1, 70000, '" + lastYear + "', 30.00, 'H')");
   const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
-  const short balance = office::adressenFieldBoundTo(view_, "OP_SALDO");
+  const short balance = fieldBoundTo(view_, "adressen", "OP_SALDO");
   ASSERT_GT(balance, 0);
   const struct {
     const char* searchTerm;
@@ -352,7 +352,7 @@ TEST_F(AddressEvents, TheOpenItemBalanceIsTheAccountsYearBalance) {
 
 TEST_F(AddressEvents, ThePasswordIsStoredAsAHashThatTheUpperCasedTextReproduces) {
   newAddress("SHOP", "1", "0", "Allgemein");
-  const short password = office::adressenFieldBoundTo(view_, "LOGIN_PASSWD");
+  const short password = fieldBoundTo(view_, "adressen", "LOGIN_PASSWD");
   ASSERT_GT(password, 0);
   put(password, "geheim1");
   qm_QueueAnswer(-1);

@@ -181,6 +181,30 @@ TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
             Strings{std::string("1200|N|") + qmSql_GetDate()});
 }
 
+// The tables whose rows the checks serve: a checked new address carries
+// its balance forward, a checked stored one is renumbered into its range.
+TEST_F(SaveHooks, ChecksServeTheAddressesAndTheirAliasesTheyAreDeclaredFor) {
+  struct Case {
+    const char* table;
+    const char* carriedOnInsert;
+    const char* accountAfterUpdate;
+  };
+  const Case cases[] = {
+      {"adressen", "J", "10000"},  {"kunde", "J", "10000"},     {"lieferant", "J", "10000"},
+      {"bestellt", "J", "10000"},  {"mitarbeiter", "J", "10000"}, {"sachkonto", "J", "10000"},
+      {"bauherr", "J", "55"},      {"backadre", "N", "55"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    exec("delete from adressen");
+    ASSERT_TRUE(saveCustomer("NEU", "55", c.table));
+    EXPECT_EQ(read("select VORTRAG from adressen where SUCHBEGRIFF = 'NEU'"),
+              Strings{c.carriedOnInsert});
+    ASSERT_TRUE(saveCustomer("NEU", "55", c.table));
+    EXPECT_EQ(accountOf("NEU"), Strings{c.accountAfterUpdate});
+  }
+}
+
 TEST_F(SaveHooks, ANewOrderHeaderIsDatedTodayAndAnUpdateKeepsItsDate) {
   ViewRecord* view = newView("orderhea");
   defaults(view, "orderhea");

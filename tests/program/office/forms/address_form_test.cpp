@@ -49,7 +49,7 @@ class AddressForm : public OfficeScreenTest {
     return talvo_test::widgetText(view->fields[field]->widget);
   }
   static short fieldOf(ViewRecord* view, const char* column) {
-    return office::adressenFieldBoundTo(view, column);
+    return fieldBoundTo(view, "adressen", column);
   }
 };
 
@@ -60,6 +60,19 @@ TEST_F(AddressForm, BuildsOnceWithEveryColumnBoundAndTheAccountFieldNoted) {
   EXPECT_EQ(traced().find("fehlt"), std::string::npos) << traced();
   EXPECT_EQ(adressen_konto_field, 1);
   EXPECT_EQ(fieldOf(view, "KONTENNUMMER"), 1);
+  // The fields the form's code reaches by their rows' ids.
+  const struct {
+    office::AddressField id;
+    const char* column;
+  } kIds[] = {{office::kAccountField, "KONTENNUMMER"},
+              {office::kNoteField, "NOTIZ2"},
+              {office::kMemoField, "MEMO"},
+              {office::kPasswordField, "LOGIN_PASSWD"}};
+  for (const auto& id : kIds) {
+    SCOPED_TRACE(id.column);
+    EXPECT_GE(office::addressField(id.id), 0);
+    EXPECT_EQ(office::addressField(id.id), fieldOf(view, id.column));
+  }
 
   const struct {
     short field;

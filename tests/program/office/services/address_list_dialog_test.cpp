@@ -17,6 +17,7 @@
 #include "qm_windows.h"
 
 #include <Xm/PushB.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
