@@ -562,8 +562,16 @@ class Road {
     const std::string index = stem + ".iii";
     if (!talvo_test::waitForFileState(index, [&] { return talvo_test::fileExists(index); },
                                       deadline_.milliseconds(kRoadStepMilliseconds)))
-      return ::testing::AssertionFailure() << "not saved as " << stem << "; windows: " << titles();
+      return ::testing::AssertionFailure() << "not saved as " << stem << "; windows: " << titles()
+                                           << "\nthe trace's end:\n" << traceEnd() << "\noutput:\n"
+                                           << program_->outputTail();
     return ::testing::AssertionSuccess();
+  }
+
+  // The last lines of the program's trace (an error window's text is there).
+  static std::string traceEnd() {
+    const std::string trace = roadTraceLog();
+    return trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
   }
 
   // The close request, then "Ja" of the close question; the program and the
@@ -591,12 +599,11 @@ class Road {
     const int bound = deadline_.milliseconds(kRoadEndMilliseconds);
     const int status = program_->exitStatus(bound);
     if (status == -1) {
-      const std::string trace = roadTraceLog();
       return ::testing::AssertionFailure()
              << "the end after \"Ja\": still running after "
              << talvo_test::scaledMilliseconds(bound) << " ms; its processes:\n"
              << program_->processesLeft() << "the trace's end:\n"
-             << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0) << "\noutput:\n"
+             << traceEnd() << "\noutput:\n"
              << program_->outputTail();
     }
     if (status != 0)

@@ -1074,11 +1074,21 @@ void clickMiddle(Display* display, const Origin& part) {
 // Gives a key while the pointer stands over the middle of the area. The
 // pointer enters the area anew (from just above it), as a user's hand does:
 // under a window manager a box that opened took the keyboard focus, and the
-// program takes it back when the pointer enters the drawing area.
+// program takes it back when the pointer enters the drawing area. The
+// window manager may give the box the focus only after that entry, so the
+// hand moves in again, each second, until the frame holds the focus.
 void keyOverArea(Display* display, Window frame, const Origin& area, const char* key) {
-  pointerTo(display, area, static_cast<int>(area.width / 2), -3);
-  pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
-  ASSERT_TRUE(talvo_test::waitForFocusIn(display, frame, kXdotoolSeconds)) << key;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(talvo_test::scaledSeconds(kXdotoolSeconds));
+  Window focus = 0;
+  bool focused = false;
+  while (!focused && std::chrono::steady_clock::now() < deadline) {
+    pointerTo(display, area, static_cast<int>(area.width / 2), -3);
+    pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
+    focused = talvo_test::focusReached(display, frame, 1000, &focus);
+  }
+  ASSERT_TRUE(focused) << "the keyboard focus to the frame before " << key << ": still at "
+                       << focus << " after the pointer entered the drawing area again and again";
   xdotool({"key", key});
 }
 

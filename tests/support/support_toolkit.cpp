@@ -549,19 +549,25 @@ static bool focusStandsInside(Display* display, Window inner, Window outer) {
   return false;
 }
 
-bool waitForFocusIn(Display* display, Window window, int seconds) {
-  seconds = scaledSeconds(seconds);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+bool focusReached(Display* display, Window window, int milliseconds, Window* at) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   Window focus = 0;
   for (;;) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
+    if (at != nullptr) *at = focus;
     if (focusStandsInside(display, focus, window)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     // The focus moves without an event to this connection: looked at anew
     // every 20 ms.
     ::poll(nullptr, 0, 20);
   }
+}
+
+bool waitForFocusIn(Display* display, Window window, int seconds) {
+  seconds = scaledSeconds(seconds);
+  Window focus = 0;
+  if (focusReached(display, window, seconds * 1000, &focus)) return true;
   ADD_FAILURE() << "the keyboard focus to window " << window << ": still at " << focus
                 << " after " << seconds << " s";
   return false;

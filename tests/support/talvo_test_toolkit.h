@@ -140,6 +140,9 @@ bool focusWhenViewable(Display* display, Window window, int seconds = 30);
 // `seconds`; fails the test naming the window and where the focus stands
 // when it runs out. No window manager needed, nothing moved.
 bool waitForFocusIn(Display* display, Window window, int seconds = 30);
+// Whether the keyboard focus stands in `window` within `milliseconds`
+// (unscaled, no failure added); `at` gets where it stood last.
+bool focusReached(Display* display, Window window, int milliseconds, Window* at = nullptr);
 // Starts a process of its own that waits, at most `seconds`, for a viewable
 // top-level window titled `title` on the display DISPLAY names, gives it the
 // keyboard focus and presses and releases `key` there through XTEST.
