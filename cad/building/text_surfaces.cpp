@@ -3,6 +3,7 @@
 // surfaces are joined into one complex solid, and the text entry goes.
 #include "text_surfaces.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "manipulation.h"
@@ -36,13 +37,13 @@ void decodeUpperText() {
 }  // namespace
 
 void dotext2surfaces(Widget widget, std::int32_t modelIndex) {
-  if (picline.textPosition == 0) return;
+  const std::int32_t position = currentLineRecord().textPosition;
+  if (position == 0) return;
   const int last = MaximalPoints4Surface;
   std::unique_ptr<std::int32_t[]> surfaces(new (std::nothrow) std::int32_t[last + 1]());
   if (!surfaces) servus_err(QM_ERR_MEMORY, "", kTextSurfacesSource, "dotext2surfaces", __LINE__);
   ArrayDescriptor surfaces_ad{1, sizeof(std::int32_t), {0, 0}, {0, last}, "surfaces"};
 
-  const std::int32_t position = picline.textPosition;
   gettextrecord(&position);
   decodeUpperText();
   std::string text(pictext.text1, static_cast<std::size_t>(pictext.text1Length));

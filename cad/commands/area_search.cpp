@@ -180,17 +180,9 @@ void testAreaSegment(const Segment& s, Step& step) {
   step.angle = angle;
 }
 
-// Restores the display surface record held before the walk.
-class SavedPicsurf {
- public:
-  SavedPicsurf() { qmCAD_PushPopPicsurf(&picsurf, 0); }
-  ~SavedPicsurf() { qmCAD_PushPopPicsurf(&picsurf, 1); }
-  SavedPicsurf(const SavedPicsurf&) = delete;
-  SavedPicsurf& operator=(const SavedPicsurf&) = delete;
-};
 
 short walkAreaBoundary(const Segment& start, VisitedList& visited) {
-  SavedPicsurf saved;
+  HeldSurfaceRecord saved;
   if (!appendAreaPoint(start.entry, kFirstPoint, start.a) ||
       !appendAreaPoint(start.entry, kNextPoint, start.b))
     return 0;

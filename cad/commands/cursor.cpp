@@ -153,7 +153,8 @@ struct ViewLine {
 };
 bool viewLineOf(const PickRecord& r, ViewLine& line) {
   if (getpicindex4picline(r.entry, r.segmentTag) == 0) return false;
-  line = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+  const DisplayLineRecord& held = currentLineRecord();
+  line = {held.x1, held.y1, held.z1, held.x2, held.y2, held.z2};
   transform(&line.x1, &line.y1, &line.z1);
   transform(&line.x2, &line.y2, &line.z2);
   return true;
@@ -164,8 +165,9 @@ bool viewLineOf(const PickRecord& r, ViewLine& line) {
 bool pickRecordCurrent(const PickRecord& r) {
   if (getpicindex4picline(r.entry, r.segmentTag) == 0) return false;
   if ((currentDisplayEntry().index.flags & kEntryErased) != 0) return false;
-  float x1 = picline.x1, y1 = picline.y1, z1 = picline.z1;
-  float x2 = picline.x2, y2 = picline.y2, z2 = picline.z2;
+  const DisplayLineRecord& held = currentLineRecord();
+  float x1 = held.x1, y1 = held.y1, z1 = held.z1;
+  float x2 = held.x2, y2 = held.y2, z2 = held.z2;
   if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return false;
   std::int32_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
   functionmodel2screen_short(&x1, &y1, &px1, &py1);

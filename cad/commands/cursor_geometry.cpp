@@ -96,8 +96,9 @@ short getpicindex4picline(std::int32_t entry, std::int16_t edge) {
         const DisplaySurfaceEdge& a = surface.edges[dim1(&surface.edges_ad, edge)];
         const DisplaySurfaceEdge& b = surface.edges[dim1(&surface.edges_ad, (edge + 1) % count)];
         // The side stands in the current line's model coordinates.
-        picline.x1 = a.x, picline.y1 = a.y, picline.z1 = a.z;
-        picline.x2 = b.x, picline.y2 = b.y, picline.z2 = b.z;
+        DisplayLineRecord& line = currentLineRecord();
+        line.x1 = a.x, line.y1 = a.y, line.z1 = a.z;
+        line.x2 = b.x, line.y2 = b.y, line.z2 = b.z;
         return 1;
       }});
 }

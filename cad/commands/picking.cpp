@@ -256,18 +256,18 @@ short remoteindicateline(Widget widget, std::int32_t* index, float, float, float
     if ((picked.index.flags & kPickedEntryErased) != 0) return false;
     // The surface side picked, for the commands that work on it.
     if (picked.index.displayKind == DISPLAY_KIND_SURFACE)
-      picline.workLine = static_cast<std::int16_t>(edge + 1);
+      currentLineRecord().workLine = static_cast<std::int16_t>(edge + 1);
     return true;
   };
   const auto highlight = [](short on) { hiliteline(qmWidget_TopLevel, on); };
   if (!pickCandidate(widget, helpLines != 0 ? 1 : 0, true, kPickNothingFoundRepeated, load,
                      highlight, &entry))
     return 0;
-  const DisplayLineRecord line = picline;
+  const DisplayLineRecord line = currentLineRecord();
   std::int32_t picked = 0;
   // An entity whose index record went away since it was drawn is no pick.
   if (!readPickedEntity(entry, &picked)) return 0;
-  picline = line;
+  currentLineRecord() = line;
   *x1 = line.x1, *y1 = line.y1, *z1 = line.z1;
   *x2 = line.x2, *y2 = line.y2, *z2 = line.z2;
   *index = picked;

@@ -9,6 +9,7 @@
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -233,20 +234,20 @@ void cornerStep(Widget widget, short command, float x, float y, float z) {
     qm_InfoWait(4, "", "Dieser Eintrag ist keine Fläche.");
     return;
   }
-  if (isChordEdge(widget, record, picline.workLine)) {
+  if (isChordEdge(widget, record, currentLineRecord().workLine)) {
     qm_InfoWait(4, "", "Dieser Eintrag ist bereits eine Rundung.");
     return;
   }
   if (global_times == 1) {
     corner.record = record;
-    corner.edge = picline.workLine;
+    corner.edge = currentLineRecord().workLine;
     std::memcpy(corner.start, s, sizeof s);
     std::memcpy(corner.end, e, sizeof e);
     global_times = 2;
     return;
   }
   const short result = dofiletpolygon(widget, corner.record, corner.edge, corner.start,
-                                      corner.end, record, picline.workLine, s, e,
+                                      corner.end, record, currentLineRecord().workLine, s, e,
                                       zeichnung.filletRadius);
   if (result == 0)
     global_times = 1;

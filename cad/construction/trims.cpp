@@ -10,6 +10,7 @@
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -169,7 +170,7 @@ void trimFirstStep(Widget widget, short command, float x, float y, float z) {
     qm_InfoWait(4, "", kNotASurface);
     return;
   }
-  trim.edge = picline.workLine;
+  trim.edge = currentLineRecord().workLine;
   global_times = 3;
 }
 

@@ -80,12 +80,12 @@ void setUpPreview(float minX, float minY, float maxX, float maxY, const char* ba
 
 // Bresenham from the first end point towards the second; the last point
 // itself is not drawn.
-void drawPreviewLine() {
+void drawPreviewLine(const DisplayLineRecord& line) {
   if (!(currentPreview.scale > 0)) return;
   auto pixelX = [](float x) { return static_cast<int>(currentPreview.x0 + (x - currentPreview.minX) / currentPreview.scale); };
   auto pixelY = [](float y) { return static_cast<int>(currentPreview.y0 + (currentPreview.minY - y) / currentPreview.scale); };
-  int x = pixelX(picline.x1), y = pixelY(picline.y1);
-  const int dx = pixelX(picline.x2) - x, dy = pixelY(picline.y2) - y;
+  int x = pixelX(line.x1), y = pixelY(line.y1);
+  const int dx = pixelX(line.x2) - x, dy = pixelY(line.y2) - y;
   if (dx == 0 && dy == 0) return;
   const int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -1 : 1;
   const bool alongX = std::abs(dy) < std::abs(dx);
@@ -133,15 +133,16 @@ void drawPreviewSegment(float x1, float y1, float z1, float x2, float y2, float 
   if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return;
   const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
   if (!(std::sqrt(dx * dx + dy * dy + dz * dz) > minimum)) return;
-  picline.x1 = x1, picline.y1 = y1, picline.z1 = z1;
-  picline.x2 = x2, picline.y2 = y2, picline.z2 = z2;
-  drawPreviewLine();
+  DisplayLineRecord segment{};
+  segment.x1 = x1, segment.y1 = y1, segment.z1 = z1;
+  segment.x2 = x2, segment.y2 = y2, segment.z2 = z2;
+  drawPreviewLine(segment);
 }
 
 // Every valid display entry (only selected ones with the flag), help lines
 // left out.
 void drawDisplayList(short selectedOnly, float minimum) {
-  const DisplayLineRecord saved = picline;
+  const DisplayLineRecord saved = currentLineRecord();
   const DisplayEntryVisitor draw{
       [minimum](const DisplayEntry&, const DisplayLineRecord& line) {
         drawPreviewSegment(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, minimum);
@@ -157,7 +158,7 @@ void drawDisplayList(short selectedOnly, float minimum) {
     if (entry.index.applicationType == APPLICATION_HELP_LINE) return;
     visitDisplayEntry(entry, draw);
   });
-  picline = saved;
+  currentLineRecord() = saved;
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ void pppausgabesingleline(Widget, float minX, float minY, float maxX, float maxY
                           const char* background) {
   switch (phase) {
     case kPhaseStart: setUpPreview(minX, minY, maxX, maxY, basePath, name, background); break;
-    case kPhaseStep: drawPreviewLine(); break;
+    case kPhaseStep: drawPreviewLine(currentLineRecord()); break;
     case kPhaseEnd: writePreviewFile(); break;
     default: break;
   }

@@ -135,12 +135,13 @@ struct RegionBox {
 };
 
 // Appends the clipped segment of `line` when something of it lies in the box
-// (clipped as picline).
+// (clipped as the current line record).
 void addClipped(RegionWorkFile& work, RegionBox box, const DisplayLineRecord& line,
                 std::uint8_t layer) {
-  picline = line;
+  DisplayLineRecord& current = currentLineRecord();
+  current = line;
   if (functionaddclipline_short(&box.minX, &box.minY, &box.maxX, &box.maxY) != 0)
-    work.append(picline, layer);
+    work.append(current, layer);
 }
 
 void collectRegion(RegionWorkFile& work, const RegionBox& box, std::array<std::uint8_t, 2> accepted) {
@@ -192,8 +193,9 @@ int outCode(float x, float y, const RegionBox& box) {
 }  // namespace
 
 short functionaddclipline_short(float* minX, float* minY, float* maxX, float* maxY) {
-  float x1 = picline.x1, y1 = picline.y1, z1 = picline.z1;
-  float x2 = picline.x2, y2 = picline.y2, z2 = picline.z2;
+  DisplayLineRecord& line = currentLineRecord();
+  float x1 = line.x1, y1 = line.y1, z1 = line.z1;
+  float x2 = line.x2, y2 = line.y2, z2 = line.z2;
   if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return 0;
   const RegionBox box{*minX, *minY, *maxX, *maxY};
   int code1 = outCode(x1, y1, box), code2 = outCode(x2, y2, box);
@@ -216,8 +218,8 @@ short functionaddclipline_short(float* minX, float* minY, float* maxX, float* ma
     else x2 = x, y2 = y, code2 = outCode(x2, y2, box);
   }
   if ((code1 | code2) != 0) return 0;
-  picline.x1 = x1, picline.y1 = y1, picline.z1 = 0;
-  picline.x2 = x2, picline.y2 = y2, picline.z2 = 0;
+  line.x1 = x1, line.y1 = y1, line.z1 = 0;
+  line.x2 = x2, line.y2 = y2, line.z2 = 0;
   return -1;
 }
 
@@ -245,7 +247,7 @@ short saveRegionAsDrawing(Widget widget, const char* directory, const char* name
                          kPreviewBackground);
     work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
       writeRegionLine(line, layer);
-      picline = line;
+      currentLineRecord() = line;
       pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
                            target.c_str(), kPhaseStep, kPreviewBackground);
     });

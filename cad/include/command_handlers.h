@@ -170,7 +170,7 @@ void HistoryWindowMenu(Widget widget, short* recent);
 void newdrawing_event(Widget widget, float x, float y, float z);
 void updateentry_event(Widget widget, float x, float y, float z);
 void selectentry_event(Widget widget, float x, float y, float z);
-// Take the settings of the entry picked last (cadindex, picindex) over
+// Take the settings of the entry picked last (cadindex, the current display entry) over
 // into the drawing parameters.
 void SetWallParameterFromPicindex(Widget widget);
 void SetLineParameterFromPicindex(Widget widget);

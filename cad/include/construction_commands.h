@@ -18,7 +18,7 @@ typedef struct _WidgetRec* Widget;
 
 // --- Checks of the display state --------------------------------------------
 
-// -1 when display entry `picindex` is not erased and the layer of `cadindex`
+// -1 when the current display entry is not erased and the layer of `cadindex`
 // is shown; with a non-zero argument the entry must also be selected.
 short functionvalidindex_short(short selectedOnly);
 // With more than one window open: the window whose pixel rectangle holds

@@ -33,8 +33,8 @@ inline bool pickRecordOutside(const PickRecord& r, std::int32_t x, std::int32_t 
   return ((x < left - margin) | (x > right + margin) | (y < bottom - margin) |
           (y > top + margin)) != 0;
 }
-// The display entry into picindex and the model segment of its edge into
-// picline (for a surface the edge from vertex `edge` to the next one): 1, or
+// The display entry as the current one and the model segment of its edge as
+// the current line (for a surface the edge from vertex `edge` to the next one): 1, or
 // 0 when the entry cannot be read or has no segments.
 short getpicindex4picline(std::int32_t entry, std::int16_t edge);
 // (x, y) with the anchor depth in an orthogonal standard view without

@@ -96,8 +96,8 @@ short new_erzeugeschnittansicht(Widget widget, short command, short phase, float
                                 short pointFlag);
 short new_ausschnitt(Widget widget, short command, short phase, float x, float y, float z,
                      short pointFlag);
-// Clips `picline`, projected into the current window's view plane, to the
-// box: -1 with the clipped segment (z 0) left in `picline`, 0 when nothing
+// Clips the current display line, projected into the current window's view
+// plane, to the box: -1 with the clipped segment (z 0) left in it, 0 when nothing
 // of it lies in the box or it projects to nothing.
 short functionaddclipline_short(float* minX, float* minY, float* maxX, float* maxY);
 // The region of command 280 after "Ja": the display lines of the entries

@@ -206,3 +206,29 @@ bool forEachSurfaceSide(const DisplaySurfaceRecord& surface, Side&& side) {
   }
   return false;
 }
+
+// The current records of the display list: the line, surface and index
+// record its readers leave and its drawing functions read ("the current
+// entry"). Callers above the display reach them only through these.
+DisplayLineRecord& currentLineRecord();
+DisplaySurfaceRecord& currentSurfaceRecord();
+DisplayIndexRecord& currentIndexRecord();
+
+// The current entry's index and line record, to put back after work that
+// reads other entries.
+struct HeldDisplayEntry {
+  DisplayIndexRecord index{};
+  DisplayLineRecord line{};
+};
+HeldDisplayEntry holdCurrentEntry();
+void restoreCurrentEntry(const HeldDisplayEntry& held);
+
+// Holds the current surface record on the surface stack for its life and
+// puts it back at its end.
+class HeldSurfaceRecord {
+ public:
+  HeldSurfaceRecord();
+  ~HeldSurfaceRecord();
+  HeldSurfaceRecord(const HeldSurfaceRecord&) = delete;
+  HeldSurfaceRecord& operator=(const HeldSurfaceRecord&) = delete;
+};

@@ -137,7 +137,7 @@ void add2quickpulldown(Widget widget, const char* directory, const char* name);
 void pppausgabe(Widget widget, const char* basePath, const char* name, short selectedOnly,
                 const char* background);
 // Phases of the line preview (command_phases.h): the start sets up the
-// box, a step draws `picline`, the end writes <basePath>.xpm.
+// box, a step draws the current display line, the end writes <basePath>.xpm.
 void pppausgabesingleline(Widget widget, float minX, float minY, float maxX, float maxY,
                           const char* basePath, const char* name, short phase,
                           const char* background);

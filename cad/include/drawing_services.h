@@ -6,6 +6,8 @@
 #pragma once
 
 typedef struct _WidgetRec* Widget;
+struct DisplayIndexRecord;
+struct DisplayLineRecord;
 struct DisplaySurfaceRecord;
 
 // Display-list and pick files.
@@ -20,6 +22,10 @@ void holepiclinemargins(float* minX, float* minY, float* minZ, float* maxX,
 
 // Saves (mode 0) or restores (any other mode) a display surface record.
 void qmCAD_PushPopPicsurf(DisplaySurfaceRecord* surface, short mode);
+// The display list's current entry: mode 0 copies its index and line record
+// into *index and *line and saves its surface record; any other mode puts
+// *index and *line back and restores the surface record.
+void pushPopCurrentDisplayEntry(DisplayIndexRecord* index, DisplayLineRecord* line, short mode);
 
 // Writes the position file of every icon container with a shell window.
 void SaveIconPosition();

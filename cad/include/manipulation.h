@@ -27,7 +27,7 @@ short functionineinerbox_short(const ArrayDescriptor* planes_ad, const double* p
 
 // --- Moving drawn entries ---------------------------------------------------------
 
-// Moves the display entry just read (picindex) on screen: mode -1 by
+// Moves the display entry just read (the current one) on screen: mode -1 by
 // `level`; mode 0 back (by the inverse of `level` when both levels are
 // equal, else by `otherLevel`); other modes only redraw.
 void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t entry);

@@ -30,8 +30,8 @@ short functionshortestdistance_short(const float* x, const float* y, const float
 // The remoteindicate functions search from the pick pixel of talvosys (the
 // cursor arguments are not used), offer each candidate highlighted with the
 // question "Richtig?" (Shift or confirm 0 takes the nearest), and go on to
-// the next nearest on "Nein"; Escape ends the pick. Afterwards picindex,
-// cadindex and tempscrn.entry describe the picked entry.
+// the next nearest on "Nein"; Escape ends the pick. Afterwards the current
+// display entry, cadindex and tempscrn.entry describe the picked entry.
 
 // -1 with the picked entity's index number in *index; 0 when nothing (more)
 // passes the filters, the user cancelled or its index record cannot be read.
@@ -82,10 +82,10 @@ short selectvektorschnittpunkt(short mode, short kind, const float* x1, const fl
 // Drawn into the visible buffer; switching off shows the drawing plane
 // again, which brings back the picture without the highlight.
 
-// picline of picindex: erased first when asked, then in mode 3 (on and
+// The current display line of the current entry: erased first when asked, then in mode 3 (on and
 // selected), 1 (on, or off and selected) or 0.
 void _hilitepicline(Widget widget, short on, short eraseFirst);
-// The current display line picline.
+// The current display line (currentLineRecord).
 void hiliteline(Widget widget, short on);
 // Every display entry of the entity of display entry `entry`.
 void hiliteentity(std::int32_t entry, short on);

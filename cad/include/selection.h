@@ -25,7 +25,7 @@ void qmCAD_InitSelection(Widget widget);
 // `display` 1 the record's display entries follow and are redrawn.
 void qmCAD_SelectEntity(Widget widget, std::int32_t record, std::uint8_t state,
                         std::uint8_t display);
-// The same from display entry `entry` (the current picindex).
+// The same from display entry `entry` (read as the current one).
 void qmCAD_SelectPicIndex(Widget widget, std::int32_t entry, std::uint8_t state);
 // Inverts the selection of every visible entry and its object.
 void selectinvert();

@@ -46,9 +46,7 @@ SavedState savedState;
 void saveState(SavedState& state) {
   if (state.held) servus_err(QM_ERR_PROGRAM, "pushpoptalvosystem: Zustand bereits gesichert",
                              kSource, "pushpoptalvosystem", __LINE__);
-  qmCAD_PushPopPicsurf(&picsurf, 0);
-  state.line = picline;
-  state.entry = picindex;
+  pushPopCurrentDisplayEntry(&state.entry, &state.line, 0);
   state.pick = tempscrn;
   state.record = cadindex;
   std::memcpy(state.attribute, attribut, sizeof attribut);
@@ -71,10 +69,8 @@ void saveState(SavedState& state) {
 void restoreState(SavedState& state) {
   if (!state.held) servus_err(QM_ERR_PROGRAM, "pushpoptalvosystem: kein Zustand gesichert",
                               kSource, "pushpoptalvosystem", __LINE__);
-  qmCAD_PushPopPicsurf(&picsurf, 1);
+  pushPopCurrentDisplayEntry(&state.entry, &state.line, 1);
   tempscrn = state.pick;
-  picindex = state.entry;
-  picline = state.line;
   cadindex = state.record;
   std::memcpy(attribut, state.attribute, sizeof attribut);
   const SystemRecord& system = state.system;

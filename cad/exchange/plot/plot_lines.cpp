@@ -105,13 +105,15 @@ DisplayLineRecord* symbolRows(ArrayDescriptor* rows_ad) {
 // The size of the current line's end symbols: its own text record's, or
 // the size stored with the line.
 float symbolSize() {
-  if (picline.textPosition > 0) return static_cast<float>(pictext.scaleFactor) * pictext.height;
-  return picline.symbolSize;
+  const DisplayLineRecord& current = currentLineRecord();
+  if (current.textPosition > 0) return static_cast<float>(pictext.scaleFactor) * pictext.height;
+  return current.symbolSize;
 }
 
 void drawEndSymbols(ViewRecord* view, float x1, float y1, float x2, float y2, float dx, float dy,
                     const char* colour, std::int32_t mask, float dashScale, float width) {
-  const std::uint8_t kind = picline.endSymbol;
+  const DisplayLineRecord& current = currentLineRecord();
+  const std::uint8_t kind = current.endSymbol;
   if (!(kind >= 1 && kind <= 4) && kind != 6 && kind != 10) return;
   ArrayDescriptor rows_ad{};
   DisplayLineRecord* rows = symbolRows(&rows_ad);
@@ -139,6 +141,7 @@ void drawEndSymbols(ViewRecord* view, float x1, float y1, float x2, float y2, fl
 // The text `which` (1 or 2) of pictext placed and drawn; text 1 is
 // converted to single bytes with its escapes decoded first.
 void plotText(Widget widget, ViewRecord* view, int which) {
+  DisplayLineRecord& current = currentLineRecord();
   char* text = which == 1 ? pictext.text1 : pictext.text2;
   const std::size_t size = which == 1 ? sizeof pictext.text1 : sizeof pictext.text2;
   const std::size_t length = strnlen(text, size);
@@ -146,19 +149,20 @@ void plotText(Widget widget, ViewRecord* view, int which) {
   if (length == 0) return;
   std::string copy(text, length);
   const float* at = which == 1 ? pictext.text1Position : pictext.text2Position;
-  const DisplayLineRecord saved = picline;
+  const DisplayLineRecord saved = current;
   float x = 0, y = 0, cosine = 1, sine = 0, size2 = 0, glyphScale = 0;
   const bool placed =
       CalculateTextPosition(copy.data(), at[0], at[1], at[2], &x, &y, &cosine, &sine, &size2,
                             &glyphScale) != 0;
   if (placed && std::fabs(x) < 10000 && std::fabs(y) < 10000)
     textoutlineplot(widget, view, copy.data(), x, y, cosine, sine, glyphScale);
-  picline = saved;
+  current = saved;
 }
 
 // Reads the current line's text record and decodes the escapes of text 1.
 void readTextRecord() {
-  gettextrecord(&picline.textPosition);
+  const DisplayLineRecord& current = currentLineRecord();
+  gettextrecord(&current.textPosition);
   std::string converted(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
   convertfromascii(converted.data());
   qm_field::fillFixed(pictext.text1, converted.c_str());
@@ -172,14 +176,15 @@ bool visibleInPicture(float p[6]) {
 // The two reference lines of a dimension, from the line's ends to its
 // reference points.
 void plotReferenceLines(ViewRecord* view, const DisplayLineRecord& line) {
+  DisplayLineRecord& current = currentLineRecord();
   if (currentDisplayEntry().index.displayKind != DISPLAY_KIND_DIMENSION || !windowShowsTexts())
     return;
   if (pictext.kind <= 1) return;
   const float* r1 = pictext.reference1;
   const float* r2 = pictext.reference2;
   if (r1[0] + r1[1] + r1[2] == 0.0f && r2[0] + r2[1] + r2[2] == 0.0f) return;
-  gettextrecord(&picline.textPosition);
-  picline.endSymbol = 0;
+  gettextrecord(&current.textPosition);
+  current.endSymbol = 0;
   const char* colour = IsGrouped(currentDisplayEntry().index.flags) != 0 ? "red" : "grey80";
   const float ends[2][6] = {{line.x1, line.y1, line.z1, r1[0], r1[1], r1[2]},
                             {line.x2, line.y2, line.z2, r2[0], r2[1], r2[2]}};
@@ -207,8 +212,9 @@ char* AdjustOutlineLineColor(const char* colour) {
 }
 
 short functionlinienfreigabe_short(char kind) {
+  const DisplayLineRecord& current = currentLineRecord();
   if (kind != kPlotNormal && kind != kPlotDimension) return 0;
-  if (plot_lines::invisibleColour(picline.colorName) || picline.pen == 0) return 0;
+  if (plot_lines::invisibleColour(current.colorName) || current.pen == 0) return 0;
   if (currentDisplayEntry().index.applicationType == APPLICATION_DIMENSION &&
       !plot_lines::windowShowsTexts())
     return 0;
@@ -237,9 +243,10 @@ void lineplot(ViewRecord* view, float* x1, float* y1, float* x2, float* y2, cons
 }
 
 void domainlineplot(Widget widget, ViewRecord* view) {
-  const DisplayLineRecord saved = picline;
+  DisplayLineRecord& current = currentLineRecord();
+  const DisplayLineRecord saved = current;
   char kind = kPlotNormal;
-  if (picline.textPosition > 0) {
+  if (current.textPosition > 0) {
     plot_lines::readTextRecord();
     const DisplayIndexRecord entry = currentDisplayEntry().index;
     if (entry.applicationType == APPLICATION_DIMENSION)
@@ -250,25 +257,26 @@ void domainlineplot(Widget widget, ViewRecord* view) {
         entry.applicationType == APPLICATION_TEXT) {
       if (plot_lines::windowShowsTexts() && plot_lines::textsSwitchedOn()) {
         textplot(widget, view);
-        picline = saved;
+        current = saved;
       } else {
         kind = kPlotNotShown;
       }
     }
   }
-  float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+  float p[6] = {current.x1, current.y1, current.z1, current.x2, current.y2, current.z2};
   if (functionlinienfreigabe_short(kind) != 0 && plot_lines::visibleInPicture(p)) {
     char colour[plot_lines::kColourSize + 1];
-    plot_lines::lineColour(picline.colorName, picline.pen, false, colour);
-    lineplot(view, &p[0], &p[1], &p[3], &p[4], colour, picline.pen, picline.lineType,
-             picline.width, kind);
+    plot_lines::lineColour(current.colorName, current.pen, false, colour);
+    lineplot(view, &p[0], &p[1], &p[3], &p[4], colour, current.pen, current.lineType,
+             current.width, kind);
   }
-  if (picline.textPosition > 0) plot_lines::plotReferenceLines(view, saved);
-  picline = saved;
+  if (current.textPosition > 0) plot_lines::plotReferenceLines(view, saved);
+  current = saved;
 }
 
 void textplot(Widget widget, ViewRecord* view) {
-  if (picline.textPosition <= 0) return;
+  const DisplayLineRecord& current = currentLineRecord();
+  if (current.textPosition <= 0) return;
   plot_lines::readTextRecord();
   plot_lines::plotText(widget, view, 1);
   plot_lines::plotText(widget, view, 2);
@@ -276,6 +284,7 @@ void textplot(Widget widget, ViewRecord* view) {
 
 void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float y,
                      float cosine, float sine, float glyphScale) {
+  DisplaySurfaceRecord& surface = currentSurfaceRecord();
   if (FFILE == nullptr) return;
   text2dtext(text, x, y, cosine, sine, glyphScale);
   if (zeichnung.DISPLAY_TEXTAREA_FILLED != 0 && !plot_lines::invisibleColour(pictext.areaColorName)) {
@@ -283,7 +292,7 @@ void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float
     const std::int16_t viewNumber = window.viewNumber;
     window.viewNumber = 1;  // the area lies in the picture plane already
     generatedrawtextarea(widget);
-    domainsurfplot(widget, view, &picsurf, 1, 0);
+    domainsurfplot(widget, view, &surface, 1, 0);
     window.viewNumber = viewNumber;
   }
   const std::size_t room = static_cast<std::size_t>(std::max(MaximalTextPoints, 1));
@@ -298,14 +307,14 @@ void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float
         qm_Error(QM_ERR_MEMORY, "", plot_lines::kSource, "textoutlineplot", __LINE__);
         return;
       }
-      qmCAD_PushPopPicsurf(&picsurf, 0);
-      if (chara2xpoints(outline, edges.get(), glyph.sine, glyph.cosine) != 0 && picsurf.edgeCount > 0) {
-        const int room2 = picsurf.edges_ad.upper[1] - picsurf.edges_ad.lower[1] + 1;
-        const int count = std::min(static_cast<int>(picsurf.edgeCount), room2);
-        qm_field::fillFixed(picsurf.fillColorName, pictext.textColorName);
+      const HeldSurfaceRecord held;
+      if (chara2xpoints(outline, edges.get(), glyph.sine, glyph.cosine) != 0 && surface.edgeCount > 0) {
+        const int room2 = surface.edges_ad.upper[1] - surface.edges_ad.lower[1] + 1;
+        const int count = std::min(static_cast<int>(surface.edgeCount), room2);
+        qm_field::fillFixed(surface.fillColorName, pictext.textColorName);
         for (int i = 0; i < count; ++i) {
           const GlyphEdge& e = edges[static_cast<std::size_t>(i)];
-          DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, i)];
+          DisplaySurfaceEdge& edge = surface.edges[dim1(&surface.edges_ad, i)];
           edge = DisplaySurfaceEdge{};
           qm_field::fillFixed(edge.colorName, pictext.outlineColorName);
           edge.x = glyph.x + glyph.scale * e.x0;
@@ -314,10 +323,9 @@ void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float
           edge.notDrawn = e.bridge;
           edge.pen = edge.width = edge.lineType = 1;
         }
-        picsurf.edgeCount = static_cast<std::uint32_t>(count);
-        domainsurfplot(widget, view, &picsurf, 0, 1);
+        surface.edgeCount = static_cast<std::uint32_t>(count);
+        domainsurfplot(widget, view, &surface, 0, 1);
       }
-      qmCAD_PushPopPicsurf(&picsurf, 1);
     }
   }
 }

@@ -382,8 +382,9 @@ void surfplot(ViewRecord* view, const DisplaySurfaceRecord* piece, short glyph, 
     e.notDrawn = 0;
   }
   if (fill != 0) qmRp_PrintSurf(view, &paper.record);
-  const DisplayLineRecord line = picline;
-  picline.endSymbol = 0;
+  DisplayLineRecord& current = currentLineRecord();
+  const DisplayLineRecord line = current;
+  current.endSymbol = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const DisplaySurfaceEdge& from = plot_surfaces::edgeOf(*piece, i);
     if (from.notDrawn != 0) continue;
@@ -395,5 +396,5 @@ void surfplot(ViewRecord* view, const DisplaySurfaceRecord* piece, short glyph, 
     float x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
     lineplot(view, &x1, &y1, &x2, &y2, colour, from.pen, from.lineType, from.width, kPlotNormal);
   }
-  picline = line;
+  current = line;
 }
