@@ -13,6 +13,7 @@
 #include "drag_lines.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_information.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
@@ -466,6 +467,7 @@ void axisChain(Widget widget, short command, const Point& p) {
 }
 
 void moveText(Widget widget, float x, float y, float z) {
+  TextRecord& text = currentTextRecord();
   DimensionState& s = state;
   const Point p = at(x, y, z);
   switch (global_times) {
@@ -486,12 +488,12 @@ void moveText(Widget widget, float x, float y, float z) {
   const float v[3] = {p.x - s.first.x, p.y - s.first.y, p.z - s.first.z};
   readattribut();
   holetext(widget);
-  float* offset = zeichnung.DimsWhich == 1   ? pictext.text1Position
-                  : zeichnung.DimsWhich == 2 ? pictext.text2Position
+  float* offset = zeichnung.DimsWhich == 1   ? text.text1Position
+                  : zeichnung.DimsWhich == 2 ? text.text2Position
                                              : nullptr;
   if (offset != nullptr)
     for (int i = 0; i < 3; ++i) offset[i] += v[i];
-  if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&pictext)) == 0)
+  if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&text)) == 0)
     qm_Error(5, "", "tlv4dims", "new_dimedit", __LINE__);
   const std::int32_t record = s.record1;
   qmCAD_RemoveFromDisplayList(widget, record);

@@ -1,5 +1,5 @@
 // Dimension texts and dimension lines: a length as the drawing's dimension
-// text, the text record of a dimension filled into pictext, and the writers
+// text, the text record of a dimension filled into the current text record, and the writers
 // that append dimension lines (application type 6) through the line writer.
 #include "dimensions.h"
 
@@ -7,6 +7,7 @@
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_writers.h"
 #include "help_line_services.h"
 #include "solid_writers.h"
@@ -146,7 +147,7 @@ int writeAxisDimension(Widget widget, float from, float to, const float (&a)[3],
   return n > 0 ? 1 : 0;
 }
 
-// Rewrites record n's texts through `change` (on pictext) and draws it again.
+// Rewrites record n's texts through `change` (on the current text record) and draws it again.
 template <typename Change>
 std::int32_t rewriteTexts(Widget widget, std::int32_t record, const char* function,
                           Change change) {
@@ -156,7 +157,7 @@ std::int32_t rewriteTexts(Widget widget, std::int32_t record, const char* functi
   readattribut();
   holetext(widget);
   change();
-  if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&pictext)) == 0)
+  if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&currentTextRecord())) == 0)
     qm_Error(5, "", kSource, function, __LINE__);
   showentity(record, 0);
   return record;
@@ -229,7 +230,7 @@ char* dimtextattribut(const char* text1, const char* text2, short* fits, float d
   }
   if (fits != nullptr) *fits = fit;
 
-  TextRecord& t = pictext;
+  TextRecord& t = currentTextRecord();
   const double up = 0.00025 * r, down = 1.5 * s * r;
   // Adding +0 stores a zero from a negated term as +0.
   t.text1Position[0] = static_cast<float>(anchor1[0] - b * up + 0.0);
@@ -364,23 +365,25 @@ void schreibemass(Widget widget, float* x1, float* y1, float* z1, float* x2, flo
 
 std::int32_t schreibedimneu(Widget widget, std::int32_t record, const char* text1,
                             const char* text2) {
+  TextRecord& text = currentTextRecord();
   return rewriteTexts(widget, record, "schreibedimneu", [&] {
     if (text1 != nullptr && text1[0] != '\0') {
       const std::string first = _Text2Mass(widget, text1);
-      pictext.text1Length = static_cast<std::int16_t>(
-          qm_field::copyTerminated(pictext.text1, sizeof pictext.text1, first));
+      text.text1Length = static_cast<std::int16_t>(
+          qm_field::copyTerminated(text.text1, sizeof text.text1, first));
     }
     if (text2 != nullptr && text2[0] != '\0') {
-      qm_field::fillFixed(pictext.text2, _Text2Mass(widget, text2));
-      pictext.text2Length = static_cast<std::int16_t>(strnlen(pictext.text2, sizeof pictext.text2));
+      qm_field::fillFixed(text.text2, _Text2Mass(widget, text2));
+      text.text2Length = static_cast<std::int16_t>(strnlen(text.text2, sizeof text.text2));
     }
   });
 }
 
 std::int32_t schreibetextneu(Widget widget, std::int32_t record, const char* text) {
+  TextRecord& textRecord = currentTextRecord();
   return rewriteTexts(widget, record, "schreibetextneu", [&] {
-    pictext.text1Length = static_cast<std::int16_t>(qm_field::copyTerminated(
-        pictext.text1, sizeof pictext.text1, qm_field::within(text, sizeof pictext.text1)));
+    textRecord.text1Length = static_cast<std::int16_t>(qm_field::copyTerminated(
+        textRecord.text1, sizeof textRecord.text1, qm_field::within(text, sizeof textRecord.text1)));
   });
 }
 

@@ -16,6 +16,7 @@
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
 #include "manipulation.h"
@@ -119,12 +120,12 @@ const AreaRow kAreaRows[] = {
 #undef TEXT_NAME
 #undef DIMENSION_NAME
 
-// Copies the settings of area `code` (0: every row) into pictext.
+// Copies the settings of area `code` (0: every row) into the current text record.
 void copyArea(bool dimension, short code) {
   for (const AreaRow& row : kAreaRows) {
     if (code != 0 && code != row.code) continue;
     void (*copy)(TextRecord&) = dimension ? row.dimension : row.text;
-    if (copy != nullptr) copy(pictext);
+    if (copy != nullptr) copy(currentTextRecord());
   }
 }
 
@@ -156,20 +157,21 @@ void changeDimensionHeader(const IndexRecord& entry, short code) {
     rewriteDimensionHeader<kArcRecordSize, ArcRecord>(entry.dataOffset, code);
 }
 
-// Fits the carrier line of text record n to its text as pictext now holds
+// Fits the carrier line of text record n to its text as the current text record now holds
 // it: from its start S along its direction to the width of the laid-out
 // text times the display reference scale.
 void fitCarrierLine(long n) {
+  TextRecord& textRecord = currentTextRecord();
   if (functionreadindex_short(&n) == 0 || functionreadlinie_short() == 0) return;
   const ModelPoint s = workPoint(talvosys.pointRangeStart);
   const ModelPoint e = workPoint(talvosys.pointRangeStart + 1);
   float ux = 0, uy = 0, uz = 0, length = 0;
   if (qmCAD_Get3DVector(s.x, s.y, s.z, e.x, e.y, e.z, &ux, &uy, &uz, &length) == 0) return;
-  const std::string font = qm_field::text(pictext.fontName);
+  const std::string font = qm_field::text(textRecord.fontName);
   if (qm_LoadActualTTFfont(font.c_str()) == nullptr) return;
-  std::string text = qm_field::text(pictext.text1);
+  std::string text = qm_field::text(textRecord.text1);
   convertfromascii(text.data());
-  text2dtext(text.data(), s.x, s.y, 1.0f, 0.0f, pictext.height / cadm.glyphUnit);
+  text2dtext(text.data(), s.x, s.y, 1.0f, 0.0f, textRecord.height / cadm.glyphUnit);
   const float width = (dtext.maxX - dtext.minX) * textDefaults().Display_ReferenceScale;
   float x1 = s.x, y1 = s.y, z1 = s.z;
   float x2 = s.x + width * ux, y2 = s.y + width * uy, z2 = s.z + width * uz;
@@ -337,12 +339,13 @@ void alignStep(Widget widget, short command, float x, float y, float z) {
 // 350: the text of the first picked text becomes the current text content
 // (blanks trimmed, the dialogs refreshed); every later pick receives it.
 void takeOrGiveStep(Widget widget, float x, float y, float z) {
+  TextRecord& textRecord = currentTextRecord();
   const std::int32_t index = pickEntry(widget, x, y, z, kTextTypes);
   if (index == 0) return;
   if (global_times == 1) {
     readattribut();
     if (holetext(widget) == 0) return;
-    const std::string_view taken = qm_field::within(pictext.text1, sizeof pictext.text1);
+    const std::string_view taken = qm_field::within(textRecord.text1, sizeof textRecord.text1);
     qm_field::fillTerminated(textDefaults().newText, qm_field::trimmedBlanks(taken));
     qmVw_SyncAllCBValues(widget);
     global_times = 2;
@@ -408,6 +411,7 @@ short new_dimtextparachange(Widget widget, short command, short phase, float x, 
 }
 
 void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short command, short code) {
+  TextRecord& textRecord = currentTextRecord();
   const DrawingParameters saved = zeichnung;
   long n = record;
   if (functionreadindex_short(&n) == 0) return;
@@ -415,17 +419,17 @@ void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short comm
   readattribut();
   if (holetext(widget) == 0) return;
   const bool dimension = command == cmd::UpdateDimParameter;
-  pictext.placementFlag = dimension ? kDimensionKind : kTextKind;
+  textRecord.placementFlag = dimension ? kDimensionKind : kTextKind;
   copyArea(dimension, code);
   if (dimension) {
     changeDimensionHeader(entry, code);
     if (code == 0 || code == 13) {
-      qm_field::fillFixed(pictext.text1, functiongetdimtext_str(pictext.dimensionValue));
-      pictext.text1Length = static_cast<std::int16_t>(strnlen(pictext.text1, sizeof pictext.text1));
+      qm_field::fillFixed(textRecord.text1, functiongetdimtext_str(textRecord.dimensionValue));
+      textRecord.text1Length = static_cast<std::int16_t>(strnlen(textRecord.text1, sizeof textRecord.text1));
     }
   }
   cadindex = entry;
-  if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&pictext)) == 0) {
+  if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&textRecord)) == 0) {
     qm_Error(QM_ERR_PROGRAM, "", kChangeParameterSource, "_dodimtextparaaktualisierung", __LINE__);
   } else if (!dimension) {
     fitCarrierLine(n);

@@ -6,6 +6,7 @@
 #include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "manipulation.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
@@ -26,17 +27,19 @@ namespace {
 
 constexpr char kTextSurfacesSource[] = "tlv4txt1-funcs";
 
-// Text 1 of pictext with its escapes decoded, put back with its length.
+// Text 1 of the current text record with its escapes decoded, put back with its length.
 void decodeUpperText() {
-  std::string converted(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+  TextRecord& text = currentTextRecord();
+  std::string converted(text.text1, strnlen(text.text1, sizeof text.text1));
   convertfromascii(converted.data());
-  qm_field::fillFixed(pictext.text1, converted.c_str());
-  pictext.text1Length = static_cast<std::int16_t>(strnlen(pictext.text1, sizeof pictext.text1));
+  qm_field::fillFixed(text.text1, converted.c_str());
+  text.text1Length = static_cast<std::int16_t>(strnlen(text.text1, sizeof text.text1));
 }
 
 }  // namespace
 
 void dotext2surfaces(Widget widget, std::int32_t modelIndex) {
+  TextRecord& textRecord = currentTextRecord();
   const std::int32_t position = currentLineRecord().textPosition;
   if (position == 0) return;
   const int last = MaximalPoints4Surface;
@@ -46,10 +49,10 @@ void dotext2surfaces(Widget widget, std::int32_t modelIndex) {
 
   gettextrecord(&position);
   decodeUpperText();
-  std::string text(pictext.text1, static_cast<std::size_t>(pictext.text1Length));
+  std::string text(textRecord.text1, static_cast<std::size_t>(textRecord.text1Length));
   float x = 0, y = 0, cosine = 1, sine = 0, size = 0, glyphScale = 0;
-  if (CalculateTextPosition(text.data(), pictext.text1Position[0], pictext.text1Position[1],
-                            pictext.text1Position[2], &x, &y, &cosine, &sine, &size,
+  if (CalculateTextPosition(text.data(), textRecord.text1Position[0], textRecord.text1Position[1],
+                            textRecord.text1Position[2], &x, &y, &cosine, &sine, &size,
                             &glyphScale) != 0)
     qmCAD_DrawText(widget, x, y, text.data(), cosine, sine, glyphScale, 1, &surfaces_ad,
                    surfaces.get(), 0);

@@ -11,6 +11,7 @@
 #include "drawing_font.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_readers.h"
 #include "picking.h"
 #include "surface_display.h"
@@ -101,9 +102,10 @@ bool readText(Widget widget) {
 }
 
 void takeTextLayout(TextParameters& text) {
-  text.Text_Alignment = pictext.alignment;
-  text.Text_Area_Mode = pictext.areaMode;
-  text.Text_Area_Offset = pictext.areaOffset;
+  TextRecord& textRecord = currentTextRecord();
+  text.Text_Alignment = textRecord.alignment;
+  text.Text_Area_Mode = textRecord.areaMode;
+  text.Text_Area_Offset = textRecord.areaOffset;
 }
 
 // The attribute's "pfad=" and "file=" into a directory and a name; false
@@ -211,29 +213,31 @@ void SetWallParameterFromPicindex(Widget widget) {
 }
 
 void SetTextParameterFromPicindex(Widget widget) {
+  TextRecord& textRecord = currentTextRecord();
   TextParameters* text = zeichnung.textParameters;
   if (text != nullptr && readText(widget)) {
-    text->Text_Size = pictext.height;
-    text->Text_LineDistance = pictext.lineDistance;
+    text->Text_Size = textRecord.height;
+    text->Text_LineDistance = textRecord.lineDistance;
     takeTextLayout(*text);
-    qm_field::fillTerminated(text->Text_Font, qm_field::within(pictext.fontName, sizeof pictext.fontName));
-    qm_field::fillFixed(text->Text_FillColor, pictext.textColorName);
-    qm_field::fillFixed(text->Text_OutlineColor, pictext.outlineColorName);
-    qm_field::fillFixed(text->Text_AreaColor, pictext.areaColorName);
+    qm_field::fillTerminated(text->Text_Font, qm_field::within(textRecord.fontName, sizeof textRecord.fontName));
+    qm_field::fillFixed(text->Text_FillColor, textRecord.textColorName);
+    qm_field::fillFixed(text->Text_OutlineColor, textRecord.outlineColorName);
+    qm_field::fillFixed(text->Text_AreaColor, textRecord.areaColorName);
   }
   refreshStatus(widget);
 }
 
 void SetDimParameterFromPicindex(Widget widget) {
+  TextRecord& text = currentTextRecord();
   if (readText(widget)) {
-    zeichnung.Dimension_Size = pictext.height;
-    zeichnung.Dim_LineDistance = pictext.lineDistance;
+    zeichnung.Dimension_Size = text.height;
+    zeichnung.Dim_LineDistance = text.lineDistance;
     if (zeichnung.textParameters != nullptr) takeTextLayout(*zeichnung.textParameters);
     qm_field::fillTerminated(zeichnung.Dimension_Font,
-                             qm_field::within(pictext.fontName, sizeof pictext.fontName));
-    qm_field::fillFixed(zeichnung.Dimension_FillColor, pictext.textColorName);
-    qm_field::fillFixed(zeichnung.Dimension_OutlineColor, pictext.outlineColorName);
-    qm_field::fillFixed(zeichnung.Dimension_AreaColor, pictext.areaColorName);
+                             qm_field::within(text.fontName, sizeof text.fontName));
+    qm_field::fillFixed(zeichnung.Dimension_FillColor, text.textColorName);
+    qm_field::fillFixed(zeichnung.Dimension_OutlineColor, text.outlineColorName);
+    qm_field::fillFixed(zeichnung.Dimension_AreaColor, text.areaColorName);
   }
   takeDisplayLine(zeichnung.Dimension_Line_OutlineColor);
   refreshStatus(widget);

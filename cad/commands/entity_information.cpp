@@ -7,6 +7,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_readers.h"
 #include "geometry.h"
 #include "measuring.h"
@@ -244,43 +245,44 @@ std::string colourWithNumber(const char* name, std::size_t size) {
 }
 
 void textLines() {
-  char decoded[sizeof pictext.text1 + 1];
-  qm_field::fillTerminated(decoded, sizeof decoded, qm_field::within(pictext.text1, sizeof pictext.text1));
+  TextRecord& text = currentTextRecord();
+  char decoded[sizeof text.text1 + 1];
+  qm_field::fillTerminated(decoded, sizeof decoded, qm_field::within(text.text1, sizeof text.text1));
   convertfromascii(decoded);
   infoLine("Text", decoded);
-  const std::string second = entryField(pictext.text2, sizeof pictext.text2);
+  const std::string second = entryField(text.text2, sizeof text.text2);
   if (!second.empty()) {
     qm_field::fillTerminated(decoded, sizeof decoded, second);
     convertfromascii(decoded);
     infoLine("Text 2", decoded);
   }
-  infoLine("Font", entryField(pictext.fontName, sizeof pictext.fontName));
-  infoTextAppend(_tabbit_float("Textgröße", static_cast<double>(pictext.height) * 1000));
+  infoLine("Font", entryField(text.fontName, sizeof text.fontName));
+  infoTextAppend(_tabbit_float("Textgröße", static_cast<double>(text.height) * 1000));
   infoBlankLine();
-  infoLine("Textfarbe", colourWithNumber(pictext.outlineColorName, sizeof pictext.outlineColorName));
-  infoLine("Text Füllfarbe", colourWithNumber(pictext.textColorName, sizeof pictext.textColorName));
-  infoLine("Texthintergrund", colourWithNumber(pictext.areaColorName, sizeof pictext.areaColorName));
+  infoLine("Textfarbe", colourWithNumber(text.outlineColorName, sizeof text.outlineColorName));
+  infoLine("Text Füllfarbe", colourWithNumber(text.textColorName, sizeof text.textColorName));
+  infoLine("Texthintergrund", colourWithNumber(text.areaColorName, sizeof text.areaColorName));
   static const char* const horizontal[] = {"Links,", "Mitte,", "Rechts,", ""};
   static const char* const vertical[] = {"Oberhalb", "Mittig", "Unterhalb", ""};
   static const char* const adjustment[] = {"Linksbündig", "Mittig", "Rechtsbündig", ""};
-  const int alignment = pictext.alignment;
+  const int alignment = text.alignment;
   const char* h = horizontal[alignment & 3];
   const char* v = vertical[(alignment >> 2) & 3];
   const char* a = adjustment[(alignment >> 4) & 3];
   infoLine("Aufsetzpunkt", std::string(*h != '\0' ? translated(h) : "") + (*v != '\0' ? translated(v) : ""));
   infoLine("Ausrichtung", *a != '\0' ? translated(a) : "");
-  const ModelPoint offset{pictext.text1Position[0], pictext.text1Position[1], pictext.text1Position[2]};
+  const ModelPoint offset{text.text1Position[0], text.text1Position[1], text.text1Position[2]};
   infoLine("Offset", pointText(offset));
   if (!second.empty()) {
-    const ModelPoint offset2{pictext.text2Position[0], pictext.text2Position[1],
-                             pictext.text2Position[2]};
+    const ModelPoint offset2{text.text2Position[0], text.text2Position[1],
+                             text.text2Position[2]};
     infoLine("Offset 2", pointText(offset2));
   }
   if (talvosys.pointRangeEnd >= talvosys.pointRangeStart + 1 && talvosys.pointRangeStart >= 1) {
     infoLine("Messpunkt 1", pointText(workPoint(talvosys.pointRangeStart)));
     infoLine("Messpunkt 2", pointText(workPoint(talvosys.pointRangeStart + 1)));
   }
-  lineFormatted("Skalierung", "%d", static_cast<int>(pictext.scaleFactor));
+  lineFormatted("Skalierung", "%d", static_cast<int>(text.scaleFactor));
 }
 
 const char* placementText(const std::string& attributes) {

@@ -13,6 +13,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_information.h"
 #include "geometry.h"
 #include "picking.h"
@@ -75,6 +76,7 @@ void takeLayer(Widget widget, float x, float y, float z) {
 }
 
 void takeTextAttributes(Widget widget, float x, float y, float z) {
+  TextRecord& textRecord = currentTextRecord();
   std::int32_t record = 0;
   if (remoteindicateentity_short(widget, &record, x, y, z, "1", "6,7", 1) == 0) return;
   const IndexRecord entry = cadindex;
@@ -83,19 +85,19 @@ void takeTextAttributes(Widget widget, float x, float y, float z) {
   if (entry.applicationType == APPLICATION_TEXT) {
     TextParameters* text = zeichnung.textParameters;
     if (text == nullptr) return;
-    text->Text_Size = pictext.height;
-    qm_field::fillTerminated(text->Text_Font, qm_field::within(pictext.fontName, kFontNameLength));
-    qm_field::fillFixed(text->Text_FillColor, pictext.textColorName);
-    qm_field::fillFixed(text->Text_OutlineColor, pictext.outlineColorName);
-    text->Text_Alignment = pictext.alignment;
+    text->Text_Size = textRecord.height;
+    qm_field::fillTerminated(text->Text_Font, qm_field::within(textRecord.fontName, kFontNameLength));
+    qm_field::fillFixed(text->Text_FillColor, textRecord.textColorName);
+    qm_field::fillFixed(text->Text_OutlineColor, textRecord.outlineColorName);
+    text->Text_Alignment = textRecord.alignment;
     return;
   }
-  zeichnung.Dimension_Size = pictext.height;
+  zeichnung.Dimension_Size = textRecord.height;
   qm_field::fillTerminated(zeichnung.Dimension_Font,
-                           qm_field::within(pictext.fontName, kFontNameLength));
-  qm_field::fillFixed(zeichnung.Dimension_FillColor, pictext.textColorName);
-  qm_field::fillFixed(zeichnung.Dimension_OutlineColor, pictext.outlineColorName);
-  zeichnung.Dimension_Alignment = pictext.alignment;
+                           qm_field::within(textRecord.fontName, kFontNameLength));
+  qm_field::fillFixed(zeichnung.Dimension_FillColor, textRecord.textColorName);
+  qm_field::fillFixed(zeichnung.Dimension_OutlineColor, textRecord.outlineColorName);
+  zeichnung.Dimension_Alignment = textRecord.alignment;
   cadindex = entry;
   zeichnung.Dimension_Pen = dimensionPen();
 }

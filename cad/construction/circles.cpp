@@ -15,6 +15,7 @@
 #include "cursor_geometry.h"
 #include "display_list.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_writers.h"
 #include "geometry.h"
 #include "surface_writers.h"
@@ -182,32 +183,33 @@ void writeHelpCircle(const CircleGeometry& c) {
 
 // W4: the arc of an angle dimension with its text record as attribute.
 void writeDimensionArc(const CircleGeometry& c, Vec3 p1, Vec3 p2) {
+  TextRecord& textRecord = currentTextRecord();
   const TextParameters* text = zeichnung.textParameters;
-  pictext.placementFlag = 43;
-  storeCirclePoint(p1, pictext.reference1);
-  storeCirclePoint(p2, pictext.reference2);
-  storeCirclePoint((c.centre - p1) + 0.5 * (p2 - c.centre), pictext.text1Position);
-  pictext.height = zeichnung.Dimension_Size;
+  textRecord.placementFlag = 43;
+  storeCirclePoint(p1, textRecord.reference1);
+  storeCirclePoint(p2, textRecord.reference2);
+  storeCirclePoint((c.centre - p1) + 0.5 * (p2 - c.centre), textRecord.text1Position);
+  textRecord.height = zeichnung.Dimension_Size;
   if (text != nullptr) {
-    pictext.areaMode = text->Text_Area_Mode;
-    pictext.areaOffset = text->Text_Area_Offset;
-    pictext.alignment = text->Text_Alignment;
-    pictext.lineDistance = text->Text_LineDistance;
+    textRecord.areaMode = text->Text_Area_Mode;
+    textRecord.areaOffset = text->Text_Area_Offset;
+    textRecord.alignment = text->Text_Alignment;
+    textRecord.lineDistance = text->Text_LineDistance;
   }
-  pictext.scaleFactor = static_cast<std::int16_t>(std::trunc(zeichnung.Dimension_ReferenceScale));
+  textRecord.scaleFactor = static_cast<std::int16_t>(std::trunc(zeichnung.Dimension_ReferenceScale));
   const long whole = std::lround(c.sweep);
-  pictext.dimensionValue = static_cast<float>(whole);
+  textRecord.dimensionValue = static_cast<float>(whole);
   char value[32];
   std::snprintf(value, sizeof value, "%ld°", whole);
-  qm_field::fillFixed(pictext.text1, value);
-  pictext.text1Length = static_cast<std::int16_t>(std::strlen(value));
-  qm_field::fillFixed(pictext.fontName, zeichnung.Dimension_Font);
-  qm_field::fillFixed(pictext.textColorName, zeichnung.Dimension_FillColor);
-  qm_field::fillFixed(pictext.outlineColorName, zeichnung.Dimension_OutlineColor);
-  qm_field::fillFixed(pictext.areaColorName, zeichnung.Dimension_AreaColor);
+  qm_field::fillFixed(textRecord.text1, value);
+  textRecord.text1Length = static_cast<std::int16_t>(std::strlen(value));
+  qm_field::fillFixed(textRecord.fontName, zeichnung.Dimension_Font);
+  qm_field::fillFixed(textRecord.textColorName, zeichnung.Dimension_FillColor);
+  qm_field::fillFixed(textRecord.outlineColorName, zeichnung.Dimension_OutlineColor);
+  qm_field::fillFixed(textRecord.areaColorName, zeichnung.Dimension_AreaColor);
   writeArcEntity(c, APPLICATION_DIMENSION, zeichnung.Dimension_Line_OutlineColor,
                  zeichnung.Surface_FillColor, zeichnung.Dimension_Pen, 1, 1,
-                 CreateDimTextAttributString(&pictext));
+                 CreateDimTextAttributString(&textRecord));
 }
 
 // The arc or circle of the code: the surface question when asked, then the

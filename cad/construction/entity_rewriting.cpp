@@ -251,11 +251,12 @@ struct LinePoints {
 // The text record of a dimension or text line rewritten with the line and
 // appended as its new attribute text.
 void rewriteLineText(Widget widget, std::uint8_t keepText, short mirror, const LinePoints& stored) {
+  TextRecord& textRecord = currentTextRecord();
   holetext(widget);
   const bool dimension = cadindex.applicationType == APPLICATION_DIMENSION;
   if (dimension && keepText == 0) {
     LinePoint a = stored.first, b = stored.second;
-    float* texts[2] = {pictext.text1Position, pictext.text2Position};
+    float* texts[2] = {textRecord.text1Position, textRecord.text2Position};
     for (float* t : texts) {
       t[0] += a.x;
       t[1] += a.y;
@@ -264,8 +265,8 @@ void rewriteLineText(Widget widget, std::uint8_t keepText, short mirror, const L
     }
     transform(&a.x, &a.y, &a.z);
     transform(&b.x, &b.y, &b.z);
-    transform(&pictext.reference1[0], &pictext.reference1[1], &pictext.reference1[2]);
-    transform(&pictext.reference2[0], &pictext.reference2[1], &pictext.reference2[2]);
+    transform(&textRecord.reference1[0], &textRecord.reference1[1], &textRecord.reference1[2]);
+    transform(&textRecord.reference2[0], &textRecord.reference2[1], &textRecord.reference2[2]);
     const float dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
     const bool second = (mirror == 1 && dy < dx) || (mirror == 2 && dy > dx);
     const LinePoint& reference = second ? b : a;
@@ -275,11 +276,11 @@ void rewriteLineText(Widget widget, std::uint8_t keepText, short mirror, const L
       t[2] -= reference.z;
     }
   }
-  transformSize(&pictext.height);
-  pictext.placementFlag = dimension ? 43 : 0;
-  pictext.areaOffset = zeichnung.textParameters->Text_Area_Offset;
-  pictext.lineDistance = zeichnung.textParameters->Text_LineDistance;
-  std::snprintf(attribut, sizeof attribut, "%s", CreateDimTextAttributString(&pictext));
+  transformSize(&textRecord.height);
+  textRecord.placementFlag = dimension ? 43 : 0;
+  textRecord.areaOffset = zeichnung.textParameters->Text_Area_Offset;
+  textRecord.lineDistance = zeichnung.textParameters->Text_LineDistance;
+  std::snprintf(attribut, sizeof attribut, "%s", CreateDimTextAttributString(&textRecord));
   appendAttribute("addnewlinemanip");
 }
 

@@ -10,6 +10,7 @@
 #include "display_list.h"
 #include "drawing_checks.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "geometry.h"
 #include "view_geometry.h"
 
@@ -47,7 +48,8 @@ void moveScreenPoint(short mode, short level, short otherLevel, float* x, float*
 }
 
 void shiftText(float sign, const float* reference) {
-  for (float* p : {pictext.text1Position, pictext.text2Position})
+  TextRecord& text = currentTextRecord();
+  for (float* p : {text.text1Position, text.text2Position})
     for (int i = 0; i < 3; ++i) p[i] += sign * reference[i];
 }
 
@@ -100,6 +102,7 @@ short functionineinerbox_short(const ArrayDescriptor* planes_ad, const double* p
 }
 
 void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t entry) {
+  TextRecord& textRecord = currentTextRecord();
   using namespace placement_matrices;
   Widget widget = nullptr;
   tempscrn.entry = entry;
@@ -122,8 +125,8 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
           gettextrecord(&line.textPosition);
           const float reference[3] = {line.x1, line.y1, line.z1};
           shiftText(1, reference);
-          move(pictext.text1Position);
-          move(pictext.text2Position);
+          move(textRecord.text1Position);
+          move(textRecord.text2Position);
         }
         moveScreenPoint(mode, level, otherLevel, &line.x1, &line.y1, &line.z1);
         moveScreenPoint(mode, level, otherLevel, &line.x2, &line.y2, &line.z2);
@@ -147,8 +150,8 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
           gettextrecord(&textPosition);
           const float reference[3] = {first->x, first->y, first->z};
           shiftText(1, reference);
-          move(pictext.text1Position);
-          move(pictext.text2Position);
+          move(textRecord.text1Position);
+          move(textRecord.text2Position);
         }
         for (std::uint32_t k = 0; k < surface.edgeCount; ++k) {
           DisplaySurfaceEdge& e = surface.edges[k];

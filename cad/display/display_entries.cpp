@@ -7,6 +7,7 @@
 DisplayLineRecord& currentLineRecord() { return picline; }
 DisplaySurfaceRecord& currentSurfaceRecord() { return picsurf; }
 DisplayIndexRecord& currentIndexRecord() { return picindex; }
+TextRecord& currentTextRecord() { return pictext; }
 
 HeldDisplayEntry holdCurrentEntry() { return HeldDisplayEntry{picindex, picline}; }
 

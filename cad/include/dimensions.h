@@ -27,7 +27,7 @@ char* functionkomma2punkt_str(char* text);
 // a dimension text, any other text comes back unchanged (scratch ring).
 char* _Text2Mass(Widget widget, const char* text);
 
-// Fills pictext for a dimension with the two texts between the reference
+// Fills the current text record for a dimension with the two texts between the reference
 // points (x1, y1, z1) and (x2, y2, z2), (dx, dy, dz) the unit direction of
 // the line; *fits = 0 when text 1 fits between the points, else -1. The
 // attribute text (scratch ring).

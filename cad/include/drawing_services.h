@@ -9,6 +9,7 @@ typedef struct _WidgetRec* Widget;
 struct DisplayIndexRecord;
 struct DisplayLineRecord;
 struct DisplaySurfaceRecord;
+struct TextRecord;
 
 // Display-list and pick files.
 // Closes the six display-list files and every window's mouse file.
@@ -26,6 +27,9 @@ void qmCAD_PushPopPicsurf(DisplaySurfaceRecord* surface, short mode);
 // into *index and *line and saves its surface record; any other mode puts
 // *index and *line back and restores the surface record.
 void pushPopCurrentDisplayEntry(DisplayIndexRecord* index, DisplayLineRecord* line, short mode);
+// The display list's current text record: the text its readers leave and
+// its writers and the entity writers fill.
+TextRecord& currentTextRecord();
 
 // Writes the position file of every icon container with a shell window.
 void SaveIconPosition();

@@ -53,7 +53,8 @@ extern double qmDXF_TextAngle;
 
 // Groups 6 (line type), 8 (layer) and 62 (colour of the pen).
 void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer);
-// One TEXT of one line of pictext on the layer of the current display entry, at (x, y, z);
+// One TEXT of one line of the current text record on the layer of the current
+// display entry, at (x, y, z);
 // a dimension text is converted by _converttalvotext2dxftext_str.
 void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z);
 // One LINE, its points rounded to Dimension_Fineness when that is not 0;

@@ -46,7 +46,7 @@ std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
 
 // Lays the text out with the current drawing font into dtext, at (x, y) in
 // direction (cosine, sine) with the glyph scale; reads the area offset, the
-// line distance and the alignment of pictext.
+// line distance and the alignment of the current text record.
 void text2dtext(char* text, float x, float y, float cosine, float sine,
                 float glyphScale);
 // The attribute text of a text record ("tb4=..." with the items "t1=",

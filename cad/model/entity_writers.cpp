@@ -1,6 +1,6 @@
 // The entity writers of lines, help lines, arcs and texts. Each builds its
 // records in the current records (cadindex, linieheader, liniedata, arc,
-// matrix, pictext) and appends them to the target drawing in one pass: gap
+// matrix, the current text record) and appends them to the target drawing in one pass: gap
 // byte and geometry, attribute text, then the index record.
 #include "entity_writers.h"
 
@@ -9,6 +9,7 @@
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_fields.h"
@@ -43,7 +44,7 @@ constexpr char kRawSeparator[] =
     "Der Wert \"%s\" enthält \";\" oder \"=\"; diese Zeichen werden als \\059 und "
     "\\061 geschrieben.";
 
-constexpr std::size_t kTextSize = sizeof pictext.text1;  // 1280
+constexpr std::size_t kTextSize = sizeof(TextRecord::text1);  // 1280
 constexpr double kMinimumDirection = 0.00001;
 // Room for the gap byte, the largest line or arc geometry and its attribute
 // text: they go to the data file in one write.
@@ -217,6 +218,7 @@ std::int32_t addnewarc(float cx, float cy, float cz, float radius, float sweep,
 
 std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
                         float dy, float dz, std::int32_t* recordNumber) {
+  TextRecord& textRecord = currentTextRecord();
   const double ex = static_cast<double>(dx) - x;
   const double ey = static_cast<double>(dy) - y;
   const double ez = static_cast<double>(dz) - z;
@@ -239,39 +241,39 @@ std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
   if (qm_LoadActualTTFfont(font.c_str()) == nullptr) return 0;
   std::string decoded = passed;
   convertfromascii(decoded.data());
-  pictext.areaOffset = settings.Text_Area_Offset;
-  pictext.lineDistance = settings.Text_LineDistance;
+  textRecord.areaOffset = settings.Text_Area_Offset;
+  textRecord.lineDistance = settings.Text_LineDistance;
   text2dtext(decoded.data(), x, y, 1.0f, 0.0f, settings.Text_Size / cadm.glyphUnit);
   const double w = (static_cast<double>(dtext.maxX) - dtext.minX) * settings.Display_ReferenceScale;
   const float endX = static_cast<float>(x + w * ux);
   const float endY = static_cast<float>(y + w * uy);
   const float endZ = static_cast<float>(z + w * uz);
 
-  qm_field::fillFixed(pictext.textColorName, fillColor.c_str());
-  qm_field::fillFixed(pictext.outlineColorName, outlineColor.c_str());
-  qm_field::fillFixed(pictext.areaColorName, areaColor.c_str());
-  pictext.placementFlag = 0;
-  pictext.reference1[0] = x;
-  pictext.reference1[1] = y;
-  pictext.reference1[2] = z;
-  pictext.reference2[0] = endX;
-  pictext.reference2[1] = endY;
-  pictext.reference2[2] = endZ;
-  std::fill(std::begin(pictext.text1Position), std::end(pictext.text1Position), 0.0f);
-  pictext.height = settings.Text_Size;
-  pictext.areaMode = settings.Text_Area_Mode;
-  pictext.alignment = settings.Text_Alignment;
-  pictext.scaleFactor = static_cast<std::int16_t>(std::trunc(settings.Text_ReferenceScale));
-  pictext.dimensionValue = 0;
-  pictext.generation3Value = 0;
-  qm_field::fillFixed(pictext.text1, passed.c_str());
-  pictext.text1Length = static_cast<std::int16_t>(passed.size());
-  qm_field::fillFixed(pictext.text2, "");
-  pictext.text2Length = 0;
-  qm_field::fillFixed(pictext.fontName, font.c_str());
+  qm_field::fillFixed(textRecord.textColorName, fillColor.c_str());
+  qm_field::fillFixed(textRecord.outlineColorName, outlineColor.c_str());
+  qm_field::fillFixed(textRecord.areaColorName, areaColor.c_str());
+  textRecord.placementFlag = 0;
+  textRecord.reference1[0] = x;
+  textRecord.reference1[1] = y;
+  textRecord.reference1[2] = z;
+  textRecord.reference2[0] = endX;
+  textRecord.reference2[1] = endY;
+  textRecord.reference2[2] = endZ;
+  std::fill(std::begin(textRecord.text1Position), std::end(textRecord.text1Position), 0.0f);
+  textRecord.height = settings.Text_Size;
+  textRecord.areaMode = settings.Text_Area_Mode;
+  textRecord.alignment = settings.Text_Alignment;
+  textRecord.scaleFactor = static_cast<std::int16_t>(std::trunc(settings.Text_ReferenceScale));
+  textRecord.dimensionValue = 0;
+  textRecord.generation3Value = 0;
+  qm_field::fillFixed(textRecord.text1, passed.c_str());
+  textRecord.text1Length = static_cast<std::int16_t>(passed.size());
+  qm_field::fillFixed(textRecord.text2, "");
+  textRecord.text2Length = 0;
+  qm_field::fillFixed(textRecord.fontName, font.c_str());
 
   cadindex.applicationType = APPLICATION_TEXT;
-  const char* attribute = CreateDimTextAttributString(&pictext);
+  const char* attribute = CreateDimTextAttributString(&textRecord);
   const std::int32_t n = functionaddnewline_lng(x, y, z, endX, endY, endZ, zeichnung.Layer,
                                                 "opaque", "opaque", 0, 2, 1, attribute);
   if (n > 0 && recordNumber != nullptr) *recordNumber = n;

@@ -9,6 +9,7 @@
 #include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "geometry.h"
 #include "quantity_exchange.h"
 #include "surface_display.h"
@@ -134,10 +135,11 @@ std::size_t exportedText(const TextRecord& record) {
 
 void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t layer,
                 std::uint8_t applicationType) {
+  TextRecord& textRecord = currentTextRecord();
   if (zeichnung.textParameters == nullptr || zeichnung.textParameters->Flag_UseText == 0) return;
   std::int32_t position = line.textPosition;
   gettextrecord(&position);
-  const std::size_t size = exportedText(pictext);
+  const std::size_t size = exportedText(textRecord);
   char* const text = exportTextBytes;
   qmDXF_TextAngle = vektoren2winkelangabe_rechterhand_sng(line.x1, line.y1, line.x2, line.y2) *
                     57.29577951;
@@ -147,12 +149,12 @@ void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t lay
   // A line without length has no direction: the text then reads along +x.
   const double ux = length >= 0.00001 ? dx / length : 1.0;
   const double uy = length >= 0.00001 ? dy / length : 0.0;
-  const double h = static_cast<double>(pictext.height) * pictext.scaleFactor;
+  const double h = static_cast<double>(textRecord.height) * textRecord.scaleFactor;
   float x0 = line.x1, y0 = line.y1;
-  Calc2DAlignment(text, pictext.text1Position[0], pictext.text1Position[1],
-                  pictext.text1Position[2], line.x1, line.y1, &x0, &y0, static_cast<float>(uy),
+  Calc2DAlignment(text, textRecord.text1Position[0], textRecord.text1Position[1],
+                  textRecord.text1Position[2], line.x1, line.y1, &x0, &y0, static_cast<float>(uy),
                   static_cast<float>(ux), static_cast<float>(h));
-  const double step = pictext.lineDistance * h;
+  const double step = textRecord.lineDistance * h;
   // Each line ends at its line feed, turned into the end of its text.
   std::size_t start = 0;
   for (int k = 0; start < size; ++k) {
@@ -162,7 +164,7 @@ void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t lay
     if (feed == nullptr) break;
     start = static_cast<std::size_t>(feed - text) + 1;
   }
-  if (pictext.placementFlag == 0) return;
+  if (textRecord.placementFlag == 0) return;
   if (applicationType != APPLICATION_HELP_LINE)
     schreibedxflinie(file, line.pen, line.lineType, line.x1, line.y1, line.z1, line.x2, line.y2,
                      line.z2, layer);

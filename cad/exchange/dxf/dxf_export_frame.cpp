@@ -5,6 +5,7 @@
 
 #include "dimensions.h"
 #include "display_entries.h"
+#include "drawing_services.h"
 #include "layer_records.h"
 #include "qm_dates.h"
 #include "qm_dim.h"
@@ -397,17 +398,18 @@ const std::string& textFontValue(const TextRecord& record) {
 }  // namespace
 
 void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z) {
+  TextRecord& textRecord = currentTextRecord();
   dxf_groups::GroupBuffer out(file);
   out.text("0", "TEXT");
   dxf_groups::entityGroups(out, 2, 1, currentDisplayEntry().index.layer);
   out.real("10", x);
   out.real("20", y);
   out.real("30", z);
-  out.real("40", static_cast<double>(pictext.height) * pictext.scaleFactor);
+  out.real("40", static_cast<double>(textRecord.height) * textRecord.scaleFactor);
   out.text("41", "0.7");
-  const std::string& font = textFontValue(pictext);
+  const std::string& font = textFontValue(textRecord);
   if (!font.empty()) out.text("7", font.c_str(), font.size());
-  out.text("1", pictext.placementFlag != 0 ? _converttalvotext2dxftext_str(line) : line);
+  out.text("1", textRecord.placementFlag != 0 ? _converttalvotext2dxftext_str(line) : line);
   out.real("50", qmDXF_TextAngle);
   out.text("51", "0");
 }

@@ -105,8 +105,9 @@ DisplayLineRecord* symbolRows(ArrayDescriptor* rows_ad) {
 // The size of the current line's end symbols: its own text record's, or
 // the size stored with the line.
 float symbolSize() {
+  TextRecord& text = currentTextRecord();
   const DisplayLineRecord& current = currentLineRecord();
-  if (current.textPosition > 0) return static_cast<float>(pictext.scaleFactor) * pictext.height;
+  if (current.textPosition > 0) return static_cast<float>(text.scaleFactor) * text.height;
   return current.symbolSize;
 }
 
@@ -138,17 +139,18 @@ void drawEndSymbols(ViewRecord* view, float x1, float y1, float x2, float y2, fl
   }
 }
 
-// The text `which` (1 or 2) of pictext placed and drawn; text 1 is
+// The text `which` (1 or 2) of the current text record placed and drawn; text 1 is
 // converted to single bytes with its escapes decoded first.
 void plotText(Widget widget, ViewRecord* view, int which) {
+  TextRecord& textRecord = currentTextRecord();
   DisplayLineRecord& current = currentLineRecord();
-  char* text = which == 1 ? pictext.text1 : pictext.text2;
-  const std::size_t size = which == 1 ? sizeof pictext.text1 : sizeof pictext.text2;
+  char* text = which == 1 ? textRecord.text1 : textRecord.text2;
+  const std::size_t size = which == 1 ? sizeof textRecord.text1 : sizeof textRecord.text2;
   const std::size_t length = strnlen(text, size);
-  (which == 1 ? pictext.text1Length : pictext.text2Length) = static_cast<std::int16_t>(length);
+  (which == 1 ? textRecord.text1Length : textRecord.text2Length) = static_cast<std::int16_t>(length);
   if (length == 0) return;
   std::string copy(text, length);
-  const float* at = which == 1 ? pictext.text1Position : pictext.text2Position;
+  const float* at = which == 1 ? textRecord.text1Position : textRecord.text2Position;
   const DisplayLineRecord saved = current;
   float x = 0, y = 0, cosine = 1, sine = 0, size2 = 0, glyphScale = 0;
   const bool placed =
@@ -161,12 +163,13 @@ void plotText(Widget widget, ViewRecord* view, int which) {
 
 // Reads the current line's text record and decodes the escapes of text 1.
 void readTextRecord() {
+  TextRecord& text = currentTextRecord();
   const DisplayLineRecord& current = currentLineRecord();
   gettextrecord(&current.textPosition);
-  std::string converted(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+  std::string converted(text.text1, strnlen(text.text1, sizeof text.text1));
   convertfromascii(converted.data());
-  qm_field::fillFixed(pictext.text1, converted.c_str());
-  pictext.text1Length = static_cast<std::int16_t>(strnlen(pictext.text1, sizeof pictext.text1));
+  qm_field::fillFixed(text.text1, converted.c_str());
+  text.text1Length = static_cast<std::int16_t>(strnlen(text.text1, sizeof text.text1));
 }
 
 bool visibleInPicture(float p[6]) {
@@ -176,12 +179,13 @@ bool visibleInPicture(float p[6]) {
 // The two reference lines of a dimension, from the line's ends to its
 // reference points.
 void plotReferenceLines(ViewRecord* view, const DisplayLineRecord& line) {
+  TextRecord& text = currentTextRecord();
   DisplayLineRecord& current = currentLineRecord();
   if (currentDisplayEntry().index.displayKind != DISPLAY_KIND_DIMENSION || !windowShowsTexts())
     return;
-  if (pictext.kind <= 1) return;
-  const float* r1 = pictext.reference1;
-  const float* r2 = pictext.reference2;
+  if (text.kind <= 1) return;
+  const float* r1 = text.reference1;
+  const float* r2 = text.reference2;
   if (r1[0] + r1[1] + r1[2] == 0.0f && r2[0] + r2[1] + r2[2] == 0.0f) return;
   gettextrecord(&current.textPosition);
   current.endSymbol = 0;
@@ -284,10 +288,11 @@ void textplot(Widget widget, ViewRecord* view) {
 
 void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float y,
                      float cosine, float sine, float glyphScale) {
+  TextRecord& textRecord = currentTextRecord();
   DisplaySurfaceRecord& surface = currentSurfaceRecord();
   if (FFILE == nullptr) return;
   text2dtext(text, x, y, cosine, sine, glyphScale);
-  if (zeichnung.DISPLAY_TEXTAREA_FILLED != 0 && !plot_lines::invisibleColour(pictext.areaColorName)) {
+  if (zeichnung.DISPLAY_TEXTAREA_FILLED != 0 && !plot_lines::invisibleColour(textRecord.areaColorName)) {
     WindowRecord& window = plot_lines::plotWindow();
     const std::int16_t viewNumber = window.viewNumber;
     window.viewNumber = 1;  // the area lies in the picture plane already
@@ -311,12 +316,12 @@ void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float
       if (chara2xpoints(outline, edges.get(), glyph.sine, glyph.cosine) != 0 && surface.edgeCount > 0) {
         const int room2 = surface.edges_ad.upper[1] - surface.edges_ad.lower[1] + 1;
         const int count = std::min(static_cast<int>(surface.edgeCount), room2);
-        qm_field::fillFixed(surface.fillColorName, pictext.textColorName);
+        qm_field::fillFixed(surface.fillColorName, textRecord.textColorName);
         for (int i = 0; i < count; ++i) {
           const GlyphEdge& e = edges[static_cast<std::size_t>(i)];
           DisplaySurfaceEdge& edge = surface.edges[dim1(&surface.edges_ad, i)];
           edge = DisplaySurfaceEdge{};
-          qm_field::fillFixed(edge.colorName, pictext.outlineColorName);
+          qm_field::fillFixed(edge.colorName, textRecord.outlineColorName);
           edge.x = glyph.x + glyph.scale * e.x0;
           edge.y = glyph.y + glyph.scale * e.y0;
           edge.z = 0;
