@@ -1071,7 +1071,33 @@ void clickMiddle(Display* display, const Origin& part) {
   clickAt(display, part, static_cast<int>(part.width / 2), static_cast<int>(part.height / 2));
 }
 
-// Gives a key while the pointer stands over the middle of the area. The
+// A point of the area (area coordinates) that no other shown window
+// covers: under a window manager a box may be placed anywhere over the
+// area, and a key given with the pointer over it goes to the box. The
+// middle when it is free, else a point near a corner or an edge.
+std::pair<int, int> uncoveredPointOf(Display* display, Window frame, const Origin& area) {
+  const int w = static_cast<int>(area.width), h = static_cast<int>(area.height);
+  const std::pair<int, int> candidates[] = {{w / 2, h / 2},     {w / 8, h * 7 / 8},
+                                            {w * 7 / 8, h * 7 / 8}, {w / 2, h * 7 / 8},
+                                            {w / 8, h / 2},     {w * 7 / 8, h / 2},
+                                            {w / 8, h / 8},     {w * 7 / 8, h / 8}};
+  std::vector<Origin> others;
+  for (Window shown : viewableWindows(display))
+    if (shown != frame) others.push_back(originOf(display, shown));
+  // A window manager's frame reaches a little beyond its client.
+  const int margin = 12, title = 40;
+  for (const auto& [x, y] : candidates) {
+    const int rootX = area.x + x, rootY = area.y + y;
+    const bool covered = std::any_of(others.begin(), others.end(), [&](const Origin& other) {
+      return rootX >= other.x - margin && rootX < other.x + static_cast<int>(other.width) + margin &&
+             rootY >= other.y - title && rootY < other.y + static_cast<int>(other.height) + margin;
+    });
+    if (!covered) return {x, y};
+  }
+  return {w / 2, h / 2};
+}
+
+// Gives a key while the pointer stands over a free point of the area. The
 // pointer enters the area anew (from just above it), as a user's hand does:
 // under a window manager a box that opened took the keyboard focus, and the
 // program takes it back when the pointer enters the drawing area. The
@@ -1083,8 +1109,9 @@ void keyOverArea(Display* display, Window frame, const Origin& area, const char*
   Window focus = 0;
   bool focused = false;
   while (!focused && std::chrono::steady_clock::now() < deadline) {
-    pointerTo(display, area, static_cast<int>(area.width / 2), -3);
-    pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
+    const auto [x, y] = uncoveredPointOf(display, frame, area);
+    pointerTo(display, area, x, -3);
+    pointerTo(display, area, x, y);
     focused = talvo_test::focusReached(display, frame, 1000, &focus);
   }
   ASSERT_TRUE(focused) << "the keyboard focus to the frame before " << key << ": still at "
