@@ -9,13 +9,6 @@ DisplaySurfaceRecord& currentSurfaceRecord() { return picsurf; }
 DisplayIndexRecord& currentIndexRecord() { return picindex; }
 TextRecord& currentTextRecord() { return pictext; }
 
-HeldDisplayEntry holdCurrentEntry() { return HeldDisplayEntry{picindex, picline}; }
-
-void restoreCurrentEntry(const HeldDisplayEntry& held) {
-  picindex = held.index;
-  picline = held.line;
-}
-
 HeldSurfaceRecord::HeldSurfaceRecord() { qmCAD_PushPopPicsurf(&picsurf, 0); }
 HeldSurfaceRecord::~HeldSurfaceRecord() { qmCAD_PushPopPicsurf(&picsurf, 1); }
 

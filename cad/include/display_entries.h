@@ -214,15 +214,6 @@ DisplayLineRecord& currentLineRecord();
 DisplaySurfaceRecord& currentSurfaceRecord();
 DisplayIndexRecord& currentIndexRecord();
 
-// The current entry's index and line record, to put back after work that
-// reads other entries.
-struct HeldDisplayEntry {
-  DisplayIndexRecord index{};
-  DisplayLineRecord line{};
-};
-HeldDisplayEntry holdCurrentEntry();
-void restoreCurrentEntry(const HeldDisplayEntry& held);
-
 // Holds the current surface record on the surface stack for its life and
 // puts it back at its end.
 class HeldSurfaceRecord {
