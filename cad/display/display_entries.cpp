@@ -6,7 +6,6 @@
 
 DisplayLineRecord& currentLineRecord() { return picline; }
 DisplaySurfaceRecord& currentSurfaceRecord() { return picsurf; }
-DisplayIndexRecord& currentIndexRecord() { return picindex; }
 TextRecord& currentTextRecord() { return pictext; }
 
 HeldSurfaceRecord::HeldSurfaceRecord() { qmCAD_PushPopPicsurf(&picsurf, 0); }

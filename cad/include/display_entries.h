@@ -207,12 +207,11 @@ bool forEachSurfaceSide(const DisplaySurfaceRecord& surface, Side&& side) {
   return false;
 }
 
-// The current records of the display list: the line, surface and index
-// record its readers leave and its drawing functions read ("the current
-// entry"). Callers above the display reach them only through these.
+// The current records of the display list: the line and surface record
+// its readers leave and its drawing functions read ("the current entry").
+// Callers above the display reach them only through these.
 DisplayLineRecord& currentLineRecord();
 DisplaySurfaceRecord& currentSurfaceRecord();
-DisplayIndexRecord& currentIndexRecord();
 
 // Holds the current surface record on the surface stack for its life and
 // puts it back at its end.
