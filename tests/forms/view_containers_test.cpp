@@ -3,6 +3,7 @@
 // loop or by a queued answer, closing into a restore button, pending
 // clears, the first-raise blink, window activation and the delete entry.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -207,7 +208,14 @@ TEST_F(ViewContainers, ClosedKeepSizeViewLeavesARestoreButtonThatAppliesThePendi
   EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view->shell); }, 10000));
 }
 
-TEST_F(ViewContainers, FirstRaiseOfALargeViewBlinksItsFocusedField) {
+// Reads the field's colour off the screen: on a display of its own, where no
+// other test's window can cover the field or show yellow in its place.
+class ViewContainersOnOwnDisplay : public ViewContainers {
+ protected:
+  const talvo_test::PrivateDisplay server_;
+};
+
+TEST_F(ViewContainersOnOwnDisplay, FirstRaiseOfALargeViewBlinksItsFocusedField) {
   ViewRecord*& large = builtView(kContainerDialog, 21);
   const auto [firstSeconds, firstYellow] = raiseWatchingForYellow(large);
   EXPECT_TRUE(firstYellow);
