@@ -364,6 +364,44 @@ TEST_F(MainWindow, ProgramLogoLookedForInHomeThenInUseDirectory) {
   }
 }
 
+// The shipped logo in the started frame, with the frame's fonts and the
+// shipped supplier's web address: the version label stands inside the
+// logo, its right and bottom edges on the picture's (a logo narrower than
+// the label would push it out over the left edge).
+TEST(ShippedLogo, HoldsItsVersionLabelInside) {
+  const talvo_test::PrivateDisplay server;
+  ASSERT_TRUE(talvo_test::startCadFrame("shippedlogo"));
+  setProgrammName("Talvo");
+  const std::string shipped = std::string(TALVO_SOURCE_DIR) + "/share/";
+  talvo_test::writeFile(talvo_test::qmDir("QM_QUM") + "/supplier.ini",
+                        talvo_test::readFile(shipped + "supplier.ini"));
+  talvo_test::writeFile(talvo_test::qmDir("QM_USE") + "/.Talvo.xpm",
+                        talvo_test::readFile(shipped + ".Talvo.xpm"));
+  Widget logo = DisplayProgrammLogo(qmWidget_MainForm);
+  ASSERT_NE(logo, nullptr);
+  talvo_test::settle(qmWidget_TopLevel);
+  Widget image = XtNameToWidget(logo, "intro_pixmap");
+  Widget label = XtNameToWidget(logo, "intro_label");
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(labelText(label).find("www.example.com"), std::string::npos) << labelText(label);
+  struct Box {
+    int left, top, right, bottom;
+  };
+  const auto boxOf = [](Widget widget) {
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0, border = 0;
+    XtVaGetValues(widget, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height,
+                  XmNborderWidth, &border, nullptr);
+    return Box{x, y, x + width + 2 * border, y + height + 2 * border};
+  };
+  const Box picture = boxOf(image), version = boxOf(label);
+  EXPECT_GE(version.left, 0);
+  EXPECT_GE(version.top, 0);
+  EXPECT_EQ(version.right, picture.right);
+  EXPECT_EQ(version.bottom, picture.bottom);
+}
+
 // The one test that pays the start-up logo's 3 s of processor time.
 TEST_F(MainWindow, StartupLogoStaysThreeSecondsOfProcessorTime) {
   const std::clock_t start = std::clock();
