@@ -5,6 +5,7 @@
 // the cell editor edits the whole UTF-8 text, and rows keep their texts
 // through swaps and sorts.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "german_strings.h"
@@ -90,8 +91,12 @@ Ink cutToInk(int width, int height, const std::function<bool(int, int)>& inked) 
   return ink;
 }
 
+// On a display of its own: the cell editor's pixels are read off its window,
+// which another test's window could cover on the shared display.
 class MatrixText : public ::testing::Test {
  protected:
+  const talvo_test::PrivateDisplay server_;
+
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;

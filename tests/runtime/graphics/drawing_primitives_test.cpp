@@ -3,6 +3,7 @@
 // texts and dialog samples in Xlib; lights, materials, grey pixels and the
 // hatch offset.
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_display_records.h"
@@ -390,6 +391,9 @@ TEST(DrawingPrimitives, OpenGlLinesPointsTextsAndLights) {
 // Dash lists, widths, points, texts and the cache on the Xlib path, and the
 // dialog samples of pens and line types.
 TEST(DrawingPrimitives, XlibDashesPointsTextsAndWidgetSamples) {
+  // The widget samples are read off a window, which another test's window
+  // could cover on the shared display.
+  const talvo_test::PrivateDisplay server;
   TALVO_REQUIRE_DISPLAY(dpy);
   ASSERT_TRUE(talvo_test::startDrawingFrame("primitives_xlib", true));
   ASSERT_EQ(qmDriver.glxInUse, 0);
