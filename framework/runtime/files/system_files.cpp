@@ -54,16 +54,18 @@ std::vector<std::string> splitFields(const std::string& line, const char* separa
   return fields;
 }
 
-// Reads the file line by line without line ends and hands each to `take`.
+// Reads the file line by line without line ends and hands each to `take`;
+// false when the file cannot be opened.
 template <typename Take>
-void readLines(const char* path, Take take) {
+bool readLines(const char* path, Take take) {
   const PlainStream file = qm_OpenStream(path, "r");
-  if (!file) return;
+  if (!file) return false;
   char buffer[kProbeLine];
   while (std::fgets(buffer, sizeof buffer, file.get()) != nullptr) {
     b_crlfcut(buffer);
     if (!take(std::string(buffer))) break;
   }
+  return true;
 }
 
 // The id field as a number; ids are compared whole before they are kept in
@@ -197,15 +199,8 @@ char* getnode4htmlbrowser(const char* path, const char* term) {
   framed += qm_field::orEmpty(qmRpt_ConvertUTF8_2_HTML(qm_field::orEmpty(term)));
   framed += '<';
 
-  if (!qm_OpenStream(file.c_str(), "r")) {
-    std::string trace = "Kann Datei [" + file;
-    trace += "] nicht finden\n";
-    ctrace(1, trace.c_str());
-    return qm_StrAlloc("getnode4htmlbrowser", "index.html");
-  }
-
   std::string node;
-  readLines(file.c_str(), [&](const std::string& line) {
+  const bool opened = readLines(file.c_str(), [&](const std::string& line) {
     if (line.find(framed) == std::string::npos) return true;
     static const std::string kLink = "HREF=\"";
     const std::size_t link = line.find(kLink);
@@ -216,6 +211,12 @@ char* getnode4htmlbrowser(const char* path, const char* term) {
     }
     return false;
   });
+  if (!opened) {
+    std::string trace = "Kann Datei [" + file;
+    trace += "] nicht finden\n";
+    ctrace(1, trace.c_str());
+    return qm_StrAlloc("getnode4htmlbrowser", "index.html");
+  }
   if (node.empty()) {
     std::string trace = "Online-Hilfe: Begriff [" + framed;
     trace += "] in [";

@@ -223,9 +223,7 @@ int erase_view_cb(Widget widget, ViewRecord* view, XtPointer) {
                qm_LangTrans("Sie löschen unwiderruflich Ihre Eingaben aus der Datenbank."),
                0) != -1)
     return 0;
-  return office::masterNumber(widget, view, office::mailerFields[office::kMailerNumberField],
-                              "mailerhdr", "NR")
-                 .empty()
-             ? 0
-             : 1;
+  const std::string number = office::masterNumber(
+      widget, view, office::mailerFields[office::kMailerNumberField], "mailerhdr", "NR");
+  return number.empty() ? 0 : 1;
 }
