@@ -1,6 +1,7 @@
 // Dimension texts and dimension lines: a length as the drawing's dimension
-// text, the text record of a dimension filled into the current text record, and the writers
-// that append dimension lines (application type 6) through the line writer.
+// text, the text record of a dimension filled into the current text record,
+// and the writers that append dimension lines (application type 6) through
+// the line writer.
 #include "dimensions.h"
 
 #include "display_list.h"
@@ -147,7 +148,8 @@ int writeAxisDimension(Widget widget, float from, float to, const float (&a)[3],
   return n > 0 ? 1 : 0;
 }
 
-// Rewrites record n's texts through `change` (on the current text record) and draws it again.
+// Rewrites record n's texts through `change` (on the current text record)
+// and draws it again.
 template <typename Change>
 std::int32_t rewriteTexts(Widget widget, std::int32_t record, const char* function,
                           Change change) {

@@ -120,7 +120,8 @@ const AreaRow kAreaRows[] = {
 #undef TEXT_NAME
 #undef DIMENSION_NAME
 
-// Copies the settings of area `code` (0: every row) into the current text record.
+// Copies the settings of area `code` (0: every row) into the current text
+// record.
 void copyArea(bool dimension, short code) {
   for (const AreaRow& row : kAreaRows) {
     if (code != 0 && code != row.code) continue;
@@ -157,9 +158,9 @@ void changeDimensionHeader(const IndexRecord& entry, short code) {
     rewriteDimensionHeader<kArcRecordSize, ArcRecord>(entry.dataOffset, code);
 }
 
-// Fits the carrier line of text record n to its text as the current text record now holds
-// it: from its start S along its direction to the width of the laid-out
-// text times the display reference scale.
+// Fits the carrier line of text record n to its text as the current text
+// record now holds it: from its start S along its direction to the width
+// of the laid-out text times the display reference scale.
 void fitCarrierLine(long n) {
   TextRecord& textRecord = currentTextRecord();
   if (functionreadindex_short(&n) == 0 || functionreadlinie_short() == 0) return;

@@ -27,7 +27,8 @@ namespace {
 
 constexpr char kTextSurfacesSource[] = "tlv4txt1-funcs";
 
-// Text 1 of the current text record with its escapes decoded, put back with its length.
+// Text 1 of the current text record with its escapes decoded, put back
+// with its length.
 void decodeUpperText() {
   TextRecord& text = currentTextRecord();
   std::string converted(text.text1, strnlen(text.text1, sizeof text.text1));

@@ -1,7 +1,7 @@
 // The entity writers of lines, help lines, arcs and texts. Each builds its
 // records in the current records (cadindex, linieheader, liniedata, arc,
-// matrix, the current text record) and appends them to the target drawing in one pass: gap
-// byte and geometry, attribute text, then the index record.
+// matrix, the current text record) and appends them to the target drawing
+// in one pass: gap byte and geometry, attribute text, then the index record.
 #include "entity_writers.h"
 
 #include "entity_append.h"

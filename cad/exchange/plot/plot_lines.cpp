@@ -139,8 +139,8 @@ void drawEndSymbols(ViewRecord* view, float x1, float y1, float x2, float y2, fl
   }
 }
 
-// The text `which` (1 or 2) of the current text record placed and drawn; text 1 is
-// converted to single bytes with its escapes decoded first.
+// The text `which` (1 or 2) of the current text record placed and drawn;
+// text 1 is converted to single bytes with its escapes decoded first.
 void plotText(Widget widget, ViewRecord* view, int which) {
   TextRecord& textRecord = currentTextRecord();
   DisplayLineRecord& current = currentLineRecord();
