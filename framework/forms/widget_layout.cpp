@@ -203,8 +203,10 @@ void qmVw_RightOffset(Widget widget, short offset) {
 
 void qmVw_Align2LeftOppositeWidget(Widget widget, Widget other) {
   if (!present(widget, kNullWidget) || !present(other, kNullAnchor)) return;
+  // The edges line up: an offset the widget kept from its placement would
+  // move it off the other's edge.
   XtVaSetValues(widget, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, other,
-                nullptr);
+                XmNleftOffset, 0, nullptr);
 }
 
 void qmVw_Align2LowerWidget(Widget upper, Widget lower, short offset) {

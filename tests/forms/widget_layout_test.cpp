@@ -203,3 +203,15 @@ TEST_F(WidgetLayout, StackingTwoWidgetsAttachesTheUpperToTheLower) {
   EXPECT_EQ(offset, 7);
   EXPECT_EQ(boxOf(upper).y + boxOf(upper).height + 7, boxOf(lower).y);
 }
+
+TEST_F(WidgetLayout, AnOppositeAttachmentLinesTheLeftEdgesUp) {
+  Widget above = button("oben");
+  Widget below = button("unten");
+  XtVaSetValues(above, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 40, nullptr);
+  XtVaSetValues(below, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 120, XmNtopAttachment,
+                XmATTACH_FORM, XmNtopOffset, 50, nullptr);
+  qmVw_Align2LeftOppositeWidget(below, above);
+  EXPECT_EQ(attachment(below, XmNleftAttachment), XmATTACH_OPPOSITE_WIDGET);
+  EXPECT_EQ(boxOf(below).x, boxOf(above).x);
+  EXPECT_EQ(boxOf(below).x, 40);
+}

@@ -158,6 +158,23 @@ TEST_F(AddressForm, KeyFieldsTakeInputOnlyWhileTheAddressIsNew) {
   for (short key : keys) EXPECT_EQ(view->fields[key]->locked, 0) << "cleared: field " << key;
 }
 
+// The memo stands under "Notiz 2", its left edge on that field's, and
+// reaches the page's right and bottom edges.
+TEST_F(AddressForm, TheMemoFillsTheRestOfItsPageUnderTheSecondNote) {
+  ViewRecord* view = open();
+  ASSERT_NE(view, nullptr);
+  Widget memo = XtParent(view->fields[fieldOf(view, "MEMO")]->widget);
+  Widget note = view->fields[fieldOf(view, "NOTIZ2")]->widget;
+  unsigned char right = 0, bottom = 0;
+  Position memoX = 0, noteX = 0;
+  XtVaGetValues(memo, XmNrightAttachment, &right, XmNbottomAttachment, &bottom, XmNx, &memoX,
+                nullptr);
+  XtVaGetValues(note, XmNx, &noteX, nullptr);
+  EXPECT_EQ(memoX, noteX);
+  EXPECT_EQ(right, XmATTACH_FORM);
+  EXPECT_EQ(bottom, XmATTACH_FORM);
+}
+
 TEST_F(AddressForm, LetterSalutationOffersTheThreeProposalsInOrder) {
   ViewRecord* view = open();
   ASSERT_NE(view, nullptr);
