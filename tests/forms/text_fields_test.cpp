@@ -140,6 +140,7 @@ TEST_F(TextFields, KeystrokesAreFilteredAndRewrittenByType) {
   };
   const Case cases[] = {
       {upper, "a", "A"},         {upper, "\"", "\""},     {upper, "x\ny", ""},
+      {upper, "grün straße", "GRÜN STRASSE"},
       {yesNo, "1", "J"},         {yesNo, "x", "N"},       {yesNo, "j", "J"},
       {number, "a", ""},         {number, "-1,5", "-1,5"}, {integer, ",", ""},
       {integer, ".", ""},        {integer, "-12", "-12"}, {note, "\1", "#"},
