@@ -511,16 +511,7 @@ class AddressFormEndToEnd : public AddressEvents {
  protected:
   const talvo_test::PrivateDisplay ownDisplay_;
 
-  void focusIn(Widget widget) {
-    XSetInputFocus(XtDisplay(view_->shell), XtWindow(view_->shell), RevertToParent, CurrentTime);
-    talvo_test::settle(shell_);
-    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
-    talvo_test::settle(shell_);
-  }
-  void type(Widget field, const std::string& text, const std::string& shows) {
-    ASSERT_TRUE(talvo_test::typeInto(field, text, shows));
-    talvo_test::settle(shell_);
-  }
+  void focusIn(Widget widget) { OfficeScreenTest::focusIn(view_->shell, widget); }
 };
 
 TEST_F(AddressFormEndToEnd, TypedAddressIsSavedWithTheNextDebtorNumberForClientOneOnly) {
