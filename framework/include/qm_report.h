@@ -248,7 +248,8 @@ int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
 // Ends the current document: 1 for a document break (the next document
 // follows in the same print job), 0 at the report end. With fax and e-mail
 // output every document ends with the trailer and, when something was
-// printed, is sent at once; the spool then starts a fresh document and
+// printed, is sent at once (not when a write into its spool failed: that
+// is reported with code 1); the spool then starts a fresh document and
 // "printed" tells whether the sending succeeded.
 void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
 // The print range dialog "Druckbereich": shows the view's range texts
@@ -263,7 +264,8 @@ bool qmRp_SendTelefax(Widget parent, ViewRecord* view);
 // mode (after the conversion): 1 lpr per copy (options split at blanks,
 // quotes group), 2 a copy into a chosen file, 3 the viewer, 4 and 5 the
 // report of the sending, 6 kprinter. A failed conversion, print or copy
-// shows its message and keeps the spool.
+// shows its message and keeps the spool. A spool cut by a failed write (a
+// full disk) is reported with code 1 and goes nowhere.
 void qmRp_DispatchOutput(Widget parent, ViewRecord* view);
 // Ends the report: footers, last document, output, reset of levels, slots,
 // keys and column buffers; the output mode becomes 0.

@@ -255,11 +255,12 @@ void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag) {
     report.line = 0.0f;
   }
   if (report.printed == 0 || !sending) return;
-  qm_report::closeSpool(report);
+  // A document cut by a failed write (reported) is not sent.
+  const bool whole = qm_report::closeSpool(report);
   bool sent = false;
-  if (report.outputMode == 4) {
+  if (whole && report.outputMode == 4) {
     sent = qmRp_SendTelefax(parent, view);
-  } else {
+  } else if (whole) {
     sent = qmRp_SendLetterEmail(parent, view, qmRp_recipients.emailName,
                                 qmRp_recipients.emailAddress, qm_MandantValue("EMAIL"),
                                 qmRp_recipients.emailSubject, report.spoolName);
@@ -276,9 +277,11 @@ void qmRp_DispatchOutput(Widget parent, ViewRecord* view) {
   if (view == nullptr) return;
   ReportState& report = view->report;
   qm_WaitingCursor(parent, false);
-  qm_report::closeSpool(report);
+  const bool whole = qm_report::closeSpool(report);
   closefile(&qmRp_process.failureLog);
   const bool sending = report.outputMode == 4 || report.outputMode == 5;
+  // A spool cut by a failed write (reported) goes nowhere.
+  if (!whole) report.printed = 0;
 
   if (report.printed == 0) {
     if (qmRp_process.failureCount > 0 && sending) {

@@ -2,6 +2,7 @@
 #include "report_spool.h"
 
 #include "qm_encodings.h"
+#include "qm_error.h"
 #include "qm_format.h"
 #include "qm_files.h"
 #include "qm_messages.h"
@@ -9,7 +10,9 @@
 #include "qm_numtext.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_vdisk.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdarg>
 #include <cstdio>
@@ -73,7 +76,7 @@ std::FILE* spoolBufferBorrower = nullptr;
 }  // namespace
 
 std::FILE* openSpool(ReportState& report) {
-  closeSpool(report);
+  static_cast<void>(closeSpool(report));  // one left open is given up
   report.spool = openoutput(report.spoolName, talvosys.VirtuellerSpeicher_Klein);
   if (report.spool != nullptr && spoolBufferBorrower == nullptr &&
       std::setvbuf(report.spool, spoolBuffer, _IOFBF, kSpoolBufferSize) == 0)
@@ -81,15 +84,23 @@ std::FILE* openSpool(ReportState& report) {
   return report.spool;
 }
 
-void closeSpool(ReportState& report) {
-  if (report.spool == nullptr) return;
+bool closeSpool(ReportState& report) {
+  if (report.spool == nullptr) return true;
   std::FILE* const closed = report.spool;
   if (held.file == closed) {
     writeHeld();
     held.file = nullptr;
   }
-  closefile(&report.spool);
+  // The spool is a plain stream ("w"): a refused write leaves its error
+  // mark, and what the buffer still holds is written by the flush. Its own
+  // close is checked too (a network file system reports there).
+  assert(vdisk_fhandle_finden(closed) < 0);
+  bool whole = std::fflush(closed) == 0 && std::ferror(closed) == 0;
+  report.spool = nullptr;
+  whole = std::fclose(closed) == 0 && whole;
   if (closed == spoolBufferBorrower) spoolBufferBorrower = nullptr;
+  if (!whole) qm_Error(QM_ERR_WRITE, report.spoolName, "vrn4report", "closeSpool", __LINE__);
+  return whole;
 }
 
 SpoolHold::SpoolHold() { ++held.depth; }
