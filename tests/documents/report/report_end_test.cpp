@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "output_programs.h"
+#include "small_disk.h"
 
 #include "qm_answers.h"
 #include "qm_mail.h"
@@ -217,6 +218,138 @@ TEST_F(ReportEnd, MailedDocumentsAreReportedAndFailuresShownWithTheLog) {
   EXPECT_EQ(programs_.runs("sendmail").size(), 1u);
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Versand/Ausdruck");
   EXPECT_TRUE(contains(readFile(qmRp_process.failureLogPath), "(1)\tSchulz, a@b.c\n"));
+}
+
+// A temporary folder and a chosen file named with a blank, umlauts and ß:
+// lpr, the PDF converter ps2pdf13 (the real one), the copy and sendmail get
+// every name whole.
+TEST_F(ReportEnd, NamesWithABlankUmlautsAndSharpSReachTheOutsideProgramsWhole) {
+  exec("alter table mandant add EMAIL varchar(40)");
+  exec("update mandant set EMAIL='buero@example.com'");
+  loadClient();
+  const std::string tmp = workPath("Büro Süß/tmp ä");
+  std::filesystem::create_directories(tmp);
+  qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp);
+  const std::string chosen = workPath("Ablage Größe");
+  std::filesystem::create_directories(chosen);
+  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], chosen);
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* conversion;
+  };
+  const Case cases[] = {
+      {"lpr", "1", "0"},
+      {"lpr of the PDF", "1", "3"},
+      {"a copy of the PDF into a chosen file", "2", "3"},
+      {"mail", "5", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    talvo_test::OutputPrograms programs;
+    programs.record("lpr");
+    programs.record("sendmail");
+    Values values;
+    values.mode = c.mode;
+    values.conversion = c.conversion;
+    runReport(values);
+    ASSERT_EQ(spool_.rfind(tmp + "/", 0), 0u) << spool_;
+    const std::string mode = c.mode;
+    if (mode == "2") {
+      qm_QueueAnswer(-1);
+      qm_QueueTextAnswer((chosen + "/Plan Süd ß").c_str());
+    }
+    if (mode == "5") {
+      qmRp_SetEmailAddress("Meier", "meier@example.com", "Angebot");
+      qm_QueueAnswer(1);  // the report window
+    }
+    const std::size_t mark = talvo_test::traceMark();
+    qmRp_Finish(nullptr, view_, nullptr);
+    const std::string traced = talvo_test::traceSince(mark);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << traced;
+    const std::string pdf = spool_ + ".pdf";
+    if (mode == "1") {
+      const std::string printed = std::string(c.conversion) == "3" ? pdf : spool_;
+      ASSERT_EQ(programs.runs("lpr").size(), 1u) << traced;
+      EXPECT_EQ(programs.runs("lpr")[0].back(), printed);
+      EXPECT_EQ(readFile(printed).rfind(std::string(c.conversion) == "3" ? "%PDF-" : "%!PS", 0),
+                0u);
+    } else if (mode == "2") {
+      EXPECT_EQ(readFile(chosen + "/Plan Süd ß.pdf").rfind("%PDF-", 0), 0u) << traced;
+    } else {
+      ASSERT_EQ(programs.runs("sendmail").size(), 1u) << traced;
+      EXPECT_TRUE(contains(programs.input("sendmail", 1), "name=\"anhang.pdf\"")) << traced;
+    }
+  }
+}
+
+// A report larger than the disk of its spool: the write that fails on the
+// way is reported with code 1 and the spool's path, and the cut spool is
+// neither converted nor printed, copied, mailed or handed to kprinter. The
+// same report on a roomy disk goes out (the first row).
+TEST_F(ReportEnd, ASpoolCutByAFullDiskIsReportedAndGoesNowhere) {
+  constexpr std::size_t kDiskBytes = 128 * 1024;
+  talvo_test::SmallDisk disk(kDiskBytes);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  exec("alter table mandant add EMAIL varchar(40)");
+  exec("update mandant set EMAIL='buero@example.com'");
+  loadClient();
+  const std::string roomy = tmpFolder();
+  const std::string chosen = workPath("ablage");
+  std::filesystem::create_directories(chosen);
+  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], chosen);
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* conversion;
+    bool full;
+  };
+  const Case cases[] = {
+      {"lpr, a roomy disk", "1", "0", false},
+      {"lpr", "1", "0", true},
+      {"lpr of the PDF", "1", "3", true},
+      {"a copy of the PDF into a chosen file", "2", "3", true},
+      {"mail, document by document", "5", "0", true},
+      {"kprinter", "6", "0", true},
+  };
+  std::size_t wholeBytes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    talvo_test::OutputPrograms programs;
+    for (const char* name : {"lpr", "sendmail", "kprinter"}) programs.record(name);
+    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], c.full ? disk.path() : roomy);
+    Values values;
+    values.mode = c.mode;
+    values.conversion = c.conversion;
+    runReport(values);
+    if (std::string(c.mode) == "5") qmRp_SetEmailAddress("Meier", "meier@example.com", "Angebot");
+    for (int line = 0; line < 3000; ++line)
+      qmRp_String(nullptr, ("Position " + std::to_string(line) + ": Kostenaufstellung").c_str(),
+                  view_);
+    if (c.full) qm_QueueAnswer(1);  // the error window's OK
+    const std::size_t mark = talvo_test::traceMark();
+    qmRp_Finish(nullptr, view_, nullptr);
+    const std::string traced = talvo_test::traceSince(mark);
+    const std::size_t spoolBytes = talvo_test::readFile(spool_).size();
+    if (!c.full) {
+      ASSERT_EQ(programs.runs("lpr").size(), 1u) << traced;
+      wholeBytes = spoolBytes;
+      ASSERT_GT(wholeBytes, 2 * kDiskBytes) << "the report is larger than the small disk";
+      continue;
+    }
+    EXPECT_GT(spoolBytes, 0u) << "the disk filled up on the way";
+    EXPECT_LT(spoolBytes, wholeBytes) << "the spool is cut";
+    for (const char* name : {"lpr", "sendmail", "kprinter"})
+      EXPECT_TRUE(programs.runs(name).empty()) << name << " got the cut spool\n" << traced;
+    EXPECT_TRUE(std::filesystem::is_empty(chosen)) << "a cut spool was copied";
+    EXPECT_FALSE(fileExists(spool_ + ".pdf")) << "a cut spool was converted";
+    EXPECT_EQ(view_->report.printed, 0);
+    const std::size_t reported = traced.find(spool_);
+    ASSERT_NE(reported, std::string::npos) << "the write error names the spool\n" << traced;
+    EXPECT_EQ(talvo_test::occurrences(traced, "closeSpool"), 1u) << traced;
+    EXPECT_EQ(qmVw_LastInformationWindowCall().title, "system");
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "the error window was shown";
+  }
 }
 
 TEST_F(ReportEnd, TheReportEndFreesTheColumnBuffersAndResetsTheLevels) {
