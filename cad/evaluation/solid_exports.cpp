@@ -12,14 +12,20 @@
 
 #include "qm_colour_functions.h"
 #include "qm_error.h"
+#include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_files.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
 #include "qm_messages.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "qm_widgets.h"
+#include "qm_windows.h"
+
+#include <Xm/Xm.h>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +44,10 @@ constexpr const char* kDxfSource = "tlv42dxf";
 constexpr const char* kPlainLayer = "White_F2";
 constexpr const char* kOpenPartsLeftOut =
     "STL: %d Dreiecke offener Flächen oder Körper wurden nicht geschrieben.";
+constexpr const char* kOpenPartOfEntry = "Eintrag %s: %d Dreiecke";
+constexpr const char* kOpenPartOfEntries = "Einträge %s: %d Dreiecke";
+constexpr const char* kMoreOpenParts = "und %d weitere offene Teile";
+constexpr std::size_t kListedOpenParts = 20;
 
 using Point = std::array<float, 3>;
 
@@ -205,10 +215,18 @@ void dropSharedTriangles(std::vector<SolidTriangle>& triangles) {
   triangles.resize(kept);
 }
 
+// A part left out: the entries its triangles came from, ascending, and the
+// count of its triangles.
+struct OpenPart {
+  std::vector<std::uint32_t> entries;
+  std::size_t triangles = 0;
+};
+
 // Keeps the closed parts: the sets of triangles joined by their edges in
-// which every edge belongs to exactly two triangles. A flat surface or a
-// solid left open is not written; the count of triangles left out.
-std::size_t keepClosedParts(std::vector<SolidTriangle>& triangles) {
+// which every edge belongs to exactly two triangles. A flat surface, a
+// solid left open or one with an edge of three or more triangles is not
+// written; the parts left out, in the order of their first triangles.
+std::vector<OpenPart> keepClosedParts(std::vector<SolidTriangle>& triangles) {
   const std::size_t count = triangles.size();
   KeyGroups<6> byEdge(3 * count);  // entry 3 i + k: edge k of triangle i
   for (const SolidTriangle& t : triangles) {
@@ -239,12 +257,51 @@ std::size_t keepClosedParts(std::vector<SolidTriangle>& triangles) {
     }
     closed.push_back(isClosed);
   }
+  std::vector<OpenPart> open(closed.size());
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    if (closed[static_cast<std::size_t>(part[i])]) triangles[kept++] = std::move(triangles[i]);
-  const std::size_t left = count - kept;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto id = static_cast<std::size_t>(part[i]);
+    if (closed[id]) {
+      triangles[kept++] = std::move(triangles[i]);
+      continue;
+    }
+    ++open[id].triangles;
+    open[id].entries.push_back(triangles[i].solid);
+  }
   triangles.resize(kept);
-  return left;
+  std::erase_if(open, [](const OpenPart& p) { return p.triangles == 0; });
+  for (OpenPart& p : open) {
+    std::sort(p.entries.begin(), p.entries.end());
+    p.entries.erase(std::unique(p.entries.begin(), p.entries.end()), p.entries.end());
+  }
+  return open;
+}
+
+// Tells the user (information window and trace) how many triangles of
+// which parts were left out, a line for each part up to kListedOpenParts.
+void reportOpenParts(Widget widget, const std::vector<OpenPart>& open) {
+  std::size_t total = 0;
+  for (const OpenPart& p : open) total += p.triangles;
+  const std::string heading = _gtprintf(qm_LangTrans(kOpenPartsLeftOut), static_cast<int>(total));
+  std::string lines;
+  for (std::size_t n = 0; n < open.size() && n < kListedOpenParts; ++n) {
+    std::string entries;
+    for (const std::uint32_t entry : open[n].entries)
+      entries += (entries.empty() ? "" : ", ") + std::to_string(entry);
+    if (!lines.empty()) lines += '\n';
+    lines += _gtprintf(qm_LangTrans(open[n].entries.size() == 1 ? kOpenPartOfEntry
+                                                                : kOpenPartOfEntries),
+                       entries.c_str(), static_cast<int>(open[n].triangles));
+  }
+  if (open.size() > kListedOpenParts)
+    lines += '\n' + std::string(_gtprintf(qm_LangTrans(kMoreOpenParts),
+                                           static_cast<int>(open.size() - kListedOpenParts)));
+  ctrace(1, (heading + "\n" + lines).c_str());
+  XmString text = nullptr;
+  qm_XmString(&text, lines.c_str(), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(widget != nullptr ? widget : qmWidget_TopLevel, "STL",
+                                  heading.c_str(), text, 0, 0);
+  if (text != nullptr) XmStringFree(text);
 }
 
 // Corners that are one to 0.00001 (the same point of two touching solids,
@@ -300,8 +357,8 @@ char* functionfilter4dxf_str(const char* text) {
   return qm_StrAlloc("functionfilter4dxf_str", out.c_str());
 }
 
-bool solid2stl(Widget, const char* directory, const char* name, const char* targetDirectory,
-               const char* targetName) {
+bool solid2stl(Widget widget, const char* directory, const char* name,
+               const char* targetDirectory, const char* targetName) {
   const std::string path = targetPath(targetDirectory, targetName, ".stl");
   ReplacementFile out(path);
   if (out.stream() == nullptr) {
@@ -319,8 +376,8 @@ bool solid2stl(Widget, const char* directory, const char* name, const char* targ
   closesolidfile();
   windOutward(triangles, false);
   dropSharedTriangles(triangles);
-  if (const std::size_t open = keepClosedParts(triangles); open > 0)
-    ctrace(1, _gtprintf(kOpenPartsLeftOut, static_cast<int>(open)));
+  if (const std::vector<OpenPart> open = keepClosedParts(triangles); !open.empty())
+    reportOpenParts(widget, open);
   weldCorners(triangles);
   // A body of several solids (a wall with the reveals of an opening's
   // void) is wound as one.

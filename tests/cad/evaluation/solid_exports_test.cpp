@@ -3,22 +3,31 @@
 // consistently wound, outward, its volume), ezdxf reads and audits the DXF.
 // Targets that cannot be written are reported and leave nothing behind.
 #include "drawing_test.h"
+#include "solid_volume.h"
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 #include "work_shapes.h"
 
 #include "derived_views.h"
 #include "drawing_records.h"
+#include "hidden_records.h"
+#include "record_io.h"
+#include "solid_files.h"
 #include "solid_writers.h"
 
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
+#include "qm_windows.h"
 
 #include <sys/resource.h>
 
+#include <array>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace solid_exports_test {
@@ -73,6 +82,68 @@ class SolidExports : public talvo_test::KernelArraysDrawingTest {
   }
 
   std::string tmp_, out_;
+
+  // A triangle of the entry `entry`, its corners in their turn.
+  struct Triangle {
+    std::uint32_t entry;
+    std::array<std::array<float, 3>, 3> corner;
+  };
+  // Writes the triangles as the solid set "dreiecke" of the work folder, as
+  // the triangulation leaves one: a face of three edges each, in order,
+  // then the end mark, and the extent in the header.
+  void writeTriangleSet(const std::vector<Triangle>& triangles) const {
+    killsolidfile(tmp_.c_str(), "dreiecke");
+    opensolidfile(tmp_.c_str(), "dreiecke");
+    const record_io::Stop stop{"solid_exports_test", "writeTriangleSet", __LINE__};
+    PlaneFileHeader header{static_cast<std::int32_t>(triangles.size() + 1), 1e4F, 1e4F, 1e4F,
+                           -1e4F, -1e4F, -1e4F};
+    std::int32_t edge = 1;
+    const auto writePlane = [&](std::size_t n, const PlaneRecord& face) {
+      record_io::seek(hidden.solidPlanes,
+                      static_cast<long>(kPlaneFileHeaderSize + n * kPlaneRecordSize), stop);
+      record_io::write<kPlaneRecordSize>(hidden.solidPlanes, face, stop);
+    };
+    for (std::size_t n = 0; n < triangles.size(); ++n) {
+      PlaneRecord face{};
+      face.solidId = triangles[n].entry;
+      face.edgeCount = 3;
+      face.firstEdge = edge;
+      for (int k = 0; k < 3; ++k, ++edge) {
+        const auto& p = triangles[n].corner[static_cast<std::size_t>(k)];
+        const auto& q = triangles[n].corner[static_cast<std::size_t>((k + 1) % 3)];
+        EdgeRecord e{};
+        e.x1 = p[0], e.y1 = p[1], e.z1 = p[2];
+        e.x2 = q[0], e.y2 = q[1], e.z2 = q[2];
+        e.nextEdge = k < 2 ? edge + 1 : 0;
+        record_io::seek(hidden.solidEdges, static_cast<long>((edge - 1) * kEdgeRecordSize), stop);
+        record_io::write<kEdgeRecordSize>(hidden.solidEdges, e, stop);
+        header.minX = std::min(header.minX, p[0]), header.maxX = std::max(header.maxX, p[0]);
+        header.minY = std::min(header.minY, p[1]), header.maxY = std::max(header.maxY, p[1]);
+        header.minZ = std::min(header.minZ, p[2]), header.maxZ = std::max(header.maxZ, p[2]);
+      }
+      writePlane(n, face);
+    }
+    PlaneRecord end{};
+    end.flags = PLANE_END_MARK;
+    writePlane(triangles.size(), end);
+    record_io::seek(hidden.solidPlanes, 0, stop);
+    record_io::write<kPlaneFileHeaderSize>(hidden.solidPlanes, header, stop);
+    closesolidfile();
+  }
+  // The box [lo, hi] of the entry as twelve triangles wound outward.
+  static std::vector<Triangle> boxTriangles(std::uint32_t entry, const talvo_test::Point3& lo,
+                                            const talvo_test::Point3& hi) {
+    std::vector<Triangle> triangles;
+    for (const talvo_test::Face& face : talvo_test::box(lo, hi)) {
+      std::array<std::array<float, 3>, 4> c{};
+      for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t k = 0; k < 3; ++k) c[i][k] = static_cast<float>(face[0][i][k]);
+      triangles.push_back({entry, {c[0], c[1], c[2]}});
+      triangles.push_back({entry, {c[0], c[2], c[3]}});
+    }
+    return triangles;
+  }
+  static void turn(Triangle& t) { std::swap(t.corner[1], t.corner[2]); }
 
   // admesh's report on the STL file, each run of blanks made one.
   std::string admeshReport() const {
@@ -141,6 +212,67 @@ TEST_F(SolidExports, NothingIsCutAwayAbove1000Metres) {
   ASSERT_TRUE(stl()) << traced();
   EXPECT_EQ(talvo_test::occurrences(talvo_test::readFile(out_ + "/haus.stl"), " facet normal "),
             12U);
+}
+
+// Triangles of a solid that arrive wound the other way than their
+// neighbours are turned by the walk over the shared edges, and a solid that
+// arrives wound inward is turned over whole: the written box is closed,
+// consistently wound and outward, whichever triangles came turned.
+TEST_F(SolidExports, StlTurnsTrianglesThatArriveWoundTheOtherWay) {
+  struct Case {
+    const char* name;
+    bool (*turned)(std::size_t);
+  };
+  const Case cases[] = {
+      {"every other triangle", [](std::size_t n) { return n % 2 == 1; }},
+      {"the first only", [](std::size_t n) { return n == 0; }},
+      {"all but the first", [](std::size_t n) { return n > 0; }},
+      {"all: the box wound inward", [](std::size_t) { return true; }},
+      {"the triangles of three faces", [](std::size_t n) { return n % 4 < 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Triangle> triangles = boxTriangles(3, {1, 1, 1}, {2, 3, 5});
+    for (std::size_t n = 0; n < triangles.size(); ++n)
+      if (c.turned(n)) turn(triangles[n]);
+    writeTriangleSet(triangles);
+    const int shown = qmVw_LastInformationWindowCall().calls;
+    ASSERT_TRUE(stl("dreiecke")) << traced();
+    expectClosedOutward("8.000000");
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, shown) << "nothing was left out";
+  }
+}
+
+// Parts that are not closed are left out, and the user is told how many
+// triangles of which entries: a flat square (an edge of one triangle) and a
+// tetrahedron with a tent of a second entry over one of its faces (each
+// edge of that face shared by three triangles). The closed box beside them
+// is written.
+TEST_F(SolidExports, StlLeavesOutOpenPartsAndSaysWhich) {
+  std::vector<Triangle> triangles = boxTriangles(5, {0, 0, 0}, {1, 1, 1});
+  const std::array<float, 3> a{4, 0, 0}, b{6, 0, 0}, c{5, 2, 0}, d{5, 1, 2}, e{5, 1, -2};
+  triangles.push_back({9, {a, c, b}});
+  triangles.push_back({9, {a, b, d}});
+  triangles.push_back({9, {b, c, d}});
+  triangles.push_back({9, {c, a, d}});
+  triangles.push_back({10, {a, b, e}});
+  triangles.push_back({10, {b, c, e}});
+  triangles.push_back({10, {c, a, e}});
+  triangles.push_back({7, {{{0, 0, 3}, {1, 0, 3}, {1, 1, 3}}}});
+  triangles.push_back({7, {{{0, 0, 3}, {1, 1, 3}, {0, 1, 3}}}});
+  writeTriangleSet(triangles);
+  const std::size_t mark = talvo_test::traceMark();
+  ASSERT_TRUE(stl("dreiecke")) << traced();
+  expectClosedOutward("1.000000");
+
+  const InformationWindowCall& shown = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(shown.title, "STL");
+  EXPECT_EQ(shown.heading, "STL: 9 Dreiecke offener Flächen oder Körper wurden nicht geschrieben.");
+  EXPECT_EQ(shown.modal, 0) << "the export does not wait for the user";
+  const std::string parts = "Einträge 9, 10: 7 Dreiecke\nEintrag 7: 2 Dreiecke";
+  EXPECT_EQ(talvo_test::compoundText(shown.text), parts);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), shown.heading + "\n" + parts))
+      << talvo_test::traceSince(mark);
 }
 
 TEST(StlNormals, ComponentsAreTruncatedTowardZero) {
