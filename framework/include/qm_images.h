@@ -39,11 +39,14 @@ int qm_ReduceXpmColorsAndDepth(const char* source, const char* target, int colou
 // file of at most 255 colours. 1 done, 0 not possible (the user is told).
 int qmVw_GrabWindow(Widget widget, const char* target);
 
-// Renders with "povray" in `workFolder` (its current folder): the child's
-// HOME is a fresh folder in there whose ".povray/3.7/povray.conf" lets it
-// read `readFolders`, the renderer's own include folder and `workFolder`,
-// and write `workFolder` only. Returns the renderer's exit status, 127 when
-// it could not be started.
+// Renders with "povray" from a fresh folder in `workFolder`, its current
+// folder and HOME, whose ".povray/3.7/povray.conf" lets it read
+// `readFolders`, the renderer's own include folder and `workFolder`, and
+// write `workFolder` only. Arguments are switches and option files; a path
+// relative in an option file is taken from `workFolder`. Every path the
+// renderer would read cut (one with a byte outside ASCII: the renderer
+// ends a file name there) reaches it as a link of that folder. Returns the
+// renderer's exit status, 127 when it could not be started.
 int qm_RunPovray(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& readFolders, const std::string& workFolder);
 

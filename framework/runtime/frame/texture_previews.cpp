@@ -1,8 +1,7 @@
 // Previews of the procedural materials: every "#declare" of a material in
 // the include files of "textur/include" gets an 80 x 60 picture rendered
-// once by "povray" and kept as PNG in "textur/prozedural/<file base>". The
-// renderer runs in the private tmp folder with a HOME of its own whose
-// configuration lets it read only the include folders and write only there.
+// once by "povray" (qm_RunPovray, in the private tmp folder) and kept as
+// PNG in "textur/prozedural/<file base>".
 #include "qm_images.h"
 
 #include "private_temp_file.h"
@@ -19,10 +18,8 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -159,60 +156,7 @@ void tellPreviewsTakeTime(Widget widget) {
       1, 1);
 }
 
-std::string povrayConfiguration(const std::vector<std::string>& readFolders,
-                                const std::string& workFolder) {
-  std::string text =
-      "[File I/O Security]\nrestricted\n[Shellout Security]\nforbidden\n[Permitted Paths]\n"
-      "read* = %INSTALLDIR%/include\n";
-  for (const std::string& folder : readFolders) text += "read* = " + folder + "\n";
-  text += "read+write* = " + workFolder + "\n";
-  return text;
-}
-
-bool fitsConfiguration(const std::string& path) {
-  return !path.empty() && path.find_first_of("\r\n;\"") == std::string::npos;
-}
-
-// POV-Ray reads each argument as option text and ends a value at a blank:
-// a value with a blank goes in quotes ("+I" and the like keep their switch).
-std::string povrayArgument(const std::string& argument) {
-  if (argument.find(' ') == std::string::npos) return argument;
-  std::size_t value = 0;
-  if (argument[0] == '+' || argument[0] == '-') {
-    value = 1;
-    while (value < argument.size() && std::isalpha(static_cast<unsigned char>(argument[value])))
-      ++value;
-  }
-  return argument.substr(0, value) + '"' + argument.substr(value) + '"';
-}
-
 }  // namespace
-
-int qm_RunPovray(const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& readFolders, const std::string& workFolder) {
-  for (const std::string& folder : readFolders)
-    if (!fitsConfiguration(folder)) return 127;
-  if (!fitsConfiguration(workFolder)) return 127;
-  for (const std::string& argument : arguments)
-    if (argument.find_first_of("\"\r\n") != std::string::npos) return 127;
-  std::string home = workFolder + "/povrayXXXXXX";
-  if (::mkdtemp(home.data()) == nullptr) return 127;
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path settings = fs::path(home) / ".povray" / "3.7";
-  int status = 127;
-  if (fs::create_directories(settings, error) &&
-      writeFile((settings / "povray.conf").string(),
-                povrayConfiguration(readFolders, workFolder))) {
-    std::vector<std::string> argv = {"povray"};
-    for (const std::string& argument : arguments) argv.push_back(povrayArgument(argument));
-    const QmLaunchPlace place{workFolder, {"HOME=" + home}};
-    const QmProcessResult result = qm_LaunchProgram(argv, nullptr, false, 1023, &place);
-    status = result.started ? result.status : 127;
-  }
-  fs::remove_all(home, error);
-  return status;
-}
 
 long genxpmpreview4pov(Widget widget, const char* directory, const char* material) {
   const std::string name = qm_field::orEmpty(material);

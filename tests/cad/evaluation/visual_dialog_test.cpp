@@ -38,6 +38,10 @@ class VisualDialog : public talvo_test::SceneDrawingTest {
     ro = VisualOptions{};
     ro.background = ro.ground = 0;
     path_ = std::getenv("PATH");
+    installEditor();
+  }
+  // A picture editor in the system folder that records its arguments.
+  void installEditor() const {
     fs::create_directories(qum_ + "/bin");
     talvo_test::writeFile(qum_ + "/bin/start_bitmapedit",
                           "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + editorRecord() +
@@ -217,6 +221,45 @@ TEST_F(VisualDialog, ATexturedUnitBoxIsRenderedAndOpenedInTheEditor) {
   int objects = 0;
   for (const FrameObject* o = Frame.objects; o != nullptr && objects < 100; o = o->next) ++objects;
   EXPECT_EQ(objects, 12) << "the walk-through gets the box";
+}
+
+// A drawing named with a blank, umlauts and ß, in a temporary folder and
+// with a system folder below folders named so too: POV-Ray ends a file
+// name at its first byte outside ASCII, yet the scene, its materials'
+// include files and the picture reach it whole; the box is rendered and
+// the picture opened.
+TEST_F(VisualDialog, NamesWithABlankUmlautsAndSharpSReachTheRendererWhole) {
+  const std::string folder = dir_ + "/Büro Süß";
+  tmp_ = folder + "/tmp";
+  qum_ = folder + "/Stämme ß";
+  talvo_test::useSceneFolders(tmp_, qum_, {});
+  installEditor();
+  talvo_test::writeFile(qum_ + "/textur/include/talvotxt.inc",
+                        "#include \"colors.inc\"\n#include \"Hölzer ä.inc\"\n");
+  talvo_test::writeFile(qum_ + "/textur/include/Hölzer ä.inc",
+                        "#declare Holz = material {texture {pigment {color rgb <0.6, 0.4, 0.2>}}}\n");
+  fs::create_directories(qum_ + "/textur/bitmaps/Eiche ö");
+  _qmCad_CloseTextureParameter();
+  ASSERT_EQ(_qmCad_GetTextureParameter(), 1);
+  ASSERT_NE(_qmCad_GetTexture("Holz"), nullptr);
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "Garage Süd ß 1");
+
+  box(0, 0, 0, 1, 1, 1, "txt=" + texture("Holz") + ";");
+  ro.resolution = 1;
+  ro.quality = 1;
+  qm_QueueAnswer(-1);  // would close an error window
+  VisualDialog_CB(shell_);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1") << "an error was reported";
+
+  const std::string scene = tmp_ + "/Garage Süd ß 1.lum";
+  EXPECT_EQ(talvo_test::occurrences(talvo_test::readFile(scene), " material{Holz }}"), 12U);
+  EXPECT_EQ(linesStartingWith(options(), "+i"), (std::vector<std::string>{"+i\"" + scene + "\""}));
+  EXPECT_EQ(talvo_test::pnmHeader(talvo_test::readFile(picture())), "P6 160 100 255")
+      << traced() << talvo_test::readFile(tmp_ + "/povray.log");
+  EXPECT_EQ(talvo_test::waitForRecord(editorRecord()), picture() + "\n")
+      << "the picture editor was not started";
+  for (const auto& entry : fs::directory_iterator(tmp_))
+    EXPECT_FALSE(entry.is_directory()) << "the renderer's private folder is left: " << entry.path();
 }
 
 TEST_F(VisualDialog, AFailedRenderSaysSoLeavesNoPictureAndOpensNothing) {

@@ -155,5 +155,31 @@ TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
   EXPECT_TRUE(stillRunningThenLetGo("im-Ordner.log")) << "the call waited for the viewer's end";
 }
 
+// Each viewer (gv for PostScript and PDF, dillo for HTML, as a new client
+// has them) gets a file named with a blank, umlauts and ß whole.
+TEST_F(OutsideViewers, EachViewerGetsANameWithABlankUmlautsAndSharpSWhole) {
+  const struct {
+    const char* column;
+    int (*show)(Widget, const char*);
+    const char* file;
+  } kViewers[] = {
+      {"PS_VIEWER", qm_ShowPS, "Plan Süd ß.ps"},
+      {"PDF_VIEWER", qm_ShowPDF, "Plan Süd ß.pdf"},
+      {"HTML_VIEWER", qm_ShowURL, "Hilfe Größe.html"},
+  };
+  const std::string folder = workDir() + "/Büro Süß";
+  for (const auto& viewer : kViewers) {
+    SCOPED_TRACE(viewer.column);
+    const std::string logName = std::string(viewer.column) + ".log";
+    addRecorder(bin_ + "/" + viewer.column, logName);
+    setClient(std::string(viewer.column) + "='" + viewer.column + "', " + viewer.column +
+              "_PFAD=''");
+    const std::string file = folder + "/" + viewer.file;
+    EXPECT_EQ(viewer.show(nullptr, file.c_str()), 0);
+    EXPECT_EQ(waitForRecord(log(logName)), file + "\n");
+    stillRunningThenLetGo(logName);
+  }
+}
+
 }  // namespace
 }  // namespace talvo_test

@@ -189,7 +189,8 @@ class Vectorizer : public ::testing::Test {
 };
 
 // The acceptance image in every PNM kind and in the accepted spellings of
-// the suffixes gives the rectangle's outline, y upward from the lower left.
+// the suffixes, and under names with a blank, umlauts and ß, gives the
+// rectangle's outline, y upward from the lower left.
 TEST_F(Vectorizer, EveryPnmKindTracesTheBlockAsOneOutline) {
   struct Case {
     char kind;
@@ -202,6 +203,7 @@ TEST_F(Vectorizer, EveryPnmKindTracesTheBlockAsOneOutline) {
       {'5', 255, "plan.pnm", "out.Dxf"},   {'5', 1000, "plan.Pnm", "out.dxf"},
       {'4', 1, "PLAN.PPM", "out.dxf"},     {'3', 15, "plan.pnm", "out.dxf"},
       {'2', 255, "plan.pnm", "out.dxf"},   {'1', 1, "plan.pnm", "out.dxf"},
+      {'6', 255, "Plan Süd ß.ppm", "Grundriss Größe.dxf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("P") + c.kind + " " + c.input + " -> " + c.output);
