@@ -470,6 +470,11 @@ void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, sho
     rubberBand(3, nullptr);
     domaincommand(widget, requested, p[0], p[1], p[2], flag);
     rubberBand(4, p);
+    // A step that ended its command ends it now. A question the step asked
+    // took the events after it (the button's release): no event may come
+    // to end it until the pointer moves again, and the end (a plot's output
+    // and its file chooser) would wait for that.
+    if (global_KommandoModus == 0) runStateMachine(widget, s, p, flag, synthetic);
     return;
   }
   if (isCommandEinzelgaenger(s.running) != 0) {

@@ -28,8 +28,13 @@
 #include "view_geometry.h"
 #include "drag_lines.h"
 #include "command_dispatch.h"
+#include "command_requests.h"
+#include "qm_window_layout.h"
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +176,51 @@ TEST_F(PlanPlot, TheGaragePlottedToPdfShowsItsWallsAndDimension) {
     dimension = dimension || (run > wide * 55 / 100 && run < wide * 80 / 100);
   }
   EXPECT_TRUE(dimension) << "a line of about 4 / 6.24 of the walls below the front wall";
+}
+
+// The plot through the drawing area's event handler, the corners given as
+// typed points are: the step of the second corner asks for the region,
+// plots it and ends the command. Its end, the PDF and the chooser "PDF
+// Auswahl", comes with it: no further event is sent, as none may come when
+// the user's answer took the events after the corner.
+TEST_F(PlanPlot, ThePdfChooserComesWithThePdfAfterTheLastCorner) {
+  talvo_test::PointerLock pointerLock;  // a command's start focuses the drawing area
+  ASSERT_NO_FATAL_FAILURE(drawGarage());
+  const std::string folder = talvo_test::workPath("ablage");
+  std::filesystem::create_directories(folder);
+  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
+  Widget area = frame_.area_;
+  const auto sendTo = [&](int type, const std::array<float, 3>& point) {
+    // A typed point: it takes the place of the pointer's position.
+    NEXTPOINT = 1;
+    NEXTPOINT_x = point[0], NEXTPOINT_y = point[1], NEXTPOINT_z = point[2];
+    XEvent event{};
+    event.type = type;
+    event.xany.display = XtDisplay(area);
+    event.xany.window = cadmain_window;
+    XSendEvent(XtDisplay(area), cadmain_window, False, 0, &event);
+    XFlush(XtDisplay(area));
+  };
+
+  qm_QueueAnswer(kAnswerChosen);
+  qm_QueueTextAnswer(printerPath("PDF-Datei.prd").c_str());
+  pd_callcommand(area, reinterpret_cast<XtPointer>(static_cast<long>(kPlotCommand)), nullptr);
+  ASSERT_TRUE(talvo_test::pumpUntil(area, [] { return qmPlt_view != nullptr; }, 20000))
+      << "waited for the plot's start";
+  talvo_test::settle(area);  // the wake-up's steps
+  sendTo(MotionNotify, {-1, -2, 0});
+  ASSERT_TRUE(talvo_test::pumpUntil(area, [] { return global_times == 2; }, 20000))
+      << "waited for the first corner";
+  qm_QueueAnswer(-1);  // "Wollen Sie diesen Ausschnitt ausplotten?"
+  qm_QueueAnswer(-1);  // the file chooser
+  const std::string pdf = folder + "/garage.pdf";
+  qm_QueueTextAnswer(pdf.c_str());
+  sendTo(MotionNotify, {7.5f, 5.5f, 0});
+  EXPECT_TRUE(talvo_test::pumpUntil(area, [&] { return talvo_test::fileExists(pdf); }, 20000))
+      << "waited for the chooser's PDF after the second corner, without another event";
+  EXPECT_EQ(talvo_test::readFile(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(commandDispatchState().running, 0);
 }
 
 }  // namespace

@@ -480,6 +480,27 @@ TEST_F(DrawingEvents, ButtonsGivePointsAndTypedDistancesPlaceThem) {
   EXPECT_EQ(count(198, 5), 0u);
 }
 
+// A step that ends its command (the plot, once its region was asked for
+// and written) ends it at once, its output and file chooser with it: the
+// question of the step took the button's release, and no other event need
+// come before the user moves the pointer again.
+TEST_F(DrawingEvents, AStepThatEndsItsCommandEndsItWithoutAnotherEvent) {
+  RecordingRows rows{198};
+  startFromMenu(198);
+  talvo_test::settle(area_);  // the wake-up's steps
+  ASSERT_EQ(count(198, 5), 0u);
+  command_test::onCall() = [](const HandlerCall& call) {
+    if (call.phase == 3 && call.pointFlag == kPointGiven) global_KommandoModus = 0;
+  };
+  button(1);  // the press alone
+  ASSERT_TRUE(pumpUntil([] { return count(198, 5) == 1; }))
+      << "waited for the end of the command its step ended, without another event";
+  EXPECT_EQ(commandDispatchState().running, 0);
+  EXPECT_EQ(count(198, 1), 1u);
+  settleMotion(20, 20);
+  EXPECT_EQ(count(198, 5), 1u) << "ended once";
+}
+
 // The point button (2) catches lines; where none is near, its point lies
 // on the grid as the other button's does, in plan.
 TEST_F(DrawingEvents, ThePointButtonAwayFromLinesGivesAGridPoint) {
