@@ -181,13 +181,13 @@ TEST_F(ReportSpoolFormat, SpoolsOpenTogetherKeepTheirOwnBytes) {
   ASSERT_NE(qm_report::openSpool(views[0]->report), nullptr);
   writePieces(1500);
   // A spool opened again starts empty.
-  qm_report::closeSpool(views[1]->report);
+  EXPECT_TRUE(qm_report::closeSpool(views[1]->report));
   ASSERT_NE(qm_report::openSpool(views[1]->report), nullptr);
   expected[1].clear();
   writePieces(1500);
   for (int v = 0; v < 3; ++v) {
     SCOPED_TRACE(v);
-    qm_report::closeSpool(views[v]->report);
+    EXPECT_TRUE(qm_report::closeSpool(views[v]->report)) << "every write went through";
     EXPECT_EQ(views[v]->report.spool, nullptr);
     const std::string got = talvo_test::readFile(views[v]->report.spoolName);
     EXPECT_EQ(got.size(), expected[v].size());
