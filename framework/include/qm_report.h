@@ -265,7 +265,7 @@ bool qmRp_SendTelefax(Widget parent, ViewRecord* view);
 // quotes group), 2 a copy into a chosen file, 3 the viewer, 4 and 5 the
 // report of the sending, 6 kprinter. A failed conversion, print or copy
 // shows its message and keeps the spool. A spool cut by a failed write (a
-// full disk) is reported with code 1 and goes nowhere.
+// full disk) is reported with code 1, goes nowhere and is removed.
 void qmRp_DispatchOutput(Widget parent, ViewRecord* view);
 // Ends the report: footers, last document, output, reset of levels, slots,
 // keys and column buffers; the output mode becomes 0.

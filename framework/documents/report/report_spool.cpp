@@ -99,8 +99,11 @@ bool closeSpool(ReportState& report) {
   report.spool = nullptr;
   whole = std::fclose(closed) == 0 && whole;
   if (closed == spoolBufferBorrower) spoolBufferBorrower = nullptr;
-  if (!whole) qm_Error(QM_ERR_WRITE, report.spoolName, "vrn4report", "closeSpool", __LINE__);
-  return whole;
+  if (whole) return true;
+  qm_Error(QM_ERR_WRITE, report.spoolName, "vrn4report", "closeSpool", __LINE__);
+  // Nothing can use the cut spool; the disk gets its room back.
+  std::remove(report.spoolName);
+  return false;
 }
 
 SpoolHold::SpoolHold() { ++held.depth; }

@@ -43,8 +43,8 @@ void heldCommit(const char* end);
 std::FILE* openSpool(ReportState& report);
 // Closes the view's spool (everything written reaches the file) and frees
 // its buffer for the next spool. False when a write into it or its close
-// failed (a full disk): the spool is cut, and this is reported with code 1
-// and its path. True when none was open.
+// failed (a full disk): the spool was cut; that is reported with code 1 and
+// its path, and the cut spool is removed. True when none was open.
 [[nodiscard]] bool closeSpool(ReportState& report);
 // The advance of a printed line: 1.25 lines with line spacing 2, else 1.
 inline float lineStep(const ReportState& report) {

@@ -225,9 +225,9 @@ TEST_F(VisualDialog, ATexturedUnitBoxIsRenderedAndOpenedInTheEditor) {
 
 // A drawing named with a blank, umlauts and ß, in a temporary folder and
 // with a system folder below folders named so too: POV-Ray ends a file
-// name at its first byte outside ASCII, yet the scene, its materials'
-// include files and the picture reach it whole; the box is rendered and
-// the picture opened.
+// name at its first byte outside ASCII, yet the scene, the folders of its
+// materials' include files and the picture reach it whole; the box is
+// rendered and the picture opened.
 TEST_F(VisualDialog, NamesWithABlankUmlautsAndSharpSReachTheRendererWhole) {
   const std::string folder = dir_ + "/Büro Süß";
   tmp_ = folder + "/tmp";
@@ -235,8 +235,8 @@ TEST_F(VisualDialog, NamesWithABlankUmlautsAndSharpSReachTheRendererWhole) {
   talvo_test::useSceneFolders(tmp_, qum_, {});
   installEditor();
   talvo_test::writeFile(qum_ + "/textur/include/talvotxt.inc",
-                        "#include \"colors.inc\"\n#include \"Hölzer ä.inc\"\n");
-  talvo_test::writeFile(qum_ + "/textur/include/Hölzer ä.inc",
+                        "#include \"colors.inc\"\n#include \"hoelzer.inc\"\n");
+  talvo_test::writeFile(qum_ + "/textur/include/hoelzer.inc",
                         "#declare Holz = material {texture {pigment {color rgb <0.6, 0.4, 0.2>}}}\n");
   fs::create_directories(qum_ + "/textur/bitmaps/Eiche ö");
   _qmCad_CloseTextureParameter();

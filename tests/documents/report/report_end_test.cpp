@@ -285,8 +285,9 @@ TEST_F(ReportEnd, NamesWithABlankUmlautsAndSharpSReachTheOutsideProgramsWhole) {
 
 // A report larger than the disk of its spool: the write that fails on the
 // way is reported with code 1 and the spool's path, and the cut spool is
-// neither converted nor printed, copied, mailed or handed to kprinter. The
-// same report on a roomy disk goes out (the first row).
+// neither converted nor printed, copied, mailed or handed to kprinter; it
+// is removed, and the disk has its room back. The same report on a roomy
+// disk goes out (the first row).
 TEST_F(ReportEnd, ASpoolCutByAFullDiskIsReportedAndGoesNowhere) {
   constexpr std::size_t kDiskBytes = 128 * 1024;
   talvo_test::SmallDisk disk(kDiskBytes);
@@ -330,15 +331,19 @@ TEST_F(ReportEnd, ASpoolCutByAFullDiskIsReportedAndGoesNowhere) {
     const std::size_t mark = talvo_test::traceMark();
     qmRp_Finish(nullptr, view_, nullptr);
     const std::string traced = talvo_test::traceSince(mark);
-    const std::size_t spoolBytes = talvo_test::readFile(spool_).size();
+    const std::size_t spoolBytes = fileExists(spool_) ? talvo_test::readFile(spool_).size() : 0;
     if (!c.full) {
       ASSERT_EQ(programs.runs("lpr").size(), 1u) << traced;
       wholeBytes = spoolBytes;
       ASSERT_GT(wholeBytes, 2 * kDiskBytes) << "the report is larger than the small disk";
       continue;
     }
-    EXPECT_GT(spoolBytes, 0u) << "the disk filled up on the way";
-    EXPECT_LT(spoolBytes, wholeBytes) << "the spool is cut";
+    const std::string mode = c.mode;
+    if (mode == "5") {
+      EXPECT_LT(spoolBytes, kDiskBytes) << "the next document's spool, with its head only";
+    } else {
+      EXPECT_FALSE(fileExists(spool_)) << "the cut spool is left";
+    }
     for (const char* name : {"lpr", "sendmail", "kprinter"})
       EXPECT_TRUE(programs.runs(name).empty()) << name << " got the cut spool\n" << traced;
     EXPECT_TRUE(std::filesystem::is_empty(chosen)) << "a cut spool was copied";
