@@ -190,6 +190,20 @@ TEST_F(PlanPlot, ThePdfChooserComesWithThePdfAfterTheLastCorner) {
   std::filesystem::create_directories(folder);
   qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
   Widget area = frame_.area_;
+  // The pointer off the main window: a window shown or hidden on the way
+  // (the progress window) gives the drawing area no crossing event.
+  Display* display = XtDisplay(area);
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes screen{}, main{};
+  ASSERT_TRUE(XGetWindowAttributes(display, root, &screen));
+  ASSERT_TRUE(XGetWindowAttributes(display, XtWindow(qmWidget_TopLevel), &main));
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, XtWindow(qmWidget_TopLevel), root, 0, 0, &left, &top, &child);
+  ASSERT_TRUE(left + main.width < screen.width - 1 || top + main.height < screen.height - 1)
+      << "the main window covers the screen's lower right corner";
+  XWarpPointer(display, None, root, 0, 0, 0, 0, screen.width - 1, screen.height - 1);
+  XSync(display, False);
   const auto sendTo = [&](int type, const std::array<float, 3>& point) {
     // A typed point: it takes the place of the pointer's position.
     NEXTPOINT = 1;
