@@ -86,7 +86,8 @@ Boolean actWhenShown(XtPointer data) {
 
 class ChartDialogTest : public DatabaseTest {
  protected:
-  // The dialogs and lists take keys and the focus: on an X server of its own,\nwhere no other test's window takes the focus or covers them.
+  // The dialogs and lists take keys and the focus: on an X server of its own,
+  // where no other test's window takes the focus or covers them.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     DatabaseTest::SetUp();

@@ -218,7 +218,8 @@ TEST_F(SelectionLists, AnOnChoiceRoutineOfTheOwnersCopyTakesTheRow) {
 
 class SelectionListWindows : public SelectionLists {
  protected:
-  // Keys are pressed into the list windows: on an X server of its own, where\nno other test's window takes the focus.
+  // Keys are pressed into the list windows: on an X server of its own, where
+  // no other test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     SelectionLists::SetUp();

@@ -42,7 +42,8 @@ int countingRedraw(Widget widget, ViewRecord* view, XtPointer data) {
 
 class AppearanceSetup : public ::testing::Test {
  protected:
-  // Raising a view warps the pointer and takes the focus: on an X server of\nits own, where no other test's window covers the view or takes the focus.
+  // Raising a view warps the pointer and takes the focus: on an X server of
+  // its own, where no other test's window covers the view or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);

@@ -96,7 +96,8 @@ int chosen(Widget, ViewRecord*, XtPointer path) {
 
 class DirectoryChooser : public ::testing::Test {
  protected:
-  // The tree's nodes are clicked: on an X server of its own, where no other\ntest's window covers them or takes the focus.
+  // The tree's nodes are clicked: on an X server of its own, where no other
+  // test's window covers them or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);

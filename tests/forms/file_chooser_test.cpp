@@ -246,7 +246,8 @@ std::string validXpm() {
 
 class FileChooserWindow : public ::testing::Test {
  protected:
-  // The chooser is clicked and typed into: on an X server of its own, where no\nother test's window covers it or takes the focus.
+  // The chooser is clicked and typed into: on an X server of its own, where no
+  // other test's window covers it or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);

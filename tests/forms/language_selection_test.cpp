@@ -56,7 +56,8 @@ Widget buttonLabelled(Widget root, const std::string& label) {
 }
 
 TEST(LanguageSelection, OffersTheProgramsTranslationsAndRunsTheHooks) {
-  // Raising the view warps the pointer and takes the focus: on an X server of\nits own.
+  // Raising the view warps the pointer and takes the focus: on an X server of
+  // its own.
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(dpy);
   const talvo_test::PointerLock pointer;  // raising the view warps the pointer

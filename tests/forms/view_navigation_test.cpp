@@ -285,7 +285,8 @@ int button4(Widget, ViewRecord*, XtPointer) { return ++routineCalls[2]; }
 
 class ButtonRow : public ::testing::Test {
  protected:
-  // Keys are pressed into the row's view: on an X server of its own, where no\nother test's window takes the focus.
+  // Keys are pressed into the row's view: on an X server of its own, where no
+  // other test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);

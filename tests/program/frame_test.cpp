@@ -296,7 +296,8 @@ class ScopedVariable {
 // Mode 1: the window comes up with the default resources, a close request
 // answered "Nein" keeps it, "Ja" ends it in order.
 TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
-  // The program's windows take the keyboard focus for their questions: on an X\nserver of its own, where no other test's window takes it or covers them.
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
@@ -340,7 +341,8 @@ TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
 // Mode 0: a second start of the same program ends with status 1; SIGTERM
 // ends the first one through the fatal road (status 9, key map restored).
 TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
-  // The program's windows take the keyboard focus for their questions: on an X\nserver of its own, where no other test's window takes it or covers them.
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
@@ -374,7 +376,8 @@ TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
 // a missing drawing font always, the X server hint where it shows) do not
 // keep SIGTERM from ending the program through the fatal road.
 TEST(ProgramFrame, TermEndsAProgramWaitingInAStartWindow) {
-  // The program's windows take the keyboard focus for their questions: on an X\nserver of its own, where no other test's window takes it or covers them.
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
@@ -391,7 +394,8 @@ TEST(ProgramFrame, TermEndsAProgramWaitingInAStartWindow) {
 
 // "root" gets the whole window, then the refusal; the start reports false.
 TEST(ProgramFrame, RootIsRefusedAfterTheWindowIsBuilt) {
-  // The program's windows take the keyboard focus for their questions: on an X\nserver of its own, where no other test's window takes it or covers them.
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("root");
@@ -469,7 +473,8 @@ TEST(ProgramFrame, DisplayLessModeOpensNoDisplay) {
 // An X protocol error ends the program as Xlib's own handler would (status
 // 1), but the failed request is in the trace log first.
 TEST(ProgramFrame, ProtocolErrorIsTracedBeforeTheEnd) {
-  // The program's windows take the keyboard focus for their questions: on an X\nserver of its own, where no other test's window takes it or covers them.
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
   const talvo_test::PrivateDisplay ownDisplay;
   installStandIns("anwender");
   const auto result = talvo_test::runInChild([] {

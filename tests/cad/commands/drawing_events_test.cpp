@@ -70,7 +70,9 @@ bool isHistoryLine(const std::string& line, const std::string& start) {
 
 class DrawingEvents : public ::testing::Test {
  protected:
-  // Events reach the running command through the frame's handler, which the\nfocus of another test's window would reach as well: on an X server of its\nown.
+  // Events reach the running command through the frame's handler, which the
+  // focus of another test's window would reach as well: on an X server of its
+  // own.
   const talvo_test::PrivateDisplay ownDisplay_;
   // Command starts give the drawing area the keyboard focus of the display.
   talvo_test::PointerLock pointerLock_;

@@ -48,7 +48,8 @@ FixtureLine across(float y, float from, float to) {
 
 class EntityEvents : public talvo_test::CadFrameTest {
  protected:
-  // Presses reach the drawing area through the pointer: on an X server of its\nown, where no other test's window covers the area or takes the focus.
+  // Presses reach the drawing area through the pointer: on an X server of its
+  // own, where no other test's window covers the area or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   // An error window takes the keyboard focus.
   talvo_test::PointerLock pointerLock_;

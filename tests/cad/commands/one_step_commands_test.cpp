@@ -75,7 +75,8 @@ FixtureLine acrossAt(float y) {
 
 class OneStepCommands : public talvo_test::CadFrameTest {
  protected:
-  // The commands move the pointer, take the focus and grab the window's\npixels: on an X server of its own, where no other test's window interferes.
+  // The commands move the pointer, take the focus and grab the window's
+  // pixels: on an X server of its own, where no other test's window interferes.
   const talvo_test::PrivateDisplay ownDisplay_;
   // Error windows take the keyboard focus.
   talvo_test::PointerLock pointerLock_;

@@ -47,7 +47,8 @@ struct ButtonSeen {
 
 class WindowMenus : public ::testing::Test {
  protected:
-  // The menus are posted under the pointer and clicked: on an X server of its\nown, where no other test's window covers them or takes the focus.
+  // The menus are posted under the pointer and clicked: on an X server of its
+  // own, where no other test's window covers them or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   // Raising a menu gives its first button the keyboard focus.
   talvo_test::PointerLock pointerLock_;

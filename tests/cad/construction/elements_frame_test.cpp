@@ -40,7 +40,8 @@ using talvo_test::FixtureIndexRecord;
 
 class ElementsInFrame : public talvo_test::CadFrameTest {
  protected:
-  // The element is dragged with the pointer through the frame's handler: on\nan X server of its own, where no other test's window interferes.
+  // The element is dragged with the pointer through the frame's handler: on
+  // an X server of its own, where no other test's window interferes.
   const talvo_test::PrivateDisplay ownDisplay_;
   talvo_test::PointerLock pointerLock_;
 

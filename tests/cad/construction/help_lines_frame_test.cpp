@@ -20,7 +20,8 @@ namespace {
 
 class HelpLinesInFrame : public talvo_test::FrameDrawingTest {
  protected:
-  // The steps are fed through the frame's event handler: on an X server of\nits own, where no other test's window takes the focus.
+  // The steps are fed through the frame's event handler: on an X server of
+  // its own, where no other test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   HelpLinesInFrame() : FrameDrawingTest("helplines") {}
 };

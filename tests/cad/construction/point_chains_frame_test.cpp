@@ -15,7 +15,8 @@ namespace {
 // The drawing work runs on an open drawing with its display list.
 class PointChainsInFrame : public talvo_test::FrameDrawingTest {
  protected:
-  // The steps are fed through the frame's event handler: on an X server of\nits own, where no other test's window takes the focus.
+  // The steps are fed through the frame's event handler: on an X server of
+  // its own, where no other test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   PointChainsInFrame() : FrameDrawingTest("chains") {}
 };

@@ -196,7 +196,8 @@ TEST_F(LayerDialogs, TheCurrentLayerStaysVisibleAndTheOthersMove) {
 
 class LayerEditor : public LayerDialogs {
  protected:
-  // The editor is typed into: on an X server of its own, where no other\ntest's window takes the focus.
+  // The editor is typed into: on an X server of its own, where no other
+  // test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void type(const std::string& text) {
     Widget field = XmSelectionBoxGetChild(qmCAD_LayerEditorBox(), XmDIALOG_TEXT);

@@ -553,7 +553,8 @@ TEST_F(FileChoosers, ShowPassesAnExistingPictureToTheViewer) {
 
 class ParameterDialogsInFrame : public ParameterDialogs {
  protected:
-  // The dialogs open through the frame's event handler and take the focus: on\nan X server of its own, where no other test's window interferes.
+  // The dialogs open through the frame's event handler and take the focus: on
+  // an X server of its own, where no other test's window interferes.
   const talvo_test::PrivateDisplay ownDisplay_;
   talvo_test::PointerLock pointerLock_;
 };

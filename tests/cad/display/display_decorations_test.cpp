@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, Decorations, ::testing::Values(false, true), tal
 
 class StatusPanel : public Decorations {
  protected:
-  // The fill sample is read back from its own window: on an X server of its\nown, where no other test's window covers it.
+  // The fill sample is read back from its own window: on an X server of its
+  // own, where no other test's window covers it.
   const talvo_test::PrivateDisplay ownDisplay_;
   Widget child(int n) const {
     WidgetList children = nullptr;

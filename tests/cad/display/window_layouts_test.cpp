@@ -22,7 +22,8 @@ namespace {
 
 class WindowLayouts : public talvo_test::CadFrameTest {
  protected:
-  // The layout's windows take the pointer and the focus: on an X server of\nits own, where no other test's window covers them.
+  // The layout's windows take the pointer and the focus: on an X server of
+  // its own, where no other test's window covers them.
   const talvo_test::PrivateDisplay ownDisplay_;
   talvo_test::PointerLock pointerLock_;
 

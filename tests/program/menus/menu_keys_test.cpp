@@ -41,7 +41,8 @@ void pointerToTheMiddleOf(Widget widget, Widget top) {
 }  // namespace
 
 TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
-  // Keys typed over the drawing area and into the menu bar: on an X server of\nits own, where no other test's window covers the area or takes the focus.
+  // Keys typed over the drawing area and into the menu bar: on an X server of
+  // its own, where no other test's window covers the area or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay;
   talvo_test::PointerLock lock;
   TALVO_REQUIRE_DISPLAY(dpy);
@@ -77,7 +78,8 @@ bool aPaneIsShown(const MenuDescription& d) {
 }  // namespace
 
 TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
-  // Keys typed over the drawing area and into the menu bar: on an X server of\nits own, where no other test's window covers the area or takes the focus.
+  // Keys typed over the drawing area and into the menu bar: on an X server of
+  // its own, where no other test's window covers the area or takes the focus.
   const talvo_test::PrivateDisplay ownDisplay;
   talvo_test::PointerLock lock;
   TALVO_REQUIRE_DISPLAY(dpy);

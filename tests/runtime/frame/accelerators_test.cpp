@@ -29,7 +29,8 @@ void countWarning(String, String, String, String, String*, Cardinal*) { ++g_warn
 
 class Accelerators : public ::testing::Test {
  protected:
-  // Keys pressed through XTEST reach the window with the keyboard focus: on an X\nserver of its own no other test's window can take it.
+  // Keys pressed through XTEST reach the window with the keyboard focus: on an X
+  // server of its own no other test's window can take it.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);

@@ -23,7 +23,8 @@
 namespace {
 
 // The compound string as plain text: bold runs in <b></b>, every line
-// break as "\n".
+// break as "
+// ".
 std::string render(XmString compound) {
   std::string out;
   XmStringContext context = nullptr;
@@ -212,7 +213,8 @@ TEST(InformationDialogs, InformationOnTheTopLevelByKind) {
 }
 
 TEST(InformationDialogs, ErrorOnConsoleAndInWindow) {
-  // The watcher of activation requests redirects the root's map requests: on\nan X server of its own, so that no other test's windows wait on it.
+  // The watcher of activation requests redirects the root's map requests: on
+  // an X server of its own, so that no other test's windows wait on it.
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(dpy);
   const std::string longText = repeated("ü", 700);

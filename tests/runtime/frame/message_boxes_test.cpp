@@ -85,7 +85,8 @@ void sendButton(Display* display, Window window, int type, unsigned int button, 
 // change hook records every text the message label is given.
 class StatusLine : public ::testing::Test {
  public:
-  // Questions take the keyboard focus and are answered by keys and buttons: on\nan X server of its own, where no other test's window takes the focus.
+  // Questions take the keyboard focus and are answered by keys and buttons: on
+  // an X server of its own, where no other test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(testDisplay);

@@ -69,7 +69,9 @@ void chooseColour(ViewField* field, const char* colour) {
 
 class DxfImportInFrame : public ::testing::Test {
  protected:
-  // The command runs through the frame's event handler and its windows take\nthe focus: on an X server of its own, where no other test's window\ninterferes.
+  // The command runs through the frame's event handler and its windows take
+  // the focus: on an X server of its own, where no other test's window
+  // interferes.
   const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);

@@ -34,7 +34,8 @@ using Strings = std::vector<std::string>;
 
 class OfficeExchangeWindows : public office_test::OfficeScreenTest {
  protected:
-  // The windows are answered through keys and the focus: on an X server of\nits own, where no other test's window takes the focus.
+  // The windows are answered through keys and the focus: on an X server of
+  // its own, where no other test's window takes the focus.
   const talvo_test::PrivateDisplay ownDisplay_;
   static ViewRecord* listView(const char* tag) {
     for (const office::ListEntry& entry : office::officeLists())
