@@ -392,6 +392,19 @@ talvo_start_test_servers() {
   talvo_start_mariadb "$TALVO_TEST_MYSQL_DATA" "${disk_options[@]}"
   export TALVO_TEST_MYSQL_SOCKET="$TALVO_MYSQL_SOCKET"
   export TALVO_TEST_MYSQL_USER="$(id -un)"
+  # The data folder of a freshly installed server, made once for the run:
+  # the tests that kill or stop a server of their own copy it instead of
+  # installing one each (talvo_test::PrivateServer).
+  # Through the server's short link: mariadb-install-db splits paths at blanks.
+  export TALVO_TEST_MYSQL_TEMPLATE="$TALVO_MYSQL_LINK/d/private-template"
+  mkdir -p "$TALVO_TEST_MYSQL_TEMPLATE/tmp"
+  "$(talvo_server_program mariadb-install-db)" --no-defaults --datadir="$TALVO_TEST_MYSQL_TEMPLATE/db" \
+    --tmpdir="$TALVO_TEST_MYSQL_TEMPLATE/tmp" --auth-root-authentication-method=socket \
+    --skip-test-db --innodb-log-file-size=4M >"$TALVO_TEST_MYSQL_TEMPLATE/install.log" 2>&1 || {
+      talvo_log "the private servers' data folder was not made; each test installs its own:"
+      tail -20 "$TALVO_TEST_MYSQL_TEMPLATE/install.log" >&2
+      rm -rf "$TALVO_TEST_MYSQL_TEMPLATE/db"
+    }
   talvo_start_xvfb "$1/x"
   # The shared display runs without a window manager: one openbox serving
   # every test process at once answers their map requests late under load.

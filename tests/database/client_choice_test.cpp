@@ -5,6 +5,7 @@
 // ranges; the client list at start-up hands the chosen row to the chooser,
 // which switches the program to that client.
 #include "talvo_test_database.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 #include "program_hooks.h"
 
@@ -85,6 +86,9 @@ Boolean actWhenShown(XtPointer data) {
 
 class ChartDialogTest : public DatabaseTest {
  protected:
+  // The dialogs and lists take keys and the focus: on an X server of its own,
+  // where no other test's window takes the focus or covers them.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     DatabaseTest::SetUp();
     TALVO_REQUIRE_DISPLAY(testDisplay);

@@ -20,15 +20,23 @@
 
 #include <X11/Intrinsic.h>
 #include <mysql.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace talvo_test {
 namespace {
@@ -77,6 +85,52 @@ bool waitUntilStopped(pid_t pid) {
   return talvo_test::waitForFileState(path, stopped, 10000);
 }
 
+// Stands in for the stopped server at its socket path (the server's socket
+// is moved aside meanwhile): it takes connections into its backlog and never
+// answers them, as a hung server does, and counts them afterwards. A
+// connection the program tries is thus a state the test reads, not a time.
+class SilentListener {
+ public:
+  explicit SilentListener(std::string path) : path_(std::move(path)) {
+    if (::rename(path_.c_str(), aside().c_str()) != 0) {
+      ADD_FAILURE() << "the server's socket " << path_ << " cannot be moved aside";
+      return;
+    }
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 16) != 0)
+      ADD_FAILURE() << "no listener at " << path_ << ": " << std::strerror(errno);
+  }
+  ~SilentListener() {
+    for (const int taken : taken_) ::close(taken);
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+    ::rename(aside().c_str(), path_.c_str());
+  }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  // The connections tried so far (taken from the backlog, never answered).
+  int attempts() {
+    for (;;) {
+      const int taken = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (taken < 0) break;
+      taken_.push_back(taken);
+    }
+    return static_cast<int>(taken_.size());
+  }
+
+ private:
+  std::string aside() const { return path_ + ".aside"; }
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<int> taken_;
+};
+
 double secondsOf(const std::function<void()>& call) {
   const auto start = std::chrono::steady_clock::now();
   call();
@@ -119,14 +173,17 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   EXPECT_FALSE(resumed) << "the statement waited for the stopped server for " << bound << " s";
   EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "failed before the timeout, not by it";
 
-  // Later calls fail quietly without waiting for the stopped server (each
-  // wait would last the timeout), the metadata read too.
-  const double later = secondsOf([&] {
+  // Later calls fail quietly without waiting for the stopped server, the
+  // metadata read too: the lost connection holds no socket a statement could
+  // wait on, and no connection is tried (each would wait the timeout).
+  EXPECT_LT(static_cast<int>(mysql_get_socket(mysql)), 0) << "the lost connection is still open";
+  {
+    SilentListener stopped(server_.socket());
     EXPECT_FALSE(qmSql_RunCommand(mysql, "select * from t;"));
     EXPECT_FALSE(qmSql_FindEntry(nullptr, "select * from t;", nullptr));
     EXPECT_FALSE(InitializeMySql(mysql, db));
-  });
-  EXPECT_LT(later, kTimeoutSeconds) << "a later call waited for the stopped server";
+    EXPECT_EQ(stopped.attempts(), 0) << "a later call tried the stopped server";
+  }
   qmSql_SetRawMode(false);
   const std::string trace = traceSince(mark);
   EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;
@@ -193,23 +250,28 @@ TEST_F(LostServerTest, AServerThatAnswersAgainIsReconnectedByTheNextStatement) {
 TEST_F(LostServerTest, AHungServerAtReconnectGetsOneGermanMessageWithinTheTimeout) {
   ASSERT_EQ(connect_MySql(), 1);
   // A new server in the old one's place that takes connections and never
-  // answers them.
+  // answers them: the server restarted and stopped, a listener that never
+  // answers at its socket.
   ASSERT_TRUE(server_.restart());
   ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
   ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
   const std::size_t mark = traceMark();
   qmSql_SetRawMode(true);
-  bool first = true;
-  const double waited = secondsOf([&] { first = qmSql_RunCommand(mysql, "select 1;"); });
-  EXPECT_FALSE(first);
-  EXPECT_LT(waited, 3 * kTimeoutSeconds + 2.0) << "the reconnect waited for the hung server";
-  EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "given up before the timeout";
-  // The same action waits no more.
-  const double later = secondsOf([&] {
+  {
+    SilentListener hung(server_.socket());
+    bool first = true;
+    const double waited = secondsOf([&] { first = qmSql_RunCommand(mysql, "select 1;"); });
+    EXPECT_FALSE(first);
+    EXPECT_EQ(hung.attempts(), 1) << "one reconnect for the action";
+    // Only a guard against a wait without end: the one try ends by the
+    // connection's timeout, not before it.
+    EXPECT_LT(waited, scaledSeconds(3 * kTimeoutSeconds + 2)) << "the reconnect hung";
+    EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "given up before the timeout";
+    // The same action waits no more: no further try.
     EXPECT_FALSE(qmSql_RunCommand(mysql, "select 1;"));
     EXPECT_FALSE(qmSql_Find("select 1;"));
-  });
-  EXPECT_LT(later, 1.0);
+    EXPECT_EQ(hung.attempts(), 1) << "the same action tried the hung server again";
+  }
   qmSql_SetRawMode(false);
   ::kill(server_.pid(), SIGCONT);
   const std::string trace = traceSince(mark);
@@ -339,7 +401,8 @@ TEST_F(LostServerOnScreen, AServerDownIsTriedOncePerUserActionAndReconnectedByTh
     EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (1);"));
     EXPECT_FALSE(qmSql_Find("select a from t;"));
   });
-  EXPECT_LT(down, 1.0) << "a refused connection is no wait";
+  // Only a guard against a hang: a refused connection ends at once.
+  EXPECT_LT(down, scaledSeconds(kTimeoutSeconds)) << "a refused connection is no wait";
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Datenbank");
   EXPECT_EQ(qmVw_LastInformationWindowCall().heading, kLost);

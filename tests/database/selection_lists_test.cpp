@@ -5,6 +5,7 @@
 // on-choice routine and the faults), and lists with a shell of their own on
 // the test display (positioning, the keys of the buttons, the search window).
 #include "office_view.h"
+#include "program_driver.h"
 
 #include "qm_containers.h"
 #include "qm_frame.h"
@@ -217,6 +218,9 @@ TEST_F(SelectionLists, AnOnChoiceRoutineOfTheOwnersCopyTakesTheRow) {
 
 class SelectionListWindows : public SelectionLists {
  protected:
+  // Keys are pressed into the list windows: on an X server of its own, where
+  // no other test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     SelectionLists::SetUp();
     modul_init_mode = 1;

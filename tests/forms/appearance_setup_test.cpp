@@ -2,6 +2,7 @@
 // colour takes effect and redraws at once, the other choices reach
 // "system.ini" only through OK, which then tells the user to restart.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -41,6 +42,9 @@ int countingRedraw(Widget widget, ViewRecord* view, XtPointer data) {
 
 class AppearanceSetup : public ::testing::Test {
  protected:
+  // Raising a view warps the pointer and takes the focus: on an X server of
+  // its own, where no other test's window covers the view or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     (void)dpy;

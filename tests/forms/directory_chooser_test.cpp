@@ -3,6 +3,7 @@
 // listing and of 128 levels) and the outline of buttons on the test
 // display, pressed as a user would.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_choosers.h"
@@ -95,6 +96,9 @@ int chosen(Widget, ViewRecord*, XtPointer path) {
 
 class DirectoryChooser : public ::testing::Test {
  protected:
+  // The tree's nodes are clicked: on an X server of its own, where no other
+  // test's window covers them or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     modul_init_mode = 1;

@@ -5,6 +5,7 @@
 // time-outs that set the box's selection and press a button, with the
 // preview pictures of a folder of files.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "german_strings.h"
@@ -245,6 +246,9 @@ std::string validXpm() {
 
 class FileChooserWindow : public ::testing::Test {
  protected:
+  // The chooser is clicked and typed into: on an X server of its own, where no
+  // other test's window covers it or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     modul_init_mode = 1;

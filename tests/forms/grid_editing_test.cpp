@@ -5,6 +5,7 @@
 // (xbae_ext::sendKey) as the bindings send them; one test types them.
 #include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -99,6 +100,13 @@ class GridEditing : public talvo_test::GridFormTest {
   void typeIntoCell(const char* text) { qmTbl_SetCellPreValue(matrix(), text); }
 
   short index_ = 0;
+};
+
+// Typing through XTEST into the grid with the keyboard focus: on an X server
+// of its own, where no other test's window takes the focus.
+class GridEditingOnOwnDisplay : public GridEditing {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
 };
 
 TEST_F(GridEditing, AppendAndInsertAddRowsAtTheCursor) {
@@ -377,7 +385,7 @@ TEST_F(GridEditing, DoubleClicksMarkRowsOrChooseFromAList) {
   qm_FreeCBMemory(&owner);
 }
 
-TEST_F(GridEditing, TypedKeysReachTheTraversal) {
+TEST_F(GridEditingOnOwnDisplay, TypedKeysReachTheTraversal) {
   talvo_test::PointerLock lock;
   makeGrid({{"Menge", "N"}, {"Name", "A"}});
   field()->columns[0]->limits[0] = 1;

@@ -25,8 +25,10 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,35 @@ void runNextStep(XtPointer, XtIntervalId*) {
   step();
 }
 
+// A step that waits for a state rather than a time: it runs from a timer of
+// the modal wait once `ready` holds, looking again every 50 ms; past the
+// deadline the test fails naming the state, and the step runs all the same
+// so that the wait ends. A step of an earlier wait (its generation passed)
+// does nothing.
+constexpr int kStateMilliseconds = 10000;
+int waitGeneration = 0;
+struct StateStep {
+  XtAppContext context;
+  int generation;
+  std::string state;
+  std::function<bool()> ready;
+  std::function<void()> act;
+  std::chrono::steady_clock::time_point deadline;
+};
+void runStateStep(XtPointer data, XtIntervalId*) {
+  std::unique_ptr<StateStep> step(static_cast<StateStep*>(data));
+  if (step->generation != waitGeneration) return;
+  const bool ready = step->ready();
+  if (!ready && std::chrono::steady_clock::now() < step->deadline) {
+    XtAppAddTimeOut(step->context, 50, runStateStep, step.release());
+    return;
+  }
+  if (!ready)
+    ADD_FAILURE() << "not reached within " << talvo_test::scaledMilliseconds(kStateMilliseconds)
+                  << " ms: " << step->state;
+  step->act();
+}
+
 class InformationWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,15 +87,27 @@ class InformationWindows : public ::testing::Test {
     steps.clear();
   }
   void TearDown() override {
+    ++waitGeneration;
     steps.clear();
   }
 
   // Arms a timer for each step; each fires once the wait processes events.
   void whileWaiting(std::vector<std::function<void()>> planned) {
+    ++waitGeneration;
     steps = std::move(planned);
     for (std::size_t i = 0; i < steps.size(); ++i)
       XtAppAddTimeOut(XtWidgetToApplicationContext(top_), 200 + 300 * i, runNextStep, nullptr);
   }
+  // Runs `act` from the modal wait once `ready` holds (see runStateStep).
+  static void whenReached(Widget widget, std::string state, std::function<bool()> ready,
+                          std::function<void()> act) {
+    auto* step = new StateStep{XtWidgetToApplicationContext(widget), waitGeneration,
+                               std::move(state), std::move(ready), std::move(act),
+                               std::chrono::steady_clock::now() +
+                                   talvo_test::scaled(std::chrono::milliseconds(kStateMilliseconds))};
+    XtAppAddTimeOut(step->context, 50, runStateStep, step);
+  }
+
 
   static void press(ViewRecord* view, int button) {
     ASSERT_NE(view, nullptr);
@@ -334,7 +377,9 @@ TEST_F(InformationWindows, ALongTextScrollsInAWindowThatFitsTheScreen) {
 
 // Return typed in the one-line editor, where a typed point is completed,
 // accepts the text at once as "Übernehmen" does. The multi-line editor
-// keeps Return for its lines. A last step cancels whatever is still open.
+// keeps Return for its lines. A last step cancels whatever is still open,
+// once the key has reached the editor (it goes through the X server: a step
+// at a fixed time could come before it on a busy machine).
 TEST_F(InformationWindows, ReturnInTheOneLineEditorAcceptsItsText) {
   struct Case {
     bool multiLine;
@@ -346,20 +391,27 @@ TEST_F(InformationWindows, ReturnInTheOneLineEditorAcceptsItsText) {
     char buffer[1025] = "alt";
     const bool multiLine = c.multiLine;
     whileWaiting({[multiLine] {
-                    ViewRecord* view = qmVw_TextEditorView(multiLine);
-                    ASSERT_NE(view, nullptr);
-                    Widget field = view->callerWidget;
-                    if (multiLine)
-                      XmTextSetString(field, const_cast<char*>("6 0 0"));
-                    else
-                      XmTextFieldSetString(field, const_cast<char*>("6 0 0"));
-                    ASSERT_TRUE(XmProcessTraversal(field, XmTRAVERSE_CURRENT));
-                    talvo_test::sendKeyEvent(field, XK_Return);
-                  },
-                  [multiLine] {
-                    ViewRecord* view = qmVw_TextEditorView(multiLine);
-                    if (view != nullptr && isViewable(view->shell)) press(view, 2);
-                  }});
+      ViewRecord* view = qmVw_TextEditorView(multiLine);
+      ASSERT_NE(view, nullptr);
+      Widget field = view->callerWidget;
+      if (multiLine)
+        XmTextSetString(field, const_cast<char*>("6 0 0"));
+      else
+        XmTextFieldSetString(field, const_cast<char*>("6 0 0"));
+      ASSERT_TRUE(XmProcessTraversal(field, XmTRAVERSE_CURRENT));
+      talvo_test::sendKeyEvent(field, XK_Return);
+      whenReached(
+          field, "Return handled by the editor (closed, or a line added)",
+          [multiLine] {
+            const ViewRecord* shown = qmVw_TextEditorView(multiLine);
+            return shown == nullptr || !isViewable(shown->shell) ||
+                   talvo_test::widgetText(shown->callerWidget) != "6 0 0";
+          },
+          [multiLine] {
+            ViewRecord* shown = qmVw_TextEditorView(multiLine);
+            if (shown != nullptr && isViewable(shown->shell)) press(shown, 2);
+          });
+    }});
     EXPECT_EQ(qm_TextEditorDefault(top_, multiLine, "Bestimmen Sie den nächsten Punkt.", buffer,
                                    0, ""),
               c.result);

@@ -2,6 +2,7 @@
 // program's translation files in ".lan", the choice written to the language
 // setting, and the hooks of its buttons.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_system.h"
@@ -55,6 +56,9 @@ Widget buttonLabelled(Widget root, const std::string& label) {
 }
 
 TEST(LanguageSelection, OffersTheProgramsTranslationsAndRunsTheHooks) {
+  // Raising the view warps the pointer and takes the focus: on an X server of
+  // its own.
+  const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(dpy);
   const talvo_test::PointerLock pointer;  // raising the view warps the pointer
   Widget top = talvo_test::openFrameTopLevel("talvo", 400, 300);

@@ -228,6 +228,9 @@ TEST(MenuHelpRecords, WithoutADescriptionNothingIsKept) {
 // away from the windows other tests open at the origin.
 class PulldownBuild : public ::testing::Test {
  protected:
+  // Panes are posted and clicked, keys typed into them: on an X server of its
+  // own, where no other test's window covers a pane or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     (void)dpy;

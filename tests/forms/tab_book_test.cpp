@@ -3,6 +3,7 @@
 // functions, the geometry of tabs, clip and pages, and the errors for
 // wrong children and wrong widgets (in child processes).
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_error.h"
@@ -85,6 +86,13 @@ class TabBook : public ::testing::Test {
   Widget form_ = nullptr;
   Recorder recorder_;
   std::vector<Widget> pages_;
+};
+
+// A tab is clicked through XTEST: on an X server of its own, where no other
+// test's window covers the tab row.
+class TabBookOnOwnDisplay : public TabBook {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
 };
 
 TEST_F(TabBook, PagesChangeBetweenTheTwoCallbacks) {
@@ -192,7 +200,7 @@ TEST_F(TabBook, BeforeTheFirstLayoutANumberIsOnlyStored) {
 }
 
 // A real click on a tab changes the page.
-TEST_F(TabBook, AClickOnATabShowsItsPage) {
+TEST_F(TabBookOnOwnDisplay, AClickOnATabShowsItsPage) {
   talvo_test::PointerLock lock;
   Widget notebook = threePages();
   XtManageChild(notebook);

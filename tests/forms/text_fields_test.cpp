@@ -124,6 +124,13 @@ class TextFields : public ::testing::Test {
   ViewRecord* view_ = nullptr;
 };
 
+// The tests that give the view the keyboard focus and type through XTEST: on
+// an X server of their own, where no other test's window takes the focus.
+class TextFieldsOnOwnDisplay : public TextFields {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
+};
+
 TEST_F(TextFields, KeystrokesAreFilteredAndRewrittenByType) {
   ViewField* upper = addField("A", "U");
   ViewField* yesNo = addField("B", "", 2);
@@ -164,7 +171,7 @@ TEST_F(TextFields, KeystrokesAreFilteredAndRewrittenByType) {
   EXPECT_EQ(talvo_test::insertText(locked->widget, "x"), "fest");
 }
 
-TEST_F(TextFields, TypedKeysGoThroughTheSameChecks) {
+TEST_F(TextFieldsOnOwnDisplay, TypedKeysGoThroughTheSameChecks) {
   talvo_test::PointerLock lock;
   ViewField* upper = addField("A", "U");
   ViewField* number = addField("N", "", 2);
@@ -196,7 +203,7 @@ TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
   EXPECT_NE((call.title + call.heading + text).find("-ka-"), std::string::npos);
 }
 
-TEST_F(TextFields, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
+TEST_F(TextFieldsOnOwnDisplay, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
   ViewField* date = addField("D");
   ViewField* other = addField("A", "", 2);
   show();
@@ -246,7 +253,7 @@ TEST_F(TextFields, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
   (void)other;
 }
 
-TEST_F(TextFields, LeavingAnAmountRoundsItAndMultiLineReturnNeedsControl) {
+TEST_F(TextFieldsOnOwnDisplay, LeavingAnAmountRoundsItAndMultiLineReturnNeedsControl) {
   talvo_test::PointerLock lock;
   ViewField* amount = addField("C");
   ViewField* note = addField("M", "", 2);

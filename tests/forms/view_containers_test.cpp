@@ -118,6 +118,14 @@ class ViewContainers : public ::testing::Test {
   int used_ = 0;
 };
 
+// The tests that press keys, take the focus, redirect the root's requests or
+// read the screen: on an X server of their own, where no other test's window
+// can cover the view, take the focus or wait on the redirect.
+class ViewContainersOnOwnDisplay : public ViewContainers {
+ protected:
+  const talvo_test::PrivateDisplay server_;
+};
+
 TEST_F(ViewContainers, EmbeddedFormAndDialogWithItsTitle) {
   ViewRecord*& embedded = newView();
   Widget form = qmVw_ContainerInit(qmWidget_MainForm, "Eingebettet", embedded, kContainerEmbedded);
@@ -140,7 +148,7 @@ TEST_F(ViewContainers, EmbeddedFormAndDialogWithItsTitle) {
   EXPECT_EQ(resize, False);
 }
 
-TEST_F(ViewContainers, ModalRaiseReturnsOnlyAfterItsButtonAnswers) {
+TEST_F(ViewContainersOnOwnDisplay, ModalRaiseReturnsOnlyAfterItsButtonAnswers) {
   talvo_test::PointerLock lock;
   ViewRecord*& view = builtView(kContainerDialog, 1, true);
   Widget button = XtVaCreateManagedWidget("OK", xmPushButtonWidgetClass,
@@ -208,13 +216,6 @@ TEST_F(ViewContainers, ClosedKeepSizeViewLeavesARestoreButtonThatAppliesThePendi
   EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view->shell); }, 10000));
 }
 
-// Reads the field's colour off the screen: on a display of its own, where no
-// other test's window can cover the field or show yellow in its place.
-class ViewContainersOnOwnDisplay : public ViewContainers {
- protected:
-  const talvo_test::PrivateDisplay server_;
-};
-
 TEST_F(ViewContainersOnOwnDisplay, FirstRaiseOfALargeViewBlinksItsFocusedField) {
   ViewRecord*& large = builtView(kContainerDialog, 21);
   const auto [firstSeconds, firstYellow] = raiseWatchingForYellow(large);
@@ -231,7 +232,7 @@ TEST_F(ViewContainersOnOwnDisplay, FirstRaiseOfALargeViewBlinksItsFocusedField) 
   EXPECT_FALSE(smallYellow) << "raised after " << smallSeconds << " s";
 }
 
-TEST_F(ViewContainers, ActivationRequestGoesToTheRoot) {
+TEST_F(ViewContainersOnOwnDisplay, ActivationRequestGoesToTheRoot) {
   talvo_test::PointerLock lock;
   ViewRecord*& view = builtView(kContainerDialog, 1);
   talvo_test::ActivationWatcher watcher;
@@ -358,7 +359,7 @@ void pressKey(Display* display, KeySym key) {
 int activations = 0;
 void countActivation(Widget, XtPointer, XtPointer) { ++activations; }
 
-TEST_F(ViewContainers, ReturnPressesAButtonAndKeypadSignsReturnInAField) {
+TEST_F(ViewContainersOnOwnDisplay, ReturnPressesAButtonAndKeypadSignsReturnInAField) {
   talvo_test::PointerLock lock;
   ViewRecord*& view = builtView(kContainerDialog, 1);
   Widget form = XtNameToWidget(view->shell, "mainrc");

@@ -4,6 +4,7 @@
 // checks (column width, allowed values, limits), bindings the metadata
 // lacks, the order colours of the client row, and the dialog button row.
 #include "talvo_test_database.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -284,6 +285,9 @@ int button4(Widget, ViewRecord*, XtPointer) { return ++routineCalls[2]; }
 
 class ButtonRow : public ::testing::Test {
  protected:
+  // Keys are pressed into the row's view: on an X server of its own, where no
+  // other test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     modul_init_mode = 1;

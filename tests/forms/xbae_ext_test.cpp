@@ -280,7 +280,7 @@ std::vector<unsigned long> windowPixels(Widget widget) {
   return pixels;
 }
 
-TEST_F(MatrixSides, RowsLoadedWhileRedisplayIsOffShowOnceTheEventLoopRuns) {
+TEST_F(MatrixSidesDrawn, RowsLoadedWhileRedisplayIsOffShowOnceTheEventLoopRuns) {
   qmTbl_SetNumRows(matrix_, 3);
   talvo_test::settle(top_);
   const std::vector<unsigned long> blank = windowPixels(matrix_);

@@ -3,13 +3,18 @@
 // arguments queued as answers, and reports the end hook and close requests
 // on standard output for the end-to-end tests. With PROBE_LINES=<n> its
 // start routine appends n lines to the drawing "plan" of the working
-// folder and leaves them unsaved.
+// folder and leaves them unsaved. Once its X server is gone it counts the
+// requests the program still makes on the display and the programs it
+// starts, and reports both at its exit.
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "qum.h"
 #include "talvo_program.h"
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,7 +67,75 @@ void writeLines(Widget widget, XtPointer, XtPointer) {
   std::fflush(stdout);
 }
 
+// What the program does once its X server is gone: the display, the number
+// of its next request at the loss, and the programs started since.
+Display* lostDisplay = nullptr;
+unsigned long requestAtLoss = 0;
+int startedSinceLoss = 0;
+XIOErrorHandler programsHandler = nullptr;
+
+void reportAfterLoss() {
+  if (lostDisplay == nullptr) return;
+  std::printf("probe: after the loss %lu requests, %d programs started\n",
+              NextRequest(lostDisplay) - requestAtLoss, startedSinceLoss);
+  std::fflush(stdout);
+}
+
+int displayLost(Display* display) {
+  if (lostDisplay == nullptr) {
+    lostDisplay = display;
+    requestAtLoss = NextRequest(display);
+    std::printf("probe: display lost\n");
+    std::fflush(stdout);
+  }
+  return programsHandler != nullptr ? programsHandler(display) : 0;
+}
+
+// Wraps the program's handler of a lost display once the frame has set it.
+void watchForLoss() {
+  programsHandler = XSetIOErrorHandler(displayLost);
+  std::atexit(reportAfterLoss);
+}
+
+template <typename Spawn>
+Spawn nextSpawn(const char* name) {
+  return reinterpret_cast<Spawn>(dlsym(RTLD_NEXT, name));
+}
+
 }  // namespace
+
+// The ways the libraries start outside programs (posix_spawn, posix_spawnp,
+// and fork for a detached one), counted once the display is lost; the
+// program's own definitions come first, so these stand in front of the C
+// library's.
+extern "C" pid_t fork() {
+  using Fork = pid_t (*)();
+  static const Fork next = nextSpawn<Fork>("fork");
+  if (lostDisplay != nullptr) ++startedSinceLoss;
+  return next();
+}
+
+extern "C" int posix_spawnp(pid_t* pid, const char* file,
+                            const posix_spawn_file_actions_t* actions,
+                            const posix_spawnattr_t* attributes, char* const argv[],
+                            char* const envp[]) {
+  using Spawn = int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
+                        const posix_spawnattr_t*, char* const[], char* const[]);
+  static const Spawn next = nextSpawn<Spawn>("posix_spawnp");
+  if (lostDisplay != nullptr) ++startedSinceLoss;
+  return next(pid, file, actions, attributes, argv, envp);
+}
+
+extern "C" int posix_spawn(pid_t* pid, const char* path,
+                           const posix_spawn_file_actions_t* actions,
+                           const posix_spawnattr_t* attributes, char* const argv[],
+                           char* const envp[]) {
+  using Spawn = int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
+                        const posix_spawnattr_t*, char* const[], char* const[]);
+  static const Spawn next = nextSpawn<Spawn>("posix_spawn");
+  if (lostDisplay != nullptr) ++startedSinceLoss;
+  return next(pid, path, actions, attributes, argv, envp);
+}
 
 // No menu bar: the frame puts a separator in its place.
 MenuDescription* qmPm_CreatePulldown(Widget) { return nullptr; }
@@ -92,6 +165,7 @@ int main(int argc, char** argv) {
   std::printf("probe: started %d\n", started ? 1 : 0);
   std::fflush(stdout);
   if (!started) return 3;
+  if (qm_toplevelWidget() != nullptr) watchForLoss();
   if (qm_toplevelWidget() != nullptr)
     _qmVw_AddProcToShellbutton(qm_toplevelWidget(), "WM_DELETE_WINDOW", closeRequestAnswered,
                                nullptr);

@@ -3,6 +3,7 @@
 // and `xmodmap` on PATH; the checks read its trace log, its output and the
 // keypad map file, and close its window the way a window manager would.
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "drawing_files.h"
@@ -295,6 +296,9 @@ class ScopedVariable {
 // Mode 1: the window comes up with the default resources, a close request
 // answered "Nein" keeps it, "Ja" ends it in order.
 TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
+  const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
   const std::string name = uniqueName("fpclose");
@@ -337,6 +341,9 @@ TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
 // Mode 0: a second start of the same program ends with status 1; SIGTERM
 // ends the first one through the fatal road (status 9, key map restored).
 TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
+  const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
   const std::string name = uniqueName("fpsingle");
@@ -369,6 +376,9 @@ TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
 // a missing drawing font always, the X server hint where it shows) do not
 // keep SIGTERM from ending the program through the fatal road.
 TEST(ProgramFrame, TermEndsAProgramWaitingInAStartWindow) {
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
+  const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
   fs::remove(talvo_test::qmDir("QM_USE") + "/fnt/arialn.ttf");
@@ -384,6 +394,9 @@ TEST(ProgramFrame, TermEndsAProgramWaitingInAStartWindow) {
 
 // "root" gets the whole window, then the refusal; the start reports false.
 TEST(ProgramFrame, RootIsRefusedAfterTheWindowIsBuilt) {
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
+  const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("root");
   const auto result = talvo_test::runInChild([] {
@@ -460,6 +473,9 @@ TEST(ProgramFrame, DisplayLessModeOpensNoDisplay) {
 // An X protocol error ends the program as Xlib's own handler would (status
 // 1), but the failed request is in the trace log first.
 TEST(ProgramFrame, ProtocolErrorIsTracedBeforeTheEnd) {
+  // The program's windows take the keyboard focus for their questions: on an X
+  // server of its own, where no other test's window takes it or covers them.
+  const talvo_test::PrivateDisplay ownDisplay;
   installStandIns("anwender");
   const auto result = talvo_test::runInChild([] {
     if (!talvo_test::startDrawingFrame("fpxerror")) std::exit(3);
@@ -503,11 +519,13 @@ TEST(ProgramFrame, StartKeepsTheSettingsFilePrivateAndNeverWaitsOnIt) {
 }
 
 // The X server goes away while the program waits for events with unsaved
-// lines: it ends through the fatal road within 5 s of the loss, the lines
-// on disk, and starts nothing for the lost server. The key map's program
+// lines: it ends through the fatal road, the lines on disk, without waiting
+// on anything outside: from the loss on it makes no request on the display
+// and starts no program (the probe counts both). The key map's program
 // stands in for a client of a server that does not answer (another one that
-// took the display number while it starts): the restoring call waits.
-TEST(ProgramFrame, LostXServerEndsAnIdleProgramWithinFiveSeconds) {
+// took the display number while it starts): the restoring call would wait.
+// The bound on the end only guards against a hang.
+TEST(ProgramFrame, LostXServerEndsAnIdleProgramWithoutWaitingOnTheLostServer) {
   installStandIns("anwender");
   writeScript(standInDir() + "/xmodmap",
               "echo \"xmodmap $*\" >> '" + callLog() +
@@ -530,11 +548,11 @@ TEST(ProgramFrame, LostXServerEndsAnIdleProgramWithinFiveSeconds) {
   ASSERT_TRUE(contains(probe->output(), "probe: lines written 20")) << probe->output();
 
   server.kill();
-  const auto lost = Clock::now();
-  const int status = probe->exitStatus(std::chrono::seconds(5));
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lost);
-  EXPECT_EQ(status, 9) << "the program did not end within 5 s of the lost X server ("
-                       << took.count() << " ms)\n" << probe->output();
+  EXPECT_EQ(probe->exitStatus(kStepTimeout), 9)
+      << "the program did not end after the loss of its X server\n" << probe->output();
+  EXPECT_TRUE(contains(probe->output(), "probe: display lost")) << probe->output();
+  EXPECT_TRUE(contains(probe->output(), "probe: after the loss 0 requests, 0 programs started"))
+      << probe->output();
   EXPECT_TRUE(contains(probe->log(), "Die Verbindung zum XServer ist unterbrochen."))
       << probe->log();
   EXPECT_EQ(occurrences(talvo_test::readFile(callLog()), "xmodmap"), 1u)

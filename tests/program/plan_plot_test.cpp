@@ -9,6 +9,7 @@
 #include "grey_pages.h"
 #include "text_settings.h"
 #include "work_shapes.h"
+#include "program_driver.h"
 
 #include "command_handlers.h"
 #include "dimensions.h"
@@ -183,8 +184,14 @@ TEST_F(PlanPlot, TheGaragePlottedToPdfShowsItsWallsAndDimension) {
 // plots it and ends the command. Its end, the PDF and the chooser "PDF
 // Auswahl", comes with it: no further event is sent, as none may come when
 // the user's answer took the events after the corner.
-TEST_F(PlanPlot, ThePdfChooserComesWithThePdfAfterTheLastCorner) {
-  talvo_test::PointerLock pointerLock;  // a command's start focuses the drawing area
+// A command's start focuses the drawing area, and the test moves the
+// pointer: on an X server of its own.
+class PlanPlotOnOwnDisplay : public PlanPlot {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
+};
+
+TEST_F(PlanPlotOnOwnDisplay, ThePdfChooserComesWithThePdfAfterTheLastCorner) {
   ASSERT_NO_FATAL_FAILURE(drawGarage());
   const std::string folder = talvo_test::workPath("ablage");
   std::filesystem::create_directories(folder);

@@ -28,6 +28,8 @@ namespace talvo_test {
 // tests beside it cannot reach the test, nor its own reach them. Construct
 // it before anything opens the test display (a fixture member is); the
 // destructor closes the test display's connection and points DISPLAY back.
+// A frame started on it (qmWidget_TopLevel_Display still open) keeps the
+// server until the process ends: the frame's end at exit still uses it.
 // A screen size of a private display.
 struct ScreenSize {
   int width = 1280;

@@ -221,9 +221,24 @@ PrivateServer::PrivateServer() {
   socket_ = folder_ + "/mysql.sock";
   const std::string data = folder_ + "/db", scratch = folder_ + "/tmp", log = folder_ + "/log";
   std::filesystem::create_directories(scratch);
+  // The run's freshly installed data folder (scripts/common.sh), when there
+  // is one, is copied: installing takes seconds of processor time.
+  const char* prepared = std::getenv("TALVO_TEST_MYSQL_TEMPLATE");
+  if (prepared != nullptr && std::filesystem::is_directory(std::string(prepared) + "/db")) {
+    std::error_code failed;
+    std::filesystem::copy(std::string(prepared) + "/db", data,
+                          std::filesystem::copy_options::recursive, failed);
+    if (failed) {
+      ADD_FAILURE() << "private server: the prepared data folder was not copied: "
+                    << failed.message();
+      return;
+    }
+    startServer();
+    return;
+  }
   const pid_t install = spawnLogged({"mariadb-install-db", "--no-defaults", "--datadir=" + data,
                                      "--tmpdir=" + scratch, "--auth-root-authentication-method=socket",
-                                     "--skip-test-db"},
+                                     "--skip-test-db", "--innodb-log-file-size=4M"},
                                     log);
   int status = 0;
   if (install < 0 || !waitForChild(install, &status, 120'000) || !WIFEXITED(status) ||
@@ -241,7 +256,8 @@ bool PrivateServer::startServer() {
   const std::string data = folder_ + "/db", scratch = folder_ + "/tmp", log = folder_ + "/log";
   pid_ = spawnLogged({"mariadbd", "--no-defaults", "--datadir=" + data, "--tmpdir=" + scratch,
                       "--socket=" + socket_, "--skip-networking", "--pid-file=" + folder_ + "/pid",
-                      "--innodb-buffer-pool-size=16M", "--character-set-server=utf8mb4",
+                      "--innodb-buffer-pool-size=16M", "--innodb-log-file-size=4M",
+                      "--character-set-server=utf8mb4",
                       "--collation-server=utf8mb4_general_ci"},
                      log);
   if (pid_ < 0) {

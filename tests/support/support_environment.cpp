@@ -451,7 +451,19 @@ namespace talvo_test {
 // The lock file lies beside the test executables of the build; its holder
 // writes its process id into it. The wait retries whenever a holder closes
 // the file (inotify), up to the deadline.
+namespace {
+// The display the process was started with: the shared test display.
+const std::string startDisplay = [] {
+  const char* name = std::getenv("DISPLAY");
+  return std::string(name != nullptr ? name : "");
+}();
+}  // namespace
+
 PointerLock::PointerLock() {
+  // A test on an X server of its own (PrivateDisplay) shares no pointer,
+  // focus or keymap with other tests: nothing to wait for.
+  const char* now = std::getenv("DISPLAY");
+  if (now != nullptr && !startDisplay.empty() && startDisplay != now) return;
   char path[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   std::string file = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";

@@ -5,6 +5,8 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include "qm_frame.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -170,6 +172,11 @@ PrivateDisplay::~PrivateDisplay() {
   if (testDisplay_) closeTestDisplay();
   if (display_ != nullptr) XCloseDisplay(display_);
   if (!previous_.empty()) ::setenv("DISPLAY", previous_.c_str(), 1);
+  // A frame started on it keeps a connection of its own, which the frame's
+  // end at the process's exit still uses (a lost server ends the program
+  // through its fatal road): the server then ends with this process, by its
+  // parent-death signal.
+  if (testDisplay_ && qmWidget_TopLevel_Display != nullptr) return;
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status = 0;

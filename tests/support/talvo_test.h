@@ -147,6 +147,8 @@ ChildResult runInChild(const std::function<void()>& body, int seconds = 120);
 // its keyboard focus: such tests of all test binaries of a build run one at
 // a time. Waits for the lock at most kPointerLockSeconds; then it throws
 // std::runtime_error (the test fails) naming the process that holds it.
+// On an X server of the test's own (DISPLAY is no longer the one the
+// process started with) it takes nothing.
 class PointerLock {
  public:
   static constexpr int kPointerLockSeconds = 150;

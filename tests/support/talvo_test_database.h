@@ -84,7 +84,9 @@ class DatabaseTest : public ::testing::Test {
 namespace talvo_test {
 
 // A MariaDB server of the test's own, for tests that stop or kill their
-// server: data in a fresh folder, a Unix socket in a short private folder
+// server: data in a fresh folder (a copy of the run's freshly installed one,
+// TALVO_TEST_MYSQL_TEMPLATE, where scripts/test made it; else installed
+// anew), a Unix socket in a short private folder
 // of /tmp (socket paths are limited to 107 bytes), no TCP port, the test's
 // user with all rights through the socket. Every step is bounded; a failed
 // start fails the test with the server's log. The server is killed when the

@@ -23,6 +23,7 @@
 #include "qm_windows.h"
 #include "talvo_commands.h"
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include <X11/Xlib.h>
@@ -69,6 +70,10 @@ bool isHistoryLine(const std::string& line, const std::string& start) {
 
 class DrawingEvents : public ::testing::Test {
  protected:
+  // Events reach the running command through the frame's handler, which the
+  // focus of another test's window would reach as well: on an X server of its
+  // own.
+  const talvo_test::PrivateDisplay ownDisplay_;
   // Command starts give the drawing area the keyboard focus of the display.
   talvo_test::PointerLock pointerLock_;
 

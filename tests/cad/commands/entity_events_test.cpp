@@ -5,6 +5,7 @@
 #include "drawing_test.h"
 #include "frame_drawing.h"
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "command_handlers.h"
@@ -47,6 +48,9 @@ FixtureLine across(float y, float from, float to) {
 
 class EntityEvents : public talvo_test::CadFrameTest {
  protected:
+  // Presses reach the drawing area through the pointer: on an X server of its
+  // own, where no other test's window covers the area or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   // An error window takes the keyboard focus.
   talvo_test::PointerLock pointerLock_;
 

@@ -9,6 +9,7 @@
 #include "dxf_import_run.h"
 #include "frame_drawing.h"
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 #include "recent_drawings.h"
 #include "text_settings.h"
@@ -74,6 +75,9 @@ FixtureLine acrossAt(float y) {
 
 class OneStepCommands : public talvo_test::CadFrameTest {
  protected:
+  // The commands move the pointer, take the focus and grab the window's
+  // pixels: on an X server of its own, where no other test's window interferes.
+  const talvo_test::PrivateDisplay ownDisplay_;
   // Error windows take the keyboard focus.
   talvo_test::PointerLock pointerLock_;
 

@@ -2,6 +2,7 @@
 // buttons, the history menu built from the recent-command list with the
 // menu's labels, and a button starting its command as a menu would.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "command_dispatch.h"
@@ -46,6 +47,9 @@ struct ButtonSeen {
 
 class WindowMenus : public ::testing::Test {
  protected:
+  // The menus are posted under the pointer and clicked: on an X server of its
+  // own, where no other test's window covers them or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   // Raising a menu gives its first button the keyboard focus.
   talvo_test::PointerLock pointerLock_;
 

@@ -7,6 +7,7 @@
 #include "drawing_test.h"
 #include "frame_drawing.h"
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 #include "text_settings.h"
 
@@ -39,6 +40,9 @@ using talvo_test::FixtureIndexRecord;
 
 class ElementsInFrame : public talvo_test::CadFrameTest {
  protected:
+  // The element is dragged with the pointer through the frame's handler: on
+  // an X server of its own, where no other test's window interferes.
+  const talvo_test::PrivateDisplay ownDisplay_;
   talvo_test::PointerLock pointerLock_;
 
   void SetUp() override {

@@ -3,6 +3,7 @@
 // construction give its help line in the drawing, and the end clears the
 // line.
 #include "frame_drawing.h"
+#include "program_driver.h"
 
 #include "command_dispatch.h"
 #include "drawing_fixture.h"
@@ -19,6 +20,9 @@ namespace {
 
 class HelpLinesInFrame : public talvo_test::FrameDrawingTest {
  protected:
+  // The steps are fed through the frame's event handler: on an X server of
+  // its own, where no other test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   HelpLinesInFrame() : FrameDrawingTest("helplines") {}
 };
 

@@ -2,6 +2,7 @@
 // its prompts reach the status line step by step, dropping points walks
 // them back, and the end clears the line.
 #include "frame_drawing.h"
+#include "program_driver.h"
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -14,6 +15,9 @@ namespace {
 // The drawing work runs on an open drawing with its display list.
 class PointChainsInFrame : public talvo_test::FrameDrawingTest {
  protected:
+  // The steps are fed through the frame's event handler: on an X server of
+  // its own, where no other test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   PointChainsInFrame() : FrameDrawingTest("chains") {}
 };
 

@@ -6,6 +6,7 @@
 #include "drawing_fixture.h"
 #include "text_settings.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "command_handlers.h"
@@ -195,6 +196,9 @@ TEST_F(LayerDialogs, TheCurrentLayerStaysVisibleAndTheOthersMove) {
 
 class LayerEditor : public LayerDialogs {
  protected:
+  // The editor is typed into: on an X server of its own, where no other
+  // test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void type(const std::string& text) {
     Widget field = XmSelectionBoxGetChild(qmCAD_LayerEditorBox(), XmDIALOG_TEXT);
     XmTextFieldSetString(field, const_cast<char*>(text.c_str()));

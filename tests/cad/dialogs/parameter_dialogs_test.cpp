@@ -7,6 +7,7 @@
 #include "drawing_fixture.h"
 #include "text_settings.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "command_recorder.h"
@@ -552,6 +553,9 @@ TEST_F(FileChoosers, ShowPassesAnExistingPictureToTheViewer) {
 
 class ParameterDialogsInFrame : public ParameterDialogs {
  protected:
+  // The dialogs open through the frame's event handler and take the focus: on
+  // an X server of its own, where no other test's window interferes.
+  const talvo_test::PrivateDisplay ownDisplay_;
   talvo_test::PointerLock pointerLock_;
 };
 

@@ -3,6 +3,7 @@
 // the perspective line grid of an empty drawing, the panel's text and
 // samples read back from its widgets.
 #include "screen_fixture.h"
+#include "program_driver.h"
 
 #include "drawing_management.h"
 #include "layer_records.h"
@@ -140,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, Decorations, ::testing::Values(false, true), tal
 
 class StatusPanel : public Decorations {
  protected:
+  // The fill sample is read back from its own window: on an X server of its
+  // own, where no other test's window covers it.
+  const talvo_test::PrivateDisplay ownDisplay_;
   Widget child(int n) const {
     WidgetList children = nullptr;
     Cardinal count = 0;

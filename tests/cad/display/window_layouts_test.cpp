@@ -7,6 +7,7 @@
 #include "drawing_test.h"
 #include "frame_drawing.h"
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 #include "view_geometry.h"
 
@@ -21,6 +22,9 @@ namespace {
 
 class WindowLayouts : public talvo_test::CadFrameTest {
  protected:
+  // The layout's windows take the pointer and the focus: on an X server of
+  // its own, where no other test's window covers them.
+  const talvo_test::PrivateDisplay ownDisplay_;
   talvo_test::PointerLock pointerLock_;
 
   void SetUp() override {

@@ -3,6 +3,7 @@
 // XTest, the window closed) and the choice kept in the drawing parameters,
 // and the entity selection turned into the families of pass 1.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "evaluation_options.h"
@@ -146,6 +147,13 @@ class EvaluationOptionDialogs : public ::testing::Test {
 
   Widget top_ = nullptr;
   std::unique_ptr<talvo_test::Watchdog> watchdog_;
+};
+
+// A choice is clicked through XTEST: on an X server of its own, where no
+// other test's window covers the dialog.
+class EvaluationOptionDialogsOnOwnDisplay : public EvaluationOptionDialogs {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
 };
 
 TEST_F(EvaluationOptionDialogs, TitlesChoicesHelpAndButtonsAsAsked) {
@@ -293,7 +301,7 @@ TEST_F(EvaluationOptionDialogs, ClosingEscapeAndAbbrechenCancel) {
 
 // A user clicks the third choice and "Aktivieren": the choice lands in the
 // drawing parameters and the next raise shows it.
-TEST_F(EvaluationOptionDialogs, AktivierenClickedKeepsTheClickedChoice) {
+TEST_F(EvaluationOptionDialogsOnOwnDisplay, AktivierenClickedKeepsTheClickedChoice) {
   talvo_test::PointerLock lock;
   zeichnung.evalGroupUse = 1;
   const auto view = [] { return viewTitled("Gruppenverwendung"); };

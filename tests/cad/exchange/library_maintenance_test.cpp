@@ -4,6 +4,7 @@
 #include "frame_drawing.h"
 #include "text_settings.h"
 #include "talvo_test.h"
+#include "program_driver.h"
 
 #include "drawing_files.h"
 #include "drawing_management.h"
@@ -90,6 +91,9 @@ std::vector<std::pair<std::string, std::string>> treeBytes(const std::string& ro
 // extent comes from the display list) and their icons drawn.
 class LibraryMaintenance : public talvo_test::CadFrameTest {
  protected:
+  // The tree window takes the focus and the pointer: on an X server of its
+  // own, where no other test's window takes them.
+  const talvo_test::PrivateDisplay ownDisplay_;
   // Error windows take the keyboard focus.
   talvo_test::PointerLock pointerLock_;
 

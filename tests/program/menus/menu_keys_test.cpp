@@ -2,6 +2,7 @@
 // the drawing area reaches its entry, also where a menu title's mnemonic or
 // Motif's menu-bar key (F10) is the same key; no pull-down opens.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "menu_support.h"
@@ -40,6 +41,9 @@ void pointerToTheMiddleOf(Widget widget, Widget top) {
 }  // namespace
 
 TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
+  // Keys typed over the drawing area and into the menu bar: on an X server of
+  // its own, where no other test's window covers the area or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay;
   talvo_test::PointerLock lock;
   TALVO_REQUIRE_DISPLAY(dpy);
   (void)dpy;
@@ -74,6 +78,9 @@ bool aPaneIsShown(const MenuDescription& d) {
 }  // namespace
 
 TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
+  // Keys typed over the drawing area and into the menu bar: on an X server of
+  // its own, where no other test's window covers the area or takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay;
   talvo_test::PointerLock lock;
   TALVO_REQUIRE_DISPLAY(dpy);
   (void)dpy;

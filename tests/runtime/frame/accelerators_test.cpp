@@ -1,6 +1,7 @@
 // Window-wide accelerators and mnemonics on a real X server with Motif
 // widgets: key presses are built by hand and handed to HandleMnemonic.
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_accelerators.h"
@@ -28,6 +29,9 @@ void countWarning(String, String, String, String, String*, Cardinal*) { ++g_warn
 
 class Accelerators : public ::testing::Test {
  protected:
+  // Keys pressed through XTEST reach the window with the keyboard focus: on an X
+  // server of its own no other test's window can take it.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;

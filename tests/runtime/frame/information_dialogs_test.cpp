@@ -2,6 +2,7 @@
 // dialogs: markup, fonts, line breaks and cuts of information texts, and
 // the roads of the dialogs when a top-level shell exists (Xvfb, Motif).
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -22,7 +23,8 @@
 namespace {
 
 // The compound string as plain text: bold runs in <b></b>, every line
-// break as "\n".
+// break as "
+// ".
 std::string render(XmString compound) {
   std::string out;
   XmStringContext context = nullptr;
@@ -211,6 +213,9 @@ TEST(InformationDialogs, InformationOnTheTopLevelByKind) {
 }
 
 TEST(InformationDialogs, ErrorOnConsoleAndInWindow) {
+  // The watcher of activation requests redirects the root's map requests: on
+  // an X server of its own, so that no other test's windows wait on it.
+  const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(dpy);
   const std::string longText = repeated("ü", 700);
   const auto child = talvo_test::runInChild([&longText] {

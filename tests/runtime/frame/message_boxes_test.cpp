@@ -3,6 +3,7 @@
 // button, status-line questions answered by events put into the X queue,
 // and the question window with its remembered text.
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -84,6 +85,9 @@ void sendButton(Display* display, Window window, int type, unsigned int button, 
 // change hook records every text the message label is given.
 class StatusLine : public ::testing::Test {
  public:
+  // Questions take the keyboard focus and are answered by keys and buttons: on
+  // an X server of its own, where no other test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(testDisplay);
     (void)testDisplay;

@@ -3,6 +3,7 @@
 // new drawing; a pen colour chosen in the dialog reaches "system.ini"
 // through "Sichern".
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "dialog_fields.h"
@@ -68,6 +69,10 @@ void chooseColour(ViewField* field, const char* colour) {
 
 class DxfImportInFrame : public ::testing::Test {
  protected:
+  // The command runs through the frame's event handler and its windows take
+  // the focus: on an X server of its own, where no other test's window
+  // interferes.
+  const talvo_test::PrivateDisplay ownDisplay_;
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     (void)dpy;

@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1747,10 +1746,11 @@ TEST_F(DxfImport, AnExpandingFileIsAskedForAndBounded) {
   ASSERT_LT(bytes, 50000) << "the bound is the floor";
   qm_QueueAnswer(0);
   const std::size_t mark = talvo_test::traceMark();
-  const auto started = std::chrono::steady_clock::now();
-  importFile();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  {
+    // Only a guard against a pass that expands without end.
+    const talvo_test::Watchdog guard("the measuring pass of the expanding file", 120);
+    importFile();
+  }
   int left = 0;
   EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "the question was asked";
   EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
@@ -1758,7 +1758,6 @@ TEST_F(DxfImport, AnExpandingFileIsAskedForAndBounded) {
                                    "Einträge; nur so viele werden übernommen."))
       << talvo_test::traceSince(mark);
   EXPECT_LE(qmDXF_EntityCount(), 100000 + 600) << "pass 1 placed no more than the bound";
-  EXPECT_LT(seconds, 120) << "the measuring pass took too long";
   EXPECT_TRUE(entities().empty()) << "declined: nothing written";
   EXPECT_LT(talvo_test::readBytes(dir_ + "/" + name_ + ".ddd").size(), 1000u);
 }

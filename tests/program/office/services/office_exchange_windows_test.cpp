@@ -17,6 +17,7 @@
 #include "qm_windows.h"
 
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include <Xm/Container.h>
@@ -33,6 +34,9 @@ using Strings = std::vector<std::string>;
 
 class OfficeExchangeWindows : public office_test::OfficeScreenTest {
  protected:
+  // The windows are answered through keys and the focus: on an X server of
+  // its own, where no other test's window takes the focus.
+  const talvo_test::PrivateDisplay ownDisplay_;
   static ViewRecord* listView(const char* tag) {
     for (const office::ListEntry& entry : office::officeLists())
       if (std::string(entry.tag) == tag) return *entry.view;
