@@ -52,12 +52,50 @@ SqlStatementObserver statementObserver = nullptr;
 std::string workingCopy;
 
 // The tables a TablesWriteHold locked (their SQL names), autocommit
-// off; a lost connection holds none.
+// off, and the serial of its scope.
 struct WriteHold {
   bool active = false;
   std::vector<std::string> tables;
+  unsigned scope = 0;
 };
 WriteHold writeHold;
+
+// The scope whose changes wait for one commit: a TablesWriteHold while it
+// holds its tables, a TableWriteTransaction once autocommit is off. The
+// server drops a scope's changes with the session, so a connection lost
+// inside one is not reopened for it: its later statements fail unsent
+// and it ends as failed, until its object ends it.
+struct ChangeScope {
+  unsigned serial = 0;  // 0: none open
+  bool lost = false;    // the connection was lost inside
+  bool failed = false;  // lost, or its commit refused
+};
+ChangeScope scope;
+unsigned lastScopeSerial = 0;
+// Scopes that ended failed and whose objects have not asked yet.
+std::vector<unsigned> failedScopes;
+
+unsigned openScope() {
+  scope = ChangeScope{++lastScopeSerial};
+  return scope.serial;
+}
+
+bool scopeOpen() { return scope.serial != 0; }
+
+void closeScope(unsigned serial) {
+  if (serial == 0 || scope.serial != serial) return;
+  if (scope.failed) failedScopes.push_back(serial);
+  scope = ChangeScope{};
+}
+
+// Whether the changes of the ended scope `serial` are all stored; asked
+// once, by its object.
+bool scopeStored(unsigned serial) {
+  const auto found = std::find(failedScopes.begin(), failedScopes.end(), serial);
+  if (found == failedScopes.end()) return true;
+  failedScopes.erase(found);
+  return false;
+}
 
 // The client library's numbers of a server that is gone or does not answer:
 // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_SERVER_GONE_ERROR,
@@ -70,6 +108,20 @@ constexpr char kConnectionLost[] = "Die Verbindung zur Datenbank ist unterbroche
 constexpr char kConnectionLostHint[] =
     "Der Datenbankserver antwortet nicht. Prüfen Sie, ob er läuft und erreichbar ist.\n"
     "Änderungen an Daten der Datenbank werden erst wieder gespeichert, wenn er antwortet.";
+// A change that reached the server and got no answer: the server may
+// have stored it.
+constexpr char kChangeUnansweredHint[] =
+    "Der Datenbankserver hat auf die letzte Änderung nicht mehr geantwortet. Sie ist "
+    "möglicherweise trotzdem gespeichert worden.\n"
+    "Prüfen Sie die Daten, sobald er wieder antwortet, bevor Sie die Änderung wiederholen.";
+// After the changes of a scope were lost: they are not stored, for sure.
+constexpr char kUnsavedHint[] =
+    "Prüfen Sie, ob der Datenbankserver läuft und erreichbar ist, und wiederholen Sie "
+    "dann die Änderung.";
+constexpr char kScopeUnsaved[] = "Die Änderungen des letzten Vorgangs wurden nicht gespeichert.";
+// The client library's numbers of a statement that left the client and
+// got no answer: CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
+constexpr unsigned kLeftUnanswered[] = {2013, 2055};
 
 // A user action: the time of the last key, button or pointer event the
 // toolkit took; without a window one action lasts the whole run.
@@ -88,6 +140,8 @@ struct ConnectionState {
   bool lost = false;
   std::optional<UserAction> waited;
   std::optional<UserAction> shown;
+  // The loss met a change that had left the client.
+  bool changeUnanswered = false;
 };
 ConnectionState session;
 
@@ -117,22 +171,48 @@ bool reopenOncePerAction() {
   return false;
 }
 
+void loseScope() {
+  scope.lost = true;
+  scope.failed = true;
+}
+
 // False when `mysql` is lost (known so, or its socket closed by the server)
-// and cannot be reopened now.
+// and cannot be reopened now; inside a scope it is not reopened.
 bool connectionAnswers() {
+  if (scope.lost) return false;
   if (!session.lost && !closedByServer(mysql)) return true;
   session.lost = true;
-  writeHold = WriteHold{};
+  if (scopeOpen()) {
+    loseScope();
+    return false;
+  }
   return reopenOncePerAction();
 }
 
-// Notes the loss a failed statement of `mysql` met; a statement that waited
-// for the answer counts as this action's wait.
-void noteLoss(MYSQL* handle) {
+// Statements that only read: an unanswered one stored nothing.
+bool onlyReads(std::string_view statement) {
+  const std::size_t start = statement.find_first_not_of(" \t\r\n(");
+  if (start == std::string_view::npos) return true;
+  const std::string_view text = statement.substr(start);
+  for (const std::string_view word : {"select", "show", "describe", "desc", "explain"})
+    if (text.size() > word.size() && strncasecmp(text.data(), word.data(), word.size()) == 0 &&
+        std::isspace(static_cast<unsigned char>(text[word.size()])) != 0)
+      return true;
+  return false;
+}
+
+// Notes the loss a failed `statement` of `mysql` met; a statement that
+// waited for the answer counts as this action's wait.
+void noteLoss(MYSQL* handle, std::string_view statement) {
   if (handle != mysql) return;
   session.lost = true;
-  writeHold = WriteHold{};
-  if (mysql_errno(handle) != kNotSent) session.waited = currentUserAction();
+  const unsigned number = mysql_errno(handle);
+  if (number != kNotSent) session.waited = currentUserAction();
+  session.changeUnanswered =
+      std::find(std::begin(kLeftUnanswered), std::end(kLeftUnanswered), number) !=
+          std::end(kLeftUnanswered) &&
+      !onlyReads(statement);
+  if (scopeOpen()) loseScope();
 }
 
 void noteAnswer(MYSQL* handle) {
@@ -220,7 +300,7 @@ void qmSql_DropAhead() {
 
 void qmSql_SendAhead(MYSQL* connection, const std::vector<std::string>& statements) {
   qmSql_DropAhead();
-  if (connection == nullptr) return;
+  if (connection == nullptr || (connection == mysql && scope.lost)) return;
   for (const std::string& statement : statements) {
     std::string text = statement;
     if (!qmSQL_isRawMode() && !amendForClient(statement.c_str(), text)) return;
@@ -239,7 +319,8 @@ void qmSql_SendAhead(MYSQL* connection, const std::vector<std::string>& statemen
 // ahead with the same text is not sent again: its result is read. On the
 // program's connection a server that went away and answers again is
 // reconnected before the statement goes out; a statement that never left
-// the client is sent once more on the reopened connection.
+// the client is sent once more on the reopened connection. Inside a scope
+// of changes neither happens: the scope failed.
 bool sendStatement(MYSQL* handle, std::string_view statement) {
   if (!ahead.statements.empty()) {
     if (handle == ahead.connection && ahead.statements.front() == statement) {
@@ -248,7 +329,7 @@ bool sendStatement(MYSQL* handle, std::string_view statement) {
         return true;
       }
       if (qmSql_isConnectionLost(handle)) {
-        noteLoss(handle);
+        noteLoss(handle, statement);
         qmSql_ReportLostConnection();
       }
       return false;
@@ -263,7 +344,7 @@ bool sendStatement(MYSQL* handle, std::string_view statement) {
     return false;
   }
   bool sent = mysql_real_query(handle, statement.data(), statement.size()) == 0;
-  if (!sent && handle == mysql && mysql_errno(handle) == kNotSent) {
+  if (!sent && handle == mysql && mysql_errno(handle) == kNotSent && !scopeOpen()) {
     session.lost = true;
     sent = reopenOncePerAction() &&
            mysql_real_query(handle, statement.data(), statement.size()) == 0;
@@ -273,7 +354,7 @@ bool sendStatement(MYSQL* handle, std::string_view statement) {
     return true;
   }
   if (qmSql_isConnectionLost(handle)) {
-    noteLoss(handle);
+    noteLoss(handle, statement);
     qmSql_ReportLostConnection();
   }
   return false;
@@ -281,6 +362,7 @@ bool sendStatement(MYSQL* handle, std::string_view statement) {
 
 bool qmSql_isConnectionLost(MYSQL* connection) {
   if (connection == nullptr) return false;
+  if (connection == mysql && scope.lost) return true;
   const unsigned number = mysql_errno(connection);
   return std::find(std::begin(kLostConnectionErrors), std::end(kLostConnectionErrors), number) !=
          std::end(kLostConnectionErrors);
@@ -300,14 +382,37 @@ bool holdCovers(std::string_view table) {
          writeHold.tables.end();
 }
 
+// Commits the scope's changes (a refused commit fails the scope); false
+// when it failed. Sends nothing after a loss.
+bool commitScope() {
+  if (scope.failed) return false;
+  RawMode raw;
+  if (!sendStatement(mysql, "commit;")) {
+    scope.failed = true;
+    if (!scope.lost) qmSql_ShowError(qmWidget_TopLevel, "UnlockMySql", "commit;", mysql);
+  }
+  return !scope.failed;
+}
+
 // Commits the held changes and unlocks; autocommit is on again.
 void endWriteHold() {
   if (!writeHold.active) return;
+  const unsigned serial = writeHold.scope;
   writeHold = WriteHold{};
-  RawMode raw;
-  for (const char* statement : {"commit;", "unlock tables;", "set autocommit=1;"})
-    if (!sendStatement(mysql, statement))
-      qmSql_ShowError(qmWidget_TopLevel, "UnlockMySql", statement, mysql);
+  commitScope();
+  if (!scope.lost) {
+    RawMode raw;
+    for (const char* statement : {"unlock tables;", "set autocommit=1;"})
+      if (!sendStatement(mysql, statement))
+        qmSql_ShowError(qmWidget_TopLevel, "UnlockMySql", statement, mysql);
+  }
+  closeScope(serial);
+}
+
+// The hold ends before its object does (what it changed committed),
+// unless it failed: then it stays, failed, until its object ends it.
+void endWriteHoldEarly() {
+  if (!scope.failed) endWriteHold();
 }
 
 // A statement refused because the hold does not lock its table: the hold
@@ -316,7 +421,7 @@ bool sendBeyondHold(MYSQL* connection, std::string_view statement) {
   if (sendStatement(connection, statement)) return true;
   if (!writeHold.active || connection != mysql || mysql_errno(connection) != kTableNotLocked)
     return false;
-  endWriteHold();
+  endWriteHoldEarly();
   return sendStatement(connection, statement);
 }
 
@@ -329,18 +434,36 @@ int lossMessagesHeld = 0;
 LossMessageHeld::LossMessageHeld() { ++lossMessagesHeld; }
 LossMessageHeld::~LossMessageHeld() { --lossMessagesHeld; }
 
-void qmSql_ReportLostConnection() {
-  const UserAction action = currentUserAction();
-  if (session.shown == action || lossMessagesHeld > 0) {
-    ctrace(lossMessagesHeld > 0 ? 2 : 4, kConnectionLost);
-    return;
-  }
-  session.shown = action;
+namespace {
+
+void showLoss(const std::string& text) {
+  session.shown = currentUserAction();
   ctrace(2, kConnectionLost);
-  XmString body = XmStringCreateLtoR(const_cast<char*>(kConnectionLostHint), qm_GetNormalFont());
+  XmString body = XmStringCreateLtoR(const_cast<char*>(text.c_str()), qm_GetNormalFont());
   qmVw_DisplayXmStringInformation(qmWidget_TopLevel, kConnectionTitle, kConnectionLost, body, 0,
                                   0);
   if (body != nullptr) XmStringFree(body);
+}
+
+}  // namespace
+
+// Inside a scope of changes the loss is traced: the scope's end tells
+// what was not saved.
+void qmSql_ReportLostConnection() {
+  const UserAction action = currentUserAction();
+  if (session.shown == action || lossMessagesHeld > 0 || scopeOpen()) {
+    ctrace(lossMessagesHeld > 0 || scopeOpen() ? 2 : 4, kConnectionLost);
+    return;
+  }
+  showLoss(session.changeUnanswered ? kChangeUnansweredHint : kConnectionLostHint);
+}
+
+void qmSql_ReportUnsavedChanges(const std::string& unsaved) {
+  if (lossMessagesHeld > 0) {
+    ctrace(2, (std::string(kConnectionLost) + " " + unsaved).c_str());
+    return;
+  }
+  showLoss(unsaved + "\n" + kUnsavedHint);
 }
 
 void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
@@ -350,7 +473,7 @@ void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
   if (writeHold.active) {
     const std::string error = qm_sqlerror(connection);
     const bool lost = qmSql_isConnectionLost(connection);
-    endWriteHold();
+    endWriteHoldEarly();
     if (lost)
       qmSql_ReportLostConnection();
     else
@@ -392,10 +515,11 @@ char* qm_sqlerror(MYSQL* connection) {
 
 namespace {
 
-void runLockStatement(const char* origin, const std::string& statement) {
+bool runLockStatement(const char* origin, const std::string& statement) {
   RawMode raw;
-  if (!qmSql_RunCommand(mysql, statement.c_str()))
-    qmSql_ShowError(qmWidget_TopLevel, origin, statement.c_str(), mysql);
+  if (qmSql_RunCommand(mysql, statement.c_str())) return true;
+  qmSql_ShowError(qmWidget_TopLevel, origin, statement.c_str(), mysql);
+  return false;
 }
 
 }  // namespace
@@ -403,7 +527,7 @@ void runLockStatement(const char* origin, const std::string& statement) {
 void LockMySql4Write(const char* table) {
   if (writeHold.active) {
     if (holdCovers(qm_field::orEmpty(table))) return;
-    endWriteHold();
+    endWriteHoldEarly();
   }
   std::string statement = "lock tables ";
   statement += qmSql_Name(qm_field::orEmpty(table));
@@ -417,21 +541,37 @@ void UnlockMySql() {
 }
 
 // Autocommit goes off before the lock and on again after the unlock: the
-// server commits at "lock tables" and at "unlock tables" itself.
+// server commits at "lock tables" and at "unlock tables" itself. Without
+// autocommit off (refused) the writes commit themselves: no scope.
 TableWriteTransaction::TableWriteTransaction(const char* table) {
-  endWriteHold();
-  runLockStatement("LockMySql4Write", "set autocommit=0;");
+  endWriteHoldEarly();
+  if (runLockStatement("LockMySql4Write", "set autocommit=0;")) serial_ = openScope();
   LockMySql4Write(table);
 }
 
+bool TableWriteTransaction::end() {
+  if (ended_) return stored_;
+  ended_ = true;
+  const bool open = serial_ != 0 && scope.serial == serial_;
+  lost_ = open && scope.lost;
+  if (open) commitScope();
+  // A lost session holds no lock and no setting.
+  if (!open || !scope.lost) {
+    UnlockMySql();
+    runLockStatement("UnlockMySql", "set autocommit=1;");
+  }
+  closeScope(serial_);
+  stored_ = scopeStored(serial_);
+  return stored_;
+}
+
+// A refused commit showed its own window.
 TableWriteTransaction::~TableWriteTransaction() {
-  runLockStatement("UnlockMySql", "commit;");
-  UnlockMySql();
-  runLockStatement("UnlockMySql", "set autocommit=1;");
+  if (!ended_ && !end() && lost_) qmSql_ReportUnsavedChanges(kScopeUnsaved);
 }
 
 TablesWriteHold::TablesWriteHold(const std::vector<std::string>& tables) {
-  endWriteHold();
+  endWriteHoldEarly();
   if (mysql == nullptr) return;
   std::string statement;
   std::vector<std::string> held;
@@ -449,10 +589,24 @@ TablesWriteHold::TablesWriteHold(const std::vector<std::string>& tables) {
     sendStatement(mysql, "set autocommit=1;");
     return;
   }
-  writeHold = WriteHold{true, std::move(held)};
+  serial_ = openScope();
+  writeHold = WriteHold{true, std::move(held), serial_};
 }
 
-TablesWriteHold::~TablesWriteHold() { endWriteHold(); }
+bool TablesWriteHold::end() {
+  if (ended_) return stored_;
+  ended_ = true;
+  const bool open = writeHold.active && writeHold.scope == serial_;
+  lost_ = open && scope.lost;
+  if (open) endWriteHold();
+  closeScope(serial_);
+  stored_ = serial_ == 0 || scopeStored(serial_);
+  return stored_;
+}
+
+TablesWriteHold::~TablesWriteHold() {
+  if (!ended_ && !end() && lost_) qmSql_ReportUnsavedChanges(kScopeUnsaved);
+}
 
 bool qmSql_isWriteHoldActive() { return writeHold.active; }
 

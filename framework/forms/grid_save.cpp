@@ -5,7 +5,9 @@
 // per save; a row the grid leaves as stored is not written again, only
 // marked with the other unchanged rows in one statement. The rows' inserts
 // and updates, those marks and the delete run at the end under one lock, in
-// one transaction; a refused statement is reported after it. Values reach SQL
+// one transaction; a refused statement is reported after it. A connection
+// lost in that transaction loses all of it: nothing is deleted, and the
+// one message says that the table's changes were not saved. Values reach SQL
 // as escaped literals, names as back-quoted metadata names; the statement
 // layer adds the client rule.
 #include "grid_support.h"
@@ -15,6 +17,7 @@
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
 #include "talvo_program.h"
@@ -32,6 +35,9 @@
 namespace {
 
 constexpr int kMaxKeyColumns = 16;
+constexpr char kTableUnsaved[] =
+    "Die Änderungen an der Tabelle „%s“ wurden nicht gespeichert; ihre gespeicherten Zeilen "
+    "sind unverändert.";
 
 void raiseOnAllFields(Widget widget, ViewRecord* view, short code) {
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
@@ -310,6 +316,51 @@ long untouchRows(Widget widget, const GridTarget& target, const std::string& tab
   return std::atol(qmSql_getValueFromSelection(widget, highest.c_str()));
 }
 
+// What the last step of a save did.
+struct LastStep {
+  std::vector<Refusal> refusals{};
+  bool allWritten = true;
+  bool marked = false;
+  bool stored = true;  // false: the transaction was lost or its commit refused
+  bool lost = false;
+};
+
+// The rows' writes, the marks of the unchanged rows and the delete under
+// one lock, in one transaction: a refused row undoes only its own
+// statement, a lost connection all of them. `allTaken`: no row was
+// refused before its write.
+LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTaken,
+                       const std::vector<std::string>& writes, const std::string& touched,
+                       const std::string& condition) {
+  LastStep done;
+  done.allWritten = allTaken;
+  const char* sqlName = save.target.copy->sqlName;
+  // Without row writes the marks and the delete commit themselves.
+  std::optional<TableWriteTransaction> transaction;
+  std::optional<TableWriteLock> lock;
+  if (writes.empty())
+    lock.emplace(sqlName);
+  else
+    transaction.emplace(sqlName);
+  for (const std::string& write : writes)
+    done.allWritten = runInSave("SaveDB", write, done.refusals) && done.allWritten;
+  done.marked = touchRows(save.table, touched, save.unchangedRows, done.refusals);
+  // A refused row keeps Touched 0: the delete would remove its stored row.
+  if (done.marked && done.allWritten) {
+    std::string erase = "delete from " + save.table + " where " +
+                        (condition.empty() ? "" : condition + " and ") + touched + "='0'";
+    if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
+      erase += std::string(" ") + grid->filterClause;
+    erase += ";";
+    runInSave("erase_view_cb", erase, done.refusals);
+  }
+  if (transaction) {
+    done.stored = transaction->end();
+    done.lost = transaction->connectionLost();
+  }
+  return done;
+}
+
 }  // namespace
 
 bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
@@ -340,34 +391,16 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     if (!rowHasValues(grid, row, target.table)) continue;
     allWritten = save.saveRow(row) && allWritten;
   }
-  // The writes, the marks of the unchanged rows and the delete under one
-  // lock, in one transaction: a refused row undoes only its own statement.
-  const std::vector<std::string> writes = held.take();
-  std::vector<Refusal> refusals;
-  bool marked = false;
-  {
-    // Without row writes the marks and the delete commit themselves.
-    std::optional<TableWriteTransaction> transaction;
-    std::optional<TableWriteLock> lock;
-    if (writes.empty())
-      lock.emplace(target.copy->sqlName);
-    else
-      transaction.emplace(target.copy->sqlName);
-    for (const std::string& write : writes)
-      allWritten = runInSave("SaveDB", write, refusals) && allWritten;
-    marked = touchRows(table, touched, save.unchangedRows, refusals);
-    // A refused row keeps Touched 0: the delete would remove its stored row.
-    if (marked && allWritten) {
-      std::string erase = "delete from " + table + " where " +
-                          (condition.empty() ? "" : condition + " and ") + touched + "='0'";
-      if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
-        erase += std::string(" ") + grid->filterClause;
-      erase += ";";
-      runInSave("erase_view_cb", erase, refusals);
-    }
+  const LastStep done = writeAndErase(save, grid, allWritten, held.take(), touched, condition);
+  if (!done.stored) {
+    // Nothing of the transaction is stored, what the refusals name neither;
+    // a refused commit showed its window.
+    view->lastWriteSucceeded = 0;
+    if (done.lost) qmSql_ReportUnsavedChanges(_gtprintf(kTableUnsaved, target.copy->sqlName));
+    return false;
   }
-  for (const Refusal& refusal : refusals) report(view, refusal);
-  if (!marked || !allWritten) return false;
+  for (const Refusal& refusal : done.refusals) report(view, refusal);
+  if (!done.marked || !done.allWritten) return false;
   raiseOnAllFields(widget, view, EV_AFTER_INSERT);
   return true;
 }

@@ -64,8 +64,14 @@ char* qm_sqlerror(MYSQL* connection);
 // not answer (refused, lost, timed out).
 bool qmSql_isConnectionLost(MYSQL* connection);
 // The one message of a lost connection: shown once until a statement
-// succeeds again, traced on every later call.
+// succeeds again, traced on every later call. After a change that left
+// the client and got no answer it says that the change may have been
+// stored and should be checked. Inside a scope of changes (below) it is
+// traced only: the scope's end tells what was not saved.
 void qmSql_ReportLostConnection();
+// The message of a connection lost inside a scope of changes: `unsaved`,
+// a sentence naming what was not saved, and what to do.
+void qmSql_ReportUnsavedChanges(const std::string& unsaved);
 // The error window of a refused statement with the server's text; for a
 // lost connection only the one message above.
 void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
@@ -85,12 +91,30 @@ class TableWriteLock {
 // The table locked for writing while the scope lives, its changes made in
 // one transaction that is committed before the unlock: many rows written
 // wait for the server's log once. A refused statement undoes only itself.
+// A connection lost inside the scope loses all of its changes: it is not
+// reopened before the scope ends, every later statement fails unsent and
+// the scope ends as failed.
 class TableWriteTransaction {
  public:
   explicit TableWriteTransaction(const char* table);
+  // Ends the scope without a message (commit, unlock, autocommit on).
+  // True when every change made in it is stored; false after a lost
+  // connection or a refused commit (which showed its window). Ending it
+  // again gives the same answer.
+  bool end();
+  // After end(): whether the connection was lost inside the scope.
+  bool connectionLost() const { return lost_; }
+  // Ends the scope unless end() did; a failed end shows the one message
+  // of changes not saved.
   ~TableWriteTransaction();
   TableWriteTransaction(const TableWriteTransaction&) = delete;
   TableWriteTransaction& operator=(const TableWriteTransaction&) = delete;
+
+ private:
+  unsigned serial_ = 0;
+  bool ended_ = false;
+  bool stored_ = true;
+  bool lost_ = false;
 };
 // Several tables locked for writing over many statements, their changes
 // made in one transaction while the scope lives: LockMySql4Write of one of
@@ -99,13 +123,25 @@ class TableWriteTransaction {
 // committed, the tables unlocked) at the lock of another table, at a
 // statement on a table it does not hold (which then runs as without it)
 // and before an error window. A lock the server refuses (a table missing)
-// holds nothing: each statement locks for itself as before.
+// holds nothing: each statement locks for itself as before. A connection
+// lost while it holds is not reopened before its object ends it: as in a
+// TableWriteTransaction the hold fails as a whole.
 class TablesWriteHold {
  public:
   explicit TablesWriteHold(const std::vector<std::string>& tables);
+  // As TableWriteTransaction::end: true when every change made while it
+  // held is stored.
+  bool end();
+  bool connectionLost() const { return lost_; }
   ~TablesWriteHold();
   TablesWriteHold(const TablesWriteHold&) = delete;
   TablesWriteHold& operator=(const TablesWriteHold&) = delete;
+
+ private:
+  unsigned serial_ = 0;
+  bool ended_ = false;
+  bool stored_ = true;
+  bool lost_ = false;
 };
 // Whether a TablesWriteHold holds its tables now.
 bool qmSql_isWriteHoldActive();

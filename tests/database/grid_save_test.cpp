@@ -4,8 +4,9 @@
 // the current master and client only (and only where the extra where text
 // says), a refused row loses no stored row and is reported, the rows'
 // writes share one lock and one commit, a ListRec key marks new rows
-// without a look-up, and German text typed into the cell editor is stored
-// and loaded back byte for byte.
+// without a look-up, German text typed into the cell editor is stored
+// and loaded back byte for byte, and a server restarted inside the save's
+// transaction deletes nothing and is reported once.
 #include "german_strings.h"
 #include "office_view.h"
 
@@ -295,6 +296,87 @@ TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   EXPECT_EQ(lookUps, 1) << "only the loaded row is looked up";
   EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
             (std::vector<std::string>{"Neu|3|1", "Zweit|4|1"}));
+}
+
+// The holiday grid on a server of the test's own, killed and started again
+// inside a save.
+class GridSaveOnOwnServer : public GridSave {
+ protected:
+  GridSaveOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// Two rows edited, one unchanged and one new; the server restarted inside
+// the save's transaction: it dropped the writes it had answered with the
+// session. The save fails as a whole and deletes nothing (the edited rows
+// above all, whose writes and marks were lost), every stored row stays as
+// it was, and one message says what was not saved. Saved again, the form
+// still holds the user's rows.
+TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo) {
+  struct Case {
+    const char* shows;
+    talvo_test::BeforeStatement::Match restartBefore;
+    int nth;
+  };
+  const auto rowWrite = [](const std::string& s) {
+    return (s.starts_with("update `landdtl` set") && s.find("`NAME`=") != std::string::npos) ||
+           s.starts_with("insert into `landdtl`");
+  };
+  const auto starting = [](const char* prefix) {
+    return [prefix](const std::string& s) { return s.starts_with(prefix); };
+  };
+  const Case cases[] = {
+      {"between two row writes", rowWrite, 2},
+      {"before the unchanged rows are marked", starting("update `landdtl` set `TOUCHED`='1'"), 1},
+      {"before the delete of removed rows", starting("delete from `landdtl`"), 1},
+  };
+  insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+         "('1', 'D', '2006-04-16', '2006-04-16', 'Ostern', 6)");
+  const std::vector<std::string> before{"Neujahr|5", "Ostern|6", "Mai|7"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    ViewRecord* view = holidayForm();
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
+    qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+    qmTbl_SetCellValue(grid_->widget, 2, 2, "Maifeiertag „groß“");
+    addRow("24.12.2006", "Heiligabend");
+    markTrace();
+    bool saved = true;
+    {
+      talvo_test::BeforeStatement restart(c.restartBefore, c.nth,
+                                          [&] { ASSERT_TRUE(restartOwnServer()); });
+      saved = save(view);
+      ASSERT_TRUE(restart.ran()) << "the statement was not sent";
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(rows(admin_, "select NAME, LISTREC from landdtl where MANDANT_ID='1' and "
+                           "KUERZEL='D' order by LISTREC"),
+              before);
+    EXPECT_EQ(stored("1", "A"), std::vector<std::string>{"Nationalfeiertag|1|0"});
+    EXPECT_EQ(stored("2", "D"), std::vector<std::string>{"Einheit|1|0"});
+    const std::string trace = traced();
+    EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation: Datenbank: "
+                                             "Die Verbindung zur Datenbank ist unterbrochen."),
+              1u)
+        << trace;
+    EXPECT_NE(trace.find("Die Änderungen an der Tabelle „landdtl“ wurden nicht gespeichert"),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("SaveDB,"), std::string::npos) << "no second window: " << trace;
+
+    // The server answers again: the same form saves what the user typed.
+    EXPECT_TRUE(save(view));
+    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Ostern|6|1",
+                                                          "Maifeiertag „groß“|7|1",
+                                                          "Heiligabend|8|1"}));
+    ASSERT_TRUE(exec("delete from landdtl where NAME='Heiligabend'"));
+    ASSERT_TRUE(exec("update landdtl set NAME='Neujahr', TOUCHED='0' where LISTREC=5 and "
+                     "MANDANT_ID='1' and KUERZEL='D'"));
+    ASSERT_TRUE(exec("update landdtl set NAME='Mai', TOUCHED='0' where LISTREC=7 and "
+                     "MANDANT_ID='1' and KUERZEL='D'"));
+    ASSERT_TRUE(exec("update landdtl set TOUCHED='0' where LISTREC=6"));
+  }
 }
 
 // Each test string typed into the grid's cell editor reaches the table as

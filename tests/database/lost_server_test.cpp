@@ -5,12 +5,15 @@
 // statement (once per user action, the session set up as by the first
 // connect), also one that came back during the start; a server killed
 // while the schema is created ends the start without an exit from inside
-// and without the statement shown, and a later start completes the schema.
+// and without the statement shown, and a later start completes the schema;
+// a statement the server took and did not answer is never sent again, and
+// for a change the message says it may have been stored.
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
 #include "qm_client.h"
+#include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
@@ -20,10 +23,12 @@
 
 #include <X11/Intrinsic.h>
 #include <mysql.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -137,17 +142,12 @@ double secondsOf(const std::function<void()>& call) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
-  ASSERT_EQ(connect_MySql(), 1);
-  qmSql_SetRawMode(true);
-  ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
-  const std::size_t mark = traceMark();
-  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
-
-  // Should the timeout not work, the server resumes after the bound (the
-  // client library may try a read again once; far below "forever") and the
-  // call returns, so the test fails instead of hanging.
+// Runs `call`, which sends a statement to the stopped server `pid`.
+// Should the connection's timeout not end it, the server resumes after a
+// bound (the client library may try a read again once; far below
+// "forever") and the call returns, so the test fails instead of hanging.
+// True when the server had to be resumed.
+bool resumedToEnd(pid_t pid, const std::function<void()>& call) {
   const int bound = scaledSeconds(3 * kTimeoutSeconds + 7);
   std::mutex guard;
   std::condition_variable returned;
@@ -157,20 +157,35 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
     std::unique_lock lock(guard);
     if (!returned.wait_for(lock, std::chrono::seconds(bound), [&] { return done; })) {
       resumed = true;
-      ::kill(server_.pid(), SIGCONT);
+      ::kill(pid, SIGCONT);
     }
   });
-  bool first = true;
-  const double waited = secondsOf([&] { first = qmSql_RunCommand(mysql, "select * from t;"); });
+  call();
   {
     std::lock_guard lock(guard);
     done = true;
   }
   returned.notify_one();
   watchdog.join();
+  return resumed;
+}
+
+TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
+  ASSERT_EQ(connect_MySql(), 1);
+  qmSql_SetRawMode(true);
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  const std::size_t mark = traceMark();
+  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+
+  bool first = true;
+  double waited = 0;
+  const bool resumed = resumedToEnd(server_.pid(), [&] {
+    waited = secondsOf([&] { first = qmSql_RunCommand(mysql, "select * from t;"); });
+  });
   EXPECT_FALSE(first);
   EXPECT_TRUE(qmSql_isConnectionLost(mysql)) << mysql_errno(mysql);
-  EXPECT_FALSE(resumed) << "the statement waited for the stopped server for " << bound << " s";
+  EXPECT_FALSE(resumed) << "the statement waited for the stopped server past its bound";
   EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "failed before the timeout, not by it";
 
   // Later calls fail quietly without waiting for the stopped server, the
@@ -422,6 +437,79 @@ TEST_F(LostServerOnScreen, AServerDownIsTriedOncePerUserActionAndReconnectedByTh
   const std::string trace = traceSince(mark);
   for (const char* text : kLibraryTexts)
     EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
+}
+
+// Waits (bounded) until `query` on `connection` gives `expected`.
+bool waitForRows(MYSQL* connection, const std::string& query,
+                 const std::vector<std::string>& expected) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMilliseconds(20000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (rows(connection, query) == expected) return true;
+    ::poll(nullptr, 0, 20);  // the server announces nothing: it is asked again
+  }
+  return false;
+}
+
+// A statement sent to a server that stops answering (SIGSTOP) fails by
+// the connection's timeout after it left the client (error 2013); the
+// server, going on, runs it. A change gets the message that it may have
+// been stored and should be checked, a read the plain one; neither is sent
+// again, also not by the next action's reconnect: the server stores the
+// change once.
+TEST_F(LostServerOnScreen, AStatementTheServerTookIsNeverSentAgainAndAChangeMayBeStored) {
+  struct Case {
+    const char* statement;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"insert into t values (1);", "Sie ist möglicherweise trotzdem gespeichert worden."},
+      {"select count(*) from t;", "Der Datenbankserver antwortet nicht."},
+  };
+  ASSERT_EQ(connect_MySql(), 1);
+  {
+    RawMode raw;
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  }
+  MYSQL* other = server_.connect(kDatabase);
+  ASSERT_NE(other, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_NO_FATAL_FAILURE(nextUserAction());
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    recordStatements();
+    ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+    {
+      RawMode raw;
+      const bool resumed = resumedToEnd(server_.pid(), [&] {
+        EXPECT_FALSE(qmSql_RunCommand(mysql, c.statement));
+      });
+      EXPECT_FALSE(resumed) << "the statement waited for the stopped server past its bound";
+      EXPECT_TRUE(qmSql_isConnectionLost(mysql)) << mysql_errno(mysql);
+    }
+    ::kill(server_.pid(), SIGCONT);
+    ASSERT_TRUE(waitForRows(other, "select count(*) from t", {"1"}))
+        << "the server did not store the insert it had taken";
+    const InformationWindowCall& shown = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(shown.calls, windows + 1);
+    EXPECT_EQ(shown.heading, kLost);
+    const std::string body = qm_CvtXmStringToString(shown.text);
+    EXPECT_NE(body.find(c.hint), std::string::npos) << body;
+
+    // The next action reconnects; the statement stays sent once.
+    ASSERT_NO_FATAL_FAILURE(nextUserAction());
+    {
+      RawMode raw;
+      EXPECT_TRUE(qmSql_Find("select 1;")) << mysql_error(mysql);
+    }
+    EXPECT_EQ(std::count(recordedStatements().begin(), recordedStatements().end(), c.statement),
+              1);
+    EXPECT_EQ(rows(other, "select count(*) from t"), std::vector<std::string>{"1"})
+        << "the insert stored once";
+  }
+  qmSql_SetStatementObserver(nullptr);
+  mysql_close(other);
 }
 
 // With a window the start asks once whether to start the database again;

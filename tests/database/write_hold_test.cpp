@@ -2,7 +2,10 @@
 // send nothing and the changes are committed at the hold's end; a
 // statement on another table, the lock of another table and an error
 // window each end the hold first (what it changed committed) and then run
-// as without it; a lock the server refuses holds nothing.
+// as without it; a lock the server refuses holds nothing. A server
+// restarted inside a hold fails the hold as a whole: the connection is
+// not reopened for it, the caller and the user are told, and the next
+// statement after it reconnects as before.
 #include "talvo_test_database.h"
 
 #include "qm_sql.h"
@@ -120,6 +123,61 @@ TEST_F(WriteHold, WhatTheHoldDoesNotCoverEndsItAndRuns) {
     if (refused) {
       EXPECT_NE(trace.find("Duplicate", shown), std::string::npos) << trace;
     }
+    EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
+  }
+}
+
+// The same tables on a server of the test's own, killed and started again
+// inside a hold.
+class WriteHoldOnOwnServer : public WriteHold {
+ protected:
+  WriteHoldOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+constexpr char kLostWindow[] =
+    "qmVw_DisplayXmStringInformation: Datenbank: Die Verbindung zur Datenbank ist unterbrochen.";
+
+// Ten inserts in one hold, the server restarted before the sixth: the
+// server dropped the first five with the old session, so the sixth and
+// later fail instead of running on a new session without lock and
+// transaction, and the hold ends as failed; nothing the caller was told
+// is stored is missing. Ended by its object alone, the hold shows the
+// message itself.
+TEST_F(WriteHoldOnOwnServer, AServerRestartedInsideAHoldFailsTheHoldAsAWhole) {
+  for (const bool endedByCaller : {true, false}) {
+    SCOPED_TRACE(endedByCaller ? "ended by the caller" : "ended by its object");
+    ASSERT_TRUE(exec("delete from posten"));
+    markTrace();
+    std::vector<bool> done;
+    bool stored = true;
+    {
+      talvo_test::BeforeStatement restart("insert into `posten`", 6,
+                                          [&] { ASSERT_TRUE(restartOwnServer()); });
+      TablesWriteHold hold({"posten"});
+      ASSERT_TRUE(qmSql_isWriteHoldActive());
+      for (int number = 1; number <= 10; ++number) done.push_back(insert("posten", number));
+      ASSERT_TRUE(restart.ran()) << "the sixth insert was sent";
+      if (endedByCaller) stored = hold.end();
+    }
+    EXPECT_EQ(done, (std::vector<bool>{true, true, true, true, true, false, false, false, false,
+                                       false}));
+    if (endedByCaller) {
+      EXPECT_FALSE(stored) << "the hold ended as failed";
+    }
+    EXPECT_EQ(numbers("posten"), Strings{}) << "rows 6 to 10 ran without the hold";
+    const std::string trace = newTrace();
+    EXPECT_EQ(talvo_test::occurrences(trace, kLostWindow), endedByCaller ? 0u : 1u) << trace;
+    if (!endedByCaller) {
+      EXPECT_NE(trace.find("Die Änderungen des letzten Vorgangs wurden nicht gespeichert."),
+                std::string::npos)
+          << trace;
+    }
+
+    // After the hold the lost server is reconnected as before.
+    EXPECT_TRUE(insert("posten", 11));
+    EXPECT_EQ(numbers("posten"), Strings{"11"});
     EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
   }
 }

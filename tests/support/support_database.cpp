@@ -3,6 +3,7 @@
 // recorder, buffer sizes and the trace log since a mark.
 #include "talvo_test_database.h"
 
+#include "qm_client.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +106,37 @@ void recordStatements() {
 
 const std::vector<std::string>& recordedStatements() { return statements(); }
 
+namespace {
+BeforeStatement* activeBefore = nullptr;
+}  // namespace
+
+BeforeStatement::BeforeStatement(Match matches, int nth, std::function<void()> action)
+    : matches_(std::move(matches)), left_(nth), action_(std::move(action)) {
+  statements().clear();
+  activeBefore = this;
+  qmSql_SetStatementObserver(observe);
+}
+
+BeforeStatement::BeforeStatement(const std::string& prefix, int nth,
+                                 std::function<void()> action)
+    : BeforeStatement([prefix](const std::string& statement) {
+        return statement.starts_with(prefix);
+      }, nth, std::move(action)) {}
+
+BeforeStatement::~BeforeStatement() {
+  activeBefore = nullptr;
+  qmSql_SetStatementObserver(nullptr);
+}
+
+void BeforeStatement::observe(const char* statement, unsigned long length) {
+  recordStatement(statement, length);
+  BeforeStatement* self = activeBefore;
+  if (self == nullptr || self->ran_) return;
+  if (!self->matches_(statements().back()) || --self->left_ > 0) return;
+  self->ran_ = true;
+  self->action_();
+}
+
 void useTestServerSettings() {
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
   setText(talvosys.QMSQL_USER, std::getenv("TALVO_TEST_MYSQL_USER"));
@@ -112,8 +145,17 @@ void useTestServerSettings() {
   setText(talvosys.QMSQL_DATABASE_HOST, "localhost");
 }
 
+namespace {
+// The office database on a test's own server.
+constexpr char kOwnDatabase[] = "talvo_eigen";
+}  // namespace
+
 void DatabaseTest::SetUp() {
   modul_init_mode = 3;
+  if (ownServer_ != nullptr) {
+    openOnOwnServer();
+    return;
+  }
   TALVO_REQUIRE_OFFICE_DB();
   TALVO_REQUIRE_MYSQL(admin);
   admin_ = admin;
@@ -123,9 +165,37 @@ void DatabaseTest::SetUp() {
     exec(std::string(table[1] == "VIEW" ? "drop view `" : "drop table `") + table[0] + "`");
 }
 
+void DatabaseTest::openOnOwnServer() {
+  ASSERT_TRUE(ownServer_->started());
+  ASSERT_TRUE(ownServer_->createDatabase(kOwnDatabase));
+  setenv("QMSQL_UNIX_PORT", ownServer_->socket().c_str(), 1);
+  setText(talvosys.QMSQL_USER, std::getenv("TALVO_TEST_MYSQL_USER"));
+  setText(talvosys.QMSQL_USER_PASSWD, "");
+  setText(talvosys.QMSQL_DATABASE, kOwnDatabase);
+  setText(talvosys.QMSQL_DATABASE_HOST, "localhost");
+  talvosys.QMSQL_TIMEOUT = 10;
+  ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the own server";
+  admin_ = ownServer_->connect(kOwnDatabase);
+  ASSERT_NE(admin_, nullptr);
+}
+
+bool DatabaseTest::restartOwnServer() {
+  if (ownServer_ == nullptr) {
+    ADD_FAILURE() << "the test runs on no server of its own";
+    return false;
+  }
+  if (admin_ != nullptr) mysql_close(admin_);
+  admin_ = nullptr;
+  if (!ownServer_->restart()) return false;
+  admin_ = ownServer_->connect(kOwnDatabase);
+  return admin_ != nullptr;
+}
+
 void DatabaseTest::TearDown() {
   qmSql_SetStatementObserver(nullptr);
   ResetMySql();
+  if (ownServer_ != nullptr && admin_ != nullptr) mysql_close(admin_);
+  if (ownServer_ != nullptr) admin_ = nullptr;
 }
 
 void DatabaseTest::createClientTable(const std::vector<int>& numbers,
@@ -307,6 +377,20 @@ bool PrivateServer::createDatabase(const std::string& name) {
   const bool created = exec(connection, "CREATE DATABASE `" + name + "`");
   mysql_close(connection);
   return created;
+}
+
+MYSQL* PrivateServer::connect(const std::string& database) {
+  MYSQL* connection = connectTo(socket_);
+  if (connection == nullptr) {
+    ADD_FAILURE() << "private server: no connection on " << socket_;
+    return nullptr;
+  }
+  if (mysql_select_db(connection, database.c_str()) != 0) {
+    ADD_FAILURE() << "private server: no database " << database << ": " << mysql_error(connection);
+    mysql_close(connection);
+    return nullptr;
+  }
+  return connection;
 }
 
 void PrivateServer::kill() {

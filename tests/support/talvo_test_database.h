@@ -9,10 +9,13 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace talvo_test {
+
+class PrivateServer;
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -36,6 +39,31 @@ void expectBufferBytes(const char* buffer, std::size_t bytes);
 void recordStatements();
 const std::vector<std::string>& recordedStatements();
 
+// Records statements as recordStatements does and runs `action` once, from
+// the statement seam, just before the `nth` statement (counted from 1)
+// that `matches` goes out: the statements before it were answered. The
+// seam is free again when the object goes; one at a time.
+class BeforeStatement {
+ public:
+  using Match = std::function<bool(const std::string& statement)>;
+  BeforeStatement(Match matches, int nth, std::function<void()> action);
+  // The same for statements that start with `prefix`.
+  BeforeStatement(const std::string& prefix, int nth, std::function<void()> action);
+  ~BeforeStatement();
+  BeforeStatement(const BeforeStatement&) = delete;
+  BeforeStatement& operator=(const BeforeStatement&) = delete;
+
+  bool ran() const { return ran_; }
+
+ private:
+  static void observe(const char* statement, unsigned long length);
+
+  Match matches_;
+  int left_;
+  std::function<void()> action_;
+  bool ran_ = false;
+};
+
 // A text field of a settings record set to `value` (cut to fit).
 template <std::size_t N>
 void setText(char (&field)[N], const std::string& value) {
@@ -48,12 +76,20 @@ void useTestServerSettings();
 
 // Display-less start mode, the framework's connection `mysql` on this
 // process's database, emptied of what earlier tests left, and a second
-// connection `admin_` to it.
+// connection `admin_` to it. A fixture that calls useOwnServer in its
+// constructor runs on that server instead: `mysql` opened by
+// connect_MySql (reopened as the program's after a lost server) on a fresh
+// database, the connection's timeout 10 s.
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override;
   // Stops the statement recorder and frees db.
   void TearDown() override;
+
+  void useOwnServer(PrivateServer& server) { ownServer_ = &server; }
+  // Kills the own server and starts it again on its data; `admin_` is
+  // opened anew, `mysql` is left to the program. False after a failure.
+  bool restartOwnServer();
 
   // A statement on the second connection; a failure fails the test.
   bool exec(const std::string& statement) { return talvo_test::exec(admin_, statement); }
@@ -76,6 +112,9 @@ class DatabaseTest : public ::testing::Test {
   st_mysql* admin_ = nullptr;
 
  private:
+  void openOnOwnServer();
+
+  PrivateServer* ownServer_ = nullptr;
   std::size_t traceMark_ = 0;
 };
 
@@ -103,6 +142,9 @@ class PrivateServer {
   const std::string& socket() const { return socket_; }
   // Creates the database `name` on it; false after a failed statement.
   bool createDatabase(const std::string& name);
+  // A new connection of the test's user to `database` on it (the caller
+  // closes it), or null after a failure of the test.
+  st_mysql* connect(const std::string& database);
   // Kills the server and waits (bounded) for its end.
   void kill();
   // Kills the server (when it runs) and starts it again on the same data

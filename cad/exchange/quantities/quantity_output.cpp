@@ -2,8 +2,9 @@
 // the office database (header, positions, and the articles, trades, titles
 // and building sections they name, created where missing through the
 // program's hooks), the records' statements holding their tables in
-// batches; and the on-choice routine that starts the attribute
-// command of the chosen article.
+// batches (a batch lost with the connection ends the writing, and the user
+// is told which records were not stored); and the on-choice routine that
+// starts the attribute command of the chosen article.
 #include "quantity_exchange.h"
 #include "quantity_records.h"
 
@@ -55,6 +56,9 @@ constexpr const char* kRework = "-nacharbeiten-";
 constexpr std::size_t kMemoLimit = 63996;
 // Records whose statements share one hold of their tables.
 constexpr long kRecordsPerHold = 256;
+constexpr char kRecordsUnsaved[] =
+    "Die Datensätze %ld bis %ld der Ausgabe wurden nicht in die 'AVA VESTRANO' geschrieben.";
+constexpr char kRecordsSaved[] = " Die Datensätze 1 bis %ld sind gespeichert.";
 
 int columnOf(TableRecord** tables, int table, const char* name) {
   if (table <= 0 || tables[table] == nullptr) return -1;
@@ -323,6 +327,47 @@ void showDone() {
   if (text != nullptr) XmStringFree(text);
 }
 
+// The records in batches, each holding the records' tables: the first
+// batch whose hold fails ends the writing; its records and all later ones
+// are not stored, and their memo lines are dropped.
+struct Batches {
+  std::optional<TablesWriteHold> hold;
+  long records = 0;
+  long batchStart = 0;
+  std::size_t memoAtStart = 0;
+  // The number (from 1) of the first record not stored; 0 while all are.
+  long firstUnsaved = 0;
+
+  // Counts the next record; whether it is to be written.
+  bool take(Output& out) {
+    ++records;
+    if (firstUnsaved != 0) return false;
+    if ((records - 1) % kRecordsPerHold != 0) return true;
+    if (!close(out)) return false;
+    batchStart = records;
+    memoAtStart = out.memo.size();
+    hold.emplace(recordTables());
+    return true;
+  }
+
+  // Ends the open batch; false when its records are not stored.
+  bool close(Output& out) {
+    if (!hold) return true;
+    const bool stored = hold->end();
+    hold.reset();
+    if (stored) return true;
+    firstUnsaved = batchStart;
+    out.memo.resize(memoAtStart);
+    return false;
+  }
+
+  void reportUnsaved() const {
+    std::string text = _gtprintf(kRecordsUnsaved, firstUnsaved, records);
+    if (firstUnsaved > 1) text += _gtprintf(kRecordsSaved, firstUnsaved - 1);
+    qmSql_ReportUnsavedChanges(text);
+  }
+};
+
 }  // namespace
 }  // namespace quantity_output
 
@@ -381,27 +426,22 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
     return;
   }
   std::uint8_t bytes[kQuantityRecordSize];
-  {
-    // The records' reads and writes hold their tables for a batch of
-    // records at a time: the batch's changes wait for the server's log once.
-    std::optional<TablesWriteHold> hold;
-    long records = 0;
-    for (long at = 0;; at += static_cast<long>(kQuantityRecordSize)) {
-      if (vdisk_fseek(file, at, 0) != 0) break;
-      if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
-      QuantityRecord record{};
-      if (!decodeRecord(bytes, record) || record.mark == '*') continue;
-      if (records++ % kRecordsPerHold == 0) {
-        hold.reset();
-        hold.emplace(recordTables());
-      }
-      routine(widget, view, &record, kPhaseStep);
-    }
+  // The records' reads and writes hold their tables for a batch of
+  // records at a time: the batch's changes wait for the server's log once.
+  Batches batches;
+  for (long at = 0;; at += static_cast<long>(kQuantityRecordSize)) {
+    if (vdisk_fseek(file, at, 0) != 0) break;
+    if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
+    QuantityRecord record{};
+    if (!decodeRecord(bytes, record) || record.mark == '*') continue;
+    if (batches.take(run)) routine(widget, view, &record, kPhaseStep);
   }
+  batches.close(run);
   vdisk_fclose(file);
+  if (batches.firstUnsaved != 0) batches.reportUnsaved();
   routine(widget, view, nullptr, kPhaseEnd);
   qm_WaitingCursor(widget, false);
-  showDone();
+  if (batches.firstUnsaved == 0) showDone();
 }
 
 namespace {

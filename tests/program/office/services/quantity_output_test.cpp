@@ -3,8 +3,9 @@
 // section (VOB deductions kept) also over many records that share their
 // locks in batches, area pieces numbered one per record, the
 // cubature summed, missing articles made with trade and title 1, a file
-// that cannot be read makes no order; and the article choice of the
-// measure-by-article commands.
+// that cannot be read makes no order, a server restarted inside a batch
+// loses no stored batch and the user learns which records were not stored;
+// and the article choice of the measure-by-article commands.
 #include "office_test.h"
 
 #include "talvo_test.h"
@@ -77,6 +78,15 @@ class QuantityOutput : public office_test::OfficeTest {
                        "GEWERK, TITEL, VOB, INTERNE_MEMO) values ('") +
            number + "', 'P', 'Artikel " + number + "', '" + unit + "', 3, 2, " + vob +
            ", 'intern')");
+  }
+
+  // `count` records, A1 (1.250, section 2) and B2 (0.500, section 3) by turns.
+  static std::vector<QuantityRecord> alternating(int count) {
+    std::vector<QuantityRecord> records;
+    for (int i = 0; i < count; ++i)
+      records.push_back(i % 2 == 0 ? record({"A1", "1.250"})
+                                   : record({"B2", "0.500", ' ', "mtr", 3}));
+    return records;
   }
 
   std::string path_;
@@ -169,12 +179,9 @@ TEST_F(QuantityOutput, CubatureSumsAPositionsRecords) {
 TEST_F(QuantityOutput, ManyRecordsSumAcrossBatchesWithoutALockPerRecord) {
   article("A1", "0");
   article("B2", "0");
-  std::vector<QuantityRecord> records;
   constexpr int kRecords = 700;
-  for (int i = 0; i < kRecords; ++i)
-    records.push_back(i % 2 == 0 ? record({"A1", "1.250"}) : record({"B2", "0.500", ' ', "mtr", 3}));
   talvo_test::recordStatements();
-  ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities, records));
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities, alternating(kRecords)));
   int locks = 0;
   std::string beforeFirstCommit;
   const std::vector<std::string>& sent = talvo_test::recordedStatements();
@@ -189,6 +196,52 @@ TEST_F(QuantityOutput, ManyRecordsSumAcrossBatchesWithoutALockPerRecord) {
                  "order by ARTIKELNUMMER"),
             (Strings{"A1|2|437.500", "B2|3|175.000"}));
   EXPECT_EQ(read("select NR, NAME from bauabschnitt order by NR"), (Strings{"2|EG", "3|EG"}));
+  EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
+  EXPECT_FALSE(qmSql_isWriteHoldActive());
+}
+
+// The office schema on a server of the test's own, killed and started
+// again inside an output.
+class QuantityOutputOnOwnServer : public QuantityOutput {
+ protected:
+  QuantityOutputOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// 600 records in batches of 256, the server restarted inside the second
+// batch (before the position save of record 300): the server dropped what
+// that batch had written. The first batch stays stored, nothing of the
+// second batch or later is written, the memo holds the stored records'
+// lines only, and one message names the records not stored instead of
+// the "written" notice.
+TEST_F(QuantityOutputOnOwnServer, AServerRestartedInsideABatchIsReportedWithTheRecordsNotStored) {
+  article("A1", "0");
+  article("B2", "0");
+  ASSERT_NO_FATAL_FAILURE(writeFile(alternating(600)));
+  markTrace();
+  {
+    // The first two records make their positions; each later one updates
+    // its position: record 300 sends the 298th update.
+    talvo_test::BeforeStatement restart("update `orderdtl` set", 298,
+                                        [&] { ASSERT_TRUE(restartOwnServer()); });
+    qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
+    ASSERT_TRUE(restart.ran()) << "fewer position updates than records";
+  }
+  EXPECT_EQ(read("select ARTIKELNUMMER, BAUABSCHNITT, QTY_ORDERED from orderdtl "
+                 "order by ARTIKELNUMMER"),
+            (Strings{"A1|2|160.000", "B2|3|64.000"}))
+      << "the sums of records 1 to 256";
+  const Strings memo = read("select MEMO from orderhea");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_EQ(talvo_test::occurrences(memo[0], "\n"), 256u) << "one line per stored record";
+  const std::string trace = traced();
+  EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation:"), 1u) << trace;
+  EXPECT_NE(trace.find("Die Verbindung zur Datenbank ist unterbrochen.: Die Datensätze 257 bis "
+                       "600 der Ausgabe wurden nicht in die 'AVA VESTRANO' geschrieben. Die "
+                       "Datensätze 1 bis 256 sind gespeichert."),
+            std::string::npos)
+      << trace;
   EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
   EXPECT_FALSE(qmSql_isWriteHoldActive());
 }
