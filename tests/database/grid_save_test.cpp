@@ -331,11 +331,14 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
       {"before the unchanged rows are marked", starting("update `landdtl` set `TOUCHED`='1'"), 1},
       {"before the delete of removed rows", starting("delete from `landdtl`"), 1},
   };
-  insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
-         "('1', 'D', '2006-04-16', '2006-04-16', 'Ostern', 6)");
   const std::vector<std::string> before{"Neujahr|5", "Ostern|6", "Mai|7"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shows);
+    ASSERT_TRUE(exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'"));
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-04-16', '2006-04-16', 'Ostern', 6), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
     ViewRecord* view = holidayForm();
     ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
     qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
@@ -370,12 +373,6 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
     EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Ostern|6|1",
                                                           "Maifeiertag „groß“|7|1",
                                                           "Heiligabend|8|1"}));
-    ASSERT_TRUE(exec("delete from landdtl where NAME='Heiligabend'"));
-    ASSERT_TRUE(exec("update landdtl set NAME='Neujahr', TOUCHED='0' where LISTREC=5 and "
-                     "MANDANT_ID='1' and KUERZEL='D'"));
-    ASSERT_TRUE(exec("update landdtl set NAME='Mai', TOUCHED='0' where LISTREC=7 and "
-                     "MANDANT_ID='1' and KUERZEL='D'"));
-    ASSERT_TRUE(exec("update landdtl set TOUCHED='0' where LISTREC=6"));
   }
 }
 
