@@ -349,8 +349,9 @@ void saveDrawing(Widget widget, short) {
   Choice choice;
   if (!choose(widget, 1, true, choice)) return;
   const std::string name = choice.bareName();
-  filesave(widget, choice.directory.c_str(), name.c_str(), 0);
-  add2quickpulldown(widget, choice.directory.c_str(), name.c_str());
+  // A refused save is not a recent drawing.
+  if (filesave(widget, choice.directory.c_str(), name.c_str(), 0) != 0)
+    add2quickpulldown(widget, choice.directory.c_str(), name.c_str());
 }
 
 void copyDrawing(Widget widget, short) {

@@ -14,6 +14,7 @@
 
 #include "qm_drawing.h"
 #include "qm_error.h"
+#include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_frame.h"
@@ -54,6 +55,25 @@ std::string pathOf(const char* directory, const char* name) {
 }
 
 std::string currentBase() { return pathOf(talvosys.drawingDir, talvosys.drawingName); }
+
+constexpr char kDrawingTitle[] = "Zeichnung";
+constexpr char kFolderNotWritable[] =
+    "In das Verzeichnis %s kann nicht geschrieben werden. Die Zeichnung %s wird nicht "
+    "gespeichert, sie bleibt unverändert geöffnet.";
+
+bool folderWritable(const std::string& folder) {
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// True when files can be made and renamed in `folder`; else the user is
+// told that `drawing` is not saved there.
+bool folderTakesDrawing(Widget widget, const std::string& folder, const std::string& drawing) {
+  if (folderWritable(folder)) return true;
+  const std::string text =
+      _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), drawing.c_str());
+  qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
+  return false;
+}
 
 bool unnamed() { return std::strcmp(talvosys.drawingName, kUnnamedDrawing) == 0; }
 
@@ -115,9 +135,12 @@ void setStackName(const char* name) {
   copyText(stapelbuffer[dim1(&stapelbuffer_ad, 0)].name, sizeof stapelbuffer->name, name);
 }
 
-// The old drawing's settings, when one is named and open.
+// The old drawing's settings, when one is named and open in a folder that
+// takes them.
 void saveCurrentSettings() {
-  if (talvosys.drawingName[0] == '\0') return;
+  if (talvosys.drawingName[0] == '\0' || !folderWritable(talvosys.drawingDir) ||
+      cadfileReadOnly(talvosys.indexHandle))
+    return;
   savecadparameter((currentBase() + ".sss").c_str());
 }
 
@@ -141,6 +164,23 @@ void ensureHistoryFile(const std::string& path) {
       std::fwrite(empty.data(), 1, empty.size(), stream) == empty.size() && std::fflush(stream) == 0;
   vdisk_fclose(stream);
   if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
+}
+
+// Copies the drawing's files at `source` to `target` as one set: index and
+// data are required, settings and preview go along where they exist. With
+// `open`, index and data are the open current drawing's, copied up to its
+// logical lengths.
+bool copyDrawingSet(const std::string& source, const std::string& target, bool open) {
+  ReplacingCopies copies;
+  for (const char* extension : kSetExtensions) {
+    long length = -1;
+    if (open && extension == kSetExtensions[0]) length = talvosys.indexLength;
+    if (open && extension == kSetExtensions[1]) length = talvosys.dataLength;
+    const auto result = copies.add(source + extension, target + extension, true, length);
+    const bool required = extension == kSetExtensions[0] || extension == kSetExtensions[1];
+    if (result != ReplacingCopies::Result::Copied && required) return false;
+  }
+  return copies.commit();
 }
 
 }  // namespace
@@ -272,26 +312,32 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
   const std::string drawing = name;
   const std::string source = currentBase();
   const std::string target = pathOf(dir.c_str(), drawing.c_str());
+  if (!folderTakesDrawing(widget, dir, drawing)) return 0;
   if (source != target) {
-    savecadparameter((source + ".sss").c_str());
-    pppausgabe(widget, source.c_str(), drawing.c_str(), 0, "");
-    zeichnung.drawingModified = 0;
-    closecadfile();
-    bool copied = true;
-    {
-      ReplacingCopies copies;
-      for (const char* extension : kSetExtensions) {
-        const auto result = copies.add(source + extension, target + extension, true);
-        const bool required = extension == kSetExtensions[0] || extension == kSetExtensions[1];
-        if (result != ReplacingCopies::Result::Copied && required) {
-          copied = false;
-          break;
-        }
-      }
-      copied = copied && copies.commit();
+    // A source in a folder without write rights, or open only to read, is
+    // copied as it stands; the settings then go to the copy.
+    const bool sourceWritable =
+        folderWritable(talvosys.drawingDir) && !cadfileReadOnly(talvosys.indexHandle);
+    if (sourceWritable) {
+      savecadparameter((source + ".sss").c_str());
+      pppausgabe(widget, source.c_str(), drawing.c_str(), 0, "");
     }
+    zeichnung.drawingModified = 0;
+    // Closed for the copy (its header and pages written) and opened again;
+    // a source that could not be opened again stays open, its pages
+    // written, and is copied as far as its lengths go.
+    const bool keepOpen = !sourceWritable;
+    if (keepOpen) {
+      putindexheader();
+      vdisk_fflush(talvosys.indexHandle);
+      vdisk_fflush(talvosys.dataHandle);
+    } else {
+      closecadfile();
+    }
+    const bool copied = copyDrawingSet(source, target, keepOpen);
+    if (copied && keepOpen) savecadparameter((target + ".sss").c_str());
     if (copied) add2quickpulldown(widget, dir.c_str(), drawing.c_str());
-    if (!opencadfile(widget, talvosys.drawingDir, talvosys.drawingName))
+    if (!keepOpen && !opencadfile(widget, talvosys.drawingDir, talvosys.drawingName))
       servus_err(QM_ERR_OPEN, source.c_str(), kDocumentSource, "filesave", __LINE__);
     cadfile2z();
     if (!copied) {
@@ -324,10 +370,12 @@ short functioncheck4saving_short(Widget widget) {
     for (int window = 1; window <= 4; ++window)
       if (std::FILE* mouse = fenster[dim1(&fenster_ad, window)].mouseFile) vdisk_fflush(mouse);
   }
-  if (talvosys.indexLength <= 56) return -1;
+  // A drawing open only to read has nothing of this user's to save.
+  if (talvosys.indexLength <= 56 || cadfileReadOnly(talvosys.indexHandle)) return -1;
 
   const std::string base = currentBase();
   if (!unnamed()) {
+    if (!folderTakesDrawing(widget, talvosys.drawingDir, talvosys.drawingName)) return 0;
     if (zeichnung.drawingModified != 0 || exist_short((base + ".xpm").c_str()) == 0)
       pppausgabe(widget, base.c_str(), talvosys.drawingName, 0, "");
     savecadparameter((base + ".sss").c_str());

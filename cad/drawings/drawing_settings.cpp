@@ -187,17 +187,23 @@ bool _readLType(std::FILE* stream) {
 
 // --- The file ----------------------------------------------------------------------
 
-void savecadparameter(const char* path) {
+bool savecadparameter(const char* path) {
+  // A refused write is the user's matter (a full disk, a folder without
+  // write rights): reported, the old file kept, the program goes on.
+  auto refused = [path](int code, int line) {
+    qm_Error(code, path, kWriteSource, "savecadparameter", line);
+    return false;
+  };
   TemporaryFile temporary{std::string(path) + ".XXXXXX"};
   const int descriptor = ::mkstemp(temporary.path.data());
   if (descriptor < 0) {
     temporary.path.clear();
-    servus_err(QM_ERR_OPEN, path, kWriteSource, "savecadparameter", __LINE__);
+    return refused(QM_ERR_WRITE, __LINE__);
   }
   ::fchmod(descriptor, 0644);
   ::close(descriptor);
   std::FILE* stream = openbinary(temporary.path.c_str(), talvosys.VirtuellerSpeicher_Gross);
-  if (stream == nullptr) servus_err(QM_ERR_OPEN, path, kWriteSource, "savecadparameter", __LINE__);
+  if (stream == nullptr) return refused(QM_ERR_OPEN, __LINE__);
   record_io::seek(stream, 0, record_io::Stop{kWriteSource, "savecadparameter", __LINE__, path});
 
   std::memset(talvosys.version, 0, sizeof talvosys.version);
@@ -210,11 +216,14 @@ void savecadparameter(const char* path) {
   _writeLayer(stream);
   _writeLType(stream);
   vdisk_fflush(stream);
-  const bool complete = std::ferror(stream) == 0;
+  // A page the flush could not write back stays dirty.
+  const int slot = vdisk_fhandle_finden(stream);
+  const bool complete = slot >= 0 && vdisk_fhandles[slot].dirty == 0;
   vdisk_fclose(stream);
   if (!complete || std::rename(temporary.path.c_str(), path) != 0)
-    servus_err(QM_ERR_WRITE, path, kWriteSource, "savecadparameter", __LINE__);
+    return refused(QM_ERR_WRITE, __LINE__);
   temporary.kept = true;
+  return true;
 }
 
 int _generateCadParameterFile(Widget, const char* path) {

@@ -11,20 +11,28 @@ typedef struct _WidgetRec* Widget;
 // --- Current drawing -------------------------------------------------------
 
 // Opens (or creates) <directory>/<name>.iii and .ddd as the current
-// drawing, converts an older version, writes the header and sets the logical
-// lengths from the file sizes. False when a file cannot be opened, the
-// header is cut short or the conversion fails (a drawing that cannot be
-// converted is deleted when the user answers the question with "Ja").
+// drawing, converts an older version and sets the logical lengths from the
+// file sizes; only a new index gets its header written. The open takes the
+// write lock of the index file (held until the close); when another process
+// holds it, the user is told who and may open the drawing only to read
+// (an element read below the top level is read-only unasked). False when a
+// file cannot be opened, the header is cut short, the conversion fails (a
+// drawing that cannot be converted is deleted when the user answers the
+// question with "Ja") or the user does not take the read-only drawing.
 bool opencadfile(Widget widget, const char* directory, const char* name);
+// True when the drawing whose index file is open as `indexHandle` was
+// opened only to read: nothing of this process is written to it.
+bool cadfileReadOnly(std::FILE* indexHandle);
 // Set once the notice about elements of the old syntax was shown (by the
 // element converter); cleared when a drawing is opened at the top level.
 extern std::uint8_t OldElementName;
 // Writes the header of a newly opened pair and sets that side's logical
 // lengths (side 0 current, 1 target).
 void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side);
-// Stores the logical lengths in the header when they changed, closes both
-// current files, cuts them to their logical lengths and clears the handles
-// (the target's too when it shares them).
+// Stores the logical lengths in the header when they changed since the
+// open, closes both current files, cuts them to their logical lengths and
+// clears the handles (the target's too when it shares them). A read-only
+// drawing is closed untouched.
 void closecadfile();
 // Deletes <directory>/<name> .iii, .ddd, .xpm and .sss where they exist.
 void killcadfile(const char* directory, const char* name);

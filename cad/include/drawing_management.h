@@ -80,8 +80,9 @@ int _readLayer(std::FILE* stream);
 
 // Writes the settings file anew: a temporary file in the same folder,
 // renamed over the old one once complete. Clears the modified flag, sets
-// the change date (and an empty creation date) to today.
-void savecadparameter(const char* path);
+// the change date (and an empty creation date) to today. False (reported
+// with code 1, the old file kept) when the folder or the disk refuses it.
+bool savecadparameter(const char* path);
 // Loads the settings file, or regenerates it when it is missing, of another
 // version or damaged; then sets up windows, menus, view, font and colours.
 // 1 loaded, 0 regenerated.

@@ -6,6 +6,16 @@
 #include <cstdint>
 
 struct TextRecord;
+typedef struct _WidgetRec* Widget;
+
+// An append the target drawing cannot hold (no room left on its disk, or
+// the drawing is open only to read) is refused: nothing is written, the
+// writer returns 0 and the entity is noted. The notes give one message
+// after the command that made them, naming the drawing and how many
+// entities of which kind were not saved; then they are cleared.
+void reportRefusedEntities(Widget widget);
+// The entities refused since the last report.
+long refusedEntityCount();
 
 // Appends a line (x1, y1, z1)-(x2, y2, z2). The caller presets the
 // application type in cadindex. An attribute text over 1278 bytes is

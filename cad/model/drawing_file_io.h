@@ -39,9 +39,9 @@ std::int32_t dataPageLength();
 void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
                  std::int32_t& otherLength);
 
-// Stores the side's lengths in its header when either differs, closes both
-// files, cuts them to the logical lengths and clears the handles (the other
-// side's too where it shares them).
-void closeSide(const FileSide& side, const char* function);
+// Stores the side's lengths in its header when either differs (unless
+// `keepHeader`), closes both files, cuts them to the logical lengths and
+// clears the handles (the other side's too where it shares them).
+void closeSide(const FileSide& side, const char* function, bool keepHeader = false);
 
 }  // namespace drawing_io

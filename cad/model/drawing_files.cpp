@@ -6,6 +6,7 @@
 
 #include "drawing_conversion.h"
 #include "drawing_file_io.h"
+#include "drawing_lock.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_error.h"
@@ -23,6 +24,7 @@
 #include "record_io.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -90,10 +92,10 @@ static void closeAndCut(std::FILE*& handle, std::FILE*& otherHandle, std::int32_
     qm_Error(QM_ERR_WRITE, path.c_str(), kSource, "closeAndCut", __LINE__);
 }
 
-void closeSide(const FileSide& side, const char* function) {
+void closeSide(const FileSide& side, const char* function, bool keepHeader) {
   const std::int32_t indexLength = side.indexLength;
   const std::int32_t dataLength = side.dataLength;
-  if (side.index != nullptr) {
+  if (side.index != nullptr && !keepHeader) {
     if (!record_io::readAt<kIndexHeaderSize>(side.index, 0, ih))
       servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
     if (ih.indexLength != indexLength || ih.dataLength != dataLength) {
@@ -103,8 +105,8 @@ void closeSide(const FileSide& side, const char* function) {
       record_io::writeAt<kIndexHeaderSize>(side.index, 0, ih,
                                            record_io::Stop{kSource, function, __LINE__});
     }
-    closeAndCut(side.index, side.otherIndex, indexLength);
   }
+  closeAndCut(side.index, side.otherIndex, indexLength);
   closeAndCut(side.data, side.otherData, dataLength);
 }
 
@@ -189,6 +191,52 @@ void closeCurrentUntouched() {
     if (side.otherData == *handle) side.otherData = nullptr;
     *handle = nullptr;
   }
+}
+
+// The logical lengths each open current pair had when it was opened: a
+// pair closed with the same lengths keeps its header as it stands (a
+// damaged header is left for the repair commands).
+struct OpenedLengths {
+  std::FILE* index;
+  std::int32_t indexLength;
+  std::int32_t dataLength;
+};
+std::vector<OpenedLengths> openedLengths;
+
+void rememberLengths() {
+  std::erase_if(openedLengths, [](const OpenedLengths& e) { return e.index == talvosys.indexHandle; });
+  openedLengths.push_back({talvosys.indexHandle, talvosys.indexLength, talvosys.dataLength});
+}
+
+// True when the current pair is closed with the lengths it was opened
+// with; forgets them.
+bool lengthsUnchangedSinceOpen() {
+  const auto entry = std::find_if(openedLengths.begin(), openedLengths.end(),
+                                  [](const OpenedLengths& e) { return e.index == talvosys.indexHandle; });
+  if (entry == openedLengths.end()) return false;
+  const bool unchanged =
+      entry->indexLength == talvosys.indexLength && entry->dataLength == talvosys.dataLength;
+  openedLengths.erase(entry);
+  return unchanged;
+}
+
+constexpr char kDrawingHeldQuestion[] =
+    "Die Zeichnung %s wird von %s bearbeitet. Wollen Sie sie nur zum Lesen öffnen?";
+constexpr char kDrawingHeldText[] =
+    "Solange sie dort geöffnet ist, werden Änderungen in dieser Zeichnung nicht gespeichert.";
+constexpr char kAnotherUser[] = "einem anderen Benutzer";
+
+// The drawing at `base` is held for writing by another process: at the top
+// level the user is told by whom and chooses to open it only to read
+// (true); an element read below it is read-only unasked.
+bool agreeToReadOnly(Widget widget, const std::string& base) {
+  if (talvosys.nestingLevel > 0) return true;
+  std::string who = drawing_lock::holder(base + ".iii");
+  if (who.empty()) who = kAnotherUser;
+  const std::string question =
+      _gtprintf(qm_LangTrans(kDrawingHeldQuestion), base.c_str(), who.c_str());
+  ctrace(1, question.c_str());
+  return qm_Query(widget, question.c_str(), qm_LangTrans(kDrawingHeldText), 1) == -1;
 }
 
 const char* const kConvertedExtensions[] = {".iii", ".ddd"};
@@ -326,15 +374,39 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   return true;
 }
 
+// The header of the opened pair with the files' lengths as the logical
+// ones. Only a new (empty) index file gets its header written, and only
+// by the holder of the write lock: opening never rewrites a drawing.
+void takeFileLengths(bool readOnly) {
+  const long indexSize = vdisk_lof(talvosys.indexHandle);
+  if (indexSize == 0) {
+    ih = IndexHeader{};
+    ih.indexLength = kEmptyIndexLength;
+    ih.dataLength = 0;
+  } else {
+    if (!record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih))
+      servus_err(QM_ERR_READ, "", kSource, "opencadfile", __LINE__);
+    ih.indexLength = static_cast<std::int32_t>(indexSize);
+    ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
+  }
+  std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+  if (indexSize == 0 && !readOnly)
+    record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
+                                         Stop{kSource, "opencadfile", __LINE__});
+  talvosys.indexLength = ih.indexLength;
+  talvosys.dataLength = ih.dataLength;
+}
+
 // The header of the opened pair. An index whose last record is cut is
 // left unwritten by the open, and the user is told.
-bool openWholeRecords(const std::string& indexPath) {
+bool openWholeRecords(const std::string& indexPath, bool readOnly) {
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const long tail = indexSize < kEmptyIndexLength
                         ? 0
                         : (indexSize - kEmptyIndexLength) % static_cast<long>(kIndexRecordSize);
   if (tail == 0) {
-    _generierevorspann(talvosys.indexHandle, talvosys.dataHandle, 0);
+    takeFileLengths(readOnly);
+    rememberLengths();
     return true;
   }
   const long whole = (indexSize - kEmptyIndexLength) / static_cast<long>(kIndexRecordSize);
@@ -346,10 +418,17 @@ bool openWholeRecords(const std::string& indexPath) {
   ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
+  rememberLengths();
   return true;
 }
 
 }  // namespace
+
+bool cadfileReadOnly(std::FILE* indexHandle) {
+  if (indexHandle == nullptr) return false;
+  const int flags = ::fcntl(::fileno(indexHandle), F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+}
 
 bool opencadfile(Widget widget, const char* directory, const char* name) {
   // The old-syntax notice of elements shows once per drawing opened.
@@ -362,6 +441,18 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   const long dataSize = exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str()) : 0;
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
   if (talvosys.indexHandle == nullptr) return false;
+  // Another process holds the drawing for writing: read-only or not at all.
+  // A second open in this process (which holds the lock) writes as before.
+  bool readOnly = false;
+  if (!drawing_lock::take(talvosys.indexHandle) &&
+      drawing_lock::holderProcess(indexPath) != ::getpid()) {
+    if (!agreeToReadOnly(widget, base) ||
+        !drawing_lock::makeReadOnly(talvosys.indexHandle, indexPath)) {
+      closeCurrentUntouched();
+      return false;
+    }
+    readOnly = true;
+  }
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
@@ -379,15 +470,22 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     return false;
   }
   talvosys.dataHandle = openbinary(dataPath.c_str(), dataPageLength());
-  if (talvosys.dataHandle == nullptr) {
+  if (talvosys.dataHandle == nullptr ||
+      (readOnly && !drawing_lock::makeReadOnly(talvosys.dataHandle, dataPath))) {
     closeCurrentUntouched();
     return false;
   }
   vdisk_pair(talvosys.indexHandle, talvosys.dataHandle);
-  if (indexSize > 0 && versionKind(ih) == VersionKind::older)
-    return convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name)) &&
-           openWholeRecords(indexPath);
-  return openWholeRecords(indexPath);
+  if (indexSize > 0 && versionKind(ih) == VersionKind::older) {
+    // Converted only by the holder of the lock.
+    if (readOnly) {
+      closeCurrentUntouched();
+      return false;
+    }
+    if (!convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name))) return false;
+    drawing_lock::take(talvosys.indexHandle);
+  }
+  return openWholeRecords(indexPath, readOnly);
 }
 
 void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side) {
@@ -409,7 +507,16 @@ void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side)
   chosen.dataLength = ih.dataLength;
 }
 
-void closecadfile() { closeSide(currentSide(), __func__); }
+void closecadfile() {
+  // A pair only read is left untouched; one closed with the lengths it was
+  // opened with keeps its header as it stands.
+  const bool unchanged = lengthsUnchangedSinceOpen();
+  if (cadfileReadOnly(talvosys.indexHandle)) {
+    closeCurrentUntouched();
+    return;
+  }
+  closeSide(currentSide(), __func__, unchanged);
+}
 
 void killcadfile(const char* directory, const char* name) {
   dokillcadfile(basePath(directory, name).c_str());
@@ -456,6 +563,7 @@ void synczdhandle() {
 }
 
 void writeindex(long* n) {
+  if (cadfileReadOnly(talvosys.indexHandle)) return;
   // Record 0 and below would land on the header.
   if (*n < 1) {
     qm_Error(QM_ERR_PROGRAM, "writeindex: Satznummer < 1", kSource, __func__, __LINE__);
@@ -492,7 +600,7 @@ void readattribut() {
 
 void writeattribut(const char* text) {
   const std::int32_t length = cadindex.attributeLength;
-  if (text == nullptr || cadindex.attributeOffset <= 0 || length < 1 ||
+  if (text == nullptr || cadfileReadOnly(talvosys.indexHandle) || cadindex.attributeOffset <= 0 || length < 1 ||
       length > kMaxAttributeLength)
     return;
   const long size = static_cast<long>(strnlen(text, static_cast<std::size_t>(length)));
@@ -504,7 +612,7 @@ void writeattribut(const char* text) {
 
 void updatelinekoordinates(long* n, float* x1, float* y1, float* z1, float* x2, float* y2,
                            float* z2) {
-  if (*n < 1 || *n > functiongetmaxrecords_lng()) return;
+  if (*n < 1 || *n > functiongetmaxrecords_lng() || cadfileReadOnly(talvosys.indexHandle)) return;
   if (functionreadindex_short(n) == 0 || cadindex.geometryKind != GEOMETRY_LINE) return;
   const Stop stop{kSource, __func__, __LINE__};
   liniedata = {*x1, *y1, *z1};
@@ -518,6 +626,7 @@ void updatelinekoordinates(long* n, float* x1, float* y1, float* z1, float* x2, 
 }
 
 void clipdatafile(std::int32_t* position) {
+  if (cadfileReadOnly(talvosys.indexHandle)) return;
   const std::int32_t length = std::max<std::int32_t>(*position, 0);
   talvosys.dataLength = length;
   if (talvosys.dataHandle == talvosys.targetDataHandle) talvosys.targetDataLength = length;
@@ -527,6 +636,7 @@ void clipdatafile(std::int32_t* position) {
 }
 
 void clipindexfile(std::int32_t* position) {
+  if (cadfileReadOnly(talvosys.indexHandle)) return;
   const std::int32_t length = std::max(*position, kEmptyIndexLength);
   talvosys.indexLength = length;
   if (talvosys.indexHandle == talvosys.targetIndexHandle) talvosys.targetIndexLength = length;
@@ -536,6 +646,7 @@ void clipindexfile(std::int32_t* position) {
 }
 
 void putindexheader() {
+  if (cadfileReadOnly(talvosys.targetIndexHandle)) return;
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
   ih.indexLength = talvosys.targetIndexLength;
   ih.dataLength = talvosys.targetDataLength;

@@ -92,6 +92,16 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
   assert(talvosys.targetIndexHandle != nullptr && talvosys.targetDataHandle != nullptr);
   const long n = functiongetnextfreezindexrecord_lng();
   const std::int32_t dataLength = talvosys.targetDataLength;
+  // Room on disk first: a record number is only given for an entity whose
+  // bytes the disk will hold.
+  const long dataEnd = static_cast<long>(dataLength) + 1 + static_cast<long>(geometry.size()) +
+                       static_cast<long>(attributeLength);
+  if (!vdisk_reserve(talvosys.targetDataHandle, dataEnd) ||
+      !vdisk_reserve(talvosys.targetIndexHandle,
+                     indexRecordPosition(n) + static_cast<long>(kIndexRecordSize))) {
+    noteRefusedEntity(kind);
+    return 0;
+  }
 
   cadindex.dataOffset = dataLength + 1;
   cadindex.dataLength = static_cast<std::uint32_t>(geometry.size());

@@ -69,10 +69,18 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
       qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(format), path.c_str()), kCopySource,
                "ReplacingCopies", __LINE__);
   };
+  // A full disk is a write error with the hint on free space, as every
+  // refused write.
+  auto reportWrite = [&] {
+    if (withMessage) qm_Error(QM_ERR_WRITE, target.c_str(), kCopySource, "ReplacingCopies", __LINE__);
+  };
   std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
   OpenDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.fd < 0) {
-    report("Die Zieldatei %s lässt sich nicht öffnen.", target);
+    if (errno == ENOSPC || errno == EDQUOT)
+      reportWrite();
+    else
+      report("Die Zieldatei %s lässt sich nicht öffnen.", target);
     return Result::TargetFailed;
   }
   pending_.push_back({temporary, target});
@@ -102,14 +110,14 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
       break;
     }
     if (!writeAll(out.fd, buffer.data(), static_cast<std::size_t>(got))) {
-      report("Die Zieldatei %s lässt sich nicht öffnen.", target);
+      reportWrite();
       return drop(Result::TargetFailed);
     }
     offset += got;
     if (length >= 0) left -= got;
   }
   if (::fsync(out.fd) != 0) {
-    report("Die Zieldatei %s lässt sich nicht öffnen.", target);
+    reportWrite();
     return drop(Result::TargetFailed);
   }
   return Result::Copied;

@@ -19,7 +19,8 @@ class ReplacingCopies {
   // it) into a temporary file beside `target`; a copy that fails leaves
   // nothing behind and is not part of the set. With `withMessage` the
   // failures "Die Quelldatei %s lässt sich nicht öffnen." and "Die Zieldatei
-  // %s lässt sich nicht öffnen." are reported through qm_Error code 5.
+  // %s lässt sich nicht öffnen." are reported through qm_Error code 5, a
+  // refused write (a full disk) as the write error (code 1) of the target.
   Result add(const std::string& source, const std::string& target, bool withMessage,
              long length = -1);
   // The same from an open file, read with pread from byte 0 (its file

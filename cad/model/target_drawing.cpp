@@ -127,6 +127,7 @@ short functionreadzindex_short(long n) {
 }
 
 void writezindex(long n) {
+  if (cadfileReadOnly(talvosys.targetIndexHandle)) return;
   // Record 0 and below would land on the header.
   if (n < 1) {
     qm_Error(QM_ERR_PROGRAM, "writezindex: Satznummer < 1", kSource, __func__, __LINE__);

@@ -91,6 +91,13 @@ void vdisk_fflushall();
 // the pages stay marked dirty.
 void vdisk_writeback_in_signal();
 
+// Buffered: makes sure the disk holds room for the file's bytes up to
+// `end` without changing its size (room is taken ahead in steps), so that
+// a later write-back of them cannot fail for want of space. False when the
+// disk has no room (or the file is not writable); true where the file
+// system cannot reserve room and for plain streams.
+bool vdisk_reserve(FILE* stream, long end);
+
 // Binds a drawing's index file to its data file (both buffered, else
 // nothing happens): from then on every write-back of the index file's page
 // first writes back the data file's, so that an index record on disk never

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -37,6 +38,8 @@ constexpr int64_t kBlock = 1024;
 constexpr int32_t kReadAhead = 64;
 constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
+// Room on disk taken ahead of the appends (vdisk_reserve).
+constexpr int64_t kReserveStep = 64 * 1024;
 // Large pages are mapped on their own, in whole steps of this size.
 constexpr size_t kMapStep = size_t{2} << 20;
 
@@ -51,6 +54,7 @@ struct DirtySpan {
 struct SlotState {
   int fd;               // the stream's descriptor; pages go through it
   int64_t diskLength;   // the file's length on disk as far as known
+  int64_t reserved;     // bytes of the file the disk holds room for
   int32_t blockCount;   // blocks of the page, the last one maybe shorter
   uint64_t* loaded;     // block holds the file's bytes (with its own writes)
   uint64_t* dirtyBits;  // block has a dirty span
@@ -576,6 +580,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   SlotState& state = states[index];
   state.fd = fd;
   state.diskLength = info.st_size;
+  state.reserved = info.st_size;
   state.blockCount = blockCount;
   state.loaded = static_cast<uint64_t*>(tables);
   state.dirtyBits = state.loaded + words;
@@ -752,6 +757,28 @@ void vdisk_fflushall() {
   for (VdiskSlot& slot : vdisk_fhandles) {
     if (slot.stream != nullptr) writeBack(slot, "vdisk_fflushall");
   }
+}
+
+bool vdisk_reserve(FILE* stream, long end) {
+  const int index = slotIndexOf(stream);
+  if (index < 0) return true;
+  SlotState& state = states[index];
+  if (end <= state.reserved) return true;
+  // Room ahead, so that most appends need no call; the exact room when
+  // the step does not fit.
+  for (const int64_t until : {static_cast<int64_t>(end) + kReserveStep, static_cast<int64_t>(end)}) {
+    const int result = ::fallocate(state.fd, FALLOC_FL_KEEP_SIZE, state.reserved,
+                                   until - state.reserved);
+    if (result == 0) {
+      state.reserved = until;
+      return true;
+    }
+    if (errno == EOPNOTSUPP) {
+      state.reserved = INT64_MAX;
+      return true;
+    }
+  }
+  return false;
 }
 
 void vdisk_pair(FILE* indexStream, FILE* dataStream) {

@@ -4,10 +4,12 @@
 // left, and the low-space warning through a `df` on PATH.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
+#include "small_disk.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
 #include "drawing_management.h"
+#include "entity_writers.h"
 #include "qm_answers.h"
 #include "qm_kernel_arrays.h"
 #include "qm_settings.h"
@@ -19,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,6 +31,15 @@ namespace {
 namespace fs = std::filesystem;
 using talvo_test::fileExists;
 using talvo_test::readFile;
+
+// True when a file can be made at `path` (it is removed again).
+bool canCreate(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(path.c_str());
+  return true;
+}
 
 class DrawingDocuments : public talvo_test::DrawingWorkTest {
  protected:
@@ -164,8 +177,9 @@ TEST_F(DrawingDocuments, SavingIntoAnUnwritableFolderLeavesTheUserInTheSource) {
   const std::string locked = dir_ + "/gesperrt";
   fs::create_directories(locked);
   ::chmod(locked.c_str(), 0555);
+  zeichnung.drawingModified = -1;  // changes not saved yet
   EXPECT_EQ(filesave(nullptr, locked.c_str(), "haus", 0), 0);
-  EXPECT_NE(traced().find("Die Zieldatei " + locked + "/haus.iii lässt sich nicht öffnen."),
+  EXPECT_NE(traced().find("In das Verzeichnis " + locked + " kann nicht geschrieben werden."),
             std::string::npos)
       << traced();
   EXPECT_EQ(drawingName(), "plan");
@@ -173,6 +187,116 @@ TEST_F(DrawingDocuments, SavingIntoAnUnwritableFolderLeavesTheUserInTheSource) {
   EXPECT_EQ(zeichnung.drawingModified, -1);
   EXPECT_FALSE(fileExists(tmp_ + "/fhistory.dat") && history()[0] == locked + "/haus");
   EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// A folder the user may not write to: the drawing in it (or saved into it)
+// is refused with a message naming the folder, the open drawing stays as it
+// was, and the program goes on. A copy out of it into a writable folder is
+// made, with the current settings.
+TEST_F(DrawingDocuments, ReadOnlyFolderRefusesTheSaveAndKeepsTheDrawingOpen) {
+  TALVO_BIND_PERMISSIONS();
+  const std::string locked = dir_ + "/Entwürfe ß";
+  const std::string open = dir_ + "/ablage";
+  fs::create_directories(locked);
+  fs::create_directories(open);
+  struct Case {
+    const char* what;
+    const std::string& folder;
+    const char* name;
+    short result;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"save as into the drawing's own folder", locked, "haus", 0, true},
+      {"save under its own name", locked, "plan", 0, true},
+      {"save as out of it into a writable folder", open, "haus", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::chmod(locked.c_str(), 0755);
+    writeDrawingWithALine(locked, "plan");
+    qmCad_LoadFile(nullptr, locked.c_str(), "plan", 0, -1, 0);
+    ASSERT_EQ(drawingName(), "plan");
+    ::chmod(locked.c_str(), 0555);
+    // The right binds: nothing can be made there.
+    ASSERT_FALSE(canCreate(locked + "/probe"));
+    const std::string index = readFile(locked + "/plan.iii");
+    const std::string data = readFile(locked + "/plan.ddd");
+    const std::size_t mark = talvo_test::traceMark();
+    if (!c.refused) qm_QueueAnswer(0);  // "Nein": stay in the source
+    EXPECT_EQ(filesave(nullptr, c.folder.c_str(), c.name, 0), c.result);
+    const std::string said = talvo_test::traceSince(mark);
+    const std::string refusal = "In das Verzeichnis " + locked +
+                                " kann nicht geschrieben werden. Die Zeichnung " + c.name +
+                                " wird nicht gespeichert, sie bleibt unverändert geöffnet.";
+    EXPECT_EQ(talvo_test::contains(said, refusal), c.refused) << said;
+    EXPECT_EQ(said.find("Programm Abbruch"), std::string::npos) << said;
+    EXPECT_EQ(drawingName(), "plan");
+    EXPECT_EQ(std::string(talvosys.drawingDir), locked);
+    ASSERT_NE(talvosys.indexHandle, nullptr);
+    EXPECT_EQ(functiongetmaxrecords_lng(), 1);
+    vdisk_fflushall();
+    EXPECT_EQ(readFile(locked + "/plan.iii"), index);
+    EXPECT_EQ(readFile(locked + "/plan.ddd"), data);
+    if (c.refused) {
+      EXPECT_FALSE(fileExists(locked + "/haus.iii"));
+    } else {
+      EXPECT_EQ(readFile(open + "/haus.ddd"), data);
+      EXPECT_TRUE(fileExists(open + "/haus.sss"));
+    }
+    closecadfile();
+    ::chmod(locked.c_str(), 0755);
+    fs::remove(open + "/haus.iii");
+  }
+}
+
+// "Save as" onto a disk too small for the copy: the write error with the
+// hint on free space, not an open failure; nothing left on the disk and the
+// drawing still open.
+TEST_F(DrawingDocuments, SaveAsOntoAFullDiskGivesTheWriteError) {
+  talvo_test::SmallDisk disk(256 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  qmCad_LoadFile(nullptr, dir_.c_str(), "groß", 0, -1, 0);
+  ASSERT_EQ(drawingName(), "groß");
+  for (int i = 0; i < 8000; ++i) {
+    const float x = static_cast<float>(i);
+    ASSERT_NE(functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, "nr=1;"), 0);
+  }
+  vdisk_fflushall();
+  const std::string target = disk.path() + "/Übergabe";
+  const std::size_t mark = talvo_test::traceMark();
+  EXPECT_EQ(filesave(nullptr, disk.path().c_str(), "Übergabe", 0), 0);
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_TRUE(talvo_test::contains(said, "Auf die Datei kann nicht geschrieben werden."))
+      << said;
+  EXPECT_TRUE(talvo_test::contains(said, target)) << said;
+  EXPECT_FALSE(talvo_test::contains(said, "Programmfehler oder Anwenderfehler")) << said;
+  EXPECT_FALSE(talvo_test::contains(said, "lässt sich nicht öffnen")) << said;
+  EXPECT_TRUE(fs::is_empty(disk.path()));
+  EXPECT_EQ(drawingName(), "groß");
+  EXPECT_EQ(functiongetmaxrecords_lng(), 8000);
+}
+
+TEST_F(DrawingDocuments, CheckBeforeLeavingAReadOnlyFolderSaysSoAndStays) {
+  TALVO_BIND_PERMISSIONS();
+  const std::string locked = dir_ + "/nur lesen";
+  fs::create_directories(locked);
+  writeDrawingWithALine(locked, "plan");
+  qmCad_LoadFile(nullptr, locked.c_str(), "plan", 0, -1, 0);
+  ::chmod(locked.c_str(), 0555);
+  ASSERT_FALSE(canCreate(locked + "/probe"));
+  zeichnung.drawingModified = -1;
+  EXPECT_EQ(functioncheck4saving_short(nullptr), 0);
+  EXPECT_TRUE(talvo_test::contains(traced(), "In das Verzeichnis " + locked +
+                                                 " kann nicht geschrieben werden."))
+      << traced();
+  EXPECT_EQ(drawingName(), "plan");
+  EXPECT_NE(talvosys.indexHandle, nullptr);
+  // Loading another drawing from there still ends nothing.
+  writeDrawingWithALine(dir_, "zweiter");
+  EXPECT_EQ(qmCad_LoadFile(nullptr, dir_.c_str(), "zweiter", 0, -1, 0), 1);
+  EXPECT_EQ(drawingName(), "zweiter");
+  ::chmod(locked.c_str(), 0755);
 }
 
 TEST_F(DrawingDocuments, CheckBeforeLeaving) {

@@ -199,9 +199,13 @@ TEST_F(DrawingFiles, HeaderLengthsComeFromTheFileSizes) {
   drawing.header.indexLength = 78;  // a header that lags behind its files
   drawing.header.dataLength = 10;
   drawing.write(dir_, "plan");
+  const Bytes lagging = drawing.indexImage();
   open();
   EXPECT_EQ(talvosys.indexLength, 101);
   EXPECT_EQ(talvosys.dataLength, static_cast<std::int32_t>(drawing.dataImage().size()));
+  // Opening writes nothing; the header gets the lengths with the next save.
+  EXPECT_EQ(indexNow(), lagging);
+  putindexheader();
   EXPECT_EQ(indexNow(), index);
 }
 

@@ -1,0 +1,86 @@
+// The write lock of a drawing's index file (see drawing_lock.h). The holder
+// is found through the kernel's table of locks, /proc/locks, by the file's
+// device and inode; its process's owner names the user.
+#include "drawing_lock.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace drawing_lock {
+
+bool take(std::FILE* stream) {
+  if (stream == nullptr) return false;
+  const int fd = ::fileno(stream);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+namespace {
+
+// The owner's login name of process `pid`, "" when it is gone.
+std::string ownerOf(long pid) {
+  struct stat info {};
+  if (::stat(("/proc/" + std::to_string(pid)).c_str(), &info) != 0) return "";
+  passwd entry {};
+  passwd* found = nullptr;
+  std::vector<char> buffer(4096);
+  if (::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr)
+    return std::to_string(info.st_uid);
+  return found->pw_name;
+}
+
+}  // namespace
+
+long holderProcess(const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return 0;
+  // Lines such as "1: FLOCK  ADVISORY  WRITE 4711 08:01:123456 0 EOF"; the
+  // lines of waiting locks carry "->" after the number.
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, access, device;
+    long pid = 0;
+    if (!(fields >> number >> kind)) continue;
+    if (kind == "->") continue;
+    if (!(fields >> advisory >> access >> pid >> device)) continue;
+    if (kind != "FLOCK" || access != "WRITE" || pid <= 0) continue;
+    unsigned major = 0, minor = 0;
+    std::uintmax_t inode = 0;
+    if (std::sscanf(device.c_str(), "%x:%x:%" SCNuMAX, &major, &minor, &inode) != 3) continue;
+    if (major == ::major(file.st_dev) && minor == ::minor(file.st_dev) && inode == file.st_ino)
+      return pid;
+  }
+  return 0;
+}
+
+std::string holder(const std::string& path) {
+  const long pid = holderProcess(path);
+  return pid > 0 ? ownerOf(pid) : "";
+}
+
+bool makeReadOnly(std::FILE* stream, const std::string& path) {
+  if (stream == nullptr) return false;
+  const int readOnly = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (readOnly < 0) return false;
+  // The stream's own descriptor number stays: the page layer keeps it.
+  const bool replaced = ::dup3(readOnly, ::fileno(stream), O_CLOEXEC) >= 0;
+  ::close(readOnly);
+  return replaced;
+}
+
+}  // namespace drawing_lock

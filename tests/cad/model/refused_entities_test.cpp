@@ -1,0 +1,105 @@
+// Tests of appending to a drawing on a disk that fills up: the writers give
+// a record number only to entities the disk holds, the user hears once per
+// command which entities were not saved (no window per refused write-back),
+// and the drawing saved so far stays whole, counted from outside.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "small_disk.h"
+#include "talvo_test.h"
+
+#include "drawing_files.h"
+#include "entity_writers.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::Bytes;
+using talvo_test::readBytes;
+
+constexpr long kEmptyIndexBytes = 55;
+constexpr long kIndexRecordBytes = 23;
+
+class RefusedEntities : public talvo_test::DrawingTest {};
+
+TEST_F(RefusedEntities, FullDiskGivesNoNumberForLostLinesAndOneMessagePerCommand) {
+  talvo_test::SmallDisk disk(192 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  const std::string base = disk.path() + "/Grundriß Süd";
+  ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Grundriß Süd"));
+  cadfile2z();
+  const std::size_t mark = talvo_test::traceMark();
+  // Fifty commands of a hundred lines and an arc each, saved after each.
+  std::vector<float> stored;  // x of each line given a record number
+  long arcsStored = 0;
+  int refusingCommands = 0;
+  std::string firstRefusal;
+  for (int command = 0; command < 50; ++command) {
+    long refusedLines = 0;
+    for (int i = 0; i < 100; ++i) {
+      const float x = static_cast<float>(command * 100 + i);
+      const std::int32_t n =
+          functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, "nr=1;");
+      if (n == 0) {
+        ++refusedLines;
+        continue;
+      }
+      stored.push_back(x);
+      ASSERT_EQ(n, static_cast<std::int32_t>(stored.size() + arcsStored)) << "line " << x;
+    }
+    const std::int32_t arc = addnewarc(0, 0, 0, 1, 90, 0, 0, 1, 1, 0, 0, 1, 1, "red", "", 1, 1,
+                                       1, "");
+    if (arc != 0) ++arcsStored;
+    if (refusedLines > 0 || arc == 0) {
+      ++refusingCommands;
+      if (firstRefusal.empty())
+        firstRefusal = std::to_string(refusedLines) + (refusedLines == 1 ? " Linie" : " Linien") +
+                       (arc == 0 ? ", 1 Bogen" : "");
+    }
+    EXPECT_EQ(refusedEntityCount(), refusedLines + (arc == 0 ? 1 : 0));
+    reportRefusedEntities(nullptr);
+    putindexheader();
+    vdisk_fflushall();
+  }
+  closecadfile();
+  const std::string said = talvo_test::traceSince(mark);
+  ASSERT_GT(refusingCommands, 0) << "the disk never filled";
+  ASSERT_GT(stored.size(), 100u);
+  EXPECT_EQ(talvo_test::occurrences(said, "Auf der Festplatte der Zeichnung " + base +
+                                              " ist kein Platz mehr."),
+            static_cast<std::size_t>(refusingCommands))
+      << said;
+  EXPECT_TRUE(talvo_test::contains(said, "Nicht gespeichert: " + firstRefusal + ". Die bisher "
+                                         "gespeicherte Zeichnung bleibt unverändert."))
+      << said;
+  EXPECT_EQ(talvo_test::occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u)
+      << said;
+
+  // From outside: every numbered entity, in order, and nothing else.
+  const Bytes index = readBytes(base + ".iii");
+  const Bytes data = readBytes(base + ".ddd");
+  const long records = (static_cast<long>(index.size()) - kEmptyIndexBytes) / kIndexRecordBytes;
+  EXPECT_EQ(records, static_cast<long>(stored.size()) + arcsStored);
+  const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
+  EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
+  EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
+  std::size_t line = 0;
+  for (long n = 1; n <= records; ++n) {
+    const talvo_test::FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+    ASSERT_LE(static_cast<std::size_t>(r.dataOffset) + r.dataLength, data.size()) << n;
+    if (r.geometryKind != 1) continue;
+    ASSERT_LT(line, stored.size());
+    EXPECT_EQ(talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset)).start[0],
+              stored[line++])
+        << "record " << n;
+  }
+  EXPECT_EQ(line, stored.size());
+  ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Grundriß Süd"));
+  EXPECT_EQ(functiongetmaxrecords_lng(), records);
+  closecadfile();
+}
+
+}  // namespace
