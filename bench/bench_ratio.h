@@ -104,6 +104,9 @@ class PairedTimer {
     baseline_.time(work);
   }
 
+  const Meter& subject() const { return subject_; }
+  const Meter& baseline() const { return baseline_; }
+
   // Per iteration: the baseline's wall time, both sides' processor time
   // and minor faults, and the ratios of wall and processor time.
   void report(benchmark::State& state) const {
