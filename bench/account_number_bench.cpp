@@ -138,6 +138,8 @@ void BM_NextAccountNumber(benchmark::State& state) {
   timer.report(state);
   state.counters["statements_per_call"] = calls > 0 ? static_cast<double>(statements) / calls : 0;
 }
-BENCHMARK(BM_NextAccountNumber)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The baseline reads all 60,000 numbers: left to choose the iterations by
+// the subject's time alone, the run would spend minutes in it.
+BENCHMARK(BM_NextAccountNumber)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

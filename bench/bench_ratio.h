@@ -1,13 +1,90 @@
 // A subject and its plain baseline timed in the same iteration, one after
 // the other, so that both see the same machine; the benchmark's time is the
 // subject's (manual time) and the counter "ratio" is subject / baseline.
+// Beside the wall clock each side counts its processor time (user and
+// system) and its minor page faults, which do not depend on how busy the
+// machine is or what a fresh page costs on it.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <string>
 
 namespace talvo_bench {
+
+// Processor time and minor page faults of this process so far.
+struct Usage {
+  double cpu = 0.0;  // seconds, user + system
+  double minflt = 0.0;
+
+  static Usage now() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), static_cast<double>(u.ru_minflt)};
+  }
+  Usage& operator+=(const Usage& o) {
+    cpu += o.cpu;
+    minflt += o.minflt;
+    return *this;
+  }
+  friend Usage operator-(const Usage& a, const Usage& b) { return {a.cpu - b.cpu, a.minflt - b.minflt}; }
+};
+
+// Wall time, processor time and minor faults of the pieces of work it ran.
+class Meter {
+ public:
+  // Runs `work`, adds its figures, returns its wall seconds.
+  template <typename Work>
+  double time(Work&& work) {
+    const Usage before = Usage::now();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    usage_ += Usage::now() - before;
+    wall_ += spent;
+    return spent;
+  }
+
+  double wall() const { return wall_; }
+  const Usage& usage() const { return usage_; }
+
+  // The counters `<prefix>cpu_ms` and `<prefix>minflt` per unit.
+  void report(benchmark::State& state, const std::string& prefix, double units) const {
+    state.counters[prefix + "cpu_ms"] = usage_.cpu * 1e3 / units;
+    state.counters[prefix + "minflt"] = usage_.minflt / units;
+  }
+
+ private:
+  double wall_ = 0.0;
+  Usage usage_;
+};
+
+// The iterations of a benchmark as units, at least one.
+inline double iterationsOf(const benchmark::State& state) {
+  return state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+}
+
+// For a benchmark without a paired baseline: processor time and minor
+// faults of its whole loop, per iteration, from construction to report.
+class LoopUsage {
+ public:
+  LoopUsage() : start_(Usage::now()) {}
+  void report(benchmark::State& state) const {
+    const Usage spent = Usage::now() - start_;
+    const double runs = iterationsOf(state);
+    state.counters["cpu_ms"] = spent.cpu * 1e3 / runs;
+    state.counters["minflt"] = spent.minflt / runs;
+  }
+
+ private:
+  Usage start_;
+};
 
 class PairedTimer {
  public:
@@ -20,31 +97,31 @@ class PairedTimer {
   // The two halves apart, for work between them that neither side counts.
   template <typename Work>
   void timeSubject(benchmark::State& state, Work&& work) {
-    const double spent = seconds(work);
-    subject_ += spent;
-    state.SetIterationTime(spent);
+    state.SetIterationTime(subject_.time(work));
   }
   template <typename Work>
   void timeBaseline(Work&& work) {
-    baseline_ += seconds(work);
+    baseline_.time(work);
   }
 
+  const Meter& subject() const { return subject_; }
+  const Meter& baseline() const { return baseline_; }
+
+  // Per iteration: the baseline's wall time, both sides' processor time
+  // and minor faults, and the ratios of wall and processor time.
   void report(benchmark::State& state) const {
-    const double runs = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
-    state.counters["baseline_ms"] = baseline_ * 1e3 / runs;
-    state.counters["ratio"] = baseline_ > 0 ? subject_ / baseline_ : 0.0;
+    const double runs = iterationsOf(state);
+    state.counters["baseline_ms"] = baseline_.wall() * 1e3 / runs;
+    state.counters["ratio"] = baseline_.wall() > 0 ? subject_.wall() / baseline_.wall() : 0.0;
+    subject_.report(state, "", runs);
+    baseline_.report(state, "baseline_", runs);
+    state.counters["cpu_ratio"] =
+        baseline_.usage().cpu > 0 ? subject_.usage().cpu / baseline_.usage().cpu : 0.0;
   }
 
  private:
-  template <typename Work>
-  static double seconds(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-
-  double subject_ = 0.0;
-  double baseline_ = 0.0;
+  Meter subject_;
+  Meter baseline_;
 };
 
 }  // namespace talvo_bench

@@ -7,9 +7,10 @@
 #include "client_rule.h"
 #include "sql_lexer.h"
 
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -83,24 +84,22 @@ void BM_ClientRule(benchmark::State& state, std::string (*make)()) {
     state.SkipWithError("statement refused");
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  double lexerNs = 0;
-  double ruleNs = 0;
+  talvo_bench::Meter lexer, rule;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    benchmark::DoNotOptimize(lexOnly(statement));
-    const Clock::time_point lexed = Clock::now();
-    ClientRuleResult result = applyClientRule(statement, kClient);
-    benchmark::DoNotOptimize(result);
-    const Clock::time_point ruled = Clock::now();
-    lexerNs += std::chrono::duration<double, std::nano>(lexed - start).count();
-    ruleNs += std::chrono::duration<double, std::nano>(ruled - lexed).count();
+    lexer.time([&] { benchmark::DoNotOptimize(lexOnly(statement)); });
+    rule.time([&] {
+      ClientRuleResult result = applyClientRule(statement, kClient);
+      benchmark::DoNotOptimize(result);
+    });
   }
-  const double runs = static_cast<double>(state.iterations());
+  const double runs = talvo_bench::iterationsOf(state);
+  const double lexerNs = lexer.wall() * 1e9, ruleNs = rule.wall() * 1e9;
   state.counters["lexer_ns"] = lexerNs / runs;
   state.counters["rule_ns"] = ruleNs / runs;
   state.counters["rule_to_lexer"] = ruleNs / lexerNs;
   state.counters["rule_ns_per_byte"] = ruleNs / runs / static_cast<double>(statement.size());
+  rule.report(state, "", runs);
+  lexer.report(state, "baseline_", runs);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(statement.size()));
 }

@@ -109,12 +109,14 @@ void BM_getcolor3p_Miss(benchmark::State& state) {
   float r, g, b;
   std::uint32_t pixel = 0x020000;
   const unsigned long before = XNextRequest(display);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     getcolor3p(pixel++ & 0xFFFFFF, &r, &g, &b);
     benchmark::DoNotOptimize(r + g + b);
   }
   state.counters["x_requests_per_call"] = benchmark::Counter(
       static_cast<double>(XNextRequest(display) - before), benchmark::Counter::kAvgIterations);
+  usage.report(state);
 }
 BENCHMARK(BM_getcolor3p_Miss);
 

@@ -10,12 +10,12 @@
 #include "qm_trace.h"
 
 #include "bench_counters.h"
+#include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "drawing_fixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -52,10 +52,6 @@ void writeOldDrawing(const std::string& directory, int lines) {
   drawing.write(directory, "alt");
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ConvertOnOpen(benchmark::State& state) {
   const std::string& directory = folder();
   modul_init_mode = 3;
@@ -64,35 +60,40 @@ void BM_ConvertOnOpen(benchmark::State& state) {
   double converting = 0.0;
   double writing = 0.0;
   long allocations = 0;
+  talvo_bench::Meter convert, write;
   for (auto _ : state) {
     state.PauseTiming();
     writeOldDrawing(directory, lines);
     state.ResumeTiming();
 
     const long newBefore = talvo_bench::newCalls.load();
-    auto start = std::chrono::steady_clock::now();
-    if (!opencadfile(nullptr, directory.c_str(), "alt")) {
+    bool opened = false;
+    converting += convert.time([&] {
+      opened = opencadfile(nullptr, directory.c_str(), "alt");
+      if (opened) closecadfile();
+    });
+    if (!opened) {
       state.SkipWithError("opencadfile failed");
       break;
     }
-    closecadfile();
-    converting += secondsSince(start);
     allocations += talvo_bench::newCalls.load() - newBefore;
 
     // The plain write of the same lines into a new drawing.
-    start = std::chrono::steady_clock::now();
-    if (!opencadfile(nullptr, directory.c_str(), "neu")) {
+    writing += write.time([&] {
+      opened = opencadfile(nullptr, directory.c_str(), "neu");
+      if (!opened) return;
+      cadfile2z();
+      for (int i = 0; i < lines; ++i) {
+        const float x = static_cast<float>(i) * 0.01f;
+        benchmark::DoNotOptimize(
+            functionaddnewline_lng(x, 0.0f, 0.0f, x, 1.0f, 0.0f, 1, "black", "", 1, 1, 1, ""));
+      }
+      closecadfile();
+    });
+    if (!opened) {
       state.SkipWithError("opencadfile failed");
       break;
     }
-    cadfile2z();
-    for (int i = 0; i < lines; ++i) {
-      const float x = static_cast<float>(i) * 0.01f;
-      benchmark::DoNotOptimize(
-          functionaddnewline_lng(x, 0.0f, 0.0f, x, 1.0f, 0.0f, 1, "black", "", 1, 1, 1, ""));
-    }
-    closecadfile();
-    writing += secondsSince(start);
 
     state.PauseTiming();
     killcadfile(directory.c_str(), "alt");
@@ -103,6 +104,8 @@ void BM_ConvertOnOpen(benchmark::State& state) {
   state.counters["ns_per_entry_converted"] = converting * 1e9 / entries;
   state.counters["ns_per_entry_plain_write"] = writing * 1e9 / entries;
   state.counters["ratio_to_plain_write"] = writing > 0 ? converting / writing : 0.0;
+  convert.report(state, "entry_", entries);
+  write.report(state, "baseline_entry_", entries);
 #ifdef TALVO_COUNT_NEW
   state.counters["allocations_per_entry"] = static_cast<double>(allocations) / entries;
 #endif

@@ -135,6 +135,7 @@ void BM_DisplayListAddOneLine(benchmark::State& state) {
     return;
   }
   openDrawing(static_cast<int>(state.range(0)), 1);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     cadindex.applicationType = APPLICATION_NORMAL;
@@ -145,6 +146,7 @@ void BM_DisplayListAddOneLine(benchmark::State& state) {
     qmCAD_SyncEntry2Model(nullptr, kSyncUndo);
     state.ResumeTiming();
   }
+  usage.report(state);
 }
 BENCHMARK(BM_DisplayListAddOneLine)->Arg(1000)->Arg(100000)->ArgNames({"lines"})
     ->Unit(benchmark::kMicrosecond);

@@ -100,8 +100,10 @@ void BM_GlBareLines(benchmark::State& state) {
   if (!frameOrSkip(state)) return;
   const std::vector<ScreenSegment> list = segments(false);
   glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) bareGlLoop(list);
   state.SetItemsProcessed(state.iterations() * kSegments);
+  usage.report(state);
 }
 BENCHMARK(BM_GlBareLines)->Unit(benchmark::kMillisecond);
 
@@ -110,11 +112,13 @@ BENCHMARK(BM_GlBareLines)->Unit(benchmark::kMillisecond);
 void BM_GlClipline(benchmark::State& state) {
   if (!frameOrSkip(state)) return;
   std::vector<ScreenSegment> list = segments(state.range(0) != 0);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     cliplineLoop(list);
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kSegments);
+  usage.report(state);
 }
 BENCHMARK(BM_GlClipline)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
 
@@ -179,8 +183,10 @@ void BM_XlibBareLines(benchmark::State& state) {
   if (!frameOrSkip(state)) return;
   XlibRun run;
   const std::vector<ScreenSegment> list = segments(false);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) bareXLoop(list);
   state.SetItemsProcessed(state.iterations() * kSegments);
+  usage.report(state);
 }
 BENCHMARK(BM_XlibBareLines)->Unit(benchmark::kMillisecond);
 
@@ -188,8 +194,10 @@ void BM_XlibClipline(benchmark::State& state) {
   if (!frameOrSkip(state)) return;
   XlibRun run;
   std::vector<ScreenSegment> list = segments(state.range(0) != 0);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) cliplineLoop(list);
   state.SetItemsProcessed(state.iterations() * kSegments);
+  usage.report(state);
 }
 BENCHMARK(BM_XlibClipline)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
 

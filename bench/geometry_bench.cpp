@@ -14,10 +14,10 @@
 #include "qm_window_records.h"
 
 #include "bench_counters.h"
+#include "bench_ratio.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -129,7 +129,6 @@ std::vector<Segment> segments() {
   return list;
 }
 
-using Clock = std::chrono::steady_clock;
 
 // Times `kernel` and `baseline` once per iteration and reports their ratio
 // and the allocations of the kernel part.
@@ -139,20 +138,18 @@ void measurePair(benchmark::State& state, Kernel kernel, Baseline baseline, long
     state.SkipWithError("work arrays not allocated");
     return;
   }
-  double kernelSeconds = 0, baselineSeconds = 0;
+  talvo_bench::Meter kernelMeter, baselineMeter;
   long allocated = 0;
   for (auto _ : state) {
     const long before = newCalls.load();
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(kernel());
-    const auto t1 = Clock::now();
+    kernelMeter.time([&] { benchmark::DoNotOptimize(kernel()); });
     allocated += newCalls.load() - before;
-    benchmark::DoNotOptimize(baseline());
-    const auto t2 = Clock::now();
-    kernelSeconds += std::chrono::duration<double>(t1 - t0).count();
-    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
+    baselineMeter.time([&] { benchmark::DoNotOptimize(baseline()); });
   }
-  state.counters["ratio"] = baselineSeconds > 0 ? kernelSeconds / baselineSeconds : 0;
+  state.counters["ratio"] =
+      baselineMeter.wall() > 0 ? kernelMeter.wall() / baselineMeter.wall() : 0;
+  kernelMeter.report(state, "", talvo_bench::iterationsOf(state));
+  baselineMeter.report(state, "baseline_", talvo_bench::iterationsOf(state));
   talvo_bench::reportAllocations(state, allocated);
   state.SetItemsProcessed(state.iterations() * items);
 }

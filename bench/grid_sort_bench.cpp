@@ -301,12 +301,16 @@ void BM_GridSave(benchmark::State& state) {
   qm_FreeCBMemory(&view);
 }
 
+// Each iteration fills the grid and runs one update per row beside the
+// save, outside the subject's time: a fixed count of iterations, or the
+// family would run for minutes.
 BENCHMARK(BM_GridSave)
     ->Args({100, 0})
     ->Args({1000, 0})
     ->Args({100, 1})
     ->Args({1000, 1})
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The whole menu bar as the program builds it at every start
-// (qmPm_CreatePulldown: 480 entries, labels translated, help records, an
+// (qmPm_CreatePulldown: some 500 entries, labels translated, help records, an
 // icon looked up per entry, Motif widgets managed). With an empty icon
 // folder it runs beside a baseline that builds the same entries and help
 // records with no icon names and no command numbers, so that nothing is
@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -94,7 +93,7 @@ void replayHelp(MenuDescription* d, const std::vector<HelpCopy>& records) {
 }
 
 // The same entries and records, without icon names and command numbers.
-void buildWithoutLookups(Widget form, const std::vector<EntryCopy>& entries) {
+MenuDescription* buildWithoutLookups(Widget form, const std::vector<EntryCopy>& entries) {
   static MenuDescription* d = nullptr;
   qmPm_AllocMem(&d, "menu_bar_bench");
   qmPm_Init(form, d);
@@ -126,6 +125,7 @@ void buildWithoutLookups(Widget form, const std::vector<EntryCopy>& entries) {
     replayHelp(d, e.help);
   }
   qmPm_FinishPulldown(form, d);
+  return d;
 }
 
 bool prepare(benchmark::State& state) {
@@ -150,8 +150,13 @@ void BM_MenuBarWithoutIcons(benchmark::State& state) {
   const std::vector<EntryCopy> entries = copyOf(*built);
   const int count = built->entryCount;
   destroy(first);
-  if (count != 480) {
-    state.SkipWithError("the bar does not hold 480 entries");
+  // The baseline stands for the bar only when it builds as many entries.
+  Widget check = talvo_bench::newMainForm();
+  const int copied = buildWithoutLookups(check, entries)->entryCount;
+  destroy(check);
+  if (copied != count) {
+    state.SkipWithError(("the baseline builds " + std::to_string(copied) + " entries, the bar " +
+                         std::to_string(count)).c_str());
     return;
   }
   talvo_bench::PairedTimer timer;
@@ -163,6 +168,7 @@ void BM_MenuBarWithoutIcons(benchmark::State& state) {
     timer.timeBaseline([plain, &entries] { buildWithoutLookups(plain, entries); });
     destroy(plain);
   }
+  state.counters["entries"] = count;
   timer.report(state);
 }
 BENCHMARK(BM_MenuBarWithoutIcons)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -173,12 +179,10 @@ void BM_MenuBarShippedIcons(benchmark::State& state) {
   int count = 0;
   double seconds = 0.0;
   double first = -1.0;  // the first bar of the process, as at a start
+  talvo_bench::Meter meter;
   for (auto _ : state) {
     Widget form = talvo_bench::newMainForm();
-    const auto start = std::chrono::steady_clock::now();
-    count = qmPm_CreatePulldown(form)->entryCount;
-    const double spent =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double spent = meter.time([&] { count = qmPm_CreatePulldown(form)->entryCount; });
     state.SetIterationTime(spent);
     seconds += spent;
     if (first < 0.0) first = spent;
@@ -186,8 +190,9 @@ void BM_MenuBarShippedIcons(benchmark::State& state) {
   }
   state.counters["entries"] = count;
   state.counters["first_bar_ms"] = first * 1e3;
-  const double runs = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  const double runs = talvo_bench::iterationsOf(state);
   state.counters["us_per_entry"] = count > 0 ? seconds * 1e6 / (runs * count) : 0.0;
+  meter.report(state, "", runs);
 }
 BENCHMARK(BM_MenuBarShippedIcons)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,8 @@
 
 #include "qm_display_records.h"
 
+#include "bench_ratio.h"
+
 namespace {
 
 DisplayIndexRecord sample(DisplayIndexRecord) {
@@ -51,11 +53,13 @@ template <typename Record, std::size_t N>
 void BM_Encode(benchmark::State& state) {
   Record record = sample(Record{});
   std::array<std::uint8_t, N> bytes{};
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     benchmark::DoNotOptimize(&record);
     benchmark::DoNotOptimize(encodeRecord(record, bytes));
     benchmark::ClobberMemory();
   }
+  usage.report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * N));
 }
 
@@ -64,11 +68,13 @@ void BM_Decode(benchmark::State& state) {
   std::array<std::uint8_t, N> bytes{};
   encodeRecord(sample(Record{}), bytes);
   Record record{};
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     benchmark::DoNotOptimize(bytes.data());
     benchmark::DoNotOptimize(decodeRecord(bytes, record));
     benchmark::ClobberMemory();
   }
+  usage.report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * N));
 }
 
@@ -76,12 +82,14 @@ template <std::size_t N>
 void BM_Memcpy(benchmark::State& state) {
   std::array<std::uint8_t, N> from{};
   std::array<std::uint8_t, N> to{};
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     benchmark::DoNotOptimize(from.data());
     std::memcpy(to.data(), from.data(), N);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
+  usage.report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * N));
 }
 

@@ -4,6 +4,8 @@
 #include "qm_dim.h"
 #include "qm_strings.h"
 
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -57,7 +59,9 @@ void measureRingFunction(benchmark::State& state, Call call) {
 #ifdef TALVO_COUNT_ALLOCATIONS
   const long before = allocations.load();
 #endif
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) benchmark::DoNotOptimize(call());
+  usage.report(state);
 #ifdef TALVO_COUNT_ALLOCATIONS
   const long counted = allocations.load() - before;
   state.counters["allocs/call"] =
@@ -99,24 +103,28 @@ std::vector<float> koor(kPoints + 1, 1.0f);
 
 void BM_dim1_checked(benchmark::State& state) {
   benchmark::DoNotOptimize(&koor_ad);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     float sum = 0;
     for (int i = 0; i <= kPoints; ++i) sum += koor[dim1(&koor_ad, i)];
     benchmark::DoNotOptimize(sum);
     benchmark::ClobberMemory();
   }
+  usage.report(state);
   state.SetItemsProcessed(state.iterations() * (kPoints + 1));
 }
 BENCHMARK(BM_dim1_checked);
 
 void BM_plain_index(benchmark::State& state) {
   benchmark::DoNotOptimize(&koor_ad);
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     float sum = 0;
     for (int i = 0; i <= kPoints; ++i) sum += koor[i - koor_ad.lower[1]];
     benchmark::DoNotOptimize(sum);
     benchmark::ClobberMemory();
   }
+  usage.report(state);
   state.SetItemsProcessed(state.iterations() * (kPoints + 1));
 }
 BENCHMARK(BM_plain_index);

@@ -370,8 +370,42 @@ void BM_StlExport(benchmark::State& state) {
 BENCHMARK(BM_StlExport)
     ->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Coordinates, one to a line; group codes and names stay text.
+const std::vector<Reprint::Format> kDxfFormats = {{"%f", "%f", 1, false, false}};
+
+// The DXF file of the boxes' triangulated set, made once before: the
+// writing alone.
+void BM_SolidDxfExport(benchmark::State& state) {
+  if (!openBoxes()) {
+    state.SkipWithError("the drawing could not be opened");
+    return;
+  }
+  const std::string& folder = sceneFolder();
+  if (!qmCAD_CreateTriangulateSolidFile(nullptr, folder.c_str(), "boxes_tria") ||
+      !solid2dxf(nullptr, folder.c_str(), "boxes_tria", folder.c_str(), "boxes")) {
+    state.SkipWithError("the DXF file could not be written");
+    return;
+  }
+  const Reprint plain(folder + "/boxes.dxf", kDxfFormats);
+  writePlain(plain, folder + "/plain.dxf");
+  checkSameBytes(folder + "/boxes.dxf", folder + "/plain.dxf");
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state) {
+    timer.run(
+        state, [&] { solid2dxf(nullptr, folder.c_str(), "boxes_tria", folder.c_str(), "boxes"); },
+        [&] { writePlain(plain, folder + "/plain.dxf"); });
+  }
+  state.counters["lines"] = static_cast<double>(plain.numbered());
+  timer.report(state);
+  closecadfile();
+}
+BENCHMARK(BM_SolidDxfExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The scene of the boxes in the language range(0) (SCENE_RENDERER or
-// SCENE_VRML), from pass 1 to the written file.
+// SCENE_VRML), from pass 1 to the written file. Pass 1 and the
+// triangulation alone run in the same iteration too, so that the writing
+// apart from them can be told: writing_cpu_ratio is the subject's processor
+// time less theirs, over the baseline's.
 void BM_SceneExport(benchmark::State& state) {
   const short mode = static_cast<short>(state.range(0));
   const char* extension = mode == SCENE_VRML ? ".wrl" : ".lum";
@@ -407,9 +441,18 @@ void BM_SceneExport(benchmark::State& state) {
   writePlain(plain, plainPath);
   checkSameBytes(written, plainPath);
   talvo_bench::PairedTimer timer;
-  for (auto _ : state) timer.run(state, generate, [&] { writePlain(plain, plainPath); });
+  talvo_bench::Meter pass;
+  for (auto _ : state) {
+    timer.run(state, generate, [&] { writePlain(plain, plainPath); });
+    pass.time([&] { qmCAD_CreateTriangulateSolidFile(nullptr, folder.c_str(), "pass_tria"); });
+  }
   state.counters["lines"] = static_cast<double>(plain.numbered());
   timer.report(state);
+  const double runs = talvo_bench::iterationsOf(state);
+  pass.report(state, "pass_", runs);
+  const double baselineCpu = timer.baseline().usage().cpu;
+  state.counters["writing_cpu_ratio"] =
+      baselineCpu > 0 ? (timer.subject().usage().cpu - pass.usage().cpu) / baselineCpu : 0.0;
   closecadfile();
 }
 BENCHMARK(BM_SceneExport)

@@ -163,6 +163,7 @@ void BM_AreaSearch(benchmark::State& state) {
   }
   openDrawing(drawing, "area");
   short found = 0;
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
     talvosys.pointRangeEnd = talvosys.lineRangeEnd = 0;
@@ -170,6 +171,7 @@ void BM_AreaSearch(benchmark::State& state) {
   }
   state.counters["found"] = found;
   state.counters["lines"] = talvosys.lineRangeEnd;
+  usage.report(state);
 }
 BENCHMARK(BM_AreaSearch)->Unit(benchmark::kMillisecond);
 

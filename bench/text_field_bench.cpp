@@ -11,12 +11,13 @@
 #include "qm_text_fields.h"
 #include "qm_view.h"
 
+#include "bench_ratio.h"
+
 #include <Xm/Form.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -92,14 +93,13 @@ ViewRecord* openView(int fields, bool bound) {
   return view;
 }
 
-double replaceAll(Widget field) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kKeystrokes; ++i) {
-    char letter[2] = {i % 2 == 0 ? 'J' : 'N', '\0'};
-    XmTextFieldReplace(field, 0, XmTextFieldGetLastPosition(field), letter);
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-      .count();
+double replaceAll(talvo_bench::Meter& meter, Widget field) {
+  return 1e9 * meter.time([&] {
+    for (int i = 0; i < kKeystrokes; ++i) {
+      char letter[2] = {i % 2 == 0 ? 'J' : 'N', '\0'};
+      XmTextFieldReplace(field, 0, XmTextFieldGetLastPosition(field), letter);
+    }
+  });
 }
 
 void BM_EnumFieldKeystrokes(benchmark::State& state) {
@@ -123,10 +123,14 @@ void BM_EnumFieldKeystrokes(benchmark::State& state) {
   qmSql_SetStatementObserver(countStatement);
   double checkedNs = 0.0;
   double plainNs = 0.0;
+  talvo_bench::Meter checked, plainMeter;
   for (auto _ : state) {
-    checkedNs += replaceAll(bound);
-    plainNs += replaceAll(plain);
+    checkedNs += replaceAll(checked, bound);
+    plainNs += replaceAll(plainMeter, plain);
   }
+  const double keys = talvo_bench::iterationsOf(state) * kKeystrokes;
+  checked.report(state, "key_", keys);
+  plainMeter.report(state, "baseline_key_", keys);
   qmSql_SetStatementObserver(nullptr);
   state.counters["ns_per_checked_key"] = checkedNs / (state.iterations() * kKeystrokes);
   state.counters["ns_per_plain_key"] = plainNs / (state.iterations() * kKeystrokes);

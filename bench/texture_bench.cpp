@@ -6,6 +6,7 @@
 #include "qm_textures.h"
 
 #include "bench_counters.h"
+#include "bench_ratio.h"
 
 #include "bench_scratch.h"
 
@@ -67,6 +68,7 @@ void measureLookUps(benchmark::State& state, Body body) {
   }
   long listed = 0;
   long allocated = 0;
+  const talvo_bench::LoopUsage usage;
   for (auto _ : state) {
     const long listedBefore = foldersOpened.load();
 #ifdef TALVO_COUNT_NEW
@@ -81,6 +83,7 @@ void measureLookUps(benchmark::State& state, Body body) {
   const auto perRound = [&state](long count) {
     return static_cast<double>(count) / static_cast<double>(state.iterations());
   };
+  usage.report(state);
   state.counters["folders listed"] = perRound(listed);
 #ifdef TALVO_COUNT_NEW
   state.counters["allocations"] = perRound(allocated);

@@ -4,12 +4,12 @@
 // through arrays of pointers of the same shape, in the same run. Reports the
 // ratio and the allocations per call (none expected).
 #include "bench_counters.h"
+#include "bench_ratio.h"
 
 #include "qm_view.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -47,36 +47,36 @@ void BM_FieldEventDispatch(benchmark::State& state) {
   double plainNs = 0.0;
   long allocations = 0;
   long calls = 0;
+  talvo_bench::Meter dispatch, plainCalls;
   for (auto _ : state) {
     const long newBefore = talvo_bench::newCalls.load();
-    auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < kRounds; ++round)
-      for (const auto& field : fields)
-        benchmark::DoNotOptimize(
-            qm_ExecuteUserDefinedRoutines(nullptr, field.get(), view, kCode));
-    dispatchNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() -
-                                                           start)
-                      .count();
+    dispatchNs += 1e9 * dispatch.time([&] {
+      for (int round = 0; round < kRounds; ++round)
+        for (const auto& field : fields)
+          benchmark::DoNotOptimize(
+              qm_ExecuteUserDefinedRoutines(nullptr, field.get(), view, kCode));
+    });
     allocations += talvo_bench::newCalls.load() - newBefore;
 
-    start = std::chrono::steady_clock::now();
-    for (int round = 0; round < kRounds; ++round) {
-      for (const PlainRoutines& routines : plain) {
-        int result = 0;
-        for (ViewRoutine routine : routines.banks)
-          if (routine != nullptr) result = routine(nullptr, view, nullptr);
-        if (routines.last != nullptr) result = routines.last(nullptr, view, nullptr, kCode);
-        benchmark::DoNotOptimize(result);
+    plainNs += 1e9 * plainCalls.time([&] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (const PlainRoutines& routines : plain) {
+          int result = 0;
+          for (ViewRoutine routine : routines.banks)
+            if (routine != nullptr) result = routine(nullptr, view, nullptr);
+          if (routines.last != nullptr) result = routines.last(nullptr, view, nullptr, kCode);
+          benchmark::DoNotOptimize(result);
+        }
       }
-    }
-    plainNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                   .count();
+    });
     calls += static_cast<long>(kRounds) * kFields;
   }
   const double count = calls > 0 ? static_cast<double>(calls) : 1.0;
   state.counters["ns_per_dispatch"] = dispatchNs / count;
   state.counters["ns_per_plain_call"] = plainNs / count;
   state.counters["ratio"] = plainNs > 0.0 ? dispatchNs / plainNs : 0.0;
+  dispatch.report(state, "dispatch_", count);
+  plainCalls.report(state, "baseline_call_", count);
 #ifdef TALVO_COUNT_NEW
   state.counters["allocations_per_dispatch"] = static_cast<double>(allocations) / count;
 #endif

@@ -49,13 +49,15 @@ struct DirtySpan {
   uint16_t to;
 };
 
-// What the layer keeps beside each slot. The block tables are allocated at
-// open and freed at close, so that a signal handler can walk them.
+// What the layer keeps beside each slot. The block tables come with the
+// page buffer at open and go with it at close, so that a signal handler can
+// walk them.
 struct SlotState {
   int fd;               // the stream's descriptor; pages go through it
   int64_t diskLength;   // the file's length on disk as far as known
   int64_t reserved;     // bytes of the file the disk holds room for
   int32_t blockCount;   // blocks of the page, the last one maybe shorter
+  size_t bufferBytes;   // length of the page buffer, page length + slack or more
   uint64_t* loaded;     // block holds the file's bytes (with its own writes)
   uint64_t* dirtyBits;  // block has a dirty span
   DirtySpan* dirty;     // per block; valid while its dirty bit is set
@@ -486,54 +488,96 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
 // pass through a new data page far slower than through ordinary pages.
 size_t mappedSize(size_t size) { return (size + kMapStep - 1) / kMapStep * kMapStep; }
 
-// Large pages of closed files kept for the next open of the same size: a
-// drawing closed and opened again (or the next one) finds its page backed
-// instead of faulting it in anew. The system may take their memory back
-// when it runs short (MADV_FREE); a reused page holds stray bytes, which
-// the block marks keep out of every read and write-back.
-constexpr int kIdlePages = 2;
-struct IdlePage {
-  char* page;
-  size_t length;
+// A page buffer with its block tables (two bitmaps and the spans), both
+// sized for the buffer's whole length, so that any page that fits in the
+// buffer fits in the tables.
+struct PageMemory {
+  char* page = nullptr;
+  size_t bytes = 0;  // length of the buffer
+  void* tables = nullptr;
 };
-IdlePage idlePages[kIdlePages];
 
-char* takeIdlePage(size_t length) {
-  for (IdlePage& idle : idlePages) {
-    if (idle.page == nullptr || idle.length != length) continue;
-    char* page = idle.page;
-    idle.page = nullptr;
-    return page;
+int32_t blocksOf(size_t bytes) { return static_cast<int32_t>((bytes + kBlock - 1) / kBlock); }
+size_t bitmapWords(int32_t blocks) { return static_cast<size_t>(blocks + kWordBits - 1) / kWordBits; }
+
+// The buffers of closed files, kept for the next opens of this run: a
+// buffer is got from the system once and then filled again and again, not
+// backed anew by fresh pages for every file. A kept mapped buffer may be
+// taken back by the system when it runs short (MADV_FREE); a reused buffer
+// holds stray bytes, which the block marks keep out of every read and
+// write-back.
+constexpr int kIdleCount = 32;
+constexpr size_t kIdleBytes = size_t{1} << 30;
+PageMemory idleMemory[kIdleCount];
+size_t idleBytes = 0;
+
+bool mapped(size_t bytes) { return bytes >= 2 * kMapStep; }
+
+void release(PageMemory& memory) {
+  if (memory.page != nullptr) {
+    if (mapped(memory.bytes))
+      ::munmap(memory.page, memory.bytes);
+    else
+      sh_free(kPlace, __LINE__, memory.page);
   }
-  return nullptr;
+  std::free(memory.tables);
+  memory = {};
 }
 
-// False when every place is taken.
-bool keepIdlePage(char* page, size_t length) {
-  for (IdlePage& idle : idlePages) {
-    if (idle.page != nullptr) continue;
-    ::madvise(page, length, MADV_FREE);
-    idle = {page, length};
-    return true;
+// The smallest kept buffer of at least `size` bytes that does not waste
+// more than the buffer of its own would.
+PageMemory takeIdle(size_t size) {
+  const size_t most = std::max(2 * size, mapped(size) ? mappedSize(size) : size);
+  PageMemory* best = nullptr;
+  for (PageMemory& idle : idleMemory) {
+    if (idle.page == nullptr || idle.bytes < size || idle.bytes > most) continue;
+    if (best == nullptr || idle.bytes < best->bytes) best = &idle;
   }
-  return false;
+  if (best == nullptr) return {};
+  const PageMemory taken = *best;
+  *best = {};
+  idleBytes -= taken.bytes;
+  return taken;
 }
 
-char* allocatePage(size_t size) {
-  if (size < 2 * kMapStep) return static_cast<char*>(std::malloc(size));
-  const size_t length = mappedSize(size);
-  if (char* kept = takeIdlePage(length)) return kept;
-  void* mapped =
-      ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+// Keeps a buffer for later opens, or gives it back when the store is full.
+void keepIdle(PageMemory memory) {
+  if (memory.page == nullptr) return;
+  if (idleBytes + memory.bytes <= kIdleBytes) {
+    for (PageMemory& idle : idleMemory) {
+      if (idle.page != nullptr) continue;
+      if (mapped(memory.bytes)) ::madvise(memory.page, memory.bytes, MADV_FREE);
+      idle = memory;
+      idleBytes += memory.bytes;
+      return;
+    }
+  }
+  release(memory);
 }
 
-void freePage(char* page, size_t size) {
-  if (page == nullptr) return;
-  if (size < 2 * kMapStep)
-    sh_free(kPlace, __LINE__, page);
-  else if (!keepIdlePage(page, mappedSize(size)))
-    ::munmap(page, mappedSize(size));
+// A buffer of at least `size` bytes with tables for all of it, the bitmaps
+// zero (nothing loaded, nothing dirty); an empty one when memory runs out.
+PageMemory allocatePage(size_t size) {
+  PageMemory memory = takeIdle(size);
+  if (memory.page == nullptr) {
+    memory.bytes = mapped(size) ? mappedSize(size) : size;
+    if (mapped(size)) {
+      void* got = ::mmap(nullptr, memory.bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      memory.page = got == MAP_FAILED ? nullptr : static_cast<char*>(got);
+    } else {
+      memory.page = static_cast<char*>(std::malloc(size));
+    }
+    const int32_t blocks = blocksOf(memory.bytes);
+    memory.tables = std::malloc(2 * bitmapWords(blocks) * sizeof(uint64_t) +
+                                static_cast<size_t>(blocks) * sizeof(DirtySpan));
+    if (memory.page == nullptr || memory.tables == nullptr) {
+      release(memory);
+      return {};
+    }
+  }
+  std::memset(memory.tables, 0, 2 * bitmapWords(blocksOf(memory.bytes)) * sizeof(uint64_t));
+  return memory;
 }
 
 // Takes a slot for a freshly opened stream; false leaves the stream plain.
@@ -549,17 +593,8 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   // A length beyond the 32-bit positions cannot be buffered.
   if (::fstat(fd, &info) != 0 || info.st_size > kMaxPosition) return false;
 
-  const size_t bufferSize = static_cast<size_t>(pageLength) + kSlack;
-  char* page = allocatePage(bufferSize);
-  // The block tables: two bitmaps and the spans, all zero (nothing loaded,
-  // nothing dirty).
-  const int32_t blockCount = static_cast<int32_t>((pageLength + kBlock - 1) / kBlock);
-  const size_t words = static_cast<size_t>(blockCount + kWordBits - 1) / kWordBits;
-  void* tables = std::calloc(1, 2 * words * sizeof(uint64_t) +
-                                    static_cast<size_t>(blockCount) * sizeof(DirtySpan));
-  if (page == nullptr || tables == nullptr) {
-    freePage(page, bufferSize);
-    std::free(tables);
+  const PageMemory memory = allocatePage(static_cast<size_t>(pageLength) + kSlack);
+  if (memory.page == nullptr) {
     trace3(_gtprintf("Speicher(%d) fehlt für Datei(%s), arbeitet ungepuffert (*.ini)", pageLength,
                      path));
     return false;
@@ -568,7 +603,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   // Page 0 is held from the start; its bytes come in as they are used.
   VdiskSlot& slot = vdisk_fhandles[index];
   std::snprintf(slot.path, sizeof slot.path, "%s", path);
-  slot.page = page;
+  slot.page = memory.page;
   slot.position = 0;
   slot.length = static_cast<int32_t>(info.st_size);
   slot.pageLength = pageLength;
@@ -581,8 +616,10 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.fd = fd;
   state.diskLength = info.st_size;
   state.reserved = info.st_size;
-  state.blockCount = blockCount;
-  state.loaded = static_cast<uint64_t*>(tables);
+  state.blockCount = blocksOf(static_cast<size_t>(pageLength));
+  state.bufferBytes = memory.bytes;
+  const size_t words = bitmapWords(blocksOf(memory.bytes));
+  state.loaded = static_cast<uint64_t*>(memory.tables);
   state.dirtyBits = state.loaded + words;
   state.dirty = reinterpret_cast<DirtySpan*>(state.dirtyBits + words);
   state.loadedLow = INT32_MAX;
@@ -735,11 +772,10 @@ void vdisk_fclose(FILE* stream) {
   slot.page = nullptr;
   SlotState& state = states[index];
   state.fd = -1;
-  std::free(state.loaded);
+  keepIdle({page, state.bufferBytes, state.loaded});
   state.loaded = nullptr;
   state.dirtyBits = nullptr;
   state.dirty = nullptr;
-  freePage(page, static_cast<size_t>(slot.pageLength) + kSlack);
   std::fclose(stream);
   if (!closeTrace.empty()) trace3(closeTrace);
 }

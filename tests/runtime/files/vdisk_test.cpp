@@ -778,6 +778,71 @@ TEST_F(Vdisk, ALargePageOfAClosedFileShowsNothingOfItInTheNextFile) {
   EXPECT_TRUE(talvo_test::readFile(second) == expected);
 }
 
+// The page buffer of a closed file serves the next open: a large page
+// written through again takes next to no fresh memory (in a buffer of its
+// own each of its 4 KB pages would fault in anew), and two files open at
+// once never share a buffer.
+TEST_F(Vdisk, PageBuffersOfClosedFilesServeTheNextOpens) {
+  constexpr int kPage = 4600000;
+  const std::string bytes = numbered(4500000);
+  const long size = static_cast<long>(bytes.size());
+  const auto faults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  };
+  FILE* f = vdisk_fopen(workPath("erste.dat").c_str(), "w+b", kPage);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(vdisk_fwrite(bytes.data(), 1, size, f), size);
+  vdisk_fclose(f);
+
+  const std::string second = workPath("zweite.dat");
+  const long before = faults();
+  f = vdisk_fopen(second.c_str(), "w+b", kPage);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(vdisk_fwrite(bytes.data(), 1, size, f), size);
+  const long fresh = faults() - before;
+  EXPECT_LT(fresh, size / 4096 / 4) << "pages faulted in for the second file";
+
+  FILE* beside = vdisk_fopen(workPath("daneben.dat").c_str(), "w+b", kPage);
+  ASSERT_NE(beside, nullptr);
+  EXPECT_NE(slotOf(beside).page, slotOf(f).page);
+  vdisk_fclose(beside);
+  vdisk_fclose(f);
+  EXPECT_TRUE(talvo_test::readFile(second) == bytes);
+}
+
+// A reused buffer of a small page shows nothing of the file before: a read
+// of the new file gives its own bytes, zeros between its end and a write
+// behind it, and the write-back leaves those bytes on disk.
+TEST_F(Vdisk, ASmallPageOfAClosedFileShowsNothingOfItInTheNextFile) {
+  constexpr int kPage = 32000;
+  const std::string first = workPath("klein1.dat");
+  const std::string second = workPath("klein2.dat");
+  FILE* f = vdisk_fopen(first.c_str(), "w+b", kPage);
+  ASSERT_NE(f, nullptr);
+  const std::string filled(kPage - 100, 'A');
+  ASSERT_EQ(vdisk_fwrite(filled.data(), 1, static_cast<long>(filled.size()), f),
+            static_cast<long>(filled.size()));
+  const char* buffer = slotOf(f).page;
+  vdisk_fclose(f);
+
+  talvo_test::writeFile(second, numbered(700));
+  f = vdisk_fopen(second.c_str(), "r+b", kPage);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(slotOf(f).page, buffer);
+  ASSERT_EQ(vdisk_fseek(f, 20000, SEEK_SET), 0);
+  ASSERT_EQ(vdisk_fwrite("Z", 1, 1, f), 1);
+  const std::string expected = numbered(700) + std::string(20000 - 700, '\0') + "Z";
+  ASSERT_EQ(vdisk_fseek(f, 0, SEEK_SET), 0);
+  std::string read(expected.size(), '-');
+  ASSERT_EQ(vdisk_fread(read.data(), 1, static_cast<long>(read.size()), f),
+            static_cast<long>(read.size()));
+  EXPECT_TRUE(read == expected);
+  vdisk_fclose(f);
+  EXPECT_TRUE(talvo_test::readFile(second) == expected);
+}
+
 // A look at the held page gives the file's bytes with the writes not yet
 // written back, up to the page's end and the logical length, and nothing
 // outside the held page, beyond the length or on a plain stream; it moves
