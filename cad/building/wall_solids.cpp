@@ -13,12 +13,14 @@
 #include "solid_writers.h"
 #include "surface_writers.h"
 
+#include "qm_attrib.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -100,6 +102,24 @@ bool rewriteSurface(long surface, const Outline& o, bool top) {
   return true;
 }
 
+// Shows again the openings placed in the wall: their entries follow the
+// wall's new faces, so that their panes and reveals are drawn over the
+// solid, as a full redraw draws them.
+void showOpeningsOf(Widget widget, long axis) {
+  const long last = functiongetmaxrecords_lng();
+  for (long r = 1; r <= last; ++r) {
+    long n = r;
+    if (functionreadindex_short(&n) == 0 || cadindex.geometryKind != GEOMETRY_ELEMENT ||
+        cadindex.attributeLength <= 0)
+      continue;
+    readattribut();
+    AttributeText wall{};
+    if (qmCAD_GetAtrib1V(attribut, "wl=", wall) == 0 || std::atol(wall) != axis) continue;
+    wall_model::hideAxis(widget, r);
+    wall_model::showAxis(widget, r);
+  }
+}
+
 }  // namespace
 }  // namespace wall_solids
 
@@ -144,6 +164,7 @@ void wall3d(Widget widget, long* record) {
   if (bottom == 0 || top == 0 || solid == 0 || addnewattribut(nullptr, &n, full.c_str()) == 0)
     qm_Error(5, "", wall_model::kSource, "wall3d", __LINE__);
   wall_model::showAxis(widget, axis);
+  showOpeningsOf(widget, axis);
   zeichnung = saved;
 }
 

@@ -522,3 +522,52 @@ TEST_F(Garage, ADoorDrawnIn2DIsFoundBesideAWindowDrawnIn3D) {
 }
 
 }  // namespace garage_test
+
+namespace garage_test {
+
+// Where the shown entries of the opening and of its wall stand in the
+// display list: the entries are drawn in that order, so the parts of the
+// opening drawn before its wall's faces are covered by them.
+struct DrawnOrder {
+  std::int32_t lastOfWall = 0, firstOfOpening = 0;
+};
+
+DrawnOrder drawnOrder(std::int32_t wall, std::int32_t opening) {
+  DrawnOrder order;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
+    if (picindex.modelIndex == wall) order.lastOfWall = n;
+    if (picindex.modelIndex == opening && picindex.sign != 0 && order.firstOfOpening == 0)
+      order.firstOfOpening = n;
+  }
+  return order;
+}
+
+// A window drawn with "3D" placed while the walls are still 2D, then
+// "Wand" > "3D": the window's pane and reveals are drawn over the 3D wall
+// at once, as a redraw draws them, not covered by the wall's new faces.
+TEST_F(Garage, AnOpeningPlacedBeforeTheWallsWentThreeDIsDrawnOverThem) {
+  walls();
+  ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
+  const auto window = static_cast<std::int32_t>(functiongetmaxrecords_lng());
+  long wall = window;
+  ASSERT_NE(functionreadindex_short(&wall), 0);
+  readattribut();
+  char item[QM_ATTRIBUTE_SIZE] = "";
+  ASSERT_NE(qmCAD_GetAtrib1V(attribut, "wl=", item), 0) << "the window names its wall";
+  wall = std::atol(item);
+  ASSERT_NE(wall, 0) << "the top wall's axis";
+  start(cmd::Wall3D);
+  domaincommand(area_, cmd::Wall3D, 0, 0, 0, 0);
+  end(cmd::Wall3D);
+  const DrawnOrder made = drawnOrder(static_cast<std::int32_t>(wall), window);
+  ASSERT_GT(made.lastOfWall, 0) << "the wall is shown";
+  ASSERT_GT(made.firstOfOpening, 0) << "the window is shown";
+  EXPECT_GT(made.firstOfOpening, made.lastOfWall) << "the window's parts after the wall's faces";
+
+  qmCAD_DisplayDrawing(area_, 0);
+  const DrawnOrder redrawn = drawnOrder(static_cast<std::int32_t>(wall), window);
+  EXPECT_GT(redrawn.firstOfOpening, redrawn.lastOfWall) << "as the redraw draws them";
+}
+
+}  // namespace garage_test
