@@ -3,7 +3,9 @@
 // walls made 3D and exported as STL (read by admesh), the plan symbols of
 // openings drawn without "3D" kept out of the solid set, openings drawn
 // with "3D" cutting the walls, the automatic dimension chains per side, and
-// the default render of the garage by Debian's povray.
+// the default render of the garage by Debian's povray; a door drawn
+// without "3D" found beside a window drawn with it, and an opening placed
+// before the walls were made 3D drawn over them at once.
 #include "frame_drawing.h"  // before the X headers (their macros clash with gtest)
 
 #include "dialog_fields.h"
@@ -503,10 +505,12 @@ TEST_F(Garage, ADoorDrawnIn2DIsFoundBesideAWindowDrawnIn3D) {
   std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
   short ok = -1;
   check4elements(area_, dir_.c_str(), "sicht.iii", &ok);
+  // Read at once: a later event shows the running command's prompt there.
+  const std::string told = talvo_test::labelText(sh_textanzeigefeld2);
   EXPECT_EQ(ok, -1);
-  EXPECT_EQ(prompt().find("nicht gefunden"), std::string::npos) << prompt();
+  EXPECT_EQ(told.find("nicht gefunden"), std::string::npos) << told;
   zeichnung.evalEntitySelection = 1;
-  qm_QueueAnswer(-1);
+  qm_QueueAnswer(-1);  // "Wollen Sie die aktuelle Zeichnung speichern?"
   qm_QueueTextAnswer((dir_ + "/sicht").c_str());
   qm_QueueAnswer(-1);  // "Verwendete Einträge"
   qm_QueueAnswer(0);   // not on in the view
