@@ -22,7 +22,7 @@
 #include "qm_linetypes.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "quantity_exchange.h"
+#include "dxf_exchange.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 // Wall solids: the outline surfaces and the simple solid of a wall, written
 // once (wall3d, command 404 for all walls) and rewritten in place after the
-// outline changed (wallmake3d).
+// outline changed (wallmake3d). The openings of a wall made 3D are shown
+// again after its new faces.
 #include "walls.h"
 
 #include "wall_model.h"
@@ -13,14 +14,18 @@
 #include "solid_writers.h"
 #include "surface_writers.h"
 
+#include "qm_attrib.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace wall_solids {
 namespace {
@@ -100,22 +105,41 @@ bool rewriteSurface(long surface, const Outline& o, bool top) {
   return true;
 }
 
-}  // namespace
-}  // namespace wall_solids
+// Shows again the openings placed in the walls `axes`: their entries follow
+// the walls' new faces, so that their panes and reveals are drawn over the
+// solids, as a full redraw draws them.
+void showOpeningsOf(Widget widget, const std::vector<long>& axes) {
+  if (axes.empty()) return;
+  const long last = functiongetmaxrecords_lng();
+  for (long r = 1; r <= last; ++r) {
+    long n = r;
+    if (functionreadindex_short(&n) == 0 || cadindex.geometryKind != GEOMETRY_ELEMENT ||
+        cadindex.attributeLength <= 0)
+      continue;
+    readattribut();
+    AttributeText wall{};
+    if (qmCAD_GetAtrib1V(attribut, "wl=", wall) == 0 ||
+        std::find(axes.begin(), axes.end(), std::atol(wall)) == axes.end())
+      continue;
+    wall_model::hideAxis(widget, r);
+    wall_model::showAxis(widget, r);
+  }
+}
 
-void wall3d(Widget widget, long* record) {
-  using namespace wall_solids;
-  long axis = *record;
-  if (functionreadindex_short(&axis) == 0) return;
+// Writes the outline surfaces and the solid of wall `record` and shows it
+// anew; false when it is 3D already or cannot be made so (reported).
+bool makeWall3D(Widget widget, long record) {
+  long axis = record;
+  if (functionreadindex_short(&axis) == 0) return false;
   readattribut();
   const std::string text = attribut;
   const wall_model::WallText items = wall_model::parseWallText(text.c_str());
-  if (items.threeD) return;
+  if (items.threeD) return false;
   const std::uint8_t flags = cadindex.flags;
   Outline outline;
   if (!readOutline(axis, items, outline)) {
     qm_Error(5, "Dieser Eintrag ist defekt.", wall_model::kSource, "wall3d", __LINE__);
-    return;
+    return false;
   }
   // The new records follow at the end: bottom, top, solid.
   const long next = functiongetnextfreezindexrecord_lng();
@@ -124,7 +148,7 @@ void wall3d(Widget widget, long* record) {
                 next + 1 + kEntityReferenceBias, next + 2 + kEntityReferenceBias);
   if (text.size() + std::strlen(added) > static_cast<std::size_t>(kMaxAttributeLength)) {
     qm_Error(5, "", wall_model::kSource, "wall3d", __LINE__);
-    return;
+    return false;
   }
 
   const DrawingParameters saved = zeichnung;
@@ -145,6 +169,15 @@ void wall3d(Widget widget, long* record) {
     qm_Error(5, "", wall_model::kSource, "wall3d", __LINE__);
   wall_model::showAxis(widget, axis);
   zeichnung = saved;
+  return true;
+}
+
+}  // namespace
+}  // namespace wall_solids
+
+void wall3d(Widget widget, long* record) {
+  using namespace wall_solids;
+  if (makeWall3D(widget, *record)) showOpeningsOf(widget, {*record});
 }
 
 void wallmake3d(Widget widget, long record) {
@@ -171,6 +204,7 @@ void wallrefresh3d(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* array, 
 }
 
 void wall3dall(Widget widget) {
+  std::vector<long> made;
   const long last = functiongetmaxrecords_lng();
   for (long r = 1; r <= last; ++r) {
     long n = r;
@@ -178,6 +212,7 @@ void wall3dall(Widget widget) {
         cadindex.applicationType != APPLICATION_WALL ||
         zeichnung.layerVisible[cadindex.layer] == 0)
       continue;
-    wall3d(widget, &n);
+    if (wall_solids::makeWall3D(widget, n)) made.push_back(n);
   }
+  wall_solids::showOpeningsOf(widget, made);
 }

@@ -7,6 +7,7 @@
 #include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_management.h"
+#include "dxf_exchange.h"
 #include "layer_dialogs.h"
 #include "parameter_dialogs.h"
 #include "plot_output.h"

@@ -371,7 +371,7 @@ int XXmain();
 
 // --- Command, dialog and passes ---------------------------------------------------------
 
-// dxfimport is declared with the other exchange commands (quantity_exchange.h).
+// dxfimport, the command's entry, is declared in dxf_exchange.h.
 Widget qmDXF_setParameter(Widget widget);
 // "Import": both passes.
 int DXF_StarteImport_CB(Widget widget, ViewRecord* view, XtPointer callData);

@@ -1,5 +1,4 @@
-// The quantity take-off, DXF exchange, the digitizer and the picture
-// conversion as the menus call them.
+// The quantity take-off and the digitizer as the menus call them.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -51,11 +50,6 @@ long check4aufmasseintraege();
 // -1 when every such surface carries "et=", "wo=", "ra=" and "f%=";
 // else 0 after the information window names the first gap.
 short proofaufmasseintraege(Widget widget);
-// Keeps <directory>/<name> (DXF) for the import and opens its dialog
-// "Import Verhältnis" (an import factor of 0 becomes 1); 1 when it opened.
-int dxfimport(Widget widget, const char* directory, const char* name);
-// Writes the drawing as the DXF file `path`; 1 when written.
-int dxfexport(Widget widget, const char* path);
 // Switches the digitizer on or off (*onOff 1 or 0); *state the state after.
 void initdigitizer(Widget widget, short* onOff, short* state);
 

@@ -41,10 +41,12 @@ std::string fieldText(const char* field, std::size_t size) {
   return std::string(field, strnlen(field, size));
 }
 
-// The folders an element drawing may come from.
+// The folders an element drawing may come from. The opening folder is the
+// one last chosen or generated; openings of every other folder of the
+// opening library stay placed, so its root counts as well.
 std::vector<std::string> allowedRoots(bool symbol) {
   std::vector<std::string> roots;
-  for (int slot : {WORKDIR_PROJECTS, WORKDIR_LIBRARY, WORKDIR_OPENINGS})
+  for (int slot : {WORKDIR_PROJECTS, WORKDIR_LIBRARY, WORKDIR_OPENINGS, WORKDIR_OPENINGS_ROOT})
     roots.push_back(fieldText(zeichnung.workDirectory[slot], sizeof zeichnung.workDirectory[slot]));
   roots.push_back(fieldText(talvosys.drawingDir, sizeof talvosys.drawingDir));
   roots.push_back(qm_tmpDevice());

@@ -3,6 +3,7 @@
 // POLYLINEs, lines and hatch lines LINEs, texts one TEXT per line, and a
 // dimension text brings its dimension line and six end marks.
 #include "dxf_export.h"
+#include "dxf_exchange.h"
 #include "dxf_groups.h"
 
 #include "dimensions.h"
@@ -11,7 +12,6 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "geometry.h"
-#include "quantity_exchange.h"
 #include "surface_display.h"
 #include "qm_display_records.h"
 #include "qm_error.h"

@@ -6,10 +6,10 @@
 #include "dxf_import.h"
 
 #include "display_list.h"
+#include "dxf_exchange.h"
 #include "geometry.h"
 #include "layer_dialogs.h"
 #include "parameter_dialogs.h"
-#include "quantity_exchange.h"
 
 #include "qm_colour_functions.h"
 #include "qm_error.h"

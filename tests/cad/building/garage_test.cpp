@@ -3,7 +3,9 @@
 // walls made 3D and exported as STL (read by admesh), the plan symbols of
 // openings drawn without "3D" kept out of the solid set, openings drawn
 // with "3D" cutting the walls, the automatic dimension chains per side, and
-// the default render of the garage by Debian's povray.
+// the default render of the garage by Debian's povray; a door drawn
+// without "3D" found beside a window drawn with it, and an opening placed
+// before the walls were made 3D drawn over them at once.
 #include "frame_drawing.h"  // before the X headers (their macros clash with gtest)
 
 #include "dialog_fields.h"
@@ -15,15 +17,20 @@
 #include "building_commands.h"
 #include "command_numbers.h"
 #include "derived_views.h"
+#include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_services.h"
 #include "drawing_records.h"
+#include "dxf_exchange.h"
 #include "render_scene.h"
 #include "render_textures.h"
 #include "solid_files.h"
 #include "solid_passes.h"
+#include "talvo_hooks.h"
 
 #include "qm_answers.h"
+#include "qm_attrib.h"
+#include "qm_display_records.h"
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
@@ -40,6 +47,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -410,6 +418,160 @@ TEST_F(Garage, TheDefaultRenderShowsTheGarageAgainstGroundAndSky) {
   const double mean = sum / static_cast<double>(pixels) / 255;
   EXPECT_LT(mean, 0.85) << "the picture is nearly all white";
   EXPECT_GT(mean, 0.05) << "the picture is nearly all black";
+}
+
+}  // namespace garage_test
+
+namespace garage_test {
+
+// The line lengths and the texts of one kind of source: the display list's
+// entries of one model record, or a DXF file's LINE and TEXT entities.
+struct LinesAndTexts {
+  std::vector<double> lengths;
+  std::vector<std::string> texts;
+  bool hasLength(double length) const {
+    return std::any_of(lengths.begin(), lengths.end(),
+                       [length](double l) { return std::fabs(l - length) < 1e-3; });
+  }
+  bool hasText(const std::string& part) const {
+    return std::any_of(texts.begin(), texts.end(), [&part](const std::string& t) {
+      return t.find(part) != std::string::npos;
+    });
+  }
+};
+
+double lengthOf(double x1, double y1, double z1, double x2, double y2, double z2) {
+  return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
+}
+
+LinesAndTexts shownOf(std::int32_t record) {
+  LinesAndTexts shown;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || picindex.modelIndex != record ||
+        picindex.displayKind == DISPLAY_KIND_SURFACE)
+      continue;
+    getpicline(&picindex.record);
+    if (picindex.displayKind == DISPLAY_KIND_LINE)
+      shown.lengths.push_back(
+          lengthOf(picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2));
+    if (picline.textPosition > 0) {
+      gettextrecord(&picline.textPosition);
+      shown.texts.emplace_back(pictext.text1);
+    }
+  }
+  return shown;
+}
+
+LinesAndTexts dxfOf(const std::string& path) {
+  std::istringstream in(talvo_test::readFile(path));
+  std::vector<std::pair<int, std::string>> groups;
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+    groups.emplace_back(std::atoi(code.c_str()), value);
+  LinesAndTexts found;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].first != 0 || (groups[i].second != "LINE" && groups[i].second != "TEXT"))
+      continue;
+    std::map<int, std::string> fields;
+    for (std::size_t k = i + 1; k < groups.size() && groups[k].first != 0; ++k)
+      fields[groups[k].first] = groups[k].second;
+    const auto at = [&fields](int code) { return std::atof(fields[code].c_str()); };
+    if (groups[i].second == "LINE")
+      found.lengths.push_back(lengthOf(at(10), at(20), at(30), at(11), at(21), at(31)));
+    else
+      found.texts.push_back(fields[1]);
+  }
+  return found;
+}
+
+// A door drawn without "3D", as the generator first offers it, goes to the
+// plan kind's folder of the opening library, a window drawn after it with
+// "3D" to the 3D kind's: the door is found all the same. The redraw shows
+// its leaf (1.01 - 0.025 long), not the box of a missing element; the
+// hidden-line run's element check names no missing element, and the DXF
+// export holds the leaf, not the box's label.
+TEST_F(Garage, ADoorDrawnIn2DIsFoundBesideAWindowDrawnIn3D) {
+  walls();
+  ASSERT_NO_FATAL_FAILURE(opening(1, false, 1.01F, 2.135F, 0, {6, 1}, {0, 1}));
+  const auto door = static_cast<std::int32_t>(functiongetmaxrecords_lng());
+  ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
+  const std::string doorName = "1010_2135_1_r_tuer_ks_1f";
+  constexpr double kLeaf = 1.01 - 0.025;
+
+  qmCAD_DisplayDrawing(area_, 1);
+  const LinesAndTexts shown = shownOf(door);
+  EXPECT_TRUE(shown.hasLength(kLeaf)) << "the door's leaf after the redraw";
+  EXPECT_FALSE(shown.hasText(doorName)) << "the box of a missing element";
+
+  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+  short ok = -1;
+  check4elements(area_, dir_.c_str(), "sicht.iii", &ok);
+  // Read at once: a later event shows the running command's prompt there.
+  const std::string told = talvo_test::labelText(sh_textanzeigefeld2);
+  EXPECT_EQ(ok, -1);
+  EXPECT_EQ(told.find("nicht gefunden"), std::string::npos) << told;
+  zeichnung.evalEntitySelection = 1;
+  qm_QueueAnswer(-1);  // "Wollen Sie die aktuelle Zeichnung speichern?"
+  qm_QueueTextAnswer((dir_ + "/sicht").c_str());
+  qm_QueueAnswer(-1);  // "Verwendete Einträge"
+  qm_QueueAnswer(0);   // not on in the view
+  verdecktekanten(area_);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_TRUE(fs::exists(dir_ + "/sicht.iii")) << talvo_test::traceSince(0);
+
+  const std::string dxf = out_ + "/garage.dxf";
+  ASSERT_EQ(dxfexport(area_, dxf.c_str()), 1);
+  const LinesAndTexts exported = dxfOf(dxf);
+  EXPECT_TRUE(exported.hasLength(kLeaf)) << "the door's leaf in the DXF";
+  EXPECT_FALSE(exported.hasText(doorName)) << "the box of a missing element";
+}
+
+}  // namespace garage_test
+
+namespace garage_test {
+
+// Where the shown entries of the opening and of its wall stand in the
+// display list: the entries are drawn in that order, so the parts of the
+// opening drawn before its wall's faces are covered by them.
+struct DrawnOrder {
+  std::int32_t lastOfWall = 0, firstOfOpening = 0;
+};
+
+DrawnOrder drawnOrder(std::int32_t wall, std::int32_t opening) {
+  DrawnOrder order;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
+    if (picindex.modelIndex == wall) order.lastOfWall = n;
+    if (picindex.modelIndex == opening && picindex.sign != 0 && order.firstOfOpening == 0)
+      order.firstOfOpening = n;
+  }
+  return order;
+}
+
+// A window drawn with "3D" placed while the walls are still 2D, then
+// "Wand" > "3D": the window's pane and reveals are drawn over the 3D wall
+// at once, as a redraw draws them, not covered by the wall's new faces.
+TEST_F(Garage, AnOpeningPlacedBeforeTheWallsWentThreeDIsDrawnOverThem) {
+  walls();
+  ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
+  const auto window = static_cast<std::int32_t>(functiongetmaxrecords_lng());
+  long wall = window;
+  ASSERT_NE(functionreadindex_short(&wall), 0);
+  readattribut();
+  char item[QM_ATTRIBUTE_SIZE] = "";
+  ASSERT_NE(qmCAD_GetAtrib1V(attribut, "wl=", item), 0) << "the window names its wall";
+  wall = std::atol(item);
+  ASSERT_NE(wall, 0) << "the top wall's axis";
+  start(cmd::Wall3D);
+  domaincommand(area_, cmd::Wall3D, 0, 0, 0, 0);
+  end(cmd::Wall3D);
+  const DrawnOrder made = drawnOrder(static_cast<std::int32_t>(wall), window);
+  ASSERT_GT(made.lastOfWall, 0) << "the wall is shown";
+  ASSERT_GT(made.firstOfOpening, 0) << "the window is shown";
+  EXPECT_GT(made.firstOfOpening, made.lastOfWall) << "the window's parts after the wall's faces";
+
+  qmCAD_DisplayDrawing(area_, 0);
+  const DrawnOrder redrawn = drawnOrder(static_cast<std::int32_t>(wall), window);
+  EXPECT_GT(redrawn.firstOfOpening, redrawn.lastOfWall) << "as the redraw draws them";
 }
 
 }  // namespace garage_test

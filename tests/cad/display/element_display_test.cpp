@@ -453,6 +453,13 @@ TEST_F(ElementPaths, GateAnswersByNameFolderAndOpenDrawings) {
   std::snprintf(zeichnung.hatchParameters->libraryDir, sizeof zeichnung.hatchParameters->libraryDir,
                 "%s", symbols.c_str());
   const std::string canonicalLibrary = fs::canonical(library_).string();
+  // The opening library: the generator chose its last opening in the 3D
+  // kind's folder; the plan kind's folder lies beside it.
+  const std::string openings = dir_ + "_mau";
+  for (const char* kind : {"/2d/0240", "/3d/0240"}) fs::create_directories(openings + kind);
+  fs::create_directories(openings + "_x");
+  std::snprintf(zeichnung.workDirectory[WORKDIR_OPENINGS_ROOT], 1024, "%s", openings.c_str());
+  std::snprintf(zeichnung.workDirectory[WORKDIR_OPENINGS], 1024, "%s/3d/0240", openings.c_str());
   struct Case {
     const char* what;
     std::string folder, name;
@@ -472,6 +479,11 @@ TEST_F(ElementPaths, GateAnswersByNameFolderAndOpenDrawings) {
       {"symbol folder for a symbol", symbols, "s", true, ElementPathAnswer::Resolved},
       {"the current drawing", dir_, "plan", false, ElementPathAnswer::AlreadyOpen},
       {"overlong name", library_, std::string(300, 'n'), false, ElementPathAnswer::Refused},
+      {"opening of the chosen folder", openings + "/3d/0240", "t", false,
+       ElementPathAnswer::Resolved},
+      {"opening of another kind's folder", openings + "/2d/0240", "t", false,
+       ElementPathAnswer::Resolved},
+      {"beside the opening library", openings + "_x", "t", false, ElementPathAnswer::Refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

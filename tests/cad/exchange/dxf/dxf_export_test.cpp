@@ -14,7 +14,7 @@
 #include "entity_readers.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
-#include "quantity_exchange.h"
+#include "dxf_exchange.h"
 #include "surface_display.h"
 #include "dxf_export.h"
 #include "dxf_groups.h"
