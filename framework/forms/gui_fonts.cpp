@@ -69,6 +69,15 @@ std::vector<XmRenderTable>& retiredTables() {
   return *tables;
 }
 
+// Motif 2.3 closes a shared Xft font once too often when a table with
+// several renditions of one font is freed (a crash when the display is
+// closed), so a replaced table is kept, not freed.
+void retireRenderTable() {
+  if (renderTable == nullptr) return;
+  retiredTables().push_back(renderTable);
+  renderTable = nullptr;
+}
+
 const RenditionRow* renditionRows() {
   static const RenditionRow rows[kRenditionCount] = {
       {XmFONTLIST_DEFAULT_TAG, nullptr, 0, nullptr, nullptr, 0, 0},
@@ -256,13 +265,7 @@ void qmVw_SetRenderTable() {
   ctrace(4, "Set rendertable");
   XmTabList tabs = createTabList();
 
-  // Motif 2.3 closes a shared Xft font once too often when a table with
-  // several renditions of one font is freed (a crash when the display is
-  // closed), so a replaced table is kept, not freed.
-  if (renderTable != nullptr) {
-    retiredTables().push_back(renderTable);
-    renderTable = nullptr;
-  }
+  retireRenderTable();
   traceNumber("Base fontsize factor: %g", talvosys.WindowScaleFactor);
   traceNumber("User fontsize factor: %g", userFontFactor);
   char line[64];
@@ -298,7 +301,9 @@ void qmVw_FontSizeMultiplier(int type) {
   if (type == 3) modeFactor = 1.8f;
   userFontFactor = settingFactor * modeFactor;
   traceNumber("Fontsize set to factor: %f", userFontFactor);
-  qmVw_SetRenderTable();
+  // Built with the new factor on its next use: the start sets the factor
+  // twice (defaults, then the settings file) before a widget needs fonts.
+  if (qmWidget_TopLevel != nullptr) retireRenderTable();
 }
 
 int qmVw_GetFontwidth(Widget, const char* tag) {

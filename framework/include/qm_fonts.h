@@ -42,8 +42,8 @@ void qmVw_SetRenderTable();
 XmRenderTable qmVw_RenderTable();
 
 // Sets the user font-size factor from the setting FONT_SIZE and the size
-// mode (0 normal, 1 larger, 2 larger still, 3 largest) and rebuilds the
-// render table; nothing in start mode 3.
+// mode (0 normal, 1 larger, 2 larger still, 3 largest); the render table
+// is built anew with it on its next use; nothing in start mode 3.
 void qmVw_FontSizeMultiplier(int type);
 
 // Width ("M" plus 2 pixels) and height of a character in the rendition of

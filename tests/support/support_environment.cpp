@@ -1,4 +1,5 @@
 // The per-process test environment: private folders, database and display.
+#include "fork_server.h"
 #include "talvo_test.h"
 #include "wait_within.h"
 
@@ -439,6 +440,7 @@ class ModalWatchListener : public ::testing::EmptyTestEventListener {
 }  // namespace talvo_test
 
 int main(int argc, char** argv) {
+  talvo_test::serveForksWhenAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new talvo_test::ProcessEnvironment);
   ::testing::UnitTest::GetInstance()->listeners().Append(new talvo_test::ModalWatchListener);

@@ -1,0 +1,138 @@
+// The forked test processes (fork_server.h): a test started through the
+// launcher runs in a fork of its binary's server, writes to the launcher's
+// streams, ends the launcher with its own status, and goes with a killed
+// launcher; an idle server ends by itself.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "program_driver.h"
+#include "talvo_test.h"
+
+namespace {
+
+// Run only through the launcher by the tests below (disabled otherwise).
+TEST(ForkedChild, DISABLED_SaysWhoItIs) {
+  std::printf("child %d of %d\n", static_cast<int>(getpid()), static_cast<int>(getppid()));
+  std::fflush(stdout);
+  const char* go = std::getenv("FORK_TEST_GO");
+  if (go == nullptr) return;
+  EXPECT_TRUE(talvo_test::waitForFileState(go, [go] { return talvo_test::fileExists(go); },
+                                           60'000))
+      << "waited for " << go;
+}
+
+TEST(ForkedChild, DISABLED_Fails) { FAIL() << "fails on purpose"; }
+
+std::string self() {
+  char path[PATH_MAX];
+  const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+  return std::string(path, size > 0 ? static_cast<std::size_t>(size) : 0);
+}
+
+// Polls `done` until it holds or the scaled bound runs out.
+bool within(int milliseconds, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(talvo_test::scaledMilliseconds(milliseconds));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The servers' sockets in the folder of this test's servers.
+int socketsIn(const std::string& folder) {
+  int count = 0;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_type == DT_SOCK) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+class ForkServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A server of this test's own: its environment differs from every other.
+    setenv("TMPDIR", talvo_test::workPath("tmp").c_str(), 1);
+    setenv("TALVO_TEST_FORK_IDLE_SECONDS", "1", 1);
+    std::filesystem::create_directories(talvo_test::workPath("tmp"));
+    servers_ = talvo_test::workPath("tmp") + "/talvo-forks-" + std::to_string(getuid());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(within(30'000, [this] { return socketsIn(servers_) == 0; }))
+        << "the idle server did not end";
+  }
+
+  // Runs the helper test `name` through the launcher; its output in *output.
+  int run(const std::string& name, std::string* output) {
+    talvo_test::ProgramProcess launcher(
+        TALVO_FORK_LAUNCHER, {self(), "--gtest_also_run_disabled_tests", "--gtest_filter=" + name},
+        talvo_test::workPath(name));
+    const int status = launcher.exitStatus(talvo_test::scaledMilliseconds(60'000));
+    *output = launcher.output();
+    return status;
+  }
+
+  std::string servers_;
+};
+
+// "child <pid> of <parent pid>" from a helper's output; {0, 0} when missing.
+std::pair<int, int> childAndParent(const std::string& output) {
+  const std::size_t at = output.find("child ");
+  int child = 0, parent = 0;
+  if (at != std::string::npos) std::sscanf(output.c_str() + at, "child %d of %d", &child, &parent);
+  return {child, parent};
+}
+
+TEST_F(ForkServer, TestsRunAsForksOfOneServerWithTheLaunchersStreamsAndStatus) {
+  std::string first, second, failed;
+  EXPECT_EQ(run("ForkedChild.DISABLED_SaysWhoItIs", &first), 0) << first;
+  EXPECT_EQ(run("ForkedChild.DISABLED_SaysWhoItIs", &second), 0) << second;
+  EXPECT_EQ(run("ForkedChild.DISABLED_Fails", &failed), 1) << failed;
+  EXPECT_NE(failed.find("fails on purpose"), std::string::npos) << failed;
+
+  const auto [firstChild, firstServer] = childAndParent(first);
+  const auto [secondChild, secondServer] = childAndParent(second);
+  ASSERT_NE(firstChild, 0) << first;
+  ASSERT_NE(secondChild, 0) << second;
+  EXPECT_NE(firstChild, secondChild);
+  EXPECT_EQ(firstServer, secondServer) << "both forked from one server";
+  EXPECT_NE(firstServer, static_cast<int>(getpid()));
+}
+
+TEST_F(ForkServer, AKilledLauncherTakesItsTestAlong) {
+  const std::string go = talvo_test::workPath("go");
+  setenv("FORK_TEST_GO", go.c_str(), 1);
+  pid_t child = 0;
+  {
+    talvo_test::ProgramProcess launcher(
+        TALVO_FORK_LAUNCHER,
+        {self(), "--gtest_also_run_disabled_tests", "--gtest_filter=ForkedChild.DISABLED_SaysWhoItIs"},
+        talvo_test::workPath("waiting"));
+    ASSERT_TRUE(within(60'000, [&] { return childAndParent(launcher.output()).first != 0; }))
+        << "the forked test did not start: " << launcher.outputTail();
+    child = childAndParent(launcher.output()).first;
+    ASSERT_EQ(kill(launcher.pid(), SIGKILL), 0);
+    EXPECT_EQ(launcher.exitStatus(talvo_test::scaledMilliseconds(10'000)), -2);
+  }
+  EXPECT_TRUE(within(30'000, [child] { return kill(child, 0) != 0; }))
+      << "the test of the killed launcher still runs";
+  unsetenv("FORK_TEST_GO");
+}
+
+}  // namespace
