@@ -123,14 +123,14 @@ struct DxfPolylineHeader {
   std::int16_t flags;    // 70
   std::int16_t meshM, meshN;            // 71, 72
   std::int16_t smoothM, smoothN, smoothType;  // 73 to 75 (not used)
-  double extrusion[3];   // 210 to 230 (not used by POLYLINE)
+  double extrusion[3];   // 210 to 230: the plane of a 2D POLYLINE
   std::int32_t vertexCount;
   std::int16_t filled;   // set by the mesh, face and solid writers
 };
 
 // One corner; line type, layer and colour 0 when not given.
 struct DxfVertex {
-  double x, y, z;  // drawing point
+  double x, y, z;  // drawing point; a POLYLINE's in metres, placed at its end
   std::uint8_t lineType, layer, color;
   double thickness, startWidth, endWidth;  // 39 to 41 (not used)
   double bulge;                            // 42 (not used)

@@ -35,6 +35,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,8 +151,6 @@ class DxfObjectFrame {
     const DxfVector w = OcsToWcs(p.x, p.y, p.z, normal_.x, normal_.y, normal_.z);
     return {w.x, w.y, w.z};
   }
-  // Whether the frame mirrors the plane as seen from above.
-  bool turnsOver() const { return normal_.z < 0; }
 
  private:
   DxfVector normal_;
@@ -941,6 +940,12 @@ DxfVertex vertexAt(bool flat = false) {
   return v;
 }
 
+// A world point of a vertex read in metres, placed.
+void placeVertex(DxfVertex& v) {
+  const DxfPoint p = dxfPlaced({v.x, v.y, v.z});
+  v.x = static_cast<float>(p.x), v.y = static_cast<float>(p.y), v.z = static_cast<float>(p.z);
+}
+
 void setPoint(int n, const DxfVertex& v) {
   workPoint(n) = ModelPoint{static_cast<float>(v.x), static_cast<float>(v.y),
                             static_cast<float>(v.z)};
@@ -1101,10 +1106,13 @@ constexpr double kDxfPi = 3.14159265358979323846;
 
 // The corners with the arcs of their bulges (group 42: the tangent of a
 // quarter of the included angle, counter-clockwise when positive) as
-// chords in the xy plane, z running along; `mirrored` turns the sense. A
+// chords, built in the entity's own xy plane (z running along) and then
+// placed through `frame` and the block placement, so that a tilted plane
+// or a mirroring insert carries the arcs as it carries the corners. A
 // closed polygon's closing segment is bent too, its points ending the list
 // (the first corner is not repeated).
-std::vector<DxfVertex> withBulgeArcs(const DxfVertex* v, long n, bool closed, bool mirrored) {
+std::vector<DxfVertex> placedWithBulgeArcs(const DxfVertex* v, long n, bool closed,
+                                           const DxfObjectFrame& frame) {
   std::vector<DxfVertex> out;
   out.reserve(static_cast<std::size_t>(n));
   for (long i = 0; i < n; ++i) {
@@ -1113,7 +1121,7 @@ std::vector<DxfVertex> withBulgeArcs(const DxfVertex* v, long n, bool closed, bo
     out.back().bulge = 0;
     const bool last = i + 1 == n;
     if (last && !closed) break;
-    const double b = mirrored ? -a.bulge : a.bulge;
+    const double b = a.bulge;
     const DxfVertex& e = v[last ? 0 : i + 1];
     const double dx = e.x - a.x, dy = e.y - a.y;
     const double d = std::hypot(dx, dy);
@@ -1134,6 +1142,11 @@ std::vector<DxfVertex> withBulgeArcs(const DxfVertex* v, long n, bool closed, bo
       p.z = a.z + (e.z - a.z) * static_cast<double>(k) / static_cast<double>(steps);
       out.push_back(p);
     }
+  }
+  for (DxfVertex& p : out) {
+    const DxfPoint placed = dxfPlaced(frame.world({p.x, p.y, p.z}));
+    p.x = static_cast<float>(placed.x), p.y = static_cast<float>(placed.y),
+    p.z = static_cast<float>(placed.z);
   }
   return out;
 }
@@ -1162,13 +1175,11 @@ void writeDxfCorners(const DxfPolylineHeader& h, const DxfVertex* v, long n, con
   }
 }
 
-// The polygon of the corners with their bulges: a line, an open or a
-// closed surface. One with more corners than a surface holds is written as
+// The polygon of the placed points: a line, an open or a closed surface. One with more corners than a surface holds is written as
 // open surfaces of consecutive pieces, each starting at the end of the one
 // before (a closed one back to its first corner), and the split is logged.
-void writeDxfPolygon(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
-                     bool closed, const DxfVertex& lineLook, bool mirrored) {
-  std::vector<DxfVertex> all = withBulgeArcs(v, n, closed, mirrored);
+void writeDxfPolygon(const DxfPolylineHeader& h, std::vector<DxfVertex> all, const char* name,
+                     bool closed, const DxfVertex& lineLook) {
   const long piece = pointListSize() - 1;
   const long count = static_cast<long>(all.size());
   if (count <= piece || piece < 2) {
@@ -1191,7 +1202,12 @@ void __executepolygon(const char* name, bool closed) {
   const long n = dxfPolyline.vertexCount;
   if (n < 2 || polylineVertices.vertices == nullptr) return;
   const DxfVertex* v = polylineVertices.vertices.get();
-  writeDxfPolygon(dxfPolyline, v, n, name, closed, v[0], false);
+  // A 3D polyline's vertices are world points; a 2D one's lie in its plane.
+  const bool world = (dxfPolyline.flags & 8) != 0;
+  const DxfObjectFrame frame(world ? DxfVector{0, 0, 1}
+                                   : DxfVector{dxfPolyline.extrusion[0], dxfPolyline.extrusion[1],
+                                               dxfPolyline.extrusion[2]});
+  writeDxfPolygon(dxfPolyline, placedWithBulgeArcs(v, n, closed, frame), name, closed, v[0]);
 }
 
 void _generateBulge(const DxfPolylineHeader&, DxfVertex* v, std::int32_t* count) {
@@ -1235,7 +1251,9 @@ void __dovertex(Widget widget, const char*) {
   readDxfEntity(widget, [&](int code) {
     switch (code) {
       case 10: {
-        const DxfVertex p = vertexAt();
+        // Placed at the end of the polyline, with the arcs of the bulges.
+        DxfPoint p{dxfpara.x, dxfpara.y, dxfpara.z};
+        qmDXF_AdjustUnits(p.x, p.y, p.z);
         v.x = p.x, v.y = p.y, v.z = p.z;
         break;
       }
@@ -1271,14 +1289,17 @@ void __doseqend(Widget widget, const char*) {
                                  n, pointListSize());
     logRefusal(widget, line);
   } else if (n >= 2 && v != nullptr) {
-    if ((dxfPolyline.flags & 1) != 0)
+    if ((dxfPolyline.flags & 1) != 0) {
       __executepolygon("POLYGON-Mode1", true);
-    else if ((dxfPolyline.flags & 16) != 0)
-      writeMesh(widget, v, n);
-    else if ((dxfPolyline.flags & 64) != 0)
-      writePolyface(widget, v, n);
-    else
+    } else if ((dxfPolyline.flags & (16 | 64)) != 0) {
+      for (long i = 0; i < n; ++i) placeVertex(v[i]);  // world points
+      if ((dxfPolyline.flags & 16) != 0)
+        writeMesh(widget, v, n);
+      else
+        writePolyface(widget, v, n);
+    } else {
       __executepolygon("POLYGON-ModeUnknown", false);
+    }
   }
   dxfPolyline.vertexCount = 0;
   polylineOpen = false;
@@ -1311,17 +1332,14 @@ void __dolwpolyline(Widget widget, const char* entity) {
         }
       }))
     return;
-  const DxfObjectFrame frame(extrusion);
-  for (DxfVertex& c : corners) {
-    DxfPoint p{c.x, c.y, 0};
-    qmDXF_AdjustUnits(p.x, p.y, p.z);
-    p = dxfPlaced(frame.world(p));
-    c.x = static_cast<float>(p.x), c.y = static_cast<float>(p.y), c.z = static_cast<float>(p.z);
-  }
+  for (DxfVertex& c : corners) qmDXF_AdjustUnits(c.x, c.y, c.z);
+  const bool closed = (h.flags & 1) != 0;
   DxfVertex entityLook{};
   entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
-  writeDxfPolygon(h, corners.data(), static_cast<long>(corners.size()), entity, (h.flags & 1) != 0,
-                  entityLook, frame.turnsOver());
+  writeDxfPolygon(h,
+                  placedWithBulgeArcs(corners.data(), static_cast<long>(corners.size()), closed,
+                                      DxfObjectFrame(extrusion)),
+                  entity, closed, entityLook);
 }
 
 void __doellipse(Widget widget, const char* entity) {
@@ -1375,8 +1393,7 @@ void __doellipse(Widget widget, const char* entity) {
   }
   DxfVertex entityLook{};
   entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
-  writeDxfPolygon(h, points.data(), static_cast<long>(points.size()), entity, false, entityLook,
-                  false);
+  writeDxfPolygon(h, std::move(points), entity, false, entityLook);
 }
 
 void __do3dface(Widget widget, const char* entity) {

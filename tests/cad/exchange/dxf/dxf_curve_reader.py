@@ -3,7 +3,8 @@
 of model space with the world points ezdxf finds on it: "entity KIND n",
 then n lines "x y z" (%.9f). Circles, arcs and ellipses are flattened by
 ezdxf's own exact flattening to within 0.00001, polylines through their
-lines and arcs; SOLIDs give their corners."""
+lines and arcs; SOLIDs give their corners. An INSERT gives the entities of
+its block as placed, each as an entity of its own."""
 import sys
 
 import ezdxf
@@ -36,9 +37,17 @@ def curve_points(e):
     return []
 
 
-doc = ezdxf.readfile(sys.argv[1])
-for e in doc.modelspace():
+def print_entity(e):
+    if e.dxftype() == "INSERT":
+        for part in e.virtual_entities():
+            print_entity(part)
+        return
     points = curve_points(e)
     print("entity %s %d" % (e.dxftype(), len(points)))
     for p in points:
         print("%.9f %.9f %.9f" % (p[0], p[1], p[2]))
+
+
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    print_entity(e)

@@ -1543,11 +1543,21 @@ DxfGroups marked(const char* subclass, DxfGroups groups) {
   return g;
 }
 
-DxfWriter r2000File(const std::vector<std::pair<std::string, DxfGroups>>& entities) {
+DxfWriter r2000File(const std::vector<std::pair<std::string, DxfGroups>>& entities,
+                    const std::vector<DxfBlock>& blocks = {}) {
   DxfWriter w;
   w.beginSection("HEADER");
   w.item("$ACADVER", {{1, "AC1015"}}, 9);
   w.endSection();
+  if (!blocks.empty()) {
+    w.beginSection("BLOCKS");
+    for (const DxfBlock& b : blocks) {
+      w.item("BLOCK", {{8, "0"}, {2, b.name}, {70, "0"}, {10, b.baseX}, {20, b.baseY}, {30, "0"}});
+      for (const auto& [name, groups] : b.entities) w.item(name, groups);
+      w.item("ENDBLK", {{8, "0"}});
+    }
+    w.endSection();
+  }
   w.section("ENTITIES", entities);
   w.end();
   return w;
@@ -1564,6 +1574,38 @@ DxfGroups arcGroups(const char* x, const char* y, const char* r, const char* fro
 }
 
 const DxfGroups kDownwards = {{210, "0"}, {220, "0"}, {230, "-1"}};
+// A plane tilted about x: its normal leans towards -y.
+const DxfGroups kTilted = {{210, "0"}, {220, "-0.6"}, {230, "0.8"}};
+
+// A polyline of two corners, (0, 0) to (2, 1), bent by `bulge`, with the
+// groups `more` (an extrusion), as an LWPOLYLINE.
+std::pair<std::string, DxfGroups> bentLwpolyline(const char* bulge, DxfGroups more = {}) {
+  DxfGroups g = {{90, "2"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, bulge}, {10, "2"}, {20, "1"}};
+  g.insert(g.end(), more.begin(), more.end());
+  return {"LWPOLYLINE", marked("AcDbPolyline", g)};
+}
+// The same as a POLYLINE with its VERTEX entities and SEQEND.
+std::vector<std::pair<std::string, DxfGroups>> bentPolyline(const char* bulge, DxfGroups more = {}) {
+  DxfGroups header = {{66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "0"}};
+  header.insert(header.end(), more.begin(), more.end());
+  const auto vertex = [](const char* x, const char* y, DxfGroups bend) {
+    DxfGroups g = {{100, "AcDb2dVertex"}, {10, x}, {20, y}, {30, "0"}};
+    g.insert(g.end(), bend.begin(), bend.end());
+    return std::pair<std::string, DxfGroups>{"VERTEX", marked("AcDbVertex", g)};
+  };
+  return {{"POLYLINE", marked("AcDb2dPolyline", header)},
+          vertex("0", "0", {{42, bulge}}),
+          vertex("2", "1", {}),
+          {"SEQEND", {{100, "AcDbEntity"}, {8, "0"}}}};
+}
+
+// An INSERT of the block "BENT" at (0, 10) with the groups `more` (scales,
+// a rotation).
+std::pair<std::string, DxfGroups> insertOfBent(DxfGroups more) {
+  DxfGroups g = {{2, "BENT"}, {10, "0"}, {20, "10"}, {30, "0"}};
+  g.insert(g.end(), more.begin(), more.end());
+  return {"INSERT", marked("AcDbBlockReference", g)};
+}
 
 // Each curve is drawn within 1.2 mm (a small one within a fiftieth of its
 // extent) of the curve ezdxf reads from the same file, its chords' middles
@@ -1573,7 +1615,14 @@ TEST_F(DxfImport, CurvesLieOnWhatAnotherReaderReads) {
     const char* name;
     std::pair<std::string, DxfGroups> entity;
     long records;
+    std::vector<std::pair<std::string, DxfGroups>> following = {};  // VERTEX, SEQEND
+    std::vector<std::pair<std::string, DxfGroups>> bent = {};  // the block "BENT"
   };
+  const auto polyline = [](const char* bulge, DxfGroups more = {}) {
+    std::vector<std::pair<std::string, DxfGroups>> all = bentPolyline(bulge, more);
+    return std::pair{all.front(), std::vector(all.begin() + 1, all.end())};
+  };
+  const auto tiltedPolyline = polyline("0.7", kTilted);
   const Case cases[] = {
       {"circle r 25 mm", {"CIRCLE", marked("AcDbCircle", {{10, "3"}, {20, "2"}, {30, "0"}, {40, "0.025"}})}, 1},
       {"circle r 4", {"CIRCLE", marked("AcDbCircle", {{10, "3"}, {20, "2"}, {30, "0"}, {40, "4"}})}, 1},
@@ -1610,11 +1659,25 @@ TEST_F(DxfImport, CurvesLieOnWhatAnotherReaderReads) {
                                               {10, "3"}, {20, "1"}, {210, "0"}, {220, "0"},
                                               {230, "-1"}})},
        1},
+      {"polyline on a tilted plane", bentLwpolyline("0.7", kTilted), 1},
+      {"old polyline on a tilted plane", tiltedPolyline.first, 1, tiltedPolyline.second},
+      {"half circle in a block mirrored in x",
+       insertOfBent({{41, "-1"}}), 1, {}, {bentLwpolyline("1")}},
+      {"polyline in a block mirrored in y and turned",
+       insertOfBent({{42, "-1"}, {50, "30"}}), 1, {}, {bentLwpolyline("-0.4")}},
+      {"polyline downwards in a mirrored block",
+       insertOfBent({{41, "-1"}}), 1, {}, {bentLwpolyline("0.5", kDownwards)}},
+      {"old polyline in a mirrored block", insertOfBent({{41, "-1"}}), 1, {}, bentPolyline("1")},
+      {"old polyline on a tilted plane in a mirrored block",
+       insertOfBent({{41, "-1"}}), 1, {}, bentPolyline("0.7", kTilted)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
-    const DxfWriter w = r2000File({c.entity});
+    std::vector<std::pair<std::string, DxfGroups>> entities = {c.entity};
+    entities.insert(entities.end(), c.following.begin(), c.following.end());
+    const DxfWriter w = r2000File(entities, c.bent.empty() ? std::vector<DxfBlock>{}
+                                                           : std::vector<DxfBlock>{{"BENT", "0", "0", c.bent}});
     import(w);
     const auto outside = outsideCurves(dxfPath());
     ASSERT_EQ(outside.size(), 1u);
