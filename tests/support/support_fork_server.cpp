@@ -3,8 +3,10 @@
 // process descriptors; a child leaves the loop and becomes the test.
 #include "fork_server.h"
 
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -12,7 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,6 +236,36 @@ void sayWhatItCost() {
                seconds(self), self.ru_minflt);
 }
 
+// Makes the writable segments of every loaded module present and private
+// in the server, so that its children share them from the start: the leak
+// check of each child reads all of them, and would otherwise fault in every
+// page the server never wrote.
+void populateWritableSegments() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        // The part made read-only after relocation cannot be written.
+        std::uintptr_t readOnlyEnd = 0;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type == PT_GNU_RELRO)
+            readOnlyEnd = (info->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
+        }
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0) continue;
+          const std::uintptr_t start =
+              std::max((info->dlpi_addr + segment.p_vaddr) & ~(page - 1), readOnlyEnd);
+          const std::uintptr_t end = info->dlpi_addr + segment.p_vaddr + segment.p_memsz;
+          if (end <= start) continue;
+          // Where the kernel lacks it, the children fault the pages in as before.
+          ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
 
 void serveForksWhenAsked(int& argc, char**& argv) {
@@ -245,6 +279,7 @@ void serveForksWhenAsked(int& argc, char**& argv) {
   // The children see the launcher's environment, which these two were added to.
   ::unsetenv(kForkServerVariable);
   ::unsetenv(kForkReadyVariable);
+  populateWritableSegments();
   const int listener = listenOn(socketPath);
   if (readyFd > 2) ::close(readyFd);
   if (listener < 0) std::_Exit(1);
