@@ -69,11 +69,16 @@ struct ChangeScope {
   unsigned serial = 0;  // 0: none open
   bool lost = false;    // the connection was lost inside
   bool failed = false;  // lost, or its commit refused
+  // The commit left the client and got no answer: the server may have
+  // stored the scope's changes.
+  bool commitUnanswered = false;
 };
 ChangeScope scope;
 unsigned lastScopeSerial = 0;
 // Scopes that ended failed and whose objects have not asked yet.
-std::vector<unsigned> failedScopes;
+std::vector<ChangeScope> failedScopes;
+// The failed scope its object asked for last lost its commit's answer.
+bool failedScopeMayBeStored = false;
 
 unsigned openScope() {
   scope = ChangeScope{++lastScopeSerial};
@@ -84,17 +89,20 @@ bool scopeOpen() { return scope.serial != 0; }
 
 void closeScope(unsigned serial) {
   if (serial == 0 || scope.serial != serial) return;
-  if (scope.failed) failedScopes.push_back(serial);
+  if (scope.failed) failedScopes.push_back(scope);
   scope = ChangeScope{};
 }
 
-// Whether the changes of the ended scope `serial` are all stored; asked
-// once, by its object.
-bool scopeStored(unsigned serial) {
-  const auto found = std::find(failedScopes.begin(), failedScopes.end(), serial);
-  if (found == failedScopes.end()) return true;
+// The ended scope `serial` when it failed (not every change is stored);
+// asked once, by its object.
+std::optional<ChangeScope> takeFailedScope(unsigned serial) {
+  const auto found = std::find_if(failedScopes.begin(), failedScopes.end(),
+                                  [&](const ChangeScope& s) { return s.serial == serial; });
+  if (found == failedScopes.end()) return std::nullopt;
+  const ChangeScope failed = *found;
   failedScopes.erase(found);
-  return false;
+  failedScopeMayBeStored = failed.commitUnanswered;
+  return failed;
 }
 
 // The client library's numbers of a server that is gone or does not answer:
@@ -119,6 +127,10 @@ constexpr char kUnsavedHint[] =
     "Prüfen Sie, ob der Datenbankserver läuft und erreichbar ist, und wiederholen Sie "
     "dann die Änderung.";
 constexpr char kScopeUnsaved[] = "Die Änderungen des letzten Vorgangs wurden nicht gespeichert.";
+constexpr char kCommitUnansweredHint[] =
+    "Der Datenbankserver hat das Speichern der letzten Änderungen nicht mehr bestätigt. Sie "
+    "sind möglicherweise trotzdem gespeichert worden.\n"
+    "Prüfen Sie die Daten, sobald er wieder antwortet, bevor Sie die Änderungen wiederholen.";
 // The client library's numbers of a statement that left the client and
 // got no answer: CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
 constexpr unsigned kLeftUnanswered[] = {2013, 2055};
@@ -389,6 +401,7 @@ bool commitScope() {
   RawMode raw;
   if (!sendStatement(mysql, "commit;")) {
     scope.failed = true;
+    scope.commitUnanswered = scope.lost && session.changeUnanswered;
     if (!scope.lost) qmSql_ShowError(qmWidget_TopLevel, "UnlockMySql", "commit;", mysql);
   }
   return !scope.failed;
@@ -458,12 +471,15 @@ void qmSql_ReportLostConnection() {
   showLoss(session.changeUnanswered ? kChangeUnansweredHint : kConnectionLostHint);
 }
 
+// After an unanswered commit what `unsaved` names may be stored.
 void qmSql_ReportUnsavedChanges(const std::string& unsaved) {
+  const std::string text =
+      failedScopeMayBeStored ? kCommitUnansweredHint : unsaved + "\n" + kUnsavedHint;
   if (lossMessagesHeld > 0) {
-    ctrace(2, (std::string(kConnectionLost) + " " + unsaved).c_str());
+    ctrace(2, (std::string(kConnectionLost) + " " + text).c_str());
     return;
   }
-  showLoss(unsaved + "\n" + kUnsavedHint);
+  showLoss(text);
 }
 
 void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
@@ -553,7 +569,6 @@ bool TableWriteTransaction::end() {
   if (ended_) return stored_;
   ended_ = true;
   const bool open = serial_ != 0 && scope.serial == serial_;
-  lost_ = open && scope.lost;
   if (open) commitScope();
   // A lost session holds no lock and no setting.
   if (!open || !scope.lost) {
@@ -561,7 +576,9 @@ bool TableWriteTransaction::end() {
     runLockStatement("UnlockMySql", "set autocommit=1;");
   }
   closeScope(serial_);
-  stored_ = scopeStored(serial_);
+  const std::optional<ChangeScope> failed = takeFailedScope(serial_);
+  stored_ = !failed;
+  lost_ = failed && failed->lost;
   return stored_;
 }
 
@@ -596,11 +613,11 @@ TablesWriteHold::TablesWriteHold(const std::vector<std::string>& tables) {
 bool TablesWriteHold::end() {
   if (ended_) return stored_;
   ended_ = true;
-  const bool open = writeHold.active && writeHold.scope == serial_;
-  lost_ = open && scope.lost;
-  if (open) endWriteHold();
+  if (writeHold.active && writeHold.scope == serial_) endWriteHold();
   closeScope(serial_);
-  stored_ = serial_ == 0 || scopeStored(serial_);
+  const std::optional<ChangeScope> failed = takeFailedScope(serial_);
+  stored_ = !failed;
+  lost_ = failed && failed->lost;
   return stored_;
 }
 

@@ -70,7 +70,9 @@ bool qmSql_isConnectionLost(MYSQL* connection);
 // traced only: the scope's end tells what was not saved.
 void qmSql_ReportLostConnection();
 // The message of a connection lost inside a scope of changes: `unsaved`,
-// a sentence naming what was not saved, and what to do.
+// a sentence naming what was not saved, and what to do; when the scope's
+// commit left the client and got no answer, that the changes may have
+// been stored and should be checked.
 void qmSql_ReportUnsavedChanges(const std::string& unsaved);
 // The error window of a refused statement with the server's text; for a
 // lost connection only the one message above.

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -509,6 +510,41 @@ TEST_F(LostServerOnScreen, AStatementTheServerTookIsNeverSentAgainAndAChangeMayB
         << "the insert stored once";
   }
   qmSql_SetStatementObserver(nullptr);
+  mysql_close(other);
+}
+
+// A hold whose commit the server took and could not answer (it stopped;
+// the connection's timeout ended the wait): the hold ends as failed, and
+// its message says that the changes may have been stored and should be
+// checked, not that they were lost: the server, going on, stores them.
+TEST_F(LostServerTest, AHoldWhoseCommitGotNoAnswerMayHaveBeenStored) {
+  ASSERT_EQ(connect_MySql(), 1);
+  RawMode raw;
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  MYSQL* other = server_.connect(kDatabase);
+  ASSERT_NE(other, nullptr);
+  const std::size_t mark = traceMark();
+  {
+    BeforeStatement stop("commit;", 1, [&] {
+      ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+      ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+    });
+    std::optional<TablesWriteHold> hold(std::in_place, std::vector<std::string>{"t"});
+    ASSERT_TRUE(qmSql_isWriteHoldActive());
+    EXPECT_TRUE(qmSql_RunCommand(mysql, "insert into t values (1);"));
+    EXPECT_TRUE(qmSql_RunCommand(mysql, "insert into t values (2);"));
+    EXPECT_FALSE(resumedToEnd(server_.pid(), [&] { hold.reset(); }))
+        << "the commit waited for the stopped server past its bound";
+    EXPECT_TRUE(stop.ran()) << "no commit was sent";
+  }
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_TRUE(waitForRows(other, "select count(*) from t", {"2"}))
+      << "the server did not store the held inserts";
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;
+  EXPECT_NE(trace.find("Sie sind möglicherweise trotzdem gespeichert worden."), std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("nicht gespeichert"), std::string::npos) << trace;
   mysql_close(other);
 }
 
