@@ -152,37 +152,49 @@ std::string fontFamily() {
 }
 
 // Families tried when the chosen one draws accents above its own ascent:
-// Motif clips a text there, so "Ä" would show as "A".
-const char* const kWholeAccentFamilies[] = {"Liberation Sans", "DejaVu Sans"};
+// Motif clips a text field's text there, so "Ä" would show as "A". At the
+// usual sizes (10 points at 100 dpi) only the narrow one of the shipped
+// fonts keeps them whole.
+const char* const kWholeAccentFamilies[] = {"Liberation Sans", "DejaVu Sans",
+                                            "Liberation Sans Narrow"};
 
-// True when the family's capitals with accents stay within its ascent.
-bool keepsAccents(Display* display, const std::string& family, int size) {
+// The rows by which the family's accented capitals rise above its ascent
+// (0: none is cut); -1 when the family cannot be opened.
+int accentOverhang(Display* display, const std::string& family, int size) {
   XftFont* font = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
                               family.c_str(), XFT_SIZE, XftTypeDouble, static_cast<double>(size),
                               nullptr);
-  if (font == nullptr) return false;
-  static const char kCapitals[] = "\xC3\x84\xC3\x96\xC3\x9C\xC3\x89\xC3\x85";
+  if (font == nullptr) return -1;
+  static const char kCapitals[] =
+      "\xC3\x84\xC3\x96\xC3\x9C\xC3\x89\xC3\x85\xC3\x94\xC3\x82";  // ÄÖÜÉÅÔÂ
   XGlyphInfo ink{};
   XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(kCapitals),
                      static_cast<int>(sizeof kCapitals - 1), &ink);
-  const bool kept = ink.y <= font->ascent;
+  const int overhang = std::max(0, ink.y - font->ascent);
   XftFontClose(display, font);
-  return kept;
+  return overhang;
 }
 
 // The family of the render table: the chosen one, or the first of the
-// substitutes that draws the capital umlauts whole.
+// substitutes that draws the accented capitals whole; when none does, the
+// one that cuts the fewest rows.
 std::string drawnFamily(Widget widget, int size) {
   const std::string family = fontFamily();
   Display* display = XtDisplay(widget);
-  if (keepsAccents(display, family, size)) return family;
+  int fewest = accentOverhang(display, family, size);
+  if (fewest <= 0) return family;
+  std::string best = family;
   for (const char* other : kWholeAccentFamilies) {
-    if (!keepsAccents(display, other, size)) continue;
-    ctrace(1, _gtprintf("Font family %s clips the accents of capitals; %s is used.",
-                        family.c_str(), other));
-    return other;
+    const int overhang = accentOverhang(display, other, size);
+    if (overhang < 0 || overhang >= fewest) continue;
+    best = other;
+    fewest = overhang;
+    if (fewest == 0) break;
   }
-  return family;
+  if (best != family)
+    ctrace(1, _gtprintf("Font family %s clips the accents of capitals; %s is used.",
+                        family.c_str(), best.c_str()));
+  return best;
 }
 
 XmRendition createRendition(Widget widget, const RenditionRow& row, char* family, int size,

@@ -1,9 +1,11 @@
 // German text in the widgets on the test display: a text field holds each
 // test string as it was given and counts it in characters, the font it
 // draws with has a glyph for every character (a capital's accent within the
-// font's ascent, where the field clips), and an upper-case field writes
-// what is typed in German capitals.
+// font's ascent, where the field clips), an upper-case field writes what is
+// typed in German capitals, and a form's field under a window manager draws
+// the accents of capitals as the font draws them whole.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "german_strings.h"
@@ -21,6 +23,8 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,148 @@ TEST_F(GermanText, AnUpperCaseFieldWritesTypedTextInGermanCapitals) {
   std::string shown;
   for (const std::string& character : utf8Characters("Bank M\xC3\xBCnchen")) shown = talvo_test::insertText(field->widget, character.c_str());
   EXPECT_EQ(shown, "BANK M\xC3\x9CNCHEN");
+}
+
+// The rows and the number of pixels of a rectangle of an image that differ
+// from the background.
+struct Ink {
+  int top = -1;
+  int bottom = -1;
+  long pixels = 0;
+  int rows() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+
+Ink inkOf(XImage* image, int left, int top, int right, int bottom, unsigned long background) {
+  Ink ink;
+  for (int y = std::max(0, top); y < std::min(bottom, image->height); ++y)
+    for (int x = std::max(0, left); x < std::min(right, image->width); ++x) {
+      if (XGetPixel(image, x, y) == background) continue;
+      ++ink.pixels;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+    }
+  return ink;
+}
+
+struct ImageFree {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageFree>;
+
+// A form's text field as a clerk sees it: on a display of its own under
+// openbox, as desktops run the program.
+class GermanTextUnderWindowManager : public GermanText {
+ protected:
+  void SetUp() override {
+    GermanText::SetUp();
+    ASSERT_TRUE(talvo_test::windowManagerRuns(display_));
+    // The program's start without QM_FONTSCALE: the forms' text at 10 points.
+    talvosys.WindowScaleFactor = 1.0f;
+    qmVw_SetRenderTable();
+  }
+
+  Pixel resource(Widget widget, const char* name) {
+    Pixel value = 0;
+    XtVaGetValues(widget, name, &value, nullptr);
+    return value;
+  }
+
+  // What the field shows inside its shadow and highlight.
+  Ink fieldInk(Widget field) {
+    Dimension shadow = 0, highlight = 0;
+    XtVaGetValues(field, XmNshadowThickness, &shadow, XmNhighlightThickness, &highlight, nullptr);
+    const int frame = shadow + highlight;
+    const int width = field->core.width, height = field->core.height;
+    Image image(XGetImage(display_, XtWindow(field), 0, 0, width, height, AllPlanes, ZPixmap));
+    if (image == nullptr) return {};
+    return inkOf(image.get(), frame, frame, width - frame, height - frame,
+                 resource(field, XmNbackground));
+  }
+
+  // The text drawn whole in the font, in the field's colours, on a
+  // pixmap with room all round.
+  Ink wholeInk(Widget field, XftFont* font, const std::string& text) {
+    XGlyphInfo extents{};
+    XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(text.data()),
+                       static_cast<int>(text.size()), &extents);
+    const int room = 20;
+    const int width = extents.width + 2 * room;
+    const int height = font->ascent + font->descent + 2 * room;
+    const int screen = DefaultScreen(display_);
+    Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen), width, height,
+                                  DefaultDepth(display_, screen));
+    const Pixel background = resource(field, XmNbackground);
+    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+    XSetForeground(display_, gc, background);
+    XFillRectangle(display_, pixmap, gc, 0, 0, width, height);
+    XFreeGC(display_, gc);
+    XColor foreground{};
+    foreground.pixel = resource(field, XmNforeground);
+    XQueryColor(display_, DefaultColormap(display_, screen), &foreground);
+    const XRenderColor render{foreground.red, foreground.green, foreground.blue, 0xFFFF};
+    XftColor colour{};
+    XftColorAllocValue(display_, DefaultVisual(display_, screen),
+                       DefaultColormap(display_, screen), &render, &colour);
+    XftDraw* draw = XftDrawCreate(display_, pixmap, DefaultVisual(display_, screen),
+                                  DefaultColormap(display_, screen));
+    XftDrawStringUtf8(draw, &colour, font, room, room + font->ascent,
+                      reinterpret_cast<const FcChar8*>(text.data()),
+                      static_cast<int>(text.size()));
+    XftDrawDestroy(draw);
+    XftColorFree(display_, DefaultVisual(display_, screen), DefaultColormap(display_, screen),
+                 &colour);
+    Image image(XGetImage(display_, pixmap, 0, 0, width, height, AllPlanes, ZPixmap));
+    XFreePixmap(display_, pixmap);
+    if (image == nullptr) return {};
+    return inkOf(image.get(), 0, 0, width, height, background);
+  }
+
+  const talvo_test::PrivateDisplay ownDisplay_;
+  const talvo_test::WindowManager windowManager_{ownDisplay_.name()};
+};
+
+TEST_F(GermanTextUnderWindowManager, AFormFieldDrawsTheAccentsOfCapitalsWhole) {
+  // As the address form's search term: an upper-case field at the top of
+  // its form, and the field below it, which takes the keyboard (no
+  // insertion cursor in the one read).
+  ViewField* field = view_->fields[view_->lastFieldIndex];
+  qmVw_CreateTextfield(view_, form_, 1, "Suchbegriff", "A", "U", 64, 0, 240, 1, "");
+  qmVw_AddItem(&view_, "GermanText");
+  ViewField* below = view_->fields[view_->lastFieldIndex];
+  qmVw_CreateTextfield(view_, form_, 1, "Name", "A", "", 64, 16, 240, 1, "");
+  qmVw_AddItem(&view_, "GermanText");
+  ASSERT_NO_FATAL_FAILURE(show());
+  XSetInputFocus(display_, XtWindow(view_->shell), RevertToParent, CurrentTime);
+  talvo_test::settle(top_);
+  ASSERT_TRUE(XmProcessTraversal(below->widget, XmTRAVERSE_CURRENT));
+  talvo_test::settle(top_);
+  XftFont* font = fieldFont(field->widget);
+  ASSERT_NE(font, nullptr);
+  const char* const texts[] = {"ÄÖÜ", "ÉÅÔÂ", "MÜLLER BAU"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    qmVw_SetValueToTextfieldWidget(field->widget, text, field);
+    ASSERT_EQ(talvo_test::widgetText(field->widget), text);
+    const Ink whole = wholeInk(field->widget, font, text);
+    ASSERT_GT(whole.pixels, 0) << "the font draws nothing";
+    // Drawn once its ink stays the same from one look to the next.
+    Ink shown, before;
+    ASSERT_TRUE(talvo_test::pumpUntil(
+        top_,
+        [&] {
+          before = shown;
+          shown = fieldInk(field->widget);
+          return shown.pixels > 0 && shown.pixels == before.pixels && shown.top == before.top;
+        },
+        10000))
+        << "waiting for the field to draw its text";
+    // Cut accents take their rows and their pixels with them.
+    EXPECT_NEAR(shown.rows(), whole.rows(), 1)
+        << "field ink rows " << shown.top << ".." << shown.bottom << ", font ink rows "
+        << whole.top << ".." << whole.bottom;
+    EXPECT_GE(shown.pixels * 10, whole.pixels * 9)
+        << "the field draws " << shown.pixels << " pixels of " << whole.pixels;
+  }
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ TEST_F(GuiFonts, RenditionsCarryTheirStylesSizesAndColours) {
       {"FontTable", 10, nullptr, nullptr, nullptr, XmAS_IS, XmAS_IS},
       {"FontBoldTable", 10, "Bold", "red", nullptr, XmAS_IS, XmAS_IS},
   };
+  std::string drawn;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     XmRendition rendition = XmRenderTableGetRendition(qmVw_RenderTable(), const_cast<char*>(c.tag));
@@ -196,7 +197,13 @@ TEST_F(GuiFonts, RenditionsCarryTheirStylesSizesAndColours) {
     EXPECT_EQ(size, c.size);
     EXPECT_EQ(type, XmFONT_IS_XFT);
     ASSERT_NE(family, nullptr);
-    EXPECT_STREQ(family, "helvetica");
+    // The chosen family, or at this size (where helvetica cuts the accents
+    // of capitals) one substitute for every rendition.
+    if (drawn.empty()) drawn = family;
+    EXPECT_EQ(family, drawn);
+    EXPECT_TRUE(drawn == "helvetica" || drawn == "Liberation Sans" || drawn == "DejaVu Sans" ||
+                drawn == "Liberation Sans Narrow")
+        << drawn;
     if (c.style != nullptr) {
       ASSERT_NE(style, nullptr);
       EXPECT_STREQ(style, c.style);
