@@ -259,6 +259,57 @@ void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
   qmVw_ContainerFinish(nullptr, form, view);
 }
 
+// Keys typed into the window that opened an editor belong to the editor
+// while it waits: the window manager gives it the keyboard focus only some
+// time after it is shown, and a typed point's first key opened it. For as
+// long as the scope lasts, key events of the opening window's shell are
+// handed to the editor's field as if typed there.
+class KeysToEditor {
+ public:
+  KeysToEditor(Widget source, Widget editor)
+      : display_(editor != nullptr ? XtDisplay(editor) : nullptr),
+        source_(shellWindowOf(source)),
+        editor_(editor),
+        outer_(active_) {
+    if (display_ == nullptr || source_ == nullptr || source_ == qm_FindShellOfWidget(editor))
+      return;
+    active_ = this;
+    previous_[0] = XtSetEventDispatcher(display_, KeyPress, dispatch);
+    previous_[1] = XtSetEventDispatcher(display_, KeyRelease, dispatch);
+  }
+  ~KeysToEditor() {
+    if (active_ != this) return;
+    XtSetEventDispatcher(display_, KeyPress, previous_[0]);
+    XtSetEventDispatcher(display_, KeyRelease, previous_[1]);
+    active_ = outer_;
+  }
+  KeysToEditor(const KeysToEditor&) = delete;
+  KeysToEditor& operator=(const KeysToEditor&) = delete;
+
+ private:
+  static Boolean dispatch(XEvent* event) {
+    KeysToEditor* self = active_;
+    const XtEventDispatchProc previous = self->previous_[event->type == KeyPress ? 0 : 1];
+    Widget target = XtWindowToWidget(event->xany.display, event->xany.window);
+    if (target != nullptr && XtIsRealized(self->editor_) &&
+        qm_FindShellOfWidget(target) == self->source_) {
+      // Straight to the field: the box's own keyboard focus may still
+      // stand on one of its buttons, where a space would press it.
+      event->xkey.window = XtWindow(self->editor_);
+      event->xkey.subwindow = None;
+      return XtDispatchEventToWidget(self->editor_, event);
+    }
+    return previous != nullptr ? previous(event) : False;
+  }
+
+  static inline KeysToEditor* active_ = nullptr;
+  Display* display_;
+  Widget source_;
+  Widget editor_;
+  KeysToEditor* outer_;
+  XtEventDispatchProc previous_[2] = {};
+};
+
 // The editor's accepted text without trailing newlines, back in the stored
 // character set; false (message, editor kept) when longer than the buffer
 // takes.
@@ -496,6 +547,7 @@ int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* tit
   }
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
   view->buttons[3].infoText = infoText != nullptr && infoText[0] != '\0' ? infoText : nullptr;
+  const KeysToEditor typedAhead(parent, editor);
   for (;;) {
     XtFree(view->exchangeText);
     view->exchangeText = nullptr;

@@ -211,6 +211,7 @@ class Road {
                                            << program_->outputTail();
     display_ = XOpenDisplay(name.c_str());
     if (display_ == nullptr) return ::testing::AssertionFailure() << "cannot open " << name;
+    displayName_ = name;
     // Windows of the program come and go between a query and the next look.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     setenv("DISPLAY", name.c_str(), 1);
@@ -256,6 +257,36 @@ class Road {
   }
 
   talvo_test::ProgramProcess& program() { return *program_; }
+  Display* display() const { return display_; }
+
+  // The window manager openbox on the start-up's display from now on, as a
+  // desktop has one: boxes get the keyboard focus from it, some time after
+  // they are shown. Then the main window takes the focus.
+  ::testing::AssertionResult manage() {
+    manager_ = std::make_unique<talvo_test::WindowManager>(displayName_);
+    return focusMainWindow();
+  }
+
+  // Clicks the title bar the window manager gives the main window and moves
+  // the pointer into the drawing area, as a hand does, until the main
+  // window holds the keyboard focus: the window manager gives it on the
+  // click (at its start it gives it to none of the windows it finds; later
+  // to a box when that is shown), the program takes it when the pointer
+  // enters the area.
+  ::testing::AssertionResult focusMainWindow() {
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
+    while (!talvo_test::focusReached(display_, main_, 0) &&
+           std::chrono::steady_clock::now() < until) {
+      clickTitleBar();
+      const Leaf area = largestWindow(display_, main_);
+      pointTo(area.middleX, area.middleY);
+      talvo_test::focusReached(display_, main_, 1000);
+    }
+    if (!talvo_test::focusReached(display_, main_, 0))
+      return ::testing::AssertionFailure() << "the main window does not get the keyboard focus; "
+                                           << pointerState();
+    return ::testing::AssertionSuccess();
+  }
   std::string titles() { return talvo_test::mappedWindowTitles(display_); }
 
   Window topLevel(const std::function<bool(const std::string&)>& titled, int milliseconds) {
@@ -265,6 +296,18 @@ class Road {
   Window topLevel(const std::string& title, int milliseconds) {
     return topLevel([&title](const std::string& shown) { return shown == title; }, milliseconds);
   }
+  // Waits until a window titled `title` is shown (viewable: a chooser once
+  // closed stays as a window); that window, 0 when none is.
+  Window shown(const std::string& title, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + stepBound(milliseconds);
+    for (;;) {
+      for (const talvo_test::ShownWindow& window : talvo_test::shownWindows(display_))
+        if (window.title == title) return window.window;
+      if (std::chrono::steady_clock::now() >= until) return 0;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));
+    }
+  }
+
   // Waits until no window titled `title` is shown; whether none is.
   bool gone(const std::string& title, int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + stepBound(milliseconds);
@@ -387,6 +430,115 @@ class Road {
     return ::testing::AssertionSuccess();
   }
 
+  // Types a point of the running command over the drawing area at typing
+  // speed, 50 ms a key, and Return right after, without waiting for the
+  // editor its first key opens; then waits until the editor is gone and the main
+  // window holds the keyboard focus again, in two looks alike. The main
+  // window takes the focus first (a command's parameter box got it). A
+  // point that arrived short is refused with a notice the trace keeps.
+  ::testing::AssertionResult typePointAtSpeed(const std::string& text) {
+    if (auto focused = focusMainWindow(); !focused) return focused << " (" << text << ")";
+    const std::size_t traceBefore = traceSize();
+    talvo_test::xdotool({"type", "--delay", "50", text}, deadline_.seconds(kRoadXdotoolSeconds));
+    keys("Return");
+    const auto taken = [&] {
+      for (const talvo_test::ShownWindow& shown : talvo_test::shownWindows(display_))
+        if (isTypedPointTitle(shown.title)) return false;
+      return talvo_test::focusReached(display_, main_, 0);
+    };
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
+    int looks = 0;
+    while (looks < 2 && std::chrono::steady_clock::now() < until) {
+      looks = taken() ? looks + 1 : 0;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(100));  // the next change
+    }
+    if (looks < 2)
+      return ::testing::AssertionFailure() << text << " typed at 50 ms a key: the editor of the "
+                                           << "point stays open or keeps the focus; windows: "
+                                           << titles() << "\nthe trace's end:\n" << traceEnd();
+    if (roadTraceLog().find("falsche Anzahl Parameter", traceBefore) != std::string::npos)
+      return ::testing::AssertionFailure() << text << " typed at 50 ms a key arrived short:\n"
+                                           << traceEnd();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Return to the question "Frage" once the program waits for the answer
+  // there ("Ja", its first button, has the focus).
+  ::testing::AssertionResult answerQuestionWithReturn(const char* step) {
+    const Window question = topLevel("Frage", kRoadStepMilliseconds);
+    if (question == 0)
+      return ::testing::AssertionFailure() << step << ": no question; windows: " << titles();
+    if (!talvo_test::waitForFocusIn(display_, question, deadline_.seconds(kRoadXdotoolSeconds)) ||
+        !pointInto(question))
+      return ::testing::AssertionFailure() << step << ": the question not waiting; "
+                                           << pointerState();
+    keys("Return");
+    if (!gone(question, kRoadStepMilliseconds))
+      return ::testing::AssertionFailure() << step << ": the question stays after Return";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Waits until the status line at the main window's foot shows a notice
+  // of the orange kind ("...Taste" on orange, as a save refused shows it).
+  ::testing::AssertionResult noticeShown() {
+    const auto orange = [](unsigned long p) {
+      const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      return r > 230 && g > 140 && g < 190 && b < 40;
+    };
+    const auto shown = [&] {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, main_, &attributes) == 0 || attributes.height < 60)
+        return false;
+      XImage* image = XGetImage(display_, main_, 0, attributes.height - 60,
+                                static_cast<unsigned>(attributes.width), 60, AllPlanes, ZPixmap);
+      if (image == nullptr) return false;
+      int count = 0;
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < attributes.width; ++x) count += orange(XGetPixel(image, x, y)) ? 1 : 0;
+      XDestroyImage(image);
+      return count > 500;
+    };
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
+    while (!shown()) {
+      if (std::chrono::steady_clock::now() >= until)
+        return ::testing::AssertionFailure() << "no notice in the status line; windows: "
+                                             << titles();
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(100));  // the next change
+    }
+    return ::testing::AssertionSuccess();
+  }
+  static std::size_t traceSize() { return roadTraceLog().size(); }
+
+  // A click on the title bar the window manager gives the main window.
+  void clickTitleBar() {
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(display_, main_, &attributes) == 0) return;
+    XTranslateCoordinates(display_, main_, DefaultRootWindow(display_), attributes.width / 2, 0,
+                          &x, &y, &child);
+    click({0, 0, x, y - 8});
+  }
+
+  // Clicks the main window's title bar until the window manager has given
+  // the keyboard focus to the main window itself, as it does when a box
+  // of it closes: a key given now goes to the window's shell, not to the
+  // drawing window.
+  ::testing::AssertionResult focusOnTheMainWindowItself() {
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
+    Window focus = 0;
+    int revert = 0;
+    for (;;) {
+      clickTitleBar();
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(200));  // the next change
+      XGetInputFocus(display_, &focus, &revert);
+      if (focus == main_) return ::testing::AssertionSuccess();
+      if (std::chrono::steady_clock::now() >= until)
+        return ::testing::AssertionFailure() << "the focus stays at " << focus
+                                             << ", not the main window " << main_;
+    }
+  }
+
   // The right button over the drawing area's middle: ends the running command.
   void endCommand() {
     const Leaf area = largestWindow(display_, main_);
@@ -498,7 +650,8 @@ class Road {
       unsigned int mask = 0;
       XQueryPointer(display_, DefaultRootWindow(display_), &root, &under, &rootX, &rootY,
                     &windowX, &windowY, &mask);
-      if (under == window) return true;
+      // Under a window manager the root's child is the frame around it.
+      if (under == window || talvo_test::clientWindowOf(display_, under) == window) return true;
       if (std::chrono::steady_clock::now() >= until) return false;
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
     }
@@ -575,12 +728,16 @@ class Road {
   }
 
   // The close request, then "Ja" of the close question; the program and the
-  // start-up end with status 0.
-  ::testing::AssertionResult close() {
+  // start-up end with status 0. No window titled `absent` may be shown
+  // beside the question.
+  ::testing::AssertionResult close(const std::string& absent = "") {
     talvo_test::sendDeleteWindow(display_, main_);
     const Window question = topLevel("Frage", kRoadStepMilliseconds);
     if (question == 0)
       return ::testing::AssertionFailure() << "the close question: " << titles();
+    for (const talvo_test::ShownWindow& shown : talvo_test::shownWindows(display_))
+      if (!absent.empty() && shown.title == absent)
+        return ::testing::AssertionFailure() << "\"" << absent << "\" beside the close question";
     // "Return" once the program waits for the answer: it gives the question
     // the keyboard focus then. Earlier, on a busy machine, the key goes to
     // the window that had the focus, or answers a question the program
@@ -737,6 +894,8 @@ class Road {
   const talvo_test::TestDeadline& deadline_;
   std::unique_ptr<ScriptedStart> program_;
   Display* display_ = nullptr;
+  std::string displayName_;
+  std::unique_ptr<talvo_test::WindowManager> manager_;
   Window main_ = 0;
 };
 
@@ -896,6 +1055,28 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
   }
 }
 
+namespace {
+
+// Four walls of an axis and two side lines each in the drawing saved as
+// `stem`: no point was lost or given twice; each axis runs along one side
+// of the 6 by 4 m rectangle.
+void expectGarageWalls(const std::string& stem) {
+  const std::vector<SavedEntity> saved = savedEntities(stem, 12);
+  ASSERT_EQ(saved.size(), 12u);
+  for (const SavedEntity& entity : saved) EXPECT_EQ(entity.kind, 1);
+  const float axes[4][4] = {{0, 0, 6, 0}, {6, 0, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}};
+  for (std::size_t wall = 0; wall < 4; ++wall) {
+    SCOPED_TRACE(testing::Message() << "wall " << wall + 1);
+    const talvo_test::FixtureLine axis = talvo_test::parseLine(saved[3 * wall].data, 0);
+    EXPECT_NEAR(axis.start[0], axes[wall][0], 1e-4);
+    EXPECT_NEAR(axis.start[1], axes[wall][1], 1e-4);
+    EXPECT_NEAR(axis.end[0], axes[wall][2], 1e-4);
+    EXPECT_NEAR(axis.end[1], axes[wall][3], 1e-4);
+  }
+}
+
+}  // namespace
+
 // The garage's walls as a user types them: "Wand" (F3) over the drawing
 // area, the corners typed one after the other, each taken with one Return,
 // the last one at the first; the right button ends the command. The saved
@@ -914,21 +1095,61 @@ TEST(ProgramRoad, TheGaragesWallsAreTypedCornerByCorner) {
     ASSERT_TRUE(road.saveAs(stem));
     ASSERT_TRUE(road.close());
   }
-  // Four walls of an axis and two side lines each: no point was lost or
-  // given twice; each axis runs along one side of the 6 by 4 m rectangle.
-  const std::vector<SavedEntity> saved = savedEntities(stem, 12);
-  ASSERT_EQ(saved.size(), 12u);
-  for (const SavedEntity& entity : saved) EXPECT_EQ(entity.kind, 1);
-  const float axes[4][4] = {{0, 0, 6, 0}, {6, 0, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}};
-  for (std::size_t wall = 0; wall < 4; ++wall) {
-    SCOPED_TRACE(testing::Message() << "wall " << wall + 1);
-    const talvo_test::FixtureLine axis = talvo_test::parseLine(saved[3 * wall].data, 0);
-    EXPECT_NEAR(axis.start[0], axes[wall][0], 1e-4);
-    EXPECT_NEAR(axis.start[1], axes[wall][1], 1e-4);
-    EXPECT_NEAR(axis.end[0], axes[wall][2], 1e-4);
-    EXPECT_NEAR(axis.end[1], axes[wall][3], 1e-4);
-  }
+  expectGarageWalls(stem);
 }
+
+// Under the window manager openbox, which gives the editor of a typed point
+// the keyboard focus some time after the first key opened it, each corner
+// typed at 50 ms a key, Return included, is taken whole: the keys typed
+// before the editor has the focus go there.
+TEST(ProgramRoad, UnderAWindowManagerPointsTypedAtTypingSpeedAreTakenWhole) {
+  const talvo_test::TestDeadline deadline(kRoadSeconds);
+  ScriptedStart::forgetTestEnvironment();
+  const std::string stem = roadProgramFolder() + "/pro/Schnell";
+  {
+    Road road(deadline);
+    ASSERT_TRUE(road.start(true));
+    ASSERT_TRUE(road.manage());
+    ASSERT_TRUE(road.command("F3", "[N402] [Wand]"));
+    for (const char* corner : {"0 0 0", "6 0 0", "6 4 0", "0 4 0", "0 0 0"})
+      ASSERT_TRUE(road.typePointAtSpeed(corner));
+    road.endCommand();
+    ASSERT_TRUE(road.saveAs(stem));
+    ASSERT_TRUE(road.close());
+  }
+  expectGarageWalls(stem);
+}
+
+// Under openbox: "Datei" > "Speichern" under the name of the drawing in
+// work, "Ja" to overwriting it, and the notice "[Ein Speichern ist nicht
+// notwendig.] ...Taste" waits in the status line, on orange. A space typed
+// while the window manager gives the main window the focus answers it: the
+// chooser asks for another name at once. The key acts on nothing else:
+// once the chooser is closed, the close question comes with no chooser
+// beside it.
+TEST(ProgramRoad, UnderAWindowManagerTheNoticeTakesTheKeyThatAnswersIt) {
+  const talvo_test::TestDeadline deadline(kRoadSeconds);
+  ScriptedStart::forgetTestEnvironment();
+  const std::string stem = roadProgramFolder() + "/pro/Notiz";
+  const std::string chooser = "Zeichnung unter neuem Namen speichern.";
+  Road road(deadline);
+  ASSERT_TRUE(road.start(true));
+  ASSERT_TRUE(road.manage());
+  ASSERT_TRUE(road.draw("shift+F2", {{-100, 0}, {100, 0}}, "[N198] [Linie]"));
+  ASSERT_TRUE(road.saveAs(stem));
+  ASSERT_TRUE(road.gone(chooser, kRoadStepMilliseconds));
+  ASSERT_TRUE(road.choose(3, chooser, stem));
+  ASSERT_TRUE(road.answerQuestionWithReturn("overwrite the drawing in work"));
+  ASSERT_TRUE(road.noticeShown());
+  ASSERT_TRUE(road.focusOnTheMainWindowItself());
+  road.keys("space");
+  const Window again = road.shown(chooser, kRoadStepMilliseconds);
+  ASSERT_NE(again, 0u) << "the space did not answer the notice; windows: " << road.titles();
+  talvo_test::sendDeleteWindow(road.display(), again);
+  ASSERT_TRUE(road.gone(chooser, kRoadStepMilliseconds)) << "the chooser stays after its close";
+  ASSERT_TRUE(road.close(chooser));
+}
+
 
 // The tutorial's garage through the running program: the walls typed corner
 // by corner, a door and a window made in the dialog of "Edit" > "Wand" >

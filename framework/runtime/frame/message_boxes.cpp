@@ -75,15 +75,20 @@ void cutToRoom(std::string& text, std::size_t room) {
   text.resize(utf8CutLength(text.data(), text.size(), room));
 }
 
-// The window whose key or button press ends a notice: the drawing window
-// inside the drawing area (the area's own before it has one), else the top
-// level's; 0 when neither is realized.
+// The window whose presses queued before a notice are dropped: the drawing
+// window inside the drawing area (the area's own before it has one), else
+// the top level's; 0 when neither is realized (no notice waits then).
 Window noticeWindow() {
   if (cadmain_window != 0) return cadmain_window;
   if (qmWidget_DrawingArea != nullptr && XtIsRealized(qmWidget_DrawingArea))
     return XtWindow(qmWidget_DrawingArea);
   if (XtIsRealized(qmWidget_TopLevel)) return XtWindow(qmWidget_TopLevel);
   return 0;
+}
+
+// A key or button press in any window of the program.
+Bool isPress(Display*, XEvent* event, XPointer) {
+  return event->type == KeyPress || event->type == ButtonPress ? True : False;
 }
 
 void dropQueuedPresses(Display* display, Window window) {
@@ -234,10 +239,8 @@ void qm_InfoWait(int type, const char* title, const char* text) {
   }
   shown += textOf(text);
   cutToRoom(shown, kInfoWaitRoom);
-  if (modul_init_mode == 3 || qmWidget_TopLevel == nullptr) {
-    ctrace(4, shown.c_str());
-    return;
-  }
+  ctrace(4, shown.c_str());
+  if (modul_init_mode == 3 || qmWidget_TopLevel == nullptr) return;
   Display* display = XtDisplay(qmWidget_TopLevel);
   const Window window = noticeWindow();
   if (window != 0) dropQueuedPresses(display, window);
@@ -246,10 +249,12 @@ void qm_InfoWait(int type, const char* title, const char* text) {
   shown += qm_LangTrans("Taste");
   qm_Info(static_cast<short>(type), "", shown.c_str());
 
+  // The answering press is taken wherever the focus stands: left in the
+  // queue, a key would act on its window once the notice has gone.
   int answer = 0;
   if (!qm_TakeQueuedAnswer(&answer) && window != 0) {
     XEvent event;
-    XWindowEvent(display, window, KeyPressMask | ButtonPressMask, &event);
+    XIfEvent(display, &event, isPress, nullptr);
   }
   qm_Info(0, "", "");
 }
