@@ -367,7 +367,7 @@ bool checksOrAnswerAllowSave(Widget widget, ViewRecord* view, short code) {
     checked = true;
     if (qm_ExecuteUserDefinedFunctions(field->widget, field, view, code) == 0) return false;
   }
-  return checked || answeredYes(widget, qm_LangTrans(kSaveQuestion));
+  return checked || qmVw_AskToSave(widget);
 }
 
 // A key column of numbers: a new row shows it as 0, the column's default.
@@ -711,6 +711,8 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored) {
   return saveMainRow(widget, view, argument, stored);
 }
+
+bool qmVw_AskToSave(Widget widget) { return answeredYes(widget, qm_LangTrans(kSaveQuestion)); }
 
 void SaveView_CB(Widget widget, XtPointer view, XtPointer) {
   saveView(widget, static_cast<ViewRecord*>(view), true);

@@ -163,9 +163,9 @@ bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, 
   return false;
 }
 
-// The code point at text[*i] with the case folded (ASCII and Latin-1
-// letters); *i moves past it. A broken byte stands for itself.
-char32_t nextFoldedPoint(std::string_view text, std::size_t* i) {
+// The code point at text[*i]; *i moves past it. A broken byte stands for
+// itself.
+char32_t nextCodePoint(std::string_view text, std::size_t* i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[*i + k]) & 0x3Fu; };
   const auto lead = static_cast<unsigned char>(text[*i]);
   char32_t point = lead;
@@ -180,24 +180,37 @@ char32_t nextFoldedPoint(std::string_view text, std::size_t* i) {
     point = ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
     length = 4;
   }
-  if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
-    point += 0x20;
   *i += length;
   return point;
 }
 
+// Appends the code point at text[*i] with the case folded (ASCII and
+// Latin-1 letters; ß and ẞ fold to "ss", as the upper case writes them, so
+// a term stored with ß is found by its upper case); *i moves past it.
+void appendFolded(std::string_view text, std::size_t* i, std::u32string* folded) {
+  char32_t point = nextCodePoint(text, i);
+  if (point == 0xDF || point == 0x1E9E) {
+    folded->append(U"ss");
+    return;
+  }
+  if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
+    point += 0x20;
+  folded->push_back(point);
+}
+
 std::u32string foldedCodePoints(std::string_view text) {
   std::u32string points;
-  for (std::size_t i = 0; i < text.size();) points.push_back(nextFoldedPoint(text, &i));
+  for (std::size_t i = 0; i < text.size();) appendFolded(text, &i, &points);
   return points;
 }
 
 // True when the text begins with the (folded) search text, case folded.
 bool beginsWithFolded(std::string_view text, const std::u32string& search) {
-  std::size_t i = 0;
-  for (const char32_t wanted : search)
-    if (i >= text.size() || nextFoldedPoint(text, &i) != wanted) return false;
-  return true;
+  thread_local std::u32string folded;
+  folded.clear();
+  for (std::size_t i = 0; i < text.size() && folded.size() < search.size();)
+    appendFolded(text, &i, &folded);
+  return folded.size() >= search.size() && folded.compare(0, search.size(), search) == 0;
 }
 
 // The first row from the top whose cell in the column begins with the

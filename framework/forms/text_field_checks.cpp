@@ -253,15 +253,28 @@ void openSelection(ViewField* field, ViewRecord* view) {
 enum class Verdict { accepted, refused, refusedKeepFocus };
 
 // The looked-up row of a key field (flags 64 and 128).
+// The condition that finds the key's row. An upper-case key typed with
+// "SS" that names no row finds one stored with ß in its place, as keys
+// were upper-cased before ß became "SS".
+std::string keyCondition(const std::string& from, const ColumnRecord* key,
+                         const ViewField* field, const std::string& value) {
+  const std::string name = qmSql_Name(key->columnName);
+  const std::string literal = qmVw_SqlKeyLiteral(field->typeLetters[0], value.c_str());
+  const std::string exact = " where " + name + "=" + literal + ";";
+  if (field->upperCase == 0 || value.find("SS") == std::string::npos ||
+      qmSql_Find(("select mandant_id" + from + exact).c_str()))
+    return exact;
+  return " where replace(" + name + ", '\xC3\x9F', 'SS')=" + literal + ";";
+}
+
 Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::string& value) {
   const short table = field->binding[kRoleValueTable][0];
   const short column = field->binding[kRoleValueColumn][0];
   const TableRecord* record = boundTable(table);
   const ColumnRecord* key = boundColumn(table, column);
   if (record == nullptr || key == nullptr) return Verdict::accepted;
-  const std::string condition = " where " + qmSql_Name(key->columnName) + "=" +
-                                qmVw_SqlKeyLiteral(field->typeLetters[0], value.c_str()) + ";";
   const std::string from = " from " + qmSql_Name(record->sqlName);
+  const std::string condition = keyCondition(from, key, field, value);
   if (qmSql_Find(("select mandant_id" + from + condition).c_str())) {
     if (view->loadingDefaults != 0) return Verdict::accepted;
     if (view->tables[table] == nullptr) {

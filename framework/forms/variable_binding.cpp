@@ -2,6 +2,7 @@
 // is converted to the variable's type (bit mask, scale divisor, formula),
 // the value events are raised around the assignment, and every other field
 // on the same variable, in every open view, then shows the new value.
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_trace.h"
@@ -14,7 +15,6 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -185,8 +185,7 @@ void storeVariable(Widget widget, ViewField* field, const FieldValue& value) {
       }
       std::string text = getfreestring(widget, value.text.c_str(), field->labelText,
                                        field->helpText);
-      if (field->variableType == kVarTextIgnoreCase)
-        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (field->variableType == kVarTextIgnoreCase) text = qm_GermanUppercase(text);
       storeTextVariable(field, text);
       return;
     }

@@ -286,6 +286,10 @@ void setCellFromUtf8(XbaeMatrixWidget widget, int row, int column, const String 
   std::string buffer;
   const std::string_view shown = shownText(s.rows[static_cast<std::size_t>(row)], column, text, buffer);
   xbaeSetCell(widget, row, column, const_cast<String>(shown.data()), redraw);
+  // Xbae gives an open editor of the cell the matrix text, which is in the
+  // font's encoding: the editor takes the UTF-8 again (read back in the
+  // font's encoding, the text would end at its first umlaut).
+  editorShowsWhole(matrix, row, column);
 }
 
 // Xbae's get_cell giving UTF-8.

@@ -99,5 +99,9 @@ QmUnshown qm_UnshownNotSeen(const QmUnshown& unshown, std::set<std::string>* see
 
 // German upper case of a UTF-8 text: a to z, the letters of Latin-1 (ä to
 // Ä, ö to Ö, ü to Ü, é to É, ...), œ, š, ž and ÿ to their capitals, and ß to
-// "SS" as the search terms write it. Every other byte stays.
+// "SS" as the search terms write it. Every other byte stays; the result has
+// the byte length of the text. The one upper-case rule of the program.
 std::string qm_GermanUppercase(std::string_view text);
+// Its counterpart: A to Z, the Latin-1 capitals, Œ, Š, Ž and Ÿ to their small
+// letters, ẞ to ß. Every other byte stays.
+std::string qm_GermanLowercase(std::string_view text);

@@ -86,6 +86,8 @@ short incount_short(const char* text, const char* pattern);
 // (also for an empty pattern).
 char* b_strcasestr(const char* text, const char* pattern);
 
+// Upper- and lower-case copies by the German rule (qm_GermanUppercase,
+// qm_GermanLowercase).
 char* b_ucase_str(const char* text);
 char* b_lcase_str(const char* text);
 // Trims remove blanks (the space character only).

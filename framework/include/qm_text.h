@@ -26,8 +26,10 @@ int trimBlanksAndTabs(char* buffer);
 void trunclastchars(char* buffer, char c);
 // Clears bit 7 of every byte; returns the length.
 int lowascii(char* buffer);
+// The German lower case (qm_GermanLowercase) in place.
 void qm_lowercase(char* buffer);
-// The German upper case (qm_GermanUppercase) in place; ß stays ß.
+// The German upper case (qm_GermanUppercase) in place; ß becomes "SS" in
+// its two bytes.
 void qm_uppercase(char* buffer);
 
 // --- Copies and queries. ---

@@ -76,6 +76,10 @@ void SaveView_CB(Widget widget, XtPointer view, XtPointer callData);
 void SaveViewAndZoomout_CB(Widget widget, XtPointer view, XtPointer callData);
 // The save procedure without the reset afterwards.
 void SaveViewKeepScreen_CB(Widget widget, XtPointer view, XtPointer callData);
+// The question the save procedure asks before it writes a view without
+// save checks ("Wollen Sie den Eintrag speichern?"); true for "Ja". A save
+// check that refuses nothing asks it to keep the same road.
+bool qmVw_AskToSave(Widget widget);
 // Inserts or updates the view's main-table row from its copy; false when
 // the server refused the statement.
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);

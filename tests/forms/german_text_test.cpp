@@ -127,20 +127,10 @@ TEST_F(GermanText, AFieldHoldsEachStringAndItsFontDrawsEveryCharacterWhole) {
 TEST_F(GermanText, AnUpperCaseFieldWritesTypedTextInGermanCapitals) {
   ViewField* field = addField("U", 0);
   ASSERT_NO_FATAL_FAILURE(show());
-  const std::vector<std::string>& strings = germanStrings();
-  const std::string expected[] = {
-      "M\xC3\x9CLLER",
-      "STRASSE",
-      "\xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C SS",
-      "\xC3\x84RZTIN",
-      "\xE2\x80\x9EZITAT\xE2\x80\x9C \xE2\x80\xBA \xE2\x80\x93 \xE2\x80\xA6",
-      "C\xC3\x94TE D'IVOIRE",
-      "\xE2\x82\xAC 1.234,56",
-  };
-  for (std::size_t i = 0; i < strings.size(); ++i) {
-    SCOPED_TRACE(strings[i]);
+  for (const talvo_test::GermanCapitals& row : talvo_test::germanCapitals()) {
+    SCOPED_TRACE(row.typed);
     XmTextFieldSetString(field->widget, const_cast<char*>(""));
-    EXPECT_EQ(talvo_test::insertText(field->widget, strings[i].c_str()), expected[i]);
+    EXPECT_EQ(talvo_test::insertText(field->widget, row.typed.c_str()), row.upper);
   }
   // Typed a character at a time, as the keyboard gives them.
   XmTextFieldSetString(field->widget, const_cast<char*>(""));

@@ -2,6 +2,7 @@
 // converts by kind, refuses bad dates and failed checks in the warning
 // colours, colours numbers below zero; a changed value raises the column's
 // event; the current cell is normalised before a save.
+#include "german_strings.h"
 #include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
@@ -207,6 +208,37 @@ TEST_F(GridCells, TheCurrentCellIsNormalisedBeforeASave) {
     qmTbl_SetActualCellPosition(grid->widget, 1, c.column);
     CheckCell4Syntax(grid->widget, view_, nullptr);
     EXPECT_STREQ(qmTbl_GetCellVfValue(grid, 1, c.column), c.normalised) << c.value;
+  }
+  // An upper-case column writes the one German upper case.
+  for (const talvo_test::GermanCapitals& row : talvo_test::germanCapitals()) {
+    qmTbl_SetCellVfValue(grid, 1, 1, row.typed.c_str());
+    qmTbl_SetActualCellPosition(grid->widget, 1, 1);
+    CheckCell4Syntax(grid->widget, view_, nullptr);
+    EXPECT_EQ(qmTbl_GetCellVfValue(grid, 1, 1), row.upper) << row.typed;
+  }
+}
+
+// A term upper-cased by the rule ("STRASSE") finds what was stored with ß
+// before ("STRAßE", "Straße"), and a term typed with ß finds "SS".
+TEST_F(GridCells, SearchingFindsSharpSAndItsUpperCaseAlike) {
+  ViewField* grid = makeGrid({{"Suchbegriff", "A"}}, false);
+  const char* stored[] = {"GROSSMANN", "MAASSEN", "STRA\xC3\x9F" "ENBAU", "Wei\xC3\x9F"};
+  qmTbl_SetNumRows(grid->widget, 4);
+  for (int row = 0; row < 4; ++row) qmTbl_SetCellValue(grid->widget, row, 0, stored[row]);
+  qmTbl_SetActualCellPosition(grid->widget, 0, 0);
+  const struct {
+    const char* text;
+    int row;  // -1: not found
+  } kCases[] = {
+      {"STRASSE", 2},      {"stra\xC3\x9F" "e", 2}, {"STRAS", 2},  {"WEISS", 3},
+      {"wei\xC3\x9F", 3}, {"gro\xC3\x9F", 0},      {"MAA\xC3\x9F", 1}, {"STRASSX", -1},
+      {"WEIS", 3},         {"GROSX", -1},
+  };
+  for (const auto& c : kCases) {
+    int column = -1, row = -1;
+    EXPECT_EQ(findeEintragInTabelle(grid->widget, c.text, &column, &row, false), c.row >= 0)
+        << c.text;
+    if (c.row >= 0) EXPECT_EQ(row, c.row) << c.text;
   }
 }
 

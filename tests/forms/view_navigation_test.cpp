@@ -181,6 +181,38 @@ TEST_F(Stepping, TextKeysWithQuotesFindExactlyTheirRow) {
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows);
 }
 
+// An upper-case key writes ß as "SS": Return on a typed "SS" finds the
+// row stored so, else the client's row stored with ß in its place.
+TEST_F(Stepping, AnUpperCaseKeyTypedWithSSFindsARowStoredWithSharpS) {
+  exec("insert into gruppe (mandant_id, GRUPPE) values ('1', 'STRA\xC3\x9F" "ENBAU'), "
+       "('1', 'GROSS'), ('1', 'GRO\xC3\x9F'), ('2', 'MA\xC3\x9F" "E')");
+  ViewField* key = keyField("gruppe", "GRUPPE", "A");
+  key->upperCase = 1;
+  key->flags = kFlagAutoFind;
+  show();
+  const int table = dbnr("gruppe");
+  const int column = talvo_test::columnIndex(table, "GRUPPE");
+  const struct {
+    const char* typed;
+    const char* found;  // "-": no row
+  } kCases[] = {
+      {"STRASSENBAU", "STRA\xC3\x9F" "ENBAU"},
+      {"GROSS", "GROSS"},
+      {"MASSE", "-"},
+      {"STRASSE", "-"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    qm_valcpy(view_->tables, table, column, "-");
+    XmTextFieldSetString(key->widget, const_cast<char*>(c.typed));
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    XmAnyCallbackStruct call{XmCR_ACTIVATE, &event};
+    _AtomField_CR_CB(key->widget, view_, &call);
+    EXPECT_STREQ(view_->tables[table]->columns[column]->currentValue, c.found);
+  }
+}
+
 TEST_F(Stepping, BoundFieldsCheckWidthAllowedValuesAndLimits) {
   ViewField* currency = boundField("waehrung", "WAEHRUNG");
   qmVw_CreateTextfield(view_, form_, 1, "Währung", "A", "", 10, 0, 20, 1, "");

@@ -22,6 +22,27 @@ inline const std::vector<std::string>& germanStrings() {
   return strings;
 }
 
+// A text typed and what every upper-case road (fields, grid columns, search
+// terms, range limits, the upper-case copies) makes of it: the German
+// capitals, ß as "SS"; the first rows are the German strings above.
+struct GermanCapitals {
+  std::string typed, upper;
+};
+inline const std::vector<GermanCapitals>& germanCapitals() {
+  static const std::vector<GermanCapitals> rows = {
+      {germanStrings()[0], "M\xC3\x9CLLER"},                                  // MÜLLER
+      {germanStrings()[1], "STRASSE"},
+      {germanStrings()[2], "\xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C SS"},  // ÄÖÜ ÄÖÜ SS
+      {germanStrings()[3], "\xC3\x84RZTIN"},                                  // ÄRZTIN
+      {germanStrings()[4], "\xE2\x80\x9EZITAT\xE2\x80\x9C \xE2\x80\xBA \xE2\x80\x93 \xE2\x80\xA6"},
+      {germanStrings()[5], "C\xC3\x94TE D'IVOIRE"},                            // CÔTE D'IVOIRE
+      {germanStrings()[6], germanStrings()[6]},
+      {"Gro\xC3\x9F" "e Stra\xC3\x9F" "e", "GROSSE STRASSE"},
+      {"\xC3\xA9t\xC3\xA9 \xC3\xB7 \xC3\xBF \xC5\x93", "\xC3\x89T\xC3\x89 \xC3\xB7 \xC5\xB8 \xC5\x92"},  // été ÷ ÿ œ
+  };
+  return rows;
+}
+
 // The characters of a UTF-8 text, one string each.
 inline std::vector<std::string> utf8Characters(const std::string& text) {
   std::vector<std::string> characters;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kColumnUnitInch = 0.040515;
+using qm_report::kColumnUnitInch;
 constexpr int kLineBytes = kReportLineSize - 1;
 
 enum NumberType : short { kPlainPiece = 0, kDecimalPiece, kCurrencyPiece, kPercentPiece, kIntegerPiece, kThousandsPiece };

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "report_spool.h"
+
 namespace {
 
 constexpr int kLetterheadLines = 10;
@@ -58,12 +60,31 @@ void printLetterhead(Widget parent, ViewRecord* view, bool followingPage, int pi
   placePicture(parent, view, followingPage, "FOOTER");
 }
 
-void printTitleLine(Widget parent, ViewRecord* view, const std::string& title) {
-  qmRp_Fontsize(10, view);
+// The title's 40 columns beside the date line; a longer title is printed
+// whole, up to the page number, and the date line goes under it.
+constexpr int kTitleColumns = 40, kWholeTitleColumns = 165;
+constexpr float kTitlePoints = 10.0f;
+
+bool titleFitsItsColumns(const ViewRecord* view, const std::string& title) {
+  return qm_report::helveticaWidth(title, kTitlePoints) <=
+         kTitleColumns * qm_report::kColumnUnitInch * view->report.pointsPerInch;
+}
+
+// Prints the title (and the date line) and leaves the current line on the
+// title's line; true when the date line went under the title.
+bool printTitleLine(Widget parent, ViewRecord* view, const std::string& title) {
+  const bool fits = titleFitsItsColumns(view, title);
+  qmRp_Fontsize(static_cast<short>(kTitlePoints), view);
   qmRp_SetFontColor(view, "black");
-  qmRp_String(parent, ("\\l000\\L040" + title).c_str(), view);
-  qmRp_OneLineBack(parent, view);
-  if (!switchedOn(qm_MandantValue("JOBINFO"))) return;
+  qmRp_String(parent,
+              _gtprintf("\\l000\\L%03d%s", fits ? kTitleColumns : kWholeTitleColumns,
+                        title.c_str()),
+              view);
+  if (fits) qmRp_OneLineBack(parent, view);
+  if (!switchedOn(qm_MandantValue("JOBINFO"))) {
+    if (!fits) qmRp_OneLineBack(parent, view);
+    return false;
+  }
   qmRp_Fontsize(8, view);
   qmRp_SetFontColor(view, "grey50");
   qmRp_String(parent,
@@ -72,6 +93,8 @@ void printTitleLine(Widget parent, ViewRecord* view, const std::string& title) {
               view);
   qmRp_SetFontColor(view, "black");
   qmRp_OneLineBack(parent, view);
+  if (!fits) qmRp_OneLineBack(parent, view);
+  return !fits;
 }
 
 // "-<n>-" right-aligned at column 179, n the page of the document.
@@ -103,13 +126,14 @@ void qmRp_PageHeader(Widget parent, ViewRecord* view, int titleFlag, int pageNum
   if (!printTitle && pageNumberFlag == 0) return;
 
   qmRp_OneLineForward(parent, view);
-  if (printTitle) printTitleLine(parent, view, title);
+  const bool dateUnderTitle = printTitle && printTitleLine(parent, view, title);
   if (pageNumberFlag != 0) {
     qmRp_Fontsize(8, view);
     qmRp_String(parent, pageNumberLine(view).c_str(), view);
     qmRp_OneLineBack(parent, view);
   }
   qmRp_OneLineForward(parent, view);
+  if (dateUnderTitle) qmRp_OneLineForward(parent, view);
   qmRp_OneLineForward(parent, view);
   qmRp_Fontsize(talvosys.Print_Fontsize, view);
 }

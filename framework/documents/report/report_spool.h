@@ -8,8 +8,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace qm_report {
+
+// A column of the report's column codes, in inches.
+inline constexpr double kColumnUnitInch = 0.040515;
 
 // Writes the formatted text into the view's spool; nothing when none is
 // open. The format carries its own line end.
@@ -18,6 +22,9 @@ void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(pri
 void spoolLine(ViewRecord* view, const char* text);
 // Writes `size` bytes as they are.
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size);
+// The width in points of the UTF-8 text printed in Helvetica of `points`
+// size; characters outside ASCII count as the widest letter.
+float helveticaWidth(std::string_view text, float points);
 // The current locale's decimal point when it is one byte, else '\0':
 // formatted lines may be kept and reused only while it stays the same.
 char decimalPointChar();

@@ -3,7 +3,9 @@
 // scratch ring, so the steady state allocates nothing; positions are 1-based.
 #include "qm_strings.h"
 
+#include "qm_encodings.h"
 #include "qm_fields.h"
+#include "qm_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,13 +44,12 @@ long findFrom(const char* text, std::size_t length, long start, const char* patt
   return found != nullptr ? (found - text) + 1 : 0;
 }
 
-template <int (*Convert)(int)>
-char* convertedCopy(const char* tag, const char* text) {
-  const std::size_t length = textLength(text);
-  char* copy = qm_TempMemory(tag, static_cast<long>(length + 2));
-  for (std::size_t i = 0; i < length; ++i)
-    copy[i] = static_cast<char>(Convert(static_cast<unsigned char>(text[i])));
-  copy[length] = '\0';
+// A ring copy of the text turned by one of the German case rules.
+char* convertedCopy(const char* tag, const char* text,
+                    std::string (*convert)(std::string_view)) {
+  const std::string converted = convert(std::string_view(qm_field::orEmpty(text), textLength(text)));
+  char* copy = qm_TempMemory(tag, static_cast<long>(converted.size() + 2));
+  std::memcpy(copy, converted.c_str(), converted.size() + 1);
   return copy;
 }
 
@@ -231,9 +232,13 @@ char* b_strcasestr(const char* text, const char* pattern) {
 
 // --- Case, trims, padding, joins -----------------------------------------------
 
-char* b_ucase_str(const char* text) { return convertedCopy<std::toupper>("b_ucase_str", text); }
+char* b_ucase_str(const char* text) {
+  return convertedCopy("b_ucase_str", text, qm_GermanUppercase);
+}
 
-char* b_lcase_str(const char* text) { return convertedCopy<std::tolower>("b_lcase_str", text); }
+char* b_lcase_str(const char* text) {
+  return convertedCopy("b_lcase_str", text, qm_GermanLowercase);
+}
 
 char* b_ltrim_str(const char* text) { return trimmedCopy("b_ltrim_str", text, true, false); }
 
@@ -247,8 +252,7 @@ char* qptrim_str(const char* text) { return trimmedCopy("qptrim_str", text, true
 
 char* qm_TrimUcase(const char* text) {
   char* trimmed = trimmedCopy("qm_TrimUcase", text, true, true);
-  for (char* at = trimmed; *at != '\0'; ++at)
-    *at = static_cast<char>(std::toupper(static_cast<unsigned char>(*at)));
+  qm_uppercase(trimmed);
   return trimmed;
 }
 

@@ -7,6 +7,7 @@
 #include "qm_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -144,23 +145,15 @@ int lowascii(char* buffer) {
 
 void qm_lowercase(char* buffer) {
   if (buffer == nullptr) return;
-  for (char* p = buffer; *p != '\0'; ++p) {
-    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  }
+  const std::string lower = qm_GermanLowercase(buffer);
+  assert(lower.size() <= std::strlen(buffer));  // ẞ (three bytes) becomes ß (two)
+  std::memcpy(buffer, lower.c_str(), lower.size() + 1);
 }
 
-// The German upper case in place; ß stays, as the buffer cannot grow.
 void qm_uppercase(char* buffer) {
   if (buffer == nullptr) return;
-  constexpr std::string_view kSharpS = "\xC3\x9F";
-  const std::string_view text(buffer);
-  std::string upper;
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t sharp = std::min(text.find(kSharpS, start), text.size());
-    upper += qm_GermanUppercase(text.substr(start, sharp - start));
-    if (sharp < text.size()) upper += kSharpS;
-    start = sharp + kSharpS.size();
-  }
+  const std::string upper = qm_GermanUppercase(buffer);
+  assert(upper.size() == std::strlen(buffer));
   std::memcpy(buffer, upper.data(), upper.size());
 }
 

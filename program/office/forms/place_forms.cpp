@@ -6,8 +6,11 @@
 
 #include "talvo_program.h"
 
+#include "qm_encodings.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
+#include "qm_grid.h"
 #include "qm_messages.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -17,10 +20,13 @@
 
 #include <Xm/TextF.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace office {
 
@@ -50,10 +56,88 @@ int eraseMailerGroups(Widget widget, ViewRecord* view, XtPointer) {
   return 0;
 }
 
+// A super-group's list names a group in mailerdtl.GRUPPE, 20 characters.
+constexpr std::size_t kGroupNameCharacters = 20;
+constexpr char kMailerTitle[] = "Obergruppe";
+constexpr char kNoSuchGroup[] = "Die Gruppe \"%s\" gibt es nicht.";
+constexpr char kChooseGroup[] =
+    "Wählen Sie eine vorhandene Gruppe aus der Liste der Gruppen (F4) oder legen Sie die "
+    "Gruppe zuerst an.";
+constexpr char kGroupTooLong[] =
+    "Der Gruppenname \"%s\" ist länger als %zu Zeichen und kann keiner Obergruppe "
+    "zugeordnet werden.";
+
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+// The groups of the current client, as the group table writes them.
+std::vector<std::string> clientGroups(Widget widget, ViewRecord* view) {
+  std::vector<std::string> groups;
+  const int table = dbnr("gruppe");
+  if (table <= 0 || view->tables[table] == nullptr) return groups;
+  constexpr char kStatement[] = "select `GRUPPE` from `gruppe`;";
+  MYSQL_RES* result = nullptr;
+  long rows = 0;
+  int fields = 0;
+  if (!qmSql_FindSet(widget, kStatement, mysql, &result, view->tables[table], 0, &rows, &fields, 1))
+    return groups;
+  qmSql_VisitResultColumn(
+      result, "GRUPPE",
+      [](const char* value, void* list) {
+        static_cast<std::vector<std::string>*>(list)->emplace_back(value);
+      },
+      &groups);
+  qmSql_FindSet(widget, kStatement, mysql, &result, view->tables[table], 0, &rows, &fields, 5);
+  return groups;
+}
+
+void refuseGroup(const char* heading, const std::string& text) {
+  qmVw_DispError(qm_toplevelWidget(), 0, qm_LangTrans(kMailerTitle), heading, text.c_str());
+}
+
+// The save check of the super-group: every group of the grid is written as
+// the client's group table has it, whole and in its own case (typed in any
+// case, ß or "SS"); a name that is no group of the client, or one too long
+// for the list, refuses the save with a message. Then the save question.
+int checkMailerGroups(Widget widget, ViewRecord* view, XtPointer) {
+  ViewField* grid = nullptr;
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
+    if (view->fields[i] != nullptr && view->fields[i]->wtyp == WTYP_TABLE) grid = view->fields[i];
+  if (grid != nullptr && grid->widget != nullptr) {
+    const std::vector<std::string> groups = clientGroups(widget, view);
+    for (int row = 0; row < qmTbl_GetNumRows(grid->widget); ++row) {
+      const std::string typed = qm_field::orEmpty(qmTbl_GetCellVfValue(grid, row, 0));
+      if (typed.empty()) continue;
+      const std::string wanted = qm_GermanUppercase(typed);
+      const auto group = std::find_if(groups.begin(), groups.end(), [&](const std::string& g) {
+        return qm_GermanUppercase(g) == wanted;
+      });
+      if (group == groups.end()) {
+        refuseGroup(_gtprintf(qm_LangTrans(kNoSuchGroup), typed.c_str()),
+                    qm_LangTrans(kChooseGroup));
+        return 0;
+      }
+      if (characterCount(*group) > kGroupNameCharacters) {
+        refuseGroup(qm_LangTrans("Speichern"),
+                    _gtprintf(qm_LangTrans(kGroupTooLong), group->c_str(), kGroupNameCharacters));
+        return 0;
+      }
+      if (*group != typed) qmTbl_SetCellVfValue(grid, row, 0, group->c_str());
+    }
+  }
+  return qmVw_AskToSave(widget) ? 1 : 0;
+}
+
 constexpr FormEvent kMailerEvents[] = {{EV_CHECK_DELETE, erase_view_cb},
-                                       {EV_AFTER_DELETE, eraseMailerGroups}};
+                                       {EV_AFTER_DELETE, eraseMailerGroups},
+                                       {EV_CHECK_INSERT, checkMailerGroups},
+                                       {EV_CHECK_UPDATE, checkMailerGroups}};
+// The group keeps its own case (it must name a row of the group table).
 constexpr GridColumnRow kMailerFormGroupColumns[] = {
-    {.title = "Gruppe", .column = "gruppe.GRUPPE", .type = "A", .width = 140, .upper = true,
+    {.title = "Gruppe", .column = "gruppe.GRUPPE", .type = "A", .width = 140,
      .lookup = "mailerdtl.GRUPPE", .lookupRoutine = gruppen_sl},
 };
 constexpr OfficeGrid kMailerGroupGrid{

@@ -7,6 +7,7 @@
 #include "office_bookkeeping.h"
 #include "office_values.h"
 
+#include "qm_encodings.h"
 #include "qm_format.h"
 #include "qm_numtext.h"
 #include "qm_report.h"
@@ -20,7 +21,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -260,20 +260,6 @@ const char* costCentreName(const std::string& number) {
   return found->second.c_str();
 }
 
-// tolower of every byte, taken once per run (the locale stays during it).
-char lowerCaseOf[256];
-void readLowerCase() {
-  for (int c = 0; c < 256; ++c) lowerCaseOf[c] = static_cast<char>(std::tolower(c));
-}
-
-// The text in lower case as b_lcase_str gives it, appended.
-void appendLowerCase(std::string& out, const char* text) {
-  const std::size_t start = out.size(), length = std::strlen(text);
-  out.resize(start + length);
-  for (std::size_t i = 0; i < length; ++i)
-    out[start + i] = lowerCaseOf[static_cast<unsigned char>(text[i])];
-}
-
 }  // namespace
 
 int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
@@ -419,9 +405,10 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   *std::to_chars(dateEnd, date + sizeof date - 1, month).ptr = '\0';
   thread_local std::string text;
   text.clear();
-  appendLowerCase(text, postedValue(view, StatementColumn::text1));
+  // The posting text in lower case, as b_lcase_str gives it.
+  text += qm_GermanLowercase(postedValue(view, StatementColumn::text1));
   text += ' ';
-  appendLowerCase(text, postedValue(view, StatementColumn::text2));
+  text += qm_GermanLowercase(postedValue(view, StatementColumn::text2));
   const char* counter = postedValue(view, StatementColumn::gegen);
   const char* debitText = postedValue(view, StatementColumn::soll);
   const char* creditText = postedValue(view, StatementColumn::haben);
@@ -709,7 +696,6 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   state = StatementState{};
   statementColumns = StatementColumns{};
   statementTranslations.clear();
-  readLowerCase();
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
   const std::string statement = statementOf(s);

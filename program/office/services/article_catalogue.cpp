@@ -395,6 +395,8 @@ int artikel_import_mdi(Widget widget, ViewRecord*) {
   qm_LogInformationSystem(widget, "", 1, 0);
   char directory[1280] = "";
   char name[1280] = "";
+  // Asked again while the chosen file cannot be opened; the chooser goes
+  // with the import of the catalogue, like the other choosers.
   while (qm_SelectFile(widget, kChooserCatalogue, 0, directory, name) != 0) {
     const std::string path = std::string(directory) + "/" + name;
     std::FILE* file = openinput(path.c_str(), 4096);
@@ -404,6 +406,7 @@ int artikel_import_mdi(Widget widget, ViewRecord*) {
     }
     importMdiFile(widget, view, file, name);
     vdisk_fclose(file);
+    break;
   }
   qm_LogInformationSystem(widget, "", 5, 0);
   qm_FreeCBMemory(&view);

@@ -9,6 +9,10 @@
 #include "qm_identity.h"
 #include "qm_text.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,83 @@ TEST_F(ReportLetterhead, TheDateLineStandsGreyBesideTheTitle) {
   EXPECT_NE(before.find(greyLine), std::string::npos) << before;
   EXPECT_NE(out.substr(date).find("0.000 0.000 0.000 K\n"), std::string::npos);
   EXPECT_FLOAT_EQ(view_->report.line, 3.0f);
+}
+
+// The width in points of the text in 10-point Helvetica, as Ghostscript
+// measures it; -1 when it cannot.
+double ghostscriptWidth(const std::string& text) {
+  const std::string program =
+      "/Helvetica findfont 10 scalefont setfont (" + text + ") stringwidth pop = quit";
+  const talvo_test::ChildResult gs = talvo_test::runInChild(
+      [&] {
+        execlp("gs", "gs", "-q", "-dNODISPLAY", "-dSAFER", "-dBATCH", "-c", program.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      120);
+  if (!gs.exited || gs.status != 0) return -1;
+  return std::atof(gs.out.c_str());
+}
+
+// A title is printed whole: it keeps its 40 columns beside the date line
+// while it fits them, else it may reach the page number and the date line
+// goes under it. The clip of the title holds its whole width, and the date
+// line never stands on the title.
+TEST_F(ReportLetterhead, ATitleIsPrintedWholeAndTheDateLineNeverCoversIt) {
+  setClient("JOBINFO='J', KOPFDRUCKEN='N'");
+  const struct {
+    const char* title;
+    bool dateBeside;
+  } kCases[] = {
+      {"Adressliste", true},
+      {"Kontoauszug", true},
+      {"Adressenliste sortiert nach Namen.", false},
+      {"Adressenliste sortiert nach Kontennummer. (Umsatz vorhanden)", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.title);
+    const double width = ghostscriptWidth(c.title);
+    ASSERT_GT(width, 0) << "Ghostscript measured nothing";
+    qm_field::fillTerminated(view_->report.title, c.title);
+    view_->report.line = 0;
+    const std::size_t mark = written().size();
+    qmRp_PageHeader(nullptr, view_, 1, 1, 0);
+    const std::string out = written().substr(mark);
+    // "x1 1000 x2 0 DOCLIPBOX" and then "(title) x y SH".
+    std::string escaped;
+    for (const char ch : std::string(c.title)) {
+      if (ch == '(' || ch == ')') escaped += '\\';
+      escaped += ch;
+    }
+    const std::string shownTitle = shown(escaped, 0, 1, "SH");
+    const std::size_t title = out.find(shownTitle);
+    ASSERT_NE(title, std::string::npos) << out;
+    const std::size_t clip = out.rfind("DOCLIPBOX", title);
+    ASSERT_NE(clip, std::string::npos) << out;
+    int left = 0, right = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.rfind('\n', clip) + 1, "%d 1000 %d 0", &left, &right),
+              2);
+    EXPECT_EQ(left, columnX(0));
+    EXPECT_GE(right - left, width) << "the title is cut";
+    EXPECT_LT(right, columnX(179) - 20) << "the title reaches into the page number";
+    const std::size_t date = out.find("(" + std::string(qm_GetDate()) + " ", title);
+    ASSERT_NE(date, std::string::npos) << out;
+    int dateX = 0, dateY = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find(") ", out.find("), ", date)) + 2, "%d %d", &dateX,
+                          &dateY),
+              2);
+    if (c.dateBeside) {
+      EXPECT_EQ(dateY, lineY(1));
+      EXPECT_EQ(right, columnX(40)) << "a title that fits keeps its 40 columns";
+      EXPECT_FLOAT_EQ(view_->report.line, 3.0f);
+    } else {
+      EXPECT_EQ(dateY, lineY(2)) << "the date line goes under the title";
+      EXPECT_FLOAT_EQ(view_->report.line, 4.0f);
+    }
+    EXPECT_TRUE(dateY != lineY(1) || dateX >= left + width) << "the date line covers the title";
+    EXPECT_NE(out.find(shown("-1-", 179, 1, "RS")), std::string::npos)
+        << "the page number stays on the title's line";
+  }
 }
 
 // The level-1 slots of a report: letterhead with the header picture, title

@@ -121,6 +121,8 @@ TEST_F(ReportLimits, OnlyOkConfirmsAndTypedTextIsStoredInUpperCase) {
   Case cases[] = {
       {"OK", user("meier", nullptr, Act::kOk), true, "MEIER", "z"},
       {"OK with both", user("b", "mueller", Act::kOk), true, "B", "MUELLER"},
+      {"the German upper case", user("gro\xC3\x9F" "e stra\xC3\x9F" "e", "m\xC3\xBCller", Act::kOk),
+       true, "GROSSE STRASSE", "M\xC3\x9CLLER"},
       {"cancel", user("meier", nullptr, Act::kCancel), false, "MEIER", "z"},
       {"closing the window", user(nullptr, nullptr, Act::kClose), false, "A", "z"},
   };

@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace office_test {
 
@@ -46,6 +48,36 @@ inline FilePrinter installFilePrinter() {
 // The text pieces of a spool, "(text)", counted.
 inline int pieces(const std::string& spool, const std::string& text) {
   return talvo_test::occurrences(spool, "(" + text + ")");
+}
+
+// The text pieces of the spool's PostScript lines, "(text) x y ..." in
+// the order they were printed; a piece placed off the page (below its
+// foot or above its top) is marked "<off the page>".
+inline std::vector<std::string> printedPieces(const std::string& spool) {
+  std::vector<std::string> texts;
+  std::istringstream in(spool);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] != '(') continue;
+    const std::size_t end = line.rfind(") ");
+    if (end == std::string::npos) continue;
+    int x = 0, y = 0;
+    const bool placed = std::sscanf(line.c_str() + end + 2, "%d %d", &x, &y) == 2;
+    texts.push_back(placed && (y <= 0 || y >= 842) ? "<off the page>" : line.substr(1, end - 1));
+  }
+  return texts;
+}
+
+// The printed pieces of an account statement, account by account: from
+// each account line ("Konto", a five-digit number) to the next one.
+inline std::vector<std::vector<std::string>> piecesByAccount(const std::string& spool) {
+  const std::vector<std::string> printed = printedPieces(spool);
+  std::vector<std::vector<std::string>> accounts;
+  for (std::size_t at = 0; at < printed.size(); ++at) {
+    if (printed[at] == "Konto" && at + 1 < printed.size() && printed[at + 1].size() == 5)
+      accounts.emplace_back();
+    if (!accounts.empty()) accounts.back().push_back(printed[at]);
+  }
+  return accounts;
 }
 
 }  // namespace office_test

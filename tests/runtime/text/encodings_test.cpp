@@ -3,6 +3,7 @@
 // carry (replaced visibly, noted once), ill-formed UTF-8, the guess of a
 // file's encoding, and the German upper case.
 #include "qm_encodings.h"
+#include "qm_strings.h"
 #include "qm_text.h"
 #include "german_strings.h"
 #include "talvo_test.h"
@@ -177,34 +178,44 @@ TEST(Encodings, AFileIsTakenInTheEncodingItsBytesShow) {
   EXPECT_FALSE(qm_EncodingByName("ANSI_932", &named));
 }
 
-TEST(Encodings, GermanUppercaseKeepsEveryLetterAndWritesSharpSAsTwo) {
-  struct Case {
-    std::string input;
-    std::string expected;
-  } cases[] = {
-      {kGermanStrings[0], "M\xC3\x9CLLER"},
-      {kGermanStrings[1], "STRASSE"},
-      {kGermanStrings[2], "\xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C SS"},
-      {kGermanStrings[3], "\xC3\x84RZTIN"},
-      {kGermanStrings[4], "\xE2\x80\x9EZITAT\xE2\x80\x9C \xE2\x80\xBA \xE2\x80\x93 \xE2\x80\xA6"},
-      {kGermanStrings[5], "C\xC3\x94TE D'IVOIRE"},
-      {kGermanStrings[6], kGermanStrings[6]},
-      {"Bank M\xC3\xBCnchen", "BANK M\xC3\x9CNCHEN"},
-      {"\xC3\xA9t\xC3\xA9 \xC3\xB7 \xC3\xBF \xC5\x93", "\xC3\x89T\xC3\x89 \xC3\xB7 \xC5\xB8 \xC5\x92"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(qm_GermanUppercase(c.input), c.expected);
-  }
-  // In place the same, only ß stays, as the buffer cannot grow.
-  for (const auto& [input, expected] :
-       {std::pair<std::string, std::string>{kGermanStrings[0], "M\xC3\x9CLLER"},
-        {kGermanStrings[1], "STRA\xC3\x9F" "E"},
-        {kGermanStrings[2], "\xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C \xC3\x9F"},
-        {kGermanStrings[5], "C\xC3\x94TE D'IVOIRE"}}) {
-    std::string buffer = input;
+// Every upper-case function of the runtime writes the one German rule, so
+// a term upper-cased by one is found by another.
+TEST(Encodings, EveryUpperCaseFunctionWritesTheGermanCapitals) {
+  for (const talvo_test::GermanCapitals& row : talvo_test::germanCapitals()) {
+    SCOPED_TRACE(row.typed);
+    EXPECT_EQ(qm_GermanUppercase(row.typed), row.upper);
+    std::string buffer = row.typed;
     qm_uppercase(buffer.data());
-    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(buffer, row.upper) << "qm_uppercase";
+    EXPECT_EQ(b_ucase_str(row.typed.c_str()), row.upper) << "b_ucase_str";
+    EXPECT_EQ(qm_TrimUcase((" " + row.typed + " ").c_str()), row.upper) << "qm_TrimUcase";
+  }
+}
+
+// The lower case is the counterpart: capitals of ASCII and Latin-1 (with
+// Œ Š Ž Ÿ and ẞ) to their small letters, the rest as it is.
+TEST(Encodings, EveryLowerCaseFunctionWritesTheGermanSmallLetters) {
+  const struct {
+    const char* text;
+    const char* lower;
+  } kCases[] = {
+      {"M\xC3\x9CNCHEN", "m\xC3\xBCnchen"},                                 // MÜNCHEN
+      {"Zahlung \xC3\x9C" "BERWEISUNG", "zahlung \xC3\xBC" "berweisung"},  // ÜBERWEISUNG
+      {"\xC3\x84\xC3\x96\xC3\x9C \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F",
+       "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F"},  // ÄÖÜ äöü ß
+      {"STRASSE \xE1\xBA\x9E", "strasse \xC3\x9F"},                        // ẞ to ß
+      {"C\xC3\x94TE \xC3\x89T\xC3\x89 \xC3\x97 \xC5\xB8 \xC5\x92 \xC5\xA0 \xC5\xBD",
+       "c\xC3\xB4te \xC3\xA9t\xC3\xA9 \xC3\x97 \xC3\xBF \xC5\x93 \xC5\xA1 \xC5\xBE"},
+      {"\xE2\x80\x9EZITAT\xE2\x80\x9C \xE2\x80\xBA \xE2\x82\xAC 1.234,56",
+       "\xE2\x80\x9Ezitat\xE2\x80\x9C \xE2\x80\xBA \xE2\x82\xAC 1.234,56"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(qm_GermanLowercase(c.text), c.lower);
+    EXPECT_EQ(b_lcase_str(c.text), std::string(c.lower)) << "b_lcase_str";
+    std::string buffer = c.text;
+    qm_lowercase(buffer.data());
+    EXPECT_EQ(buffer.c_str(), std::string(c.lower)) << "qm_lowercase";
   }
 }
 

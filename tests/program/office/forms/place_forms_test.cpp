@@ -10,6 +10,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,54 @@ TEST_F(MailerForm, TheGridHoldsTheShownGroupsAndDropsAnEmptyRowOnSave) {
   view_->changed = 1;
   EXPECT_EQ(save(view_, {-1}), "");
   EXPECT_EQ(stored(), (std::vector<std::string>{"1|5|A,B", "1|6|C,D", "1|7|A,B", "2|5|A"}));
+  EXPECT_EQ(one("select count(*) from mailerdtl where Mandant_Id=2 and NR=6"), "1");
+}
+
+// A group typed into the grid is stored as the client's group table
+// writes it, whole, in its own case; a name that is no group of the
+// client, or one longer than the list's 20 characters, is refused with a
+// message and nothing is written.
+TEST_F(MailerForm, AGroupIsStoredAsTheGroupTableWritesItOrRefused) {
+  exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'Bauherren Süd'), "
+       "(1, 'Bauträger Süd-Ost 20'), (1, 'Straße Nord'), "
+       "(1, 'Architekturbüro Nord-West Mitte'), (2, 'Nur Zwei')");
+  const struct {
+    const char* what;
+    const char* typed;
+    const char* stored;  // the groups of super-group 6 afterwards
+    const char* message;  // "" when the save goes through
+  } kCases[] = {
+      {"its own spelling", "Bauherren Süd", "Bauherren Süd", ""},
+      {"in capitals", "BAUHERREN SÜD", "Bauherren Süd", ""},
+      {"20 characters in small letters", "bauträger süd-ost 20", "Bauträger Süd-Ost 20", ""},
+      {"SS for ß", "STRASSE NORD", "Straße Nord", ""},
+      {"no group", "Niemand", "A",
+       "Obergruppe|Die Gruppe \"Niemand\" gibt es nicht.|Wählen Sie eine vorhandene Gruppe aus "
+       "der Liste der Gruppen (F4) oder legen Sie die Gruppe zuerst an."},
+      {"another client's group", "Nur Zwei", "A",
+       "Obergruppe|Die Gruppe \"Nur Zwei\" gibt es nicht.|Wählen Sie eine vorhandene Gruppe aus "
+       "der Liste der Gruppen (F4) oder legen Sie die Gruppe zuerst an."},
+      {"longer than the list holds", "architekturbüro nord-west mitte", "A",
+       "Obergruppe|Speichern|Der Gruppenname \"Architekturbüro Nord-West Mitte\" ist länger "
+       "als 20 Zeichen und kann keiner Obergruppe zugeordnet werden."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    exec("delete from mailerdtl where Mandant_Id=1 and NR=6");
+    exec("insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 6, 'A')");
+    show(view_, "mailerhdr", "Mandant_Id=1 and NR=6");
+    ASSERT_EQ(qmTbl_GetNumRows(grid()), 1);
+    qmTbl_SetCellValue(grid(), 0, 0, c.typed);
+    view_->changed = 1;
+    const int windows = messages();
+    EXPECT_EQ(save(view_, {-1}), "") << "the question or the message took the answer";
+    // The window breaks long lines: compared as one line.
+    std::string message = messageSince(windows);
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(one("select group_concat(GRUPPE) from mailerdtl where Mandant_Id=1 and NR=6"),
+              c.stored);
+  }
   EXPECT_EQ(one("select count(*) from mailerdtl where Mandant_Id=2 and NR=6"), "1");
 }
 

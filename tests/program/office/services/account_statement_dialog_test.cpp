@@ -23,6 +23,7 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,59 @@ TEST_F(StatementDialog, OkPrintsTheSelectionIntoTheChosenFile) {
   const std::string spool = talvo_test::readFile(target);
   EXPECT_NE(spool.find("(januar )"), std::string::npos);
   EXPECT_EQ(spool.find("(mai )"), std::string::npos) << "2003 lies before the chosen years";
+}
+
+// The range of three accounts chosen in the dialog and printed with its
+// OK: the last account closes like the others.
+TEST_F(StatementDialog, EveryAccountOfTheChosenRangeClosesWithItsTotals) {
+  const office_test::FilePrinter printer = office_test::installFilePrinter();
+  insertRows("waehrung", "Mandant_Id, WAEHRUNG, SYMBOL", {"1, 'EUR', 'EUR'"});
+  for (const char* row : {"1, 10001, '2006-06-02', 'Rechnung', 1440.5, 0",
+                          "1, 10001, '2006-07-03', 'Zahlung', 0, 1000",
+                          "1, 10002, '2006-05-02', 'Rechnung', 100, 0",
+                          "1, 10002, '2006-06-02', 'Zahlung', 0, 30",
+                          "1, 10003, '2006-06-05', 'Rechnung', 300, 0",
+                          "1, 10003, '2006-07-01', 'Rechnung', 250, 0",
+                          "1, 10003, '2006-07-09', 'Zahlung', 0, 50"})
+    exec(std::string("insert into kontobew (Mandant_Id, KONTO, BELDAT, TEXT1, UMSATZ_SOLL, "
+                     "UMSATZ_HABEN, STATUS, ERFNR, GEGEN, JAHRGANG, ERFDAT, UST_NR, BELEG) "
+                     "values (") +
+         row + ", '0', 1, 1800, '2006', '2006-01-01', 0, 'B')");
+
+  Print_KontoAuszug(shell_, nullptr);
+  ViewRecord* view = dialog();
+  ASSERT_NE(view, nullptr) << "no dialog titled Kontoauszug";
+  ASSERT_TRUE(shown(view->shell));
+  qmVw_PutValue2FieldID(view, "JAHR_VON_ID", "2006");
+  for (const auto& [label, account] : {std::pair{"Von Konto", "10001"}, {"Bis Konto", "10003"}}) {
+    ViewField* field = fieldLabelled(view, label);
+    ASSERT_NE(field, nullptr) << label;
+    qmVw_PutValue2Field(field->widget, field, account);
+  }
+  view->report.outputMode = 3;
+  const std::string target = printer.folder + "/bereich.ps";
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(target.c_str());
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(view->buttons[0].widget, XmNactivateCallback, &call);
+  ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return fs::exists(target); }, 10000))
+      << "waited for the copy of the statement";
+
+  const auto accounts = office_test::piecesByAccount(talvo_test::readFile(target));
+  const char* kClosings[][2] = {{"10001", "440,50"}, {"10002", "70,00"}, {"10003", "500,00"}};
+  ASSERT_EQ(accounts.size(), std::size(kClosings));
+  for (std::size_t a = 0; a < accounts.size(); ++a) {
+    SCOPED_TRACE(kClosings[a][0]);
+    const std::vector<std::string>& pieces = accounts[a];
+    EXPECT_EQ(pieces[1], kClosings[a][0]);
+    EXPECT_NE(std::find(pieces.begin(), pieces.end(), "Belege"), pieces.end());
+    EXPECT_NE(std::find(pieces.begin(), pieces.end(), "Gesamtumsatz"), pieces.end());
+    const auto closing = std::find(pieces.begin(), pieces.end(), "Endsaldo");
+    ASSERT_NE(closing, pieces.end()) << "no closing balance";
+    ASSERT_LT(closing + 2, pieces.end());
+    EXPECT_EQ(closing[2], kClosings[a][1]);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "office_test.h"
 
 #include "account_statement.h"
+#include "german_strings.h"
 #include "office_bookkeeping.h"
 
 #include "talvo_test.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +220,89 @@ TEST_F(AccountStatement, CostCentresWithoutBoundsTakeTheLowestAndHighestAndSplit
       << "each cost centre starts a page";
   // "Vier" comes before "Fuenf" although both are on one account.
   EXPECT_LT(spool.find("(vier zeile)"), spool.find("(fuenf zeile)"));
+}
+
+// Every account of a range closes with its voucher count, its turnover and
+// its closing balance, the last one too, whether accounts share pages or
+// each ends its own.
+TEST_F(AccountStatement, EveryAccountOfARangeClosesWithItsTotals) {
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+      "(1, 'MÜLLER', 1, 10001, 'Müller'), (1, 'WEISS', 1, 10002, 'Weiß'), "
+      "(1, 'BAU', 1, 10003, 'Bau Süd'), (1, 'BANK', 9, 1800, 'Bank')");
+  // Account, postings and months; the closing balance of each account.
+  const struct {
+    const char* account;
+    int postings;
+    const char* closing;
+  } kAccounts[] = {{"10001", 3, "440,50"}, {"10002", 2, "70,00"}, {"10003", 4, "500,00"}};
+  posting(1, 10001, "2006-06-02", 1440.50, 0, "R1", "Rechnung");
+  posting(1, 10001, "2006-07-03", 0, 600, "Z1", "Zahlung");
+  posting(1, 10001, "2006-07-04", 0, 400, "Z2", "Zahlung");
+  posting(1, 10002, "2006-05-02", 100, 0, "R2", "Rechnung");
+  posting(1, 10002, "2006-06-02", 0, 30, "Z3", "Zahlung");
+  posting(1, 10003, "2006-06-05", 200, 0, "R3", "Rechnung");
+  posting(1, 10003, "2006-06-06", 100, 0, "R4", "Rechnung");
+  posting(1, 10003, "2006-07-01", 250, 0, "R5", "Rechnung");
+  posting(1, 10003, "2006-07-09", 0, 50, "Z4", "Zahlung");
+  const struct {
+    const char* what;
+    unsigned char compressed;
+    const char* yearFrom;  // a second year starts the account over in each year
+  } kRuns[] = {{"accounts share pages", 1, "2006"},
+               {"every account ends its page", 0, "2006"},
+               {"over two years", 1, "2005"}};
+  for (const auto& r : kRuns) {
+    SCOPED_TRACE(r.what);
+    select(r.yearFrom, "2006", "1", "12", "10001", "10003");
+    statementSelection(view_)->compressed = r.compressed;
+    const std::string spool = run();
+    ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+    const std::vector<std::vector<std::string>> accounts = office_test::piecesByAccount(spool);
+    ASSERT_EQ(accounts.size(), std::size(kAccounts));
+    for (std::size_t a = 0; a < accounts.size(); ++a) {
+      const auto& pieces = accounts[a];
+      const auto& wanted = kAccounts[a];
+      SCOPED_TRACE(wanted.account);
+      EXPECT_EQ(pieces[1], wanted.account);
+      const auto belege = std::find(pieces.begin(), pieces.end(), "Belege");
+      ASSERT_NE(belege, pieces.end()) << "no voucher count";
+      ASSERT_LT(belege + 1, pieces.end());
+      EXPECT_EQ(belege[1], std::to_string(wanted.postings));
+      EXPECT_NE(std::find(belege, pieces.end(), "Gesamtumsatz"), pieces.end())
+          << "no turnover";
+      const auto closing = std::find(belege, pieces.end(), "Endsaldo");
+      ASSERT_NE(closing, pieces.end()) << "no closing balance";
+      ASSERT_LT(closing + 2, pieces.end());
+      EXPECT_EQ(closing[1], "S");
+      EXPECT_EQ(closing[2], wanted.closing);
+    }
+  }
+}
+
+// Posting texts print in lower case by the German rule: capital umlauts
+// and accents become small letters, every other character stays.
+TEST_F(AccountStatement, PostingTextsPrintInGermanLowerCase) {
+  const struct {
+    const char* text;
+    const char* printed;
+  } kCases[] = {
+      {"MÜNCHEN", "münchen zeile"},
+      {"Zahlung ÜBERWEISUNG", "zahlung überweisung zeile"},
+      {"ÄRZTIN ÖLWECHSEL", "ärztin ölwechsel zeile"},
+      {"STRASSE Maß", "strasse maß zeile"},
+      {"CÔTE-D-IVOIRE É", "côte-d-ivoire é zeile"},
+      {"BÜRO-Nr. 5 ÉTÉ", "büro-nr. 5 été zeile"},
+  };
+  for (std::size_t c = 0; c < std::size(kCases); ++c)
+    posting(1, 1200, ("2004-03-" + std::to_string(10 + c)).c_str(), 1, 0,
+            ("B" + std::to_string(c)).c_str(), kCases[c].text);
+  select("2004", "2004", "1", "12", "1200", "1200");
+  const std::string spool = run();
+  ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+  // The spool holds its texts in the fonts' encoding.
+  for (const auto& c : kCases)
+    EXPECT_EQ(pieces(spool, talvo_test::encodedAs(c.printed, "ISO-8859-15")), 1) << c.text;
 }
 
 // Statements sent while the observer counts them.

@@ -130,13 +130,16 @@ class ArticleCatalogue : public office_test::OfficeTest {
     talvo_test::writeFile(path, text);
     return path;
   }
-  // The run with the files chosen one after another.
+  // The run with the files chosen one after another: the run asks again
+  // while a file cannot be opened and ends with the first it imports,
+  // every answer taken.
   static void import(const Strings& paths) {
     for (const std::string& path : paths) {
       qm_QueueAnswer(-1);
       qm_QueueTextAnswer(path.c_str());
     }
     EXPECT_EQ(artikel_import_mdi(nullptr, nullptr), 1);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "the run did not end with the last file";
   }
   static int lineOf(const Strings& lines, const std::string& line) {
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -198,7 +201,8 @@ TEST_F(ArticleCatalogue, EachFileStartsAfreshAndARepeatedImportKeepsHandChanges)
   for (int i = 0; i < 70; ++i) broken.push_back(std::string(1000, 'y'));
   const std::string second = file("katalog2.mdi", broken);
   markTrace();
-  import({talvo_test::workPath("fehlt.mdi"), second, first});
+  import({talvo_test::workPath("fehlt.mdi"), second});
+  import({first});
   EXPECT_EQ(counts(), before);
   EXPECT_EQ(read("select count(*) from makro where NR = 'E1' and NAME = 'Gruppe'"), Strings{"1"});
   EXPECT_EQ(read("select count(*) from artikel where ARTIKELNUMMER = 'M999999999'"), Strings{"0"});
