@@ -48,6 +48,8 @@ struct ChooserRun {
   int showings = 0;
   std::vector<std::string> statesDuringImport;
   bool timedOut = false;
+  XtAppContext context = nullptr;
+  XtIntervalId poll = 0;
 };
 ChooserRun* run = nullptr;
 
@@ -76,6 +78,16 @@ Boolean actWhenShown(XtPointer) {
   answer(view->fileSelectionBox, run->showings == 1 ? run->catalogue : "",
          run->showings == 1 ? XmDIALOG_OK_BUTTON : XmDIALOG_CANCEL_BUTTON);
   return False;
+}
+
+// The user looks again every 10 ms. The next look is set before this one
+// acts, so that a loop the answer opens is looked at too.
+void lookAgain(XtPointer, XtIntervalId*) {
+  run->poll = XtAppAddTimeOut(run->context, 10, lookAgain, nullptr);
+  if (actWhenShown(nullptr)) {
+    XtRemoveTimeOut(run->poll);
+    run->poll = 0;
+  }
 }
 
 // Every statement of the import: where the chooser is meanwhile.
@@ -122,11 +134,14 @@ TEST_F(ArticleCatalogueChooser, TheChooserGoesWhenTheCatalogueIsChosenAndNoneSta
               std::chrono::milliseconds(talvo_test::scaledMilliseconds(60000));
   run = &state;
   qm_ClearAnswers();
-  XtAppAddWorkProc(XtWidgetToApplicationContext(shell_), actWhenShown, nullptr);
+  state.context = XtWidgetToApplicationContext(shell_);
+  state.poll = XtAppAddTimeOut(state.context, 10, lookAgain, nullptr);
   qmSql_SetStatementObserver(noteChooser);
 
   EXPECT_EQ(artikel_import_mdi(shell_, nullptr), 1);
   qmSql_SetStatementObserver(nullptr);
+  if (state.poll != 0) XtRemoveTimeOut(state.poll);
+  state.poll = 0;
   ASSERT_FALSE(state.timedOut) << "the chooser \"MDI Auswahl\" was not shown within a minute";
   EXPECT_EQ(one("select count(*) from artikel where Mandant_Id=1"), "1") << "nothing imported";
   ASSERT_FALSE(state.statesDuringImport.empty()) << "the import sent no statement";
