@@ -357,6 +357,8 @@ class OfficeRoad : public ::testing::Test {
   Window openThroughStammdaten(const std::vector<std::size_t>& path, const std::string& title) {
     std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
     const std::vector<Place> titles = menuTitles();
+    EXPECT_GE(titles.size(), 2u) << "the menu bar shows no \"Stammdaten\"";
+    if (titles.size() < 2) return 0;
     const Place stammdaten = titles[titles.size() - 2];
     click(stammdaten);
     Window pane = postedPane(before, stammdaten);
@@ -736,6 +738,9 @@ TEST_F(OfficeRoad, TheOfficeFormsOpenFromTheMenuBarOrAZoomView) {
       markersSeen += markers.size();
       for (std::size_t m = 0; m < markers.size() && !missing().empty(); ++m) {
         if (!tried.emplace(markers[m].x, markers[m].y).second) continue;
+        ASSERT_TRUE(program_->running())
+            << "the program ended before field " << m << " on page " << page << " of \"" << title
+            << "\"\n" << program_->outputTail() << traceLog();
         giveKeyboardTo(form);
         clickAt(markers[m].x + 8, markers[m].middleY());
         keys("F9");
@@ -760,6 +765,8 @@ TEST_F(OfficeRoad, TheOfficeFormsOpenFromTheMenuBarOrAZoomView) {
   };
   for (const MenuWay& way : kMenuWays) {
     SCOPED_TRACE(way.title);
+    ASSERT_TRUE(program_->running()) << "the program ended before \"" << way.title << "\"\n"
+                                     << program_->outputTail() << traceLog();
     Window form = 0;
     if (way.path.empty()) {
       giveKeyboardTo(main_);
