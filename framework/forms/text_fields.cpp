@@ -1,6 +1,7 @@
 // Text fields: qmVw_CreateTextfield builds the entry of the open field of a
 // view with its label or selection and clear buttons, the ".." value list,
-// the unit sign of amounts and percentages, the zoom marker, the tool tip
+// the unit sign of amounts and percentages, the zoom marker (a click notes
+// a field without input for the zoom view), the tool tip
 // and the initial value of a bound variable, and installs the callbacks of
 // text_field_checks.cpp.
 #include "qm_colour_functions.h"
@@ -10,6 +11,7 @@
 #include "qm_fonts.h"
 #include "qm_grid.h"
 #include "qm_frame.h"
+#include "qm_navigation.h"
 #include "qm_numtext.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
@@ -360,13 +362,19 @@ void buildUnitSign(ViewField* field, Widget parent, char unitType, int entryRigh
   LastWidget = field->unitLabel;
 }
 
-// The green marker left of an editable entry with a zoom view.
+// The green marker left of an entry with a zoom view.
 void buildZoomMarker(ViewField* field, Widget parent, Widget entry, int x, int y) {
   const Pixel green = static_cast<Pixel>(fn_getcolor("green"));
   const Dimension height = std::max<Dimension>(1, heightOf(entry));
   field->zoomMarker = XtVaCreateWidget("disparea", xmFormWidgetClass, parent, XmNwidth, 2,
                                        XmNheight, height, XmNx, std::max(0, x - 2), XmNy, y,
                                        XmNbackground, green, XmNforeground, green, nullptr);
+}
+
+// A field that takes no input takes no focus: a click on it notes it for the zoom
+// view ("Einblenden", F9) as the focus notes an editable one.
+void noteClickedField(Widget widget, XtPointer client, XEvent*, Boolean*) {
+  _NotiereZoomParameter(widget, static_cast<ViewRecord*>(client), nullptr);
 }
 
 // The checks of text_field_checks.cpp on an editable entry.
@@ -484,8 +492,10 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
 
   const char unitType = field->typeLetters[1] == '\0' ? field->typeLetters[0] : '\0';
   buildUnitSign(field, parent, unitType, entryRight, y);
-  if (field->zoomViewRoutine != nullptr && editable != 0)
+  if (field->zoomViewRoutine != nullptr) {
     buildZoomMarker(field, parent, entry, x, y);
+    if (!acceptsInput) XtAddEventHandler(entry, ButtonPressMask, False, noteClickedField, view);
+  }
   if (field->linkText != nullptr && field->linkTextOwned == 0) {
     field->linkText = strdup(field->linkText);
     field->linkTextOwned = 1;

@@ -1244,7 +1244,10 @@ void placeEditor(Widget matrix, XbaeMatrixPart& part, int row, int column) {
   const EditorBox box = editorBox(matrix, part, row, column);
   CorePart& core = editor->core;
   const auto x = static_cast<Position>(box.x), y = static_cast<Position>(box.y);
-  const auto width = static_cast<Dimension>(box.width), height = static_cast<Dimension>(box.height);
+  // A window has at least one pixel each way: the editor over a cell of no
+  // width (a hidden column) or height stays one pixel there.
+  const auto width = static_cast<Dimension>(std::max(box.width, 1));
+  const auto height = static_cast<Dimension>(std::max(box.height, 1));
   const bool resized = core.width != width || core.height != height;
   core.x = x;
   core.y = y;

@@ -475,4 +475,44 @@ TEST_F(EditorMove, AMoveWithinAColumnOfAFocusedGridAsksTheServerNothing) {
   EXPECT_GT(editorMoveTreeQueries - before, 0) << "the focus checks were not counted";
 }
 
+int protocolErrors = 0;
+int countProtocolError(Display*, XErrorEvent*) {
+  ++protocolErrors;
+  return 0;
+}
+
+// A column of no width (a hidden one) takes the editor too: it stays one
+// pixel wide there (a window of no width is a protocol error, which ends
+// the program), and it keeps the focus and the cell's value.
+TEST_F(EditorMove, AMoveIntoAColumnOfNoWidthKeepsTheEditorAWindow) {
+  StepPlan plan;
+  Recorder recorder(&plan);
+  Widget matrix = twin("grid", nullptr, &recorder, [](Widget m) {
+    static short widths[] = {10, 0, 10};
+    XtVaSetValues(m, XmNcolumnWidths, widths, XmNcellShadowThickness, 0,
+                  XmNcellHighlightThickness, 0, XmNcellMarginWidth, 0, XmNtextShadowThickness, 0,
+                  nullptr);
+  });
+  talvo_test::settle(top_);
+  Widget editor = editorOf(matrix);
+  XbaeMatrixEditCell(matrix, 0, 0);
+  ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return XmGetFocusWidget(top_) == editor; }, 5000))
+      << "the editor of cell 0,0 did not get the focus";
+  Display* display = XtDisplay(matrix);
+  XSync(display, False);
+  protocolErrors = 0;
+  XErrorHandler previous = XSetErrorHandler(countProtocolError);
+  xbae_ext::editCell(matrix, 2, 1);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  EXPECT_EQ(protocolErrors, 0) << "placing the editor over the column of no width";
+  EXPECT_GE(editor->core.width, 1);
+  char* value = XmTextGetString(editor);
+  EXPECT_STREQ(value, "Zeile 2/1");
+  XtFree(value);
+  talvo_test::settle(top_);
+  EXPECT_EQ(XmGetFocusWidget(top_), editor);
+}
+
+
 }  // namespace editor_move_test

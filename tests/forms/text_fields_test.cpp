@@ -461,4 +461,39 @@ TEST_F(TextFieldsWithoutWindowManager, FindAndZoomUseTheFocusedField) {
   EXPECT_EQ(view_->zoom.active, 0);
 }
 
+// A field that only shows its value takes no focus: a click on it notes it
+// for "Einblenden" (F9), so the form its zoom view names opens from it.
+TEST_F(TextFieldsWithoutWindowManager, AClickNotesADisplayOnlyFieldForItsZoomView) {
+  ViewField* country = open();
+  country->zoomViewRoutine = noteZoom;
+  qmVw_CreateTextfield(view_, form_, 0, "Land", "A", "U", 10, 0, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+  qmVw_SetValueToTextfieldWidget(country->widget, "D", country);
+  ASSERT_NE(country->zoomMarker, nullptr) << "a field with a zoom view shows the marker";
+  zoomActiveSeen = 0;
+  ZoomView_CB(nullptr, view_, nullptr);
+  EXPECT_EQ(zoomActiveSeen, 0) << "nothing is noted before the click";
+
+  // A press of the first button on the entry's window.
+  Display* display = XtDisplay(top_);
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.display = display;
+  press.xbutton.window = XtWindow(country->widget);
+  press.xbutton.root = DefaultRootWindow(display);
+  press.xbutton.x = 4;
+  press.xbutton.y = 4;
+  press.xbutton.button = Button1;
+  press.xbutton.same_screen = True;
+  ASSERT_NE(XSendEvent(display, press.xbutton.window, False, ButtonPressMask, &press), 0);
+  XFlush(display);
+  ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return view_->zoom.viewRoutine != nullptr; },
+                                    10000))
+      << "waiting for the click to note the field";
+  EXPECT_EQ(view_->zoom.fieldWidget, country->widget);
+  ZoomView_CB(nullptr, view_, nullptr);
+  EXPECT_EQ(zoomActiveSeen, 1);
+}
+
 }  // namespace

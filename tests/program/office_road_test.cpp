@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -60,11 +61,42 @@ bool isTalvoTitle(const std::string& title) {
   return contains(title, "Talvo") || contains(title, "TALVO");
 }
 
+// A title as UTF-8: a title the window manager's name property holds in
+// ISO 8859-1 ("Behörde" as 42 65 68 F6 ...) is converted.
+std::string utf8Title(const std::string& title) {
+  std::string converted;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const auto c = static_cast<unsigned char>(title[i]);
+    if (c < 0x80) {
+      converted += title[i];
+      continue;
+    }
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    bool whole = length > 0 && i + length <= title.size();
+    for (std::size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(title[i + k]) & 0xC0) == 0x80;
+    if (whole) {
+      converted.append(title, i, length);
+      i += length - 1;
+    } else {
+      converted += static_cast<char>(0xC0 | (c >> 6));
+      converted += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return converted;
+}
+
 // A window's place on the screen.
 struct Place {
   int x = 0, y = 0, width = 0, height = 0;
   int middleX() const { return x + width / 2; }
   int middleY() const { return y + height / 2; }
+};
+
+// A top-level window and its title.
+struct ShownTop {
+  unsigned long window = 0;
+  std::string title;
 };
 
 Place placeOf(Display* display, Window window) {
@@ -173,6 +205,12 @@ class OfficeRoad : public ::testing::Test {
     unsetenv("LC_CTYPE");
     ASSERT_NO_FATAL_FAILURE(useGermanKeys());
     ASSERT_NO_FATAL_FAILURE(prepareUser());
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+  }
+
+  // The program started, its start hint closed, the event loop running and
+  // the main window as wide as the screen.
+  void startProgram() {
     // The program takes its shipped files from its own folder.
     for (const char* variable : {"QM_QUM", "QM_SHARE", "QM_USE"}) unsetenv(variable);
     program_ = std::make_unique<talvo_test::ProgramProcess>(
@@ -310,27 +348,44 @@ class OfficeRoad : public ::testing::Test {
   // "Gruppen" 1); the form titled `title` once it is shown and holds the
   // keyboard.
   Window openFromMenu(std::size_t entry, const std::string& title) {
+    return openThroughStammdaten({0, entry}, title);
+  }
+
+  // The entries of "Stammdaten" along `path` (each but the last a cascade,
+  // counted from 0 in its pane); the form titled `title` once it is shown
+  // and holds the keyboard.
+  Window openThroughStammdaten(const std::vector<std::size_t>& path, const std::string& title) {
     std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
     const std::vector<Place> titles = menuTitles();
+    EXPECT_GE(titles.size(), 2u) << "the menu bar shows no \"Stammdaten\"";
+    if (titles.size() < 2) return 0;
     const Place stammdaten = titles[titles.size() - 2];
     click(stammdaten);
-    const Window menu = postedPane(before, stammdaten);
-    EXPECT_NE(menu, 0u) << "no pane of \"Stammdaten\"; windows: "
+    Window pane = postedPane(before, stammdaten);
+    EXPECT_NE(pane, 0u) << "no pane of \"Stammdaten\"; windows: "
                         << talvo_test::mappedWindowTitles(display_);
-    if (menu == 0) return 0;
-    const std::vector<Place> entries = paneEntries(menu, 0);
-    EXPECT_FALSE(entries.empty()) << "\"Stammdaten\" shows no entries";
-    if (entries.empty()) return 0;
-    before = talvo_test::viewableTopLevels(display_);
-    click(entries[0]);
-    const Window cascade = postedPane(before, entries[0]);
-    EXPECT_NE(cascade, 0u) << "no pane of \"Adressen\"";
-    if (cascade == 0) return 0;
-    const std::vector<Place> addressEntries = paneEntries(cascade, entry);
-    EXPECT_GT(addressEntries.size(), entry) << "\"Adressen\" shows too few entries";
-    if (addressEntries.size() <= entry) return 0;
-    click(addressEntries[entry]);
-    const Window form = talvo_test::findTopLevel(display_, title, step());
+    if (pane == 0) return 0;
+    for (std::size_t step = 0; step < path.size(); ++step) {
+      const std::size_t entry = path[step];
+      const std::vector<Place> entries = paneEntries(pane, entry);
+      EXPECT_GT(entries.size(), entry) << "a pane on the way to \"" << title
+                                       << "\" shows too few entries";
+      if (entries.size() <= entry) return 0;
+      before = talvo_test::viewableTopLevels(display_);
+      click(entries[entry]);
+      if (step + 1 == path.size()) break;
+      pane = postedPane(before, entries[entry]);
+      EXPECT_NE(pane, 0u) << "no cascade on the way to \"" << title << "\"";
+      if (pane == 0) return 0;
+    }
+    return shownForm(title);
+  }
+
+  // The form titled `title` once it is shown and holds the keyboard; 0
+  // when it does not come within the step.
+  Window shownForm(const std::string& title) {
+    const Window form = talvo_test::findTopLevel(
+        display_, [&](const std::string& shown) { return utf8Title(shown) == title; }, step());
     EXPECT_NE(form, 0u) << "no form \"" << title
                         << "\"; windows: " << talvo_test::mappedWindowTitles(display_)
                         << traceLog();
@@ -341,6 +396,87 @@ class OfficeRoad : public ::testing::Test {
     })) << "the form is not shown";
     giveKeyboardTo(form);
     return form;
+  }
+
+  // Closes the window as a window manager's close button does and waits
+  // until it is gone.
+  bool closeWindow(Window window) {
+    talvo_test::sendDeleteWindow(display_, window);
+    return waitFor([&] { return talvo_test::viewableTopLevels(display_).count(window) == 0; });
+  }
+
+  // The titled window on top of the others.
+  ShownTop topWindow() {
+    std::vector<talvo_test::ShownWindow> shown = talvo_test::shownWindows(display_);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ShownTop top;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+      return top;
+    for (unsigned int i = 0; i < count; ++i) {  // bottom to top
+      const unsigned long client = talvo_test::clientWindowOf(display_, children[i]);
+      for (const talvo_test::ShownWindow& window : shown)
+        if (window.window == client) top = {window.window, utf8Title(window.title)};
+    }
+    if (children != nullptr) XFree(children);
+    return top;
+  }
+
+  // The green zoom markers of the window's shown fields (2 pixels wide,
+  // green with their light and dark green shadows), top to bottom, left to
+  // right.
+  std::vector<Place> zoomMarkers(Window window) {
+    std::vector<Place> markers;
+    for (const Leaf& leaf : leafWindowsOf(display_, window)) {
+      if (leaf.place.width > 3 || leaf.place.height < 6) continue;
+      XImage* image = XGetImage(display_, leaf.window, 0, 0, leaf.place.width,
+                                leaf.place.height, AllPlanes, ZPixmap);
+      if (image == nullptr) continue;
+      bool green = true;
+      for (int y = 0; y < leaf.place.height && green; ++y)
+        for (int x = 0; x < leaf.place.width && green; ++x) {
+          const unsigned long pixel = XGetPixel(image, x, y);
+          const long red = (pixel >> 16) & 0xFF, greenPart = (pixel >> 8) & 0xFF,
+                     blue = pixel & 0xFF;
+          green = greenPart >= red + 64 && greenPart >= blue + 64;
+        }
+      XDestroyImage(image);
+      if (green) markers.push_back(leaf.place);
+    }
+    return markers;
+  }
+
+  // The tabs of the window's outer notebook, left to right: push buttons
+  // in one row above the notebook's page area (their sibling with
+  // children of its own).
+  std::vector<Place> notebookTabs(Window window) {
+    std::vector<Window> queue{window};
+    while (!queue.empty()) {
+      const Window at = queue.front();
+      queue.erase(queue.begin());
+      const std::vector<Window> children = shownChildren(display_, at);
+      std::vector<Place> leaves;
+      int pageTop = -1;
+      for (const Window child : children) {
+        if (shownChildren(display_, child).empty())
+          leaves.push_back(placeOf(display_, child));
+        else
+          pageTop = std::max(pageTop, placeOf(display_, child).y);
+      }
+      std::vector<Place> tabs;
+      for (const Place& leaf : leaves)
+        if (pageTop >= 0 && leaf.y + leaf.height <= pageTop + 4 && !leaves.empty() &&
+            leaf.y == leaves.front().y && leaf.height == leaves.front().height)
+          tabs.push_back(leaf);
+      if (tabs.size() >= 2 && tabs.size() == leaves.size()) {
+        std::sort(tabs.begin(), tabs.end(),
+                  [](const Place& a, const Place& b) { return a.x < b.x; });
+        return tabs;
+      }
+      queue.insert(queue.end(), children.begin(), children.end());
+    }
+    return {};
   }
 
   // The umlauts and "ß" on keys of their own, as a German keyboard has them
@@ -529,6 +665,125 @@ TEST_F(OfficeRoad, AGroupInUseAndAnAddressWithPostingsAreNotDeleted) {
                     "(select count(*) from kontobew where KONTO=10500))"),
             kept)
       << "nothing was deleted";
+}
+
+// The forms of the office side, as the running program opens them from the
+// menu bar, or from the zoom view ("Einblenden", F9) of a field of a form
+// so opened: each field with a green marker on each page is tried, until
+// every form was shown.
+TEST_F(OfficeRoad, TheOfficeFormsOpenFromTheMenuBarOrAZoomView) {
+  struct MenuWay {
+    std::vector<std::size_t> path;  // in "Stammdaten"; empty: the key below
+    const char* key;
+    const char* title;
+  };
+  const MenuWay kMenuWays[] = {
+      {{0, 0}, "", "Adressen"},
+      {{0, 1}, "", "Gruppe"},
+      {{0, 2}, "", "Obergruppe/Zusammenfassung"},
+      {{0, 3}, "", "Zahlungsbedingungen"},
+      {{0, 4}, "", "Orte"},
+      {{0, 5}, "", "Bauvorhaben"},
+      {{0, 6}, "", "Bauort"},
+      {{0, 7}, "", "Behörde"},
+      {{0, 8, 0}, "", "Adressen löschen."},
+      {{1, 0}, "", "Bauabschnitt"},
+      {{1, 1}, "", "Lose"},
+      {{1, 2}, "", "Makro"},
+      {{1, 3}, "", "Titel"},
+      {{1, 4}, "", "Gewerke"},
+      {{1, 5}, "", "Lieferantengruppen"},
+      {{}, "ctrl+0", "Mandant"},  // "Datei" › "Mandanten bearbeiten."
+  };
+  // The forms only a zoom view of a form of the menu bar opens: the form,
+  // the title of its window.
+  const std::map<std::string, std::string> kZoomed = {
+      {"View_Anrede", "Anrede"},
+      {"View_Land", "Land"},
+      {"View_Bank", "Bank"},
+      {"View_Sachkonto", "Sachkonten"},
+  };
+  std::map<std::string, std::string> reached;  // title: the way
+  std::set<std::string> walked;
+  const auto missing = [&] {
+    std::string left;
+    for (const auto& [form, title] : kZoomed)
+      if (reached.count(title) == 0) left += form + " ";
+    return left;
+  };
+  // The fields with a zoom view of a shown form, page by page; each form so
+  // opened is closed again.
+  const auto walk = [&](Window form, const std::string& title) {
+    if (!walked.insert(title).second || missing().empty()) return;
+    SCOPED_TRACE("zoom views of \"" + title + "\"");
+    std::size_t markersSeen = 0;
+    std::set<std::pair<int, int>> tried;  // fields beside the notebook show on every page
+    const std::vector<Place> tabs = notebookTabs(form);
+    const std::size_t pages = std::max<std::size_t>(1, tabs.size());
+    for (std::size_t page = 0; page < pages && !missing().empty(); ++page) {
+      if (!tabs.empty() && page > 0) {
+        // The page is shown once the fields below the tabs are others.
+        const std::vector<Place> before = leavesOf(display_, form);
+        const auto same = [](const std::vector<Place>& a, const std::vector<Place>& b) {
+          return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                            [](const Place& p, const Place& q) {
+                              return p.x == q.x && p.y == q.y && p.width == q.width;
+                            });
+        };
+        giveKeyboardTo(form);
+        click(tabs[page]);
+        waitFor([&] { return !same(before, leavesOf(display_, form)); });
+      }
+      const std::vector<Place> markers = zoomMarkers(form);
+      markersSeen += markers.size();
+      for (std::size_t m = 0; m < markers.size() && !missing().empty(); ++m) {
+        if (!tried.emplace(markers[m].x, markers[m].y).second) continue;
+        ASSERT_TRUE(program_->running())
+            << "the program ended before field " << m << " on page " << page << " of \"" << title
+            << "\"\n" << program_->outputTail() << traceLog();
+        giveKeyboardTo(form);
+        clickAt(markers[m].x + 8, markers[m].middleY());
+        keys("F9");
+        ShownTop top;
+        if (!waitFor([&] {
+              top = topWindow();
+              return top.window != 0 && top.window != form && !top.title.empty();
+            })) {
+          ADD_FAILURE() << "F9 in the field right of marker " << m << " on page " << page
+                        << " of \"" << title << "\" opens nothing; windows: "
+                        << talvo_test::mappedWindowTitles(display_);
+          continue;
+        }
+        const std::string way = reached[title] + " › page " + std::to_string(page) +
+                                " field " + std::to_string(m) + " F9";
+        reached.emplace(top.title, way);
+        ASSERT_TRUE(closeWindow(top.window)) << "\"" << top.title << "\" stays open";
+      }
+    }
+    reached[title] += " (" + std::to_string(markersSeen) + " zoom fields on " +
+                      std::to_string(pages) + " pages)";
+  };
+  for (const MenuWay& way : kMenuWays) {
+    SCOPED_TRACE(way.title);
+    ASSERT_TRUE(program_->running()) << "the program ended before \"" << way.title << "\"\n"
+                                     << program_->outputTail() << traceLog();
+    Window form = 0;
+    if (way.path.empty()) {
+      giveKeyboardTo(main_);
+      keys(way.key);
+      form = shownForm(way.title);
+    } else {
+      form = openThroughStammdaten(way.path, way.title);
+    }
+    if (form == 0) continue;
+    reached[way.title] = std::string("menu ") + way.title;
+    walk(form, way.title);
+    ASSERT_TRUE(closeWindow(form)) << "\"" << way.title << "\" stays open";
+  }
+  std::string ways;
+  for (const auto& [title, way] : reached) ways += title + ": " + way + "\n";
+  EXPECT_EQ(missing(), "") << "not opened; reached:\n" << ways;
+  for (const MenuWay& way : kMenuWays) EXPECT_EQ(reached.count(way.title), 1u) << way.title;
 }
 
 }  // namespace
