@@ -436,14 +436,6 @@ void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
 
 namespace {
 
-// Length in characters of a UTF-8 text.
-int characterCount(std::string_view text) {
-  int count = 0;
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  return count;
-}
-
 // Drops the last UTF-8 character of the search text.
 void dropLastCharacter(char* text) {
   std::size_t length = std::strlen(text);
@@ -483,7 +475,7 @@ void searchAsTyped(Widget matrix, const CellContext& context,
   Widget editor = nullptr;
   qmTbl_GetTextWidget(matrix, &editor);
   if (editor != nullptr && XmIsTextField(editor))
-    XmTextFieldSetInsertionPosition(editor, characterCount(field->searchText));
+    XmTextFieldSetInsertionPosition(editor, static_cast<XmTextPosition>(utf8CharacterCount(field->searchText)));
 }
 
 }  // namespace

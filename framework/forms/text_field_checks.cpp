@@ -89,13 +89,6 @@ double numberOf(std::string text) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-std::size_t characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (char c : text)
-    if (!isUtf8Continuation(c)) ++count;
-  return count;
-}
-
 const TableRecord* boundTable(short table) {
   if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return nullptr;
   return db[table];
@@ -504,11 +497,11 @@ bool qm_ProofUserInput(Widget, ViewRecord*, Widget messageParent,
       const char* source = record->defaultValue != nullptr && record->defaultValue[0] != '\0'
                                ? record->defaultValue
                                : qm_field::orEmpty(options->texts[0]);
-      replaceInserted(change, firstCharacters(source, characterCount(inserted)));
+      replaceInserted(change, firstCharacters(source, utf8CharacterCount(inserted)));
     }
   }
   if (checkLength && record->declaredWidth > 0 &&
-      characterCount(typed) > static_cast<std::size_t>(record->declaredWidth)) {
+      utf8CharacterCount(typed) > static_cast<std::size_t>(record->declaredWidth)) {
     showMessage(messageParent, "Eingabe",
                 _gtprintf(qm_LangTrans("Sie können in dieses Feld maximal %d Zeichen eingeben."),
                           record->declaredWidth));

@@ -73,6 +73,8 @@ bool isUtf8Continuation(char c);
 // The byte length of the longest start of the text (`length` bytes) that
 // holds at most `limit` bytes and ends between two UTF-8 characters.
 std::size_t utf8CutLength(const char* text, std::size_t length, std::size_t limit);
+// The number of UTF-8 characters of the text.
+std::size_t utf8CharacterCount(std::string_view text);
 
 // --- Values written as a key followed by a text closed by "}". ---
 

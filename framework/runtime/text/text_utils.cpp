@@ -285,6 +285,13 @@ void Neue_Parse_Routine_Ohne_SD(const char* text, char** entries,
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+std::size_t utf8CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text)
+    if (!isUtf8Continuation(c)) ++count;
+  return count;
+}
+
 std::size_t utf8CutLength(const char* text, std::size_t length, std::size_t limit) {
   if (length <= limit) return length;
   // The byte after the cut must start a character.

@@ -14,6 +14,7 @@
 #include "qm_messages.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
+#include "qm_text.h"
 #include "qm_translate.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
@@ -67,12 +68,6 @@ constexpr char kGroupTooLong[] =
     "Der Gruppenname \"%s\" ist länger als %zu Zeichen und kann keiner Obergruppe "
     "zugeordnet werden.";
 
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
 // The groups of the current client, as the group table writes them.
 std::vector<std::string> clientGroups(Widget widget, ViewRecord* view) {
   std::vector<std::string> groups;
@@ -120,7 +115,7 @@ int checkMailerGroups(Widget widget, ViewRecord* view, XtPointer) {
                     qm_LangTrans(kChooseGroup));
         return 0;
       }
-      if (characterCount(*group) > kGroupNameCharacters) {
+      if (utf8CharacterCount(*group) > kGroupNameCharacters) {
         refuseGroup(qm_LangTrans("Speichern"),
                     _gtprintf(qm_LangTrans(kGroupTooLong), group->c_str(), kGroupNameCharacters));
         return 0;
