@@ -238,7 +238,9 @@ TEST_F(GridCells, SearchingFindsSharpSAndItsUpperCaseAlike) {
     int column = -1, row = -1;
     EXPECT_EQ(findeEintragInTabelle(grid->widget, c.text, &column, &row, false), c.row >= 0)
         << c.text;
-    if (c.row >= 0) EXPECT_EQ(row, c.row) << c.text;
+    if (c.row >= 0) {
+      EXPECT_EQ(row, c.row) << c.text;
+    }
   }
 }
 
