@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "program_driver.h"
@@ -42,15 +42,15 @@ std::string self() {
   return std::string(path, size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 
-// Polls `done` until it holds or the scaled bound runs out.
-bool within(int milliseconds, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(talvo_test::scaledMilliseconds(milliseconds));
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+// Waits until the process (not a child of this one) has ended, at most the
+// scaled bound; whether it ended.
+bool endsWithin(pid_t pid, int milliseconds) {
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (handle < 0) return errno == ESRCH;
+  pollfd ended{handle, POLLIN, 0};
+  const bool gone = poll(&ended, 1, talvo_test::scaledMilliseconds(milliseconds)) > 0;
+  close(handle);
+  return gone;
 }
 
 // The servers' sockets in the folder of this test's servers.
@@ -74,7 +74,8 @@ class ForkServer : public ::testing::Test {
     servers_ = talvo_test::workPath("tmp") + "/talvo-forks-" + std::to_string(getuid());
   }
   void TearDown() override {
-    EXPECT_TRUE(within(30'000, [this] { return socketsIn(servers_) == 0; }))
+    EXPECT_TRUE(talvo_test::waitForFileState(servers_ + "/socket",
+                                             [this] { return socketsIn(servers_) == 0; }, 30'000))
         << "the idle server did not end";
   }
 
@@ -124,13 +125,15 @@ TEST_F(ForkServer, AKilledLauncherTakesItsTestAlong) {
         TALVO_FORK_LAUNCHER,
         {self(), "--gtest_also_run_disabled_tests", "--gtest_filter=ForkedChild.DISABLED_SaysWhoItIs"},
         talvo_test::workPath("waiting"));
-    ASSERT_TRUE(within(60'000, [&] { return childAndParent(launcher.output()).first != 0; }))
+    ASSERT_TRUE(talvo_test::waitForFileState(
+        talvo_test::workPath("waiting") + "/program.out",
+        [&] { return childAndParent(launcher.output()).first != 0; }, 60'000))
         << "the forked test did not start: " << launcher.outputTail();
     child = childAndParent(launcher.output()).first;
     ASSERT_EQ(kill(launcher.pid(), SIGKILL), 0);
     EXPECT_EQ(launcher.exitStatus(talvo_test::scaledMilliseconds(10'000)), -2);
   }
-  EXPECT_TRUE(within(30'000, [child] { return kill(child, 0) != 0; }))
+  EXPECT_TRUE(endsWithin(child, 30'000))
       << "the test of the killed launcher still runs";
   unsetenv("FORK_TEST_GO");
 }

@@ -259,7 +259,7 @@ bool within::waitForFileState(const std::string& path, const std::function<bool(
   const bool watching =
       watch >= 0 && !folder.starts_with("/proc/") && ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
                                         IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
-                                            IN_ATTRIB) >= 0;
+                                            IN_ATTRIB | IN_DELETE) >= 0;
   bool held = done();
   while (!held && watch >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
