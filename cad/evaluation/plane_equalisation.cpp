@@ -14,7 +14,7 @@
 #include "qm_messages.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
-#include "record_io.h"
+#include "record_in_place.h"
 
 #include <algorithm>
 #include <array>
@@ -338,11 +338,13 @@ void writeBackPlanes(std::FILE* planes, const std::vector<std::uint8_t>& bytes,
   const record_io::Stop stop{kPassSource, function, __LINE__};
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::uint8_t* record = bytes.data() + static_cast<std::size_t>(order[i]) * kPlaneRecordSize;
+    const bool inPlace = order[i] == static_cast<std::int32_t>(i);
     if (planes == hidden.tempPlanes) {
       decodeRecord(std::span<const std::uint8_t>(record, kPlaneRecordSize), plane);
       writeplane2(static_cast<std::int32_t>(i + 1));
       continue;
     }
+    if (inPlace) continue;  // the file holds these bytes there already
     record_io::seekUnlessNegative(planes, planeAt(static_cast<std::int32_t>(i + 1)), stop);
     record_io::writeBytes(planes, record, kPlaneRecordSize, stop);
   }
@@ -446,7 +448,8 @@ void sortsolidtextures(const char* directory, const char* name) {
       length = std::max(length, plane.textureReference + static_cast<std::int32_t>(kTextureRecordSize) - 1);
   }
   length = static_cast<std::int32_t>(std::min<long>(length, vdisk_lof(hidden.solidEdges)));
-  quicksorttextures(nullptr, hidden.solidPlanes, hidden.solidEdges, count, length);
+  // Without a texture every plane compares equal: the order stays.
+  if (length > 0) quicksorttextures(nullptr, hidden.solidPlanes, hidden.solidEdges, count, length);
   closesolidfile();
 }
 
@@ -462,11 +465,11 @@ short docopy1tempplane2solid(std::int32_t n) {
   };
   writePlane();
   if (plane.textureReference > 0) {
-    std::array<std::uint8_t, kTextureRecordSize> bytes;
-    record_io::seekUnlessNegative(hidden.tempEdges, plane.textureReference - 1, stop);
-    record_io::readBytes(hidden.tempEdges, bytes.data(), kTextureRecordSize, stop);
+    std::array<std::uint8_t, kTextureRecordSize> buffer;
+    const std::uint8_t* bytes =
+        record_io::bytesAt(hidden.tempEdges, plane.textureReference - 1, buffer, stop);
     record_io::seekUnlessNegative(hidden.solidEdges, plane.textureReference - 1, stop);
-    record_io::writeBytes(hidden.solidEdges, bytes.data(), kTextureRecordSize, stop);
+    record_io::writeBytes(hidden.solidEdges, bytes, kTextureRecordSize, stop);
   }
   if (plane.firstEdge <= 0) {
     plane.flags = PLANE_END_MARK;
@@ -475,10 +478,13 @@ short docopy1tempplane2solid(std::int32_t n) {
   }
   const PlaneRecord copied = plane;
   std::int32_t edge = copied.firstEdge;
+  // Each edge's bytes go over as the temporary file holds them.
   for (int guard = 0; edge > 0 && guard < INT16_MAX; ++guard) {
-    functionreadkante_short(&edge);
+    std::array<std::uint8_t, kEdgeRecordSize> buffer;
+    const std::uint8_t* bytes = record_io::bytesAt(hidden.tempEdges, edgeAt(edge), buffer, stop);
+    decodeRecord(std::span<const std::uint8_t>(bytes, kEdgeRecordSize), kante);
     record_io::seekUnlessNegative(hidden.solidEdges, edgeAt(edge), stop);
-    record_io::write<kEdgeRecordSize>(hidden.solidEdges, kante, stop);
+    record_io::writeBytes(hidden.solidEdges, bytes, kEdgeRecordSize, stop);
     edge = kante.nextEdge;
   }
   plane = copied;

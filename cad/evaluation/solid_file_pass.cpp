@@ -44,10 +44,10 @@ void cutVisibleEntries(Widget widget, short* side, const double* a, const double
   }
 }
 
-// Steps 7: pass 2 into the solid set <directory>/<name> and its header.
-short writeSolidSet(Widget widget, const PrivateSolidSet& temp, const char* directory,
-                    const char* name) {
-  opensolidtempfile(temp.folder().c_str(), temp.name());
+// Steps 7: pass 2 into the solid set <directory>/<name> and its header,
+// from the temporary set as pass 1 left it open (its pages are not written
+// and read again in between).
+short writeSolidSet(Widget widget, const char* directory, const char* name) {
   killsolidfile(directory, name);
   opensolidfile(directory, name);
   short result = -1;
@@ -60,7 +60,6 @@ short writeSolidSet(Widget widget, const PrivateSolidSet& temp, const char* dire
   record_io::seekUnlessNegative(hidden.solidPlanes, 0, stop);
   record_io::write<kPlaneFileHeaderSize>(hidden.solidPlanes, planeheader, stop);
   closesolidfile();
-  closesolidtempfile();
   return result;
 }
 
@@ -114,13 +113,12 @@ short functionerzeugesolidfile_short(Widget widget, const char* directory, const
                       groupedOnly && *allEntries == 0, &wire);
     schreibetempplaneabschluss();
     schreibetempsolidabschluss();
-    closesolidtempfile();
   }
   short result = 1;
   if (hidden.tempPlaneCount == 1)
     qm_InfoWait(4, "", "Das erzeugte Bild ist leer.");
   else if (hidden.tempPlaneCount > 1)
-    result = writeSolidSet(widget, temp, directory, name);
+    result = writeSolidSet(widget, directory, name);
   qm_Info(0, "", "");
   return result;
 }

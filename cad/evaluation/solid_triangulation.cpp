@@ -18,7 +18,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_widgets.h"
-#include "record_io.h"
+#include "record_in_place.h"
 
 #include <algorithm>
 #include <array>
@@ -95,8 +95,7 @@ class Triangulator {
     PlaneRecord endMark{};
     endMark.flags = PLANE_END_MARK;
     for (std::int32_t n = 1; n <= planes; ++n) {
-      record_io::seek(srcPlanes_, planePosition(n), stop);
-      record_io::read<kPlaneRecordSize>(srcPlanes_, source_, stop);
+      record_io::readInPlace<kPlaneRecordSize>(srcPlanes_, planePosition(n), source_, stop);
       if (source_.flags == PLANE_END_MARK) {
         endMark = source_;
         break;
@@ -135,8 +134,9 @@ class Triangulator {
     hasTexture_ = source_.textureReference > 0;
     if (!hasTexture_) return;
     const Stop stop{kSource, "triangulatesolidfile", __LINE__};
-    record_io::seekUnlessNegative(srcEdges_, source_.textureReference - 1, stop);
-    record_io::readBytes(srcEdges_, texture_, kTextureRecordSize, stop);
+    std::array<std::uint8_t, kTextureRecordSize> buffer;
+    std::memcpy(texture_, record_io::bytesAt(srcEdges_, source_.textureReference - 1, buffer, stop),
+                kTextureRecordSize);
   }
 
   // The plane's edge chain, each with its position in the chain (from 1);
@@ -151,9 +151,8 @@ class Triangulator {
         return false;
       }
       EdgeRecord e{};
-      record_io::seekUnlessNegative(srcEdges_, (static_cast<long>(next) - 1) *
-                                                   static_cast<long>(kEdgeRecordSize), stop);
-      record_io::read<kEdgeRecordSize>(srcEdges_, e, stop);
+      record_io::readInPlace<kEdgeRecordSize>(
+          srcEdges_, (static_cast<long>(next) - 1) * static_cast<long>(kEdgeRecordSize), e, stop);
       next = e.nextEdge;
       each(e, position);
     }

@@ -21,7 +21,7 @@
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
 #include "qm_system.h"
-#include "record_io.h"
+#include "record_in_place.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,8 +176,7 @@ void readTempPlane(std::int32_t n, const char* function) {
       decodeRecord(lastPlane.bytes, plane))
     return;
   const Stop stop{kSource, function, __LINE__};
-  seekUnlessNegative(hidden.tempPlanes, planePosition(n), stop);
-  record_io::read<kPlaneRecordSize>(hidden.tempPlanes, plane, stop);
+  record_io::readInPlace<kPlaneRecordSize>(hidden.tempPlanes, planePosition(n), plane, stop);
 }
 
 // The first plane of the solid being written; 0 before any.
@@ -333,8 +332,7 @@ void schreibetempplaneabschluss() {
 
 short functionreadsolid4planes_short(const std::int32_t* n) {
   const Stop stop{kSource, "functionreadsolid4planes_short", __LINE__};
-  seekUnlessNegative(hidden.tempObjects, solidPosition(*n), stop);
-  record_io::read<kSolidRecordSize>(hidden.tempObjects, solid, stop);
+  record_io::readInPlace<kSolidRecordSize>(hidden.tempObjects, solidPosition(*n), solid, stop);
   return -1;
 }
 
@@ -345,8 +343,7 @@ short functionreadplane_short(std::int32_t n) {
 
 short functionreadkante_short(const std::int32_t* n) {
   const Stop stop{kSource, "functionreadkante_short", __LINE__};
-  seekUnlessNegative(hidden.tempEdges, edgePosition(*n), stop);
-  record_io::read<kEdgeRecordSize>(hidden.tempEdges, kante, stop);
+  record_io::readInPlace<kEdgeRecordSize>(hidden.tempEdges, edgePosition(*n), kante, stop);
   return (kante.flags & EDGE_DELETED) == 0 ? 1 : 0;
 }
 
@@ -384,29 +381,25 @@ bool parsefilesetusable(const char* directory, const char* name) {
 
 short readplanesolid(const std::int32_t* n) {
   const Stop stop{kSource, "readplanesolid", __LINE__};
-  seekUnlessNegative(hidden.solidPlanes, planePosition(*n), stop);
-  record_io::read<kPlaneRecordSize>(hidden.solidPlanes, plane, stop);
+  record_io::readInPlace<kPlaneRecordSize>(hidden.solidPlanes, planePosition(*n), plane, stop);
   return 0;
 }
 
 short readsolkante(std::int32_t n) {
   const Stop stop{kSource, "readsolkante", __LINE__};
-  seekUnlessNegative(hidden.solidEdges, edgePosition(n), stop);
-  record_io::read<kEdgeRecordSize>(hidden.solidEdges, kante, stop);
+  record_io::readInPlace<kEdgeRecordSize>(hidden.solidEdges, edgePosition(n), kante, stop);
   return 0;
 }
 
 short readcutplane(const std::int32_t* n) {
   const Stop stop{kSource, "readcutplane", __LINE__};
-  seekUnlessNegative(hidden.cutPlanes, planePosition(*n), stop);
-  record_io::read<kPlaneRecordSize>(hidden.cutPlanes, plane, stop);
+  record_io::readInPlace<kPlaneRecordSize>(hidden.cutPlanes, planePosition(*n), plane, stop);
   return 0;
 }
 
 short readcutkante(const std::int32_t* n) {
   const Stop stop{kSource, "readcutkante", __LINE__};
-  seekUnlessNegative(hidden.cutEdges, edgePosition(*n), stop);
-  record_io::read<kEdgeRecordSize>(hidden.cutEdges, kante, stop);
+  record_io::readInPlace<kEdgeRecordSize>(hidden.cutEdges, edgePosition(*n), kante, stop);
   return 0;
 }
 

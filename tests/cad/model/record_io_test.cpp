@@ -5,9 +5,11 @@
 
 #include "drawing_records.h"
 #include "qm_vdisk.h"
-#include "record_io.h"
+#include "record_in_place.h"
 
+#include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace {
@@ -67,6 +69,48 @@ TEST_F(RecordIo, ANegativePositionIsReportedUnlessRefusedFirst) {
   EXPECT_EQ(traced(), "");
   EXPECT_FALSE(record_io::seek(file_, -23));
   EXPECT_NE(traced().find("negative offset -23"), std::string::npos) << traced();
+}
+
+// Records read where the page holds them are the records a copying read
+// gives, also those that end at a page's end or cross it, in any order;
+// the position is left behind each. A record beyond the length is left
+// as it was.
+TEST_F(RecordIo, ARecordReadInPlaceIsTheRecordACopyingReadGives) {
+  constexpr int kCount = 7;
+  std::string content;
+  for (int n = 0; n < kCount; ++n) {
+    IndexRecord record = marked();
+    record.dataOffset = 100 + n;
+    record.layer = static_cast<std::uint8_t>(n + 1);
+    std::array<std::uint8_t, kIndexRecordSize> bytes{};
+    encodeRecord(record, std::span<std::uint8_t>(bytes));
+    content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  const std::string path = dir_ + "/saetze.dat";
+  talvo_test::writeFile(path, content);
+  constexpr long size = static_cast<long>(kIndexRecordSize);
+  // Pages of three records (records 2 and 5 end at a page's end) and of
+  // two and a half (records 2 and 4 cross one).
+  for (const long pageLength : {3 * size, 2 * size + size / 2}) {
+    std::FILE* file = vdisk_fopen(path.c_str(), "r+b", static_cast<int>(pageLength));
+    ASSERT_NE(file, nullptr);
+    for (const int n : {0, 1, 2, 4, 3, 6, 5, 2, 0}) {
+      SCOPED_TRACE(std::to_string(pageLength) + " " + std::to_string(n));
+      IndexRecord inPlace{}, copied{};
+      ASSERT_TRUE(record_io::readInPlace<kIndexRecordSize>(file, n * size, inPlace));
+      EXPECT_EQ(vdisk_ftell(file), (n + 1) * size);
+      ASSERT_TRUE(record_io::readAt<kIndexRecordSize>(file, n * size, copied));
+      EXPECT_EQ(inPlace.dataOffset, 100 + n);
+      EXPECT_EQ(inPlace.layer, n + 1);
+      EXPECT_EQ(inPlace.dataOffset, copied.dataOffset);
+      EXPECT_EQ(inPlace.layer, copied.layer);
+    }
+    IndexRecord beyond = marked();
+    EXPECT_FALSE(record_io::readInPlace<kIndexRecordSize>(file, kCount * size - 1, beyond));
+    EXPECT_FALSE(record_io::readInPlace<kIndexRecordSize>(file, -size, beyond));
+    EXPECT_EQ(beyond.dataOffset, 4711);
+    vdisk_fclose(file);
+  }
 }
 
 }  // namespace
