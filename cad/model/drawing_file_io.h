@@ -38,6 +38,9 @@ std::int32_t dataPageLength();
 // other side when it holds the same file.
 void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
                  std::int32_t& otherLength);
+// The same with the position known: the end of a write that just succeeded.
+void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FILE* otherFile,
+                   std::int32_t& otherLength);
 
 // Stores the side's lengths in its header when either differs (unless
 // `keepHeader`), closes both files, cuts them to the logical lengths and

@@ -69,7 +69,11 @@ std::int32_t dataPageLength() { return pageLength(256); }
 
 void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
                  std::int32_t& otherLength) {
-  const long position = vdisk_ftell(file);
+  raiseLengthTo(vdisk_ftell(file), file, length, otherFile, otherLength);
+}
+
+void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FILE* otherFile,
+                   std::int32_t& otherLength) {
   if (position < 0) return;
   const auto p = static_cast<std::int32_t>(std::min<long>(position, INT32_MAX));
   if (length < p) length = p;

@@ -6,6 +6,8 @@
 
 #include "entity_append.h"
 
+#include "drawing_file_io.h"
+
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
@@ -96,9 +98,9 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
   // bytes the disk will hold.
   const long dataEnd = static_cast<long>(dataLength) + 1 + static_cast<long>(geometry.size()) +
                        static_cast<long>(attributeLength);
+  const long indexEnd = indexRecordPosition(n) + static_cast<long>(kIndexRecordSize);
   if (!vdisk_reserve(talvosys.targetDataHandle, dataEnd) ||
-      !vdisk_reserve(talvosys.targetIndexHandle,
-                     indexRecordPosition(n) + static_cast<long>(kIndexRecordSize))) {
+      !vdisk_reserve(talvosys.targetIndexHandle, indexEnd)) {
     noteRefusedEntity(kind);
     return 0;
   }
@@ -136,10 +138,13 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
     if (attributeLength > 0)
       record_io::writeBytes(data, attribute, static_cast<long>(attributeLength), stop);
   }
-  synczdhandle();
+  // The lengths reach the ends of the writes (a failed write has stopped).
+  drawing_io::raiseLengthTo(dataEnd, data, talvosys.targetDataLength, talvosys.dataHandle,
+                            talvosys.dataLength);
   record_io::writeAt<kIndexRecordSize>(talvosys.targetIndexHandle, indexRecordPosition(n),
                                        cadindex, stop);
-  synczihandle();
+  drawing_io::raiseLengthTo(indexEnd, talvosys.targetIndexHandle, talvosys.targetIndexLength,
+                            talvosys.indexHandle, talvosys.indexLength);
 
   // An append into the current drawing changes it.
   if (talvosys.targetIndexHandle == talvosys.indexHandle) zeichnung.drawingModified = -1;
