@@ -495,6 +495,7 @@ struct PageMemory {
   char* page = nullptr;
   size_t bytes = 0;  // length of the buffer
   void* tables = nullptr;
+  bool given = false;  // marked as free to take back (MADV_FREE)
 };
 
 int32_t blocksOf(size_t bytes) { return static_cast<int32_t>((bytes + kBlock - 1) / kBlock); }
@@ -502,14 +503,17 @@ size_t bitmapWords(int32_t blocks) { return static_cast<size_t>(blocks + kWordBi
 
 // The buffers of closed files, kept for the next opens of this run: a
 // buffer is got from the system once and then filled again and again, not
-// backed anew by fresh pages for every file. A kept mapped buffer may be
-// taken back by the system when it runs short (MADV_FREE); a reused buffer
-// holds stray bytes, which the block marks keep out of every read and
-// write-back.
+// backed anew by fresh pages for every file. The first kWarmBytes of kept
+// mapped buffers stay as they are; beyond that a kept buffer may be taken
+// back by the system when it runs short (MADV_FREE), which makes its next
+// use cost about as much as fresh memory. A reused buffer holds stray
+// bytes, which the block marks keep out of every read and write-back.
 constexpr int kIdleCount = 32;
 constexpr size_t kIdleBytes = size_t{1} << 30;
+constexpr size_t kWarmBytes = size_t{256} << 20;
 PageMemory idleMemory[kIdleCount];
 size_t idleBytes = 0;
+size_t warmBytes = 0;  // kept mapped buffers not given back
 
 bool mapped(size_t bytes) { return bytes >= 2 * kMapStep; }
 
@@ -534,9 +538,11 @@ PageMemory takeIdle(size_t size) {
     if (best == nullptr || idle.bytes < best->bytes) best = &idle;
   }
   if (best == nullptr) return {};
-  const PageMemory taken = *best;
+  PageMemory taken = *best;
   *best = {};
   idleBytes -= taken.bytes;
+  if (mapped(taken.bytes) && !taken.given) warmBytes -= taken.bytes;
+  taken.given = false;
   return taken;
 }
 
@@ -546,7 +552,13 @@ void keepIdle(PageMemory memory) {
   if (idleBytes + memory.bytes <= kIdleBytes) {
     for (PageMemory& idle : idleMemory) {
       if (idle.page != nullptr) continue;
-      if (mapped(memory.bytes)) ::madvise(memory.page, memory.bytes, MADV_FREE);
+      if (mapped(memory.bytes)) {
+        memory.given = warmBytes + memory.bytes > kWarmBytes;
+        if (memory.given)
+          ::madvise(memory.page, memory.bytes, MADV_FREE);
+        else
+          warmBytes += memory.bytes;
+      }
       idle = memory;
       idleBytes += memory.bytes;
       return;
