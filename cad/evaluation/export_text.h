@@ -10,6 +10,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ class ExportText {
   ExportText& fixed(double value) {
     room(kFixedRoom);
     char* end = plainPoint_ ? qm_FixedText(at_, value, 6) : nullptr;
-    if (end == nullptr) end = printed("%f", value);
+    if (end == nullptr) end = printed("%f", value, kFixedRoom);
     at_ = end;
     return *this;
   }
@@ -59,7 +60,7 @@ class ExportText {
   // "%g"
   ExportText& general(double value) {
     room(kGeneralTextSize);
-    at_ = plainPoint_ ? qm_GeneralText(at_, value) : printed("%g", value);
+    at_ = plainPoint_ ? qm_GeneralText(at_, value) : printed("%g", value, kGeneralTextSize);
     return *this;
   }
 
@@ -77,9 +78,10 @@ class ExportText {
     if (static_cast<std::size_t>(data_ + sizeof data_ - at_) < bytes) flush();
   }
 
-  char* printed(const char* format, double value) {
-    const int length = std::snprintf(at_, kFixedRoom, format, value);
-    return at_ + (length > 0 ? length : 0);
+  // printf's text within `room` bytes, which room() made.
+  char* printed(const char* format, double value, std::size_t room) {
+    const int length = std::snprintf(at_, room, format, value);
+    return at_ + (length > 0 ? std::min(static_cast<std::size_t>(length), room - 1) : 0);
   }
 
   std::FILE* file_;

@@ -265,15 +265,15 @@ std::string placementModifier(const TextureDefinition& d, const float (&corners)
 struct TrianglePass {
   std::FILE* out;
   short mode;
-  std::string group;
+  std::string group{};
   int taken = 0;
   // What the last plane's texture text and colour gave: its material, its
   // texture definition, or that it is a camera, focal point or lamp.
-  std::string lastTexture, lastColour;
+  std::string lastTexture{}, lastColour{};
   bool known = false;
   bool scenePoint = false;
-  std::string material;
-  std::unique_ptr<TextureDefinition> definition;
+  std::string material{};
+  std::unique_ptr<TextureDefinition> definition{};
 
   void flush() {
     if (taken == 0) return;
@@ -394,7 +394,7 @@ int _qmCad_GenerateRenderFile(Widget widget, const char* directory, const char* 
   }
   sceneWriteHead(*family, out, directory);
   opt_init(kVertexCapacity, kSmoothingAngle);
-  TrianglePass pass{out, mode, ""};
+  TrianglePass pass{out, mode};
   forEachPlane([&pass] { pass.take(); });
   const bool written = pass.taken > 0;
   pass.flush();
