@@ -63,12 +63,7 @@ class KeyGroups {
   // The group of `key`, made when it has none yet; no entry is added.
   std::uint32_t find(const Key& key) {
     if (2 * (keys_.size() + 1) > slots_.size()) reserve(keys_.size() + 1);
-    std::size_t slot = slotOf(key);
-    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
-      if (keys_[slots_[slot] - 1] == key) return slots_[slot] - 1;
-    keys_.push_back(key);
-    slots_[slot] = static_cast<std::uint32_t>(keys_.size());
-    return slots_[slot] - 1;
+    return findFrom(key, slotOf(key));
   }
 
   // Adds the next entry with `key`; its group.
@@ -76,6 +71,44 @@ class KeyGroups {
     const std::uint32_t group = find(key);
     of_.push_back(group);
     return group;
+  }
+
+  // Adds `count` entries as add() would one after the other, entry e with
+  // the key keyOf(e), and calls added(e, group) after each. The table is
+  // far larger than the caches: the slots of the keys ahead, and then the
+  // keys they hold, are fetched while the entries before them are added.
+  template <typename KeyOf, typename Added>
+  void addEach(std::size_t count, KeyOf keyOf, Added added) {
+    reserve(of_.size() + count);
+    of_.reserve(of_.size() + count);
+    struct Pending {
+      Key key;
+      std::size_t slot;
+    };
+    constexpr std::size_t kAhead = 16, kKeysAhead = 8;
+    std::array<Pending, kAhead> ahead;
+    const auto fetch = [&](std::size_t e) {
+      Pending& p = ahead[e % kAhead];
+      p.key = keyOf(e);
+      p.slot = slotOf(p.key);
+      __builtin_prefetch(&slots_[p.slot]);
+    };
+    for (std::size_t e = 0; e < std::min(count, kAhead); ++e) fetch(e);
+    for (std::size_t e = 0; e < count; ++e) {
+      if (e + kKeysAhead < count) {
+        const std::uint32_t held = slots_[ahead[(e + kKeysAhead) % kAhead].slot];
+        if (held != 0) __builtin_prefetch(&keys_[held - 1]);
+      }
+      const Pending p = ahead[e % kAhead];
+      if (e + kAhead < count) fetch(e + kAhead);
+      const std::uint32_t group = findFrom(p.key, p.slot);
+      of_.push_back(group);
+      added(e, group);
+    }
+  }
+  template <typename KeyOf>
+  void addEach(std::size_t count, KeyOf keyOf) {
+    addEach(count, keyOf, [](std::size_t, std::uint32_t) {});
   }
 
   // Lists the entries of each group; add no entry after it.
@@ -110,6 +143,15 @@ class KeyGroups {
       h ^= h >> 31;
     }
     return static_cast<std::size_t>(h) & (slots_.size() - 1);
+  }
+  // The group of `key`, its probe starting at `slot`; room for one more
+  // key must be there.
+  std::uint32_t findFrom(const Key& key, std::size_t slot) {
+    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
+      if (keys_[slots_[slot] - 1] == key) return slots_[slot] - 1;
+    keys_.push_back(key);
+    slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+    return slots_[slot] - 1;
   }
   std::size_t freeSlot(const Key& key) const {
     std::size_t slot = slotOf(key);

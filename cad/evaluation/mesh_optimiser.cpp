@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,14 +30,19 @@ struct OptTriangle {
   int vert[3];
   int material;
   std::string modifier;
-  std::uint8_t mark;
   // Per axis the smallest, largest and mean corner coordinate, as
   // min_vertex, max_vertex and avg_vertex give them.
   float lo[3], hi[3], mid[3];
 };
 
+// A triangle's extent along one axis.
+struct Span {
+  float lo, hi;
+};
+
 struct OptGroup {
   std::vector<int> index[3];  // triangles ordered along x, y and z
+  std::vector<Span> spans[3];  // by list position: the extent along that list's axis
   Vec min{kUnbounded, kUnbounded, kUnbounded};
   Vec max{-kUnbounded, -kUnbounded, -kUnbounded};
   float area = 0;
@@ -52,8 +58,12 @@ struct Optimiser {
   std::vector<int> vert_hash_index;
   std::vector<std::string> ptable;
   std::vector<OptTriangle> triangles;
+  std::vector<std::uint8_t> marks;  // by triangle, while a group is split
   std::list<OptGroup> glist{OptGroup{}};
-  std::vector<std::vector<int>> tri_index;
+  // The triangles at each vertex, ascending: those of vertex v from
+  // tri_start[v] to tri_start[v + 1] in tri_members.
+  std::vector<int> tri_start;
+  std::vector<int> tri_members;
   std::vector<Vec> tri_normals;  // by triangle, while a group is written
   int tot_tri = 0;
   int tot_grp = 1;
@@ -135,10 +145,10 @@ int pal_lookup(const std::string& name) {
 void update_limits(OptGroup& g) {
   g.min = {kUnbounded, kUnbounded, kUnbounded};
   g.max = {-kUnbounded, -kUnbounded, -kUnbounded};
-  for (const int t : g.index[0])
-    for (int axis = 0; axis < 3; ++axis) {
-      g.min[axis] = std::min(g.min[axis], opt.triangles[t].lo[axis]);
-      g.max[axis] = std::max(g.max[axis], opt.triangles[t].hi[axis]);
+  for (int axis = 0; axis < 3; ++axis)
+    for (const Span& span : g.spans[axis]) {
+      g.min[axis] = std::min(g.min[axis], span.lo);
+      g.max[axis] = std::max(g.max[axis], span.hi);
     }
   g.count = static_cast<int>(g.index[0].size());
   g.area = g.count == 0 ? 0
@@ -161,6 +171,12 @@ void sort_indexes(OptGroup& g) {
     sorted.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) sorted[i] = list[keyed[i].second];
     list.swap(sorted);
+    std::vector<Span>& spans = g.spans[axis];
+    spans.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const OptTriangle& t = opt.triangles[list[i]];
+      spans[i] = {t.lo[axis], t.hi[axis]};
+    }
   }
 }
 
@@ -171,8 +187,8 @@ struct Split {
 
 // The best split of group g along `axis` under the current cost.
 Split split_search(const OptGroup& g, int axis, float cost) {
-  const std::vector<int>& list = g.index[axis];
-  const std::size_t n = list.size();
+  const std::vector<Span>& spans = g.spans[axis];
+  const std::size_t n = spans.size();
   if (n < 2) return {};
   const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
   const float w = g.max[a1] - g.min[a1], h = g.max[a2] - g.min[a2];
@@ -184,16 +200,14 @@ Split split_search(const OptGroup& g, int axis, float cost) {
   };
   Split best;
   for (std::size_t e = 1; e < n; ++e) {
-    const float left = opt.triangles[list[e - 1]].hi[axis] - g.min[axis];
-    const float right = g.max[axis] - opt.triangles[list[e]].lo[axis];
+    const float left = spans[e - 1].hi - g.min[axis];
+    const float right = g.max[axis] - spans[e].lo;
     const float c = costOf(e, left, right);
     if (c < best.cost) best = {c, e};
   }
   float leftMax = -kUnbounded, rightMin = kUnbounded;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i < best.firstRight) leftMax = std::max(leftMax, opt.triangles[list[i]].hi[axis]);
-    else rightMin = std::min(rightMin, opt.triangles[list[i]].lo[axis]);
-  }
+  for (std::size_t i = 0; i < best.firstRight; ++i) leftMax = std::max(leftMax, spans[i].hi);
+  for (std::size_t i = best.firstRight; i < n; ++i) rightMin = std::min(rightMin, spans[i].lo);
   best.cost = costOf(best.firstRight, leftMax - g.min[axis], g.max[axis] - rightMin);
   return best;
 }
@@ -202,16 +216,31 @@ Split split_search(const OptGroup& g, int axis, float cost) {
 // group in front of glist; the new cost.
 float split_group(OptGroup& g, int axis, std::size_t firstRight, float cost) {
   for (std::size_t i = 0; i < g.index[axis].size(); ++i)
-    opt.triangles[g.index[axis][i]].mark = i >= firstRight ? 1 : 0;
+    opt.marks[static_cast<std::size_t>(g.index[axis][i])] = i >= firstRight ? 1 : 0;
   OptGroup right;
   const int oldCount = g.count;
   const float oldArea = g.area;
+  const std::size_t moved = g.index[axis].size() - firstRight;
+  // Each list split in its order: the kept part closed up in place.
   for (int k = 0; k < 3; ++k) {
-    std::vector<int> kept;
-    for (const int t : g.index[k]) (opt.triangles[t].mark != 0 ? right.index[k] : kept).push_back(t);
-    g.index[k] = std::move(kept);
+    std::vector<int>& list = g.index[k];
+    std::vector<Span>& spans = g.spans[k];
+    right.index[k].reserve(moved);
+    right.spans[k].reserve(moved);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (opt.marks[static_cast<std::size_t>(list[i])] != 0) {
+        right.index[k].push_back(list[i]);
+        right.spans[k].push_back(spans[i]);
+      } else {
+        list[kept] = list[i];
+        spans[kept++] = spans[i];
+      }
+    }
+    list.resize(kept);
+    spans.resize(kept);
   }
-  for (const int t : right.index[0]) opt.triangles[t].mark = 0;
+  for (const int t : right.index[0]) opt.marks[static_cast<std::size_t>(t)] = 0;
   update_limits(g);
   update_limits(right);
   cost = cost - static_cast<float>(oldCount) * oldArea / opt.tot_area +
@@ -255,12 +284,30 @@ void optimize_bounds() {
 }
 
 void build_tri_index() {
-  opt.tri_index.assign(opt.vtable.size(), {});
+  opt.tri_start.assign(opt.vtable.size() + 1, 0);
+  for (const OptTriangle& t : opt.triangles)
+    for (const int v : t.vert) ++opt.tri_start[static_cast<std::size_t>(v) + 1];
+  for (std::size_t v = 1; v < opt.tri_start.size(); ++v) opt.tri_start[v] += opt.tri_start[v - 1];
+  opt.tri_members.resize(3 * opt.triangles.size());
+  std::vector<int> next(opt.tri_start.begin(), opt.tri_start.end() - 1);
   for (std::size_t t = 0; t < opt.triangles.size(); ++t)
-    for (const int v : opt.triangles[t].vert) opt.tri_index[v].push_back(static_cast<int>(t));
+    for (const int v : opt.triangles[t].vert)
+      opt.tri_members[static_cast<std::size_t>(next[static_cast<std::size_t>(v)]++)] =
+          static_cast<int>(t);
 }
 
-void dump_tri_index() { opt.tri_index.clear(); }
+bool tri_index_built() { return opt.tri_start.size() == opt.vtable.size() + 1; }
+
+// The triangles at vertex v, ascending.
+std::span<const int> triangles_at(int v) {
+  const auto at = static_cast<std::size_t>(v);
+  return {opt.tri_members.data() + opt.tri_start[at], opt.tri_members.data() + opt.tri_start[at + 1]};
+}
+
+void dump_tri_index() {
+  opt.tri_start.clear();
+  opt.tri_members.clear();
+}
 
 Vec tri_normal(const OptTriangle& t) {
   return unit(cross_prod(vect_subtr(corner(t, 2), corner(t, 0)),
@@ -278,7 +325,7 @@ void build_tri_normals() {
 Vec vert_normal(int t, int v) {
   const Vec& own = opt.tri_normals[static_cast<std::size_t>(t)];
   Vec sum{0, 0, 0};
-  for (const int other : opt.tri_index[v]) {
+  for (const int other : triangles_at(v)) {
     const Vec& n = opt.tri_normals[static_cast<std::size_t>(other)];
     if (vect_angle(own, n) < opt.smooth_angle) sum = vect_add(sum, n);
   }
@@ -339,6 +386,7 @@ int opt_add_tri2(float x1, float y1, float z1, float x2, float y2, float z2, flo
 
 void opt_write_dkb() {
   build_tri_index();
+  opt.marks.assign(opt.triangles.size(), 0);
   clear_vert_hash();
   OptGroup& first = opt.glist.front();
   sort_indexes(first);
@@ -349,7 +397,7 @@ void opt_write_dkb() {
 void write_dkb(std::FILE* out, short mode) {
   const SceneWriterFamily* family = sceneWriterFamily(mode);
   if (family == nullptr || opt.triangles.empty()) return;
-  if (opt.tri_index.size() != opt.vtable.size()) build_tri_index();
+  if (!tri_index_built()) build_tri_index();
   build_tri_normals();
   const OptGroup& head = opt.glist.front();
   const int firstTriangle = head.index[0].empty() ? 0 : head.index[0].front();
@@ -359,8 +407,10 @@ void write_dkb(std::FILE* out, short mode) {
   if (indexed) {
     family->beginSetPoint(out);
     for (std::size_t v = 0; v < opt.vtable.size(); ++v) {
-      const int user = opt.tri_index[v].empty() ? -1 : opt.tri_index[v].front();
-      const Vec normal = user < 0 ? Vec{0, 0, 0} : vert_normal(user, static_cast<int>(v));
+      const std::span<const int> users = triangles_at(static_cast<int>(v));
+      const Vec normal = users.empty() || !family->pointNormals
+                             ? Vec{0, 0, 0}
+                             : vert_normal(users.front(), static_cast<int>(v));
       family->setPoint(out, opt.vtable[v].data(), normal.data(), sceneGroupNumber,
                        static_cast<int>(v));
     }

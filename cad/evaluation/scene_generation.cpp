@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -85,6 +86,14 @@ TextureDefinition parseTexture(const std::string& text) {
 std::string fillColour() {
   const std::string colour = qm_field::text(plane.fillColorName);
   return colour.empty() ? kPlainColour : colour;
+}
+
+// The texture text of the current plane as holetexturfromsolid gives it;
+// a plane without one is answered here, `textur` cleared as there.
+std::string planeTexture() {
+  if (plane.textureReference > 0) return holetexturfromsolid();
+  std::memset(textur, 0, sizeof textur);
+  return {};
 }
 
 // The scene's colour material: a colour record of that name when the
@@ -156,15 +165,22 @@ void forEachPlane(Visit visit) {
   }
 }
 
+// A plane with the texture and colour of the plane before adds nothing
+// again, unless it placed a camera, focal point or lamp.
 void materialPass(short mode) {
-  forEachPlane([mode] {
-    const std::string texture = holetexturfromsolid();
-    if (texture.empty()) {
-      addColourMaterial(fillColour(), fillColour());
-      return;
+  std::string lastTexture, lastColour;
+  bool added = false;  // the plane before added its material
+  forEachPlane([&] {
+    std::string texture = planeTexture();
+    std::string colour = fillColour();
+    if (added && texture == lastTexture && colour == lastColour) return;
+    added = texture.empty() || !takeScenePoint(upper(texture));
+    if (added) {
+      if (texture.empty()) addColourMaterial(colour, colour);
+      else materialOfTexture(texture, mode);
     }
-    if (takeScenePoint(upper(texture))) return;
-    materialOfTexture(texture, mode);
+    lastTexture = std::move(texture);
+    lastColour = std::move(colour);
   });
 }
 
@@ -249,8 +265,15 @@ std::string placementModifier(const TextureDefinition& d, const float (&corners)
 struct TrianglePass {
   std::FILE* out;
   short mode;
-  std::string group;
+  std::string group{};
   int taken = 0;
+  // What the last plane's texture text and colour gave: its material, its
+  // texture definition, or that it is a camera, focal point or lamp.
+  std::string lastTexture{}, lastColour{};
+  bool known = false;
+  bool scenePoint = false;
+  std::string material{};
+  std::unique_ptr<TextureDefinition> definition{};
 
   void flush() {
     if (taken == 0) return;
@@ -259,19 +282,27 @@ struct TrianglePass {
     taken = 0;
   }
 
-  void take() {
-    if (plane.edgeCount != 3) return;
-    const std::string texture = mode == SCENE_MGF ? "" : holetexturfromsolid();
-    const std::string colour = qm_field::text(plane.fillColorName);
-    TextureDefinition d;
-    std::string material = colour.empty() ? kPlainColour : colour;
+  void describe(const std::string& texture, const std::string& colour) {
+    material = colour.empty() ? kPlainColour : colour;
+    definition.reset();
     if (!texture.empty()) {
-      d = parseTexture(texture);
-      material = d.name;
+      definition = std::make_unique<TextureDefinition>(parseTexture(texture));
+      material = definition->name;
     }
     const std::string marked = upper(texture.empty() ? material : texture);
-    if (has(marked, "LICHT_") || has(marked, "KAMERA") || has(marked, "FOKUS")) return;
+    scenePoint = has(marked, "LICHT_") || has(marked, "KAMERA") || has(marked, "FOKUS");
     material = sceneExchangedTexture(material.c_str());
+    lastTexture = texture;
+    lastColour = colour;
+    known = true;
+  }
+
+  void take() {
+    if (plane.edgeCount != 3) return;
+    const std::string texture = mode == SCENE_MGF ? "" : planeTexture();
+    const std::string colour = qm_field::text(plane.fillColorName);
+    if (!known || texture != lastTexture || colour != lastColour) describe(texture, colour);
+    if (scenePoint) return;
     if (material != group) {
       flush();
       group = material;
@@ -285,7 +316,7 @@ struct TrianglePass {
       c[2] = functionrunde_sng(kante.y1);
       edge = kante.nextEdge;
     }
-    const std::string modifier = texture.empty() ? "" : placementModifier(d, corners);
+    const std::string modifier = texture.empty() ? "" : placementModifier(*definition, corners);
     if (opt_add_tri2(corners[0][0], corners[0][1], corners[0][2], corners[1][0], corners[1][1],
                      corners[1][2], corners[2][0], corners[2][1], corners[2][2], modifier.c_str(),
                      material.c_str()) == 0)
@@ -363,7 +394,7 @@ int _qmCad_GenerateRenderFile(Widget widget, const char* directory, const char* 
   }
   sceneWriteHead(*family, out, directory);
   opt_init(kVertexCapacity, kSmoothingAngle);
-  TrianglePass pass{out, mode, ""};
+  TrianglePass pass{out, mode};
   forEachPlane([&pass] { pass.take(); });
   const bool written = pass.taken > 0;
   pass.flush();

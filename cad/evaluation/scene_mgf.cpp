@@ -5,6 +5,8 @@
 // CIE XYZ.
 #include "scene_writers.h"
 
+#include "export_text.h"
+
 #include "render_scene.h"
 #include "render_textures.h"
 
@@ -170,15 +172,21 @@ void _writeMGF_BeginSetPoint(std::FILE*) {}
 
 void _writeMGF_SetPoint(std::FILE* out, const float* point, const float* normal, int group,
                         int index) {
-  std::fprintf(out, "\tv p%d_%d = \n\t\tp %g %g %g\n\t\tn %g %g %g\n", group, index, point[0],
-               point[2], point[1], normal[0], normal[2], normal[1]);
+  ExportText text(out);
+  text.text("\tv p").whole(group).text('_').whole(index).text(" = \n\t\tp ");
+  text.general(point[0]).text(' ').general(point[2]).text(' ').general(point[1]);
+  text.text("\n\t\tn ").general(normal[0]).text(' ').general(normal[2]).text(' ');
+  text.general(normal[1]).text('\n');
 }
 
 void _writeMGF_EndSetPoint(std::FILE*) {}
 
 void _writeMGF_Triangle(std::FILE* out, int group, int a, int b, int c, const char*,
                         const char*) {
-  std::fprintf(out, "\tf p%d_%d p%d_%d p%d_%d\n", group, a, group, b, group, c);
+  ExportText text(out);
+  text.text("\tf");
+  for (const int corner : {a, b, c}) text.text(" p").whole(group).text('_').whole(corner);
+  text.text('\n');
 }
 
 void _writeMGF_EndUnion(std::FILE* out) {

@@ -4,6 +4,8 @@
 // kept for the walk-through until the next Header.
 #include "scene_writers.h"
 
+#include "export_text.h"
+
 #include "render_scene.h"
 #include "render_textures.h"
 
@@ -334,6 +336,19 @@ void _writeLUM_WorldSzene(std::FILE* out) {
   }
 }
 
+namespace {
+
+// " material{...}}" closing a triangle: the identifier, and the modifier
+// of a material that is no plain colour.
+void writeMaterial(ExportText& text, const char* id, const TextureRecord& texture,
+                   const char* modifier) {
+  text.text(" material{").text(id);
+  if (texture.kind != 0) text.text(' ').text(modifier);
+  text.text("}}\n");
+}
+
+}  // namespace
+
 void _writeLUM_BeginUnion(std::FILE* out) { std::fputs("union{\n", out); }
 
 void _writeLUM_Triangle(std::FILE* out, const float* p1, const float* p2, const float* p3,
@@ -342,9 +357,13 @@ void _writeLUM_Triangle(std::FILE* out, const float* p1, const float* p2, const 
   if (texture == nullptr) return;
   std::string buffer;
   const char* id = identifierFor(*texture, buffer);
-  std::fprintf(out, "\ttriangle{<%g, %g, %g><%g, %g, %g><%g, %g, %g> material{%s%s%s}}\n",
-               p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2], id,
-               texture->kind == 0 ? "" : " ", texture->kind == 0 ? "" : modifier);
+  {
+    ExportText text(out);
+    text.text("\ttriangle{");
+    for (const float* p : {p1, p2, p3})
+      text.text('<').general(p[0]).text(", ").general(p[1]).text(", ").general(p[2]).text('>');
+    writeMaterial(text, id, *texture, modifier);
+  }
   float e1[3], e2[3], n[3];
   for (int k = 0; k < 3; ++k) {
     e1[k] = p3[k] - p1[k];
@@ -366,12 +385,13 @@ void _writeLUM_SmoothTriangle(std::FILE* out, const float* p1, const float* n1,
   if (texture == nullptr) return;
   std::string buffer;
   const char* id = identifierFor(*texture, buffer);
-  std::fprintf(out,
-               "\tsmooth_triangle{<%g,%g,%g><%g,%g,%g><%g,%g,%g><%g,%g,%g><%g,%g,%g><%g,%g,%g>"
-               " material{%s%s%s}}\n",
-               p1[0], p1[1], p1[2], n1[0], n1[1], n1[2], p2[0], p2[1], p2[2], n2[0], n2[1],
-               n2[2], p3[0], p3[1], p3[2], n3[0], n3[1], n3[2], id,
-               texture->kind == 0 ? "" : " ", texture->kind == 0 ? "" : modifier);
+  {
+    ExportText text(out);
+    text.text("\tsmooth_triangle{");
+    for (const float* p : {p1, n1, p2, n2, p3, n3})
+      text.text('<').general(p[0]).text(',').general(p[1]).text(',').general(p[2]).text('>');
+    writeMaterial(text, id, *texture, modifier);
+  }
   keepTriangle(p1, n1, p2, n2, p3, n3, material);
 }
 

@@ -4,6 +4,8 @@
 // material.
 #include "scene_writers.h"
 
+#include "export_text.h"
+
 #include "../model/replacing_copies.h"
 
 #include "render_scene.h"
@@ -92,7 +94,8 @@ void _writeVRML_BeginUnion(std::FILE*, int, const char*) {}
 void _writeVRML_BeginSetPoint(std::FILE* out) { std::fputs("\tCoordinate3 {\n\t\tpoint [\n", out); }
 
 void _writeVRML_SetPoint(std::FILE* out, const float* point, const float*, int, int) {
-  std::fprintf(out, "\t\t\t%g %g %g,\n", point[0], point[2], point[1]);
+  ExportText(out).text("\t\t\t").general(point[0]).text(' ').general(point[2]).text(' ')
+      .general(point[1]).text(",\n");
 }
 
 void _writeVRML_EndSetPoint(std::FILE* out) { std::fputs("\t\t\t]\n\t\t}\n", out); }
@@ -126,7 +129,8 @@ void _writeVRML_BeginSetObject(std::FILE* out, const char* material, const char*
 }
 
 void _writeVRML_Triangle(std::FILE* out, int, int a, int b, int c, const char*, const char*) {
-  std::fprintf(out, "\t\t\t\t%d, %d, %d, -1,\n", a, b, c);
+  ExportText(out).text("\t\t\t\t").whole(a).text(", ").whole(b).text(", ").whole(c)
+      .text(", -1,\n");
 }
 
 void _writeVRML_EndSetObject(std::FILE* out) { std::fputs("\t\t\t\t]\n\t\t\t}\n", out); }

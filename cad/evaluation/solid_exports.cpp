@@ -5,6 +5,7 @@
 // program goes on.
 #include "derived_views.h"
 #include "dxf_export.h"
+#include "export_text.h"
 
 #include "hidden_records.h"
 #include "key_groups.h"
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -58,10 +60,29 @@ struct SolidTriangle {
   std::uint8_t pen;
 };
 
-// The triangles of the open solid set (faces of exactly three edges) up to
-// the end mark.
-std::vector<SolidTriangle> readTriangles(bool withLayers) {
+using key_groups::floatKey;
+using key_groups::KeyGroups;
+
+// The work memory of the exports, kept from one export to the next: the
+// triangles and key tables of a large drawing take tens of megabytes, and
+// memory fresh from the system costs a page fault for every page.
+struct ExportWork {
   std::vector<SolidTriangle> triangles;
+  KeyGroups<3> points;  // edges or corners by their exact or welded corners
+  KeyGroups<6> edges;   // edges by their corners to 0.00001
+  KeyGroups<9> faces;   // triangles by their corners to 0.00001
+};
+
+ExportWork& work() {
+  static ExportWork kept;
+  return kept;
+}
+
+// The triangles of the open solid set (faces of exactly three edges) up to
+// the end mark, in the work memory.
+std::vector<SolidTriangle>& readTriangles(bool withLayers) {
+  std::vector<SolidTriangle>& triangles = work().triangles;
+  triangles.clear();
   const long planesLength = vdisk_lof(hidden.solidPlanes);
   for (std::int32_t n = 1;; ++n) {
     const long position = static_cast<long>(kPlaneFileHeaderSize + (n - 1) * kPlaneRecordSize);
@@ -93,9 +114,6 @@ std::vector<SolidTriangle> readTriangles(bool withLayers) {
   return triangles;
 }
 
-using key_groups::floatKey;
-using key_groups::KeyGroups;
-
 // The key of the undirected edge from a to b: its smaller corner first.
 KeyGroups<3>::Key pointEdgeKey(const Point& a, const Point& b) {
   const Point& p = a < b ? a : b;
@@ -109,17 +127,23 @@ KeyGroups<3>::Key pointEdgeKey(const Point& a, const Point& b) {
 // their first triangle, the triangles at an edge in their order.
 void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
   const std::size_t count = triangles.size();
-  KeyGroups<3> byEdge(3 * count);  // entry 3 i + k: edge k of triangle i
-  for (const SolidTriangle& t : triangles)
-    for (int k = 0; k < 3; ++k) byEdge.add(pointEdgeKey(t.corner[k], t.corner[(k + 1) % 3]));
+  KeyGroups<3>& byEdge = work().points;  // entry 3 i + k: edge k of triangle i
+  byEdge.clear();
+  byEdge.addEach(3 * count, [&](std::size_t e) {
+    const Point* c = triangles[e / 3].corner;
+    return pointEdgeKey(c[e % 3], c[(e + 1) % 3]);
+  });
   byEdge.finish();
   const auto runsForward = [](const SolidTriangle& t, const Point& a, const Point& b) {
     for (int k = 0; k < 3; ++k)
       if (t.corner[k] == a && t.corner[(k + 1) % 3] == b) return true;
     return false;
   };
+  // A turned triangle's edge k is its edge 2 - k as it was added.
+  std::vector<bool> turned(count, false);
   const auto flip = [&](std::size_t i) {
     std::swap(triangles[i].corner[1], triangles[i].corner[2]);
+    turned[i] = !turned[i];
   };
   std::vector<bool> seen(count, false);
   std::vector<std::size_t> component;  // in the order reached: the queue
@@ -133,7 +157,8 @@ void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
       for (int k = 0; k < 3; ++k) {
         const Point& a = t.corner[k];
         const Point& b = t.corner[(k + 1) % 3];
-        for (const std::uint32_t entry : byEdge.members(byEdge.find(pointEdgeKey(a, b)))) {
+        const std::size_t added = 3 * i + static_cast<std::size_t>(turned[i] ? 2 - k : k);
+        for (const std::uint32_t entry : byEdge.members(byEdge.groupOf(added))) {
           const std::size_t other = entry / 3;
           if (seen[other] || (!acrossSolids && triangles[other].solid != t.solid)) continue;
           if (runsForward(triangles[other], a, b)) flip(other);
@@ -190,11 +215,12 @@ std::array<std::uint64_t, 3 * N> keyWords(const std::array<const CornerKey*, N>&
 // triangles of the same corners each is paired with the first later one
 // that qualifies.
 void dropSharedTriangles(std::vector<SolidTriangle>& triangles) {
-  KeyGroups<9> byCorners(triangles.size());  // entry i: triangle i
-  for (const SolidTriangle& t : triangles) {
-    const std::array<CornerKey, 3> k = sortedCorners(t);
-    byCorners.add(keyWords<3>({&k[0], &k[1], &k[2]}));
-  }
+  KeyGroups<9>& byCorners = work().faces;  // entry i: triangle i
+  byCorners.clear();
+  byCorners.addEach(triangles.size(), [&](std::size_t i) {
+    const std::array<CornerKey, 3> k = sortedCorners(triangles[i]);
+    return keyWords<3>({&k[0], &k[1], &k[2]});
+  });
   byCorners.finish();
   std::vector<bool> dropped(triangles.size(), false);
   for (std::uint32_t g = 0; g < byCorners.groups(); ++g) {
@@ -228,14 +254,13 @@ struct OpenPart {
 // written; the parts left out, in the order of their first triangles.
 std::vector<OpenPart> keepClosedParts(std::vector<SolidTriangle>& triangles) {
   const std::size_t count = triangles.size();
-  KeyGroups<6> byEdge(3 * count);  // entry 3 i + k: edge k of triangle i
-  for (const SolidTriangle& t : triangles) {
-    const CornerKey c[3] = {cornerKey(t.corner[0]), cornerKey(t.corner[1]), cornerKey(t.corner[2])};
-    for (int k = 0; k < 3; ++k) {
-      const CornerKey &p = c[k], &q = c[(k + 1) % 3];
-      byEdge.add(p < q ? keyWords<2>({&p, &q}) : keyWords<2>({&q, &p}));
-    }
-  }
+  KeyGroups<6>& byEdge = work().edges;  // entry 3 i + k: edge k of triangle i
+  byEdge.clear();
+  byEdge.addEach(3 * count, [&](std::size_t e) {
+    const Point* c = triangles[e / 3].corner;
+    const CornerKey p = cornerKey(c[e % 3]), q = cornerKey(c[(e + 1) % 3]);
+    return p < q ? keyWords<2>({&p, &q}) : keyWords<2>({&q, &p});
+  });
   byEdge.finish();
   std::vector<int> part(count, -1);
   std::vector<bool> closed;
@@ -308,16 +333,20 @@ void reportOpenParts(Widget widget, const std::vector<OpenPart>& open) {
 // computed apart) are written as the first of them: readers join the
 // triangles only at corners written alike.
 void weldCorners(std::vector<SolidTriangle>& triangles) {
-  KeyGroups<3> byKey(3 * triangles.size());
+  KeyGroups<3>& byKey = work().points;  // entry 3 i + k: corner k of triangle i
+  byKey.clear();
   std::vector<Point> first;  // by group
-  for (SolidTriangle& t : triangles)
-    for (Point& c : t.corner) {
-      const CornerKey key = cornerKey(c);
-      const std::size_t known = byKey.groups();
-      const std::uint32_t group = byKey.add(keyWords<1>({&key}));
-      if (group < known) c = first[group];
-      else first.push_back(c);
-    }
+  const auto corner = [&](std::size_t e) -> Point& { return triangles[e / 3].corner[e % 3]; };
+  byKey.addEach(
+      3 * triangles.size(),
+      [&](std::size_t e) {
+        const CornerKey key = cornerKey(corner(e));
+        return keyWords<1>({&key});
+      },
+      [&](std::size_t e, std::uint32_t group) {
+        if (group < first.size()) corner(e) = first[group];
+        else first.push_back(corner(e));
+      });
 }
 
 // The three corners as written, and their normal by the right-hand rule.
@@ -336,6 +365,16 @@ std::string targetPath(const char* directory, const char* name, const char* exte
   return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) + extension;
 }
 
+// The name in capitals, without the characters a DXF layer name cannot hold.
+std::string dxfLayerName(std::string_view name) {
+  std::string out;
+  for (const char byte : name) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_') out += c;
+  }
+  return out;
+}
+
 // Reports a target that cannot be written, or one whose writing failed.
 void reportOpen(const std::string& path, const char* source, const char* function) {
   qm_Error(QM_ERR_OPEN, _gtprintf("Die Zieldatei %s lässt sich nicht öffnen.", path.c_str()),
@@ -349,12 +388,7 @@ double stlNormalComponent(double value) {
 }
 
 char* functionfilter4dxf_str(const char* text) {
-  std::string out;
-  for (const char* p = qm_field::orEmpty(text); *p != '\0'; ++p) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_') out += c;
-  }
-  return qm_StrAlloc("functionfilter4dxf_str", out.c_str());
+  return qm_StrAlloc("functionfilter4dxf_str", dxfLayerName(qm_field::orEmpty(text)).c_str());
 }
 
 bool solid2stl(Widget widget, const char* directory, const char* name,
@@ -372,7 +406,7 @@ bool solid2stl(Widget widget, const char* directory, const char* name,
   const float centre[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
   const std::uint32_t total = static_cast<std::uint32_t>(vdisk_lof(hidden.solidPlanes));
   qmVw_DisplayProcedure(nullptr, "Solid->STL", total, 0, 1);
-  std::vector<SolidTriangle> triangles = readTriangles(false);
+  std::vector<SolidTriangle>& triangles = readTriangles(false);
   closesolidfile();
   windOutward(triangles, false);
   dropSharedTriangles(triangles);
@@ -382,19 +416,23 @@ bool solid2stl(Widget widget, const char* directory, const char* name,
   // A body of several solids (a wall with the reveals of an opening's
   // void) is wound as one.
   windOutward(triangles, true);
-  std::FILE* file = out.stream();
-  const std::string solidName = qm_field::orEmpty(targetName);
-  std::fprintf(file, "solid %s\n", solidName.c_str());
-  for (SolidTriangle& t : triangles) {
-    for (Point& c : t.corner)
-      for (int k = 0; k < 3; ++k) c[k] -= centre[k];
-    const std::array<double, 3> n = facetNormal(t.corner);
-    std::fprintf(file, " facet normal %f %f %f\n  outer loop\n", stlNormalComponent(n[0]),
-                 stlNormalComponent(n[1]), stlNormalComponent(n[2]));
-    for (const Point& c : t.corner) std::fprintf(file, "  vertex %f %f %f\n", c[0], c[1], c[2]);
-    std::fputs("  endloop\n endfacet\n", file);
+  {
+    ExportText text(out.stream());
+    const std::string_view solidName = qm_field::orEmpty(targetName);
+    text.text("solid ").text(solidName).text('\n');
+    for (SolidTriangle& t : triangles) {
+      for (Point& c : t.corner)
+        for (int k = 0; k < 3; ++k) c[k] -= centre[k];
+      const std::array<double, 3> n = facetNormal(t.corner);
+      text.text(" facet normal ").fixed(stlNormalComponent(n[0])).text(' ');
+      text.fixed(stlNormalComponent(n[1])).text(' ').fixed(stlNormalComponent(n[2]));
+      text.text("\n  outer loop\n");
+      for (const Point& c : t.corner)
+        text.text("  vertex ").fixed(c[0]).text(' ').fixed(c[1]).text(' ').fixed(c[2]).text('\n');
+      text.text("  endloop\n endfacet\n");
+    }
+    text.text("endsolid ").text(solidName).text('\n');
   }
-  std::fprintf(file, "endsolid %s\n", solidName.c_str());
   const bool written = out.commit();
   qmVw_DisplayProcedure(nullptr, "", total, total, 5);
   qm_Info(0, "", "");
@@ -419,15 +457,24 @@ bool solid2dxf(Widget widget, const char* directory, const char* name,
   const WaitingCursorScope waiting(widget);
   const std::uint32_t total = static_cast<std::uint32_t>(vdisk_lof(hidden.solidPlanes));
   qmVw_DisplayProcedure(widget, "Übertrage Zeichnung in das DXF-Format.", total, 0, 1);
-  const std::vector<SolidTriangle> triangles = readTriangles(true);
+  const std::vector<SolidTriangle>& triangles = readTriangles(true);
   closesolidfile();
-  for (const SolidTriangle& t : triangles) {
-    std::fprintf(file, "0\nPOLYLINE\n66\n1\n70\n1\n8\n%s\n62\n%d\n",
-                 functionfilter4dxf_str(t.layer.c_str()), t.pen);
-    for (const Point& c : t.corner)
-      std::fprintf(file, "0\nVERTEX\n10\n%f\n20\n%f\n30\n%f\n", c[0] * 100.0, c[1] * 100.0,
-                   c[2] * 100.0);
-    std::fputs("0\nSEQEND\n", file);
+  {
+    ExportText text(file);
+    std::string layer, layerName;  // the last layer and its DXF name
+    for (const SolidTriangle& t : triangles) {
+      if (layerName.empty() || t.layer != layer) {
+        layer = t.layer;
+        layerName = dxfLayerName(layer);
+      }
+      text.text("0\nPOLYLINE\n66\n1\n70\n1\n8\n").text(layerName).text("\n62\n").whole(t.pen);
+      text.text('\n');
+      for (const Point& c : t.corner) {
+        text.text("0\nVERTEX\n10\n").fixed(c[0] * 100.0).text("\n20\n").fixed(c[1] * 100.0);
+        text.text("\n30\n").fixed(c[2] * 100.0).text('\n');
+      }
+      text.text("0\nSEQEND\n");
+    }
   }
   schreibedxfabspann(file);
   const bool written = out.commit();

@@ -31,6 +31,7 @@ struct SceneWriterFamily {
   void (*beginSetPoint)(std::FILE* out);
   void (*setPoint)(std::FILE* out, const float* point, const float* normal, int group,
                    int index);
+  bool pointNormals;  // setPoint writes the normal: the optimiser computes it
   void (*endSetPoint)(std::FILE* out);
   void (*beginSetObject)(std::FILE* out, const char* material, const char* unused);
   // MGF and VRML: vertex numbers of the group.

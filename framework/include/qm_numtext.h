@@ -45,6 +45,13 @@ char* qm_truncleadingzero(char* text);
 // otherwise. Needs 32 bytes.
 char* qm_FixedText(char* out, double value, int precision);
 
+// Writes `value` with `precision` (1 to 9) significant digits as "%.Ng"
+// writes it in the "C" locale ("%g" with 6) at `out`, without a closing
+// NUL; returns the end. Infinities and NaN as printf writes them. Needs
+// kGeneralTextSize bytes.
+inline constexpr int kGeneralTextSize = 32;
+char* qm_GeneralText(char* out, double value, int precision = 6);
+
 // The value std::atof gives for the text: a plain decimal number
 // ("[-]digits[.digits]", as the database gives amounts) is read with
 // std::from_chars (the same correctly rounded value), anything else by

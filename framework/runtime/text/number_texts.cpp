@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -325,6 +326,12 @@ char* qm_truncleadingzero(char* text) {
   return text;
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
+}  // namespace
+
 char* qm_FixedText(char* out, double value, int precision) {
   if (precision < 0 || precision > 9) return nullptr;
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -370,6 +377,46 @@ char* qm_FixedText(char* out, double value, int precision) {
     out += precision;
   }
   return out;
+}
+
+char* qm_GeneralText(char* out, double value, int precision) {
+  assert(precision >= 1 && precision <= 9);
+  const double size = std::fabs(value);
+  // "%g" is "%f" with precision - 1 - X decimals, trailing zeros dropped,
+  // where X is the decimal exponent of the value rounded to `precision`
+  // digits, for -4 <= X < precision. Below 1 the powers of ten are compared
+  // as doubles, each a little above the exact power: no double lies in
+  // between. Rounding up to the next power leaves the text alike.
+  if (size >= 1e-4 && size < kPowersOfTen[precision] - 0.5) {
+    int exponent = -4;
+    if (size >= 1) {
+      exponent = 0;
+      while (size >= kPowersOfTen[exponent + 1]) ++exponent;
+    } else if (size >= 0.1) {
+      exponent = -1;
+    } else if (size >= 0.01) {
+      exponent = -2;
+    } else if (size >= 0.001) {
+      exponent = -3;
+    }
+    const int decimals = precision - 1 - exponent;
+    if (decimals <= 9) {
+      if (char* end = qm_FixedText(out, value, decimals)) {
+        if (decimals > 0) {
+          while (end[-1] == '0') --end;
+          if (end[-1] == '.') --end;
+        }
+        return end;
+      }
+    }
+  }
+  if (value == 0) {
+    if (std::signbit(value)) *out++ = '-';
+    *out++ = '0';
+    return out;
+  }
+  return std::to_chars(out, out + kGeneralTextSize, value, std::chars_format::general, precision)
+      .ptr;
 }
 
 double qm_ReadDecimal(const char* text) {

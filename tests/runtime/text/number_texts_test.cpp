@@ -257,3 +257,46 @@ TEST(NumberTexts, DecimalsReadAsAtofReadsThem) {
     ASSERT_TRUE(same(text)) << "\"" << text << "\"";
   }
 }
+
+// qm_GeneralText writes what "%.Ng" writes: the edges where the rounded
+// value reaches the next power of ten (and "%g" turns to the exponent
+// form), the powers of ten below 1 that no double holds, exact ties (to
+// the even digit), signs, zeros, tiny and huge values, infinities and NaN;
+// then random bit patterns, coordinates and ties at every precision.
+TEST(NumberTexts, GeneralTextsAreWhatPrintfWrites) {
+  int wrong = 0;
+  const auto check = [&wrong](double value, int precision) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.*g", precision, value);
+    char got[kGeneralTextSize];
+    const std::string text(got, qm_GeneralText(got, value, precision));
+    EXPECT_EQ(text, expected) << std::hexfloat << value << " precision " << precision;
+    if (text != expected) ++wrong;
+  };
+  const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1.5, 2.5, 0.125, 9.5, 0.95, 0.0001, -0.0001,
+                          0.00009999995, 0.000099999949, 0.1, 0.01, 0.001, 0.09999995, 0.0999999,
+                          9.9999995, 9.9999949999, 9.999995, 99999.95, 99999.949999, 999999.5,
+                          999999.49999, -999999.5, 1e6, 123456789.5, 999999999.5, 1e-5, 4.9e-324,
+                          1e300, -1e300, static_cast<double>(0.1f), static_cast<double>(1.1234f),
+                          INFINITY, -INFINITY, NAN, -NAN};
+  for (const double value : cases)
+    for (int precision = 1; precision <= 9; ++precision) check(value, precision);
+  // Each power of ten, its neighbours and the ties of every precision there.
+  for (int k = -6; k <= 10; ++k)
+    for (int precision = 1; precision <= 9; ++precision) {
+      const double power = std::pow(10.0, k), tie = power - 0.5 * std::pow(10.0, k - precision + 1);
+      for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300),
+                                 tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)})
+        check(value, precision);
+    }
+  std::mt19937_64 random(85);
+  for (int i = 0; i < 200000 && wrong < 5; ++i) {
+    const std::uint64_t bits = random();
+    const int precision = 1 + static_cast<int>(bits % 9);
+    check(std::bit_cast<double>(bits), precision);
+    const float coordinate = static_cast<float>(static_cast<double>(static_cast<std::int32_t>(bits)) / 1e5);
+    check(coordinate, 6);
+    check(coordinate, precision);
+    check(std::ldexp(static_cast<double>(bits >> 40), -static_cast<int>(bits >> 58) - 1), precision);
+  }
+}
