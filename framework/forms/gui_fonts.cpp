@@ -197,11 +197,13 @@ std::string drawnFamily(Widget widget, int size) {
   return best;
 }
 
+// A rendition whose font is opened when a text first needs it: of the
+// seventeen, the first window shows a few.
 XmRendition createRendition(Widget widget, const RenditionRow& row, char* family, int size,
                             XmTabList tabs) {
   WidgetArgs args;
   args.set(XmNfontType, XmFONT_IS_XFT).set(XmNfontName, family);
-  args.set(XmNfontSize, size).set(XmNtabList, tabs);
+  args.set(XmNfontSize, size).set(XmNtabList, tabs).set(XmNloadModel, XmLOAD_DEFERRED);
   if (row.style != nullptr) args.set(XmNfontStyle, row.style);
   Pixel pixel;
   if (row.foreground != nullptr && colourPixel(widget, row.foreground, &pixel)) {

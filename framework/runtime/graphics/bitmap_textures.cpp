@@ -4,6 +4,7 @@
 #include "qm_textures.h"
 
 #include "qm_colour_functions.h"
+#include "qm_drawing_area.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_graphics_records.h"
@@ -108,7 +109,7 @@ std::string locate(const Definition& definition, const std::string& library,
 
 // Loads the PNG as the record's texture; true when OpenGL now holds it.
 bool loadTexture(BitmapTexture* record, const std::string& path) {
-  if (qmDriver.glxInUse == 0) return false;
+  if (!qmGL_BringUp()) return false;
   LadeTexturFromPNG(&record->texture, path.c_str(), GL_MODULATE);
   if (record->texture == 0) return false;
   GLint width = 0;

@@ -1,6 +1,8 @@
 // The visual, graphics context and drawing area of the main window. The
 // kernel draws either through GLX or through Xlib with the double-buffer
 // extension; the choice is made once at start-up and lands in talvosys.
+// The start asks Xlib alone: GLX's context, Mesa's driver and its compiler
+// are brought up by the first drawing (qmGL_BringUp).
 #include "qm_drawing_area.h"
 
 #include "qm_error.h"
@@ -38,6 +40,10 @@ constexpr char kNoGlxVisual[] =
     "Failed to get a suitable X visual.\nMissing options:\nGLX_RGBA,\nGLX_RED_SIZE, 2,\n"
     "GLX_GREEN_SIZE, 2,\nGLX_BLUE_SIZE, 2,\nGLX_DEPTH_SIZE, 16,\nGLX_DOUBLEBUFFER,\n"
     "GLX_STEREO\n";
+// What the kernel asks of a GLX visual (as kNoGlxVisual lists it).
+int wantedGlxAttributes[] = {GLX_RGBA,      GLX_RED_SIZE,   2, GLX_GREEN_SIZE,   2,
+                             GLX_BLUE_SIZE, 2,              GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER,
+                             None};
 constexpr char kNoFont[] = "Kein X Font erhältlich";
 constexpr char kNoDbeVisual[] = "Es ist kein 'Doublebuffer Visual' vorhanden.";
 constexpr char kOpenGlSupported[] = "Das OPENGL-Protokoll wird unterstützt.";
@@ -272,6 +278,95 @@ void prepareGlxDrawing(Display* display, Window window) {
   glListBase(kGlyphListBase);
 }
 
+// Makes `info` the visual of the context to come: stored, with a colormap of
+// its own, and the drawing window made anew on it when it exists.
+void adoptGlxVisual(Display* display, const XVisualInfo& info) {
+  const Colormap previous = static_cast<Colormap>(talvosys.colormap);
+  storeVisual(info);
+  createColormap(display, info);
+  Widget area = qmWidget_DrawingArea;
+  if (cadmain_window != 0 && area != nullptr && XtIsRealized(area)) {
+    const Window old = cadmain_window;
+    XtRemoveCallback(area, XmNresizeCallback, followAreaSize, nullptr);
+    XtRemoveCallback(area, XmNdestroyCallback, forgetDrawingWindow,
+                     reinterpret_cast<XtPointer>(static_cast<std::uintptr_t>(old)));
+    XtUnregisterDrawable(display, old);
+    XDestroyWindow(display, old);
+    cadmain_window = createDrawingWindow(area);
+    selectDrawingEvents(area);
+  }
+  if (previous != 0) XFreeColormap(display, previous);
+}
+
+// The drawing without GLX: Xlib with the double buffer, as on a server
+// that has no GLX.
+void fallBackToXlib() {
+  qmDriver.glxContext = nullptr;
+  qmDriver.glxInUse = 0;
+  qmDriver.directRendering = 0;
+  ctrace(1, qm_SysMsgTrans(kOpenGlMissing));
+  if (cadmain_window != 0 && !GetDBEContext(cadmain_display, cadmain_window))
+    refuseWithoutDoubleBuffer();
+}
+
+// The visual GLX draws on with the wanted attributes: the stored one where
+// it fits, else GLX's choice (to be freed with XFree); null when none.
+XVisualInfo* fittingGlxVisual(Display* display) {
+  XVisualInfo wanted{};
+  wanted.visualid = talvosys.visualInfo.visualId;
+  wanted.screen = talvosys.visualInfo.screen;
+  int count = 0;
+  XVisualInfo* stored = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &wanted, &count);
+  if (stored != nullptr && count > 0 && offersWantedGl(display, stored)) return stored;
+  if (stored != nullptr) XFree(stored);
+  return glXChooseVisual(display, talvosys.visualInfo.screen, wantedGlxAttributes);
+}
+
+void createGlxContext(Display* display, XVisualInfo* info) {
+  const GLXContext context = glXCreateContext(display, info, nullptr, True);
+  qmDriver.glxContext = context;
+  qmDriver.glxInUse = 1;
+  qmDriver.directRendering = context != nullptr && glXIsDirect(display, context) ? 1 : 0;
+}
+
+// The context on a fitting visual, current on the drawing window with its
+// text lists; Xlib takes over where GLX offers no such visual.
+bool bringUpGlx(Display* display) {
+  XVisualInfo* info = fittingGlxVisual(display);
+  if (info == nullptr) {
+    ctrace(2, kNoGlxVisual);
+    fallBackToXlib();
+    return false;
+  }
+  if (info->visualid != talvosys.visualInfo.visualId) adoptGlxVisual(display, *info);
+  createGlxContext(display, info);
+  XFree(info);
+  if (qmDriver.glxContext == nullptr) {
+    fallBackToXlib();
+    return false;
+  }
+  if (cadmain_window != 0) prepareGlxDrawing(display, cadmain_window);
+  ShowGLInformation(display);
+  return true;
+}
+
+// The start on a server whose screens have no TrueColor visual: GLX
+// chooses the visual at once.
+bool chooseGlxVisualNow(Display* display) {
+  XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), wantedGlxAttributes);
+  if (info == nullptr) {
+    ctrace(2, kNoGlxVisual);
+    return false;
+  }
+  storeVisual(*info);
+  createColormap(display, *info);
+  createGlxContext(display, info);
+  XFree(info);
+  ShowVisualInformation(display);
+  ShowGLInformation(display);
+  return true;
+}
+
 }  // namespace
 
 bool makeContextCurrent(Display* display, Window window, GLXContext context) {
@@ -288,11 +383,13 @@ bool makeContextCurrent(Display* display, Window window, GLXContext context) {
 bool GetVisualAndColormap(Display* display) {
   int errorBase = 0, eventBase = 0;
   const bool forced = talvosys.xlibForced != 0;
+  const int screen = DefaultScreen(display);
+  XVisualInfo info{};
+  const bool trueColor =
+      screenTrueColorVisual(display, screen, &info) ||
+      XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info);
   if (forced || !glXQueryExtension(display, &errorBase, &eventBase)) {
-    const int screen = DefaultScreen(display);
-    XVisualInfo info{};
-    if (!screenTrueColorVisual(display, screen, &info) &&
-        !XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info)) {
+    if (!trueColor) {
       ctrace(2, kNoVisual);
       return false;
     }
@@ -305,33 +402,32 @@ bool GetVisualAndColormap(Display* display) {
     if (forced) ctrace(0, "User forces XLIB instead of OPENGL(GLX)");
     return true;
   }
+  // Without a TrueColor visual only GLX can name one: it is asked now.
+  if (!trueColor) return chooseGlxVisualNow(display);
 
-  // The screen's default visual where GLX offers the attributes on it: the
-  // drawing window then shares the visual of the windows around it.
-  XVisualInfo screenVisual{};
-  XVisualInfo* info = nullptr;
-  if (screenTrueColorVisual(display, DefaultScreen(display), &screenVisual) &&
-      offersWantedGl(display, &screenVisual)) {
-    info = &screenVisual;
-  } else {
-    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
-                        GLX_DEPTH_SIZE, 16,           GLX_DOUBLEBUFFER, None};
-    info = glXChooseVisual(display, DefaultScreen(display), attributes);
-  }
-  if (info == nullptr) {
-    ctrace(2, kNoGlxVisual);
-    return false;
-  }
-  storeVisual(*info);
-  createColormap(display, *info);
-  const GLXContext context = glXCreateContext(display, info, nullptr, True);
-  if (info != &screenVisual) XFree(info);
-  qmDriver.glxContext = context;
+  // The TrueColor visual of the screen, which GLX offers the attributes on
+  // wherever it draws at all; qmGL_BringUp checks it and changes the
+  // drawing window's visual where it does not fit.
+  storeVisual(info);
+  createColormap(display, info);
+  qmDriver.glxContext = nullptr;
   qmDriver.glxInUse = 1;
-  qmDriver.directRendering = context != nullptr && glXIsDirect(display, context) ? 1 : 0;
+  qmDriver.directRendering = 0;
   ShowVisualInformation(display);
-  ShowGLInformation(display);
   return true;
+}
+
+bool qmGL_BringUp() {
+  if (qmDriver.glxInUse == 0) return false;
+  if (qmDriver.glxContext != nullptr) return true;
+  static bool bringingUp = false;
+  Display* display = qmWidget_TopLevel_Display != nullptr ? qmWidget_TopLevel_Display
+                                                          : cadmain_display;
+  if (display == nullptr || bringingUp) return false;
+  bringingUp = true;
+  const bool up = bringUpGlx(display);
+  bringingUp = false;
+  return up;
 }
 
 bool GetXLIBGraphicContext(Display* display, Widget drawingArea) {
@@ -439,7 +535,8 @@ bool _InitCADDrawArea(Widget mainForm, Widget upper, Widget lower) {
     selectDrawingEvents(area);
 
     if (qmDriver.glxInUse != 0) {
-      prepareGlxDrawing(cadmain_display, cadmain_window);
+      // Without a context yet, the first drawing brings GLX up.
+      if (qmDriver.glxContext != nullptr) prepareGlxDrawing(cadmain_display, cadmain_window);
     } else {
       ctrace(1, qm_SysMsgTrans(kOpenGlMissing));
       if (!GetDBEContext(cadmain_display, cadmain_window)) refuseWithoutDoubleBuffer();

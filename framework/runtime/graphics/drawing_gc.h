@@ -2,6 +2,7 @@
 // primitives: every change is mirrored into the GC values of talvosys.
 #pragma once
 
+#include "qm_drawing_area.h"
 #include "qm_graphics_records.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"
@@ -10,8 +11,11 @@
 
 #include <algorithm>
 
-// True when OpenGL draws; the GC below serves only the Xlib path.
-inline bool glxDraws() { return qmDriver.glxInUse != 0; }
+// True when OpenGL draws, brought up by the first call; the GC below serves
+// only the Xlib path.
+inline bool glxDraws() {
+  return qmDriver.glxInUse != 0 && (qmDriver.glxContext != nullptr || qmGL_BringUp());
+}
 
 inline GC drawingGC() { return static_cast<GC>(talvosys.gc); }
 

@@ -244,7 +244,7 @@ void setCanvasBackgroundResource() {
 
 }  // namespace
 
-int qmGL_isGLX() { return qmDriver.glxInUse; }
+int qmGL_isGLX() { return glxDraws() ? 1 : 0; }
 
 void qmGL_EnableCulling(int flag) {
   switchFeature(features.culling, flagOn(flag), zeichnung.OPENGL_Cullface != 0, true,

@@ -3,6 +3,7 @@
 // the loader that turns one into a mip-mapped OpenGL texture.
 #include "qm_textures.h"
 
+#include "qm_drawing_area.h"
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_files.h"
@@ -323,7 +324,7 @@ void qm_FreePngImage(PngImage* image) {
 }
 
 int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
-  if (qmDriver.glxInUse == 0 || texture == nullptr) return 0;
+  if (texture == nullptr || !qmGL_BringUp()) return 0;
   glGenTextures(1, texture);
   glBindTexture(GL_TEXTURE_2D, *texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -1,10 +1,12 @@
-// Tests of the drawing-area set-up: GLX and forced Xlib visuals, the GL text
-// lists, the drawing area's name, handlers and event mask per start mode, a
-// missing universal font, and the end on a server without GLX and DBE.
+// Tests of the drawing-area set-up: GLX and forced Xlib visuals, GLX brought
+// up by the first drawing (on a fitting visual), the GL text lists, the
+// drawing area's name, handlers and event mask per start mode, a missing
+// universal font, and the end on a server without GLX and DBE.
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
+#include "qm_drawing.h"
 #include "qm_drawing_area.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -15,6 +17,7 @@
 #include "qm_windows.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <Xm/Form.h>
@@ -22,10 +25,13 @@
 #include <Xm/Separator.h>
 #include <Xm/Xm.h>
 
+#include <link.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +65,24 @@ bool buildDrawingArea(const char* programName) {
   return _InitCADDrawArea(qmWidget_MainForm, parts.upper, parts.lower);
 }
 
+// True when a GLX vendor library or a Mesa driver is loaded in the process.
+bool glDriverLoaded() {
+  return dl_iterate_phdr(
+             [](dl_phdr_info* info, std::size_t, void*) {
+               const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+               return name.find("libGLX_") != std::string::npos ||
+                              name.find("_dri.so") != std::string::npos
+                          ? 1
+                          : 0;
+             },
+             nullptr) != 0;
+}
+
+int glxConfig(Display* display, XVisualInfo* visual, int attribute) {
+  int value = 0;
+  return glXGetConfig(display, visual, attribute, &value) == 0 ? value : 0;
+}
+
 long selectedEvents(Widget widget) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(XtDisplay(widget), XtWindow(widget), &attributes);
@@ -84,7 +108,13 @@ TEST_F(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
   talvosys.xlibForced = 0;
   ASSERT_TRUE(buildDrawingArea("drawing_area_glx"));
 
+  // The start asks Xlib alone; the first drawing brings GLX up.
   EXPECT_EQ(qmDriver.glxInUse, 1);
+  EXPECT_EQ(qmDriver.glxContext, nullptr);
+  EXPECT_FALSE(glDriverLoaded());
+  EXPECT_FALSE(glIsList(1089));
+  ASSERT_EQ(qmGL_isGLX(), 1);
+  EXPECT_TRUE(glDriverLoaded());
   EXPECT_NE(qmDriver.glxContext, nullptr);
   EXPECT_NE(talvosys.colormap, 0u);
   EXPECT_GE(talvosys.visualInfo.depth, 16);
@@ -143,6 +173,77 @@ TEST_F(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
   EXPECT_NE(log.find(sizes), std::string::npos) << log;
   EXPECT_EQ(log.find("User forces XLIB"), std::string::npos);
   EXPECT_EQ(log.find("visual doesnt fit."), std::string::npos) << log;
+}
+
+// A start visual that GLX does not draw on with the wanted attributes: the
+// first drawing makes the drawing window anew on a visual that fits.
+TEST_F(DrawingArea, FirstDrawingMovesTheWindowToAVisualGlxDrawsOn) {
+  TALVO_REQUIRE_DISPLAY(dpy);
+  modul_init_mode = 1;
+  talvosys.xlibForced = 0;
+  const MainFormParts parts = openMainForm("drawing_area_refit");
+  ASSERT_TRUE(GetVisualAndColormap(qmWidget_TopLevel_Display));
+  Display* display = qmWidget_TopLevel_Display;
+  const int screen = DefaultScreen(display);
+  XVisualInfo wanted{};
+  wanted.screen = screen;
+  wanted.depth = DefaultDepth(display, screen);
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* visuals = XGetVisualInfo(
+      display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+  ASSERT_NE(visuals, nullptr);
+  XVisualInfo unfit{};
+  for (int i = 0; i < count && unfit.visual == nullptr; ++i) {
+    if (glxConfig(display, &visuals[i], GLX_DOUBLEBUFFER) == 0) unfit = visuals[i];
+  }
+  XFree(visuals);
+  ASSERT_NE(unfit.visual, nullptr) << "the server offers no single-buffered TrueColor visual";
+  talvosys.visualInfo.visual = unfit.visual;
+  talvosys.visualInfo.visualId = unfit.visualid;
+  talvosys.colormap = XCreateColormap(display, RootWindow(display, screen), unfit.visual,
+                                      AllocNone);
+  ASSERT_TRUE(_InitCADDrawArea(qmWidget_MainForm, parts.upper, parts.lower));
+  const Window first = cadmain_window;
+  XWindowAttributes drawing{};
+  XGetWindowAttributes(display, first, &drawing);
+  ASSERT_EQ(drawing.visual, unfit.visual);
+
+  ASSERT_EQ(qmGL_isGLX(), 1);
+  XVisualInfo* now = nullptr;
+  XVisualInfo template_{};
+  template_.visualid = talvosys.visualInfo.visualId;
+  now = XGetVisualInfo(display, VisualIDMask, &template_, &count);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now->visualid, unfit.visualid);
+  EXPECT_EQ(glxConfig(display, now, GLX_DOUBLEBUFFER), 1);
+  EXPECT_GE(glxConfig(display, now, GLX_DEPTH_SIZE), 16);
+  XFree(now);
+  // One drawing window, on the new visual and its colormap, in the area.
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned childCount = 0;
+  ASSERT_TRUE(XQueryTree(display, XtWindow(qmWidget_DrawingArea), &root, &parent, &children,
+                         &childCount));
+  const std::vector<Window> inArea(children, children + childCount);
+  if (children != nullptr) XFree(children);
+  ASSERT_EQ(inArea.size(), 1u);
+  EXPECT_EQ(inArea[0], cadmain_window);
+  EXPECT_NE(cadmain_window, first);
+  XGetWindowAttributes(display, cadmain_window, &drawing);
+  XWindowAttributes area{};
+  XGetWindowAttributes(display, XtWindow(qmWidget_DrawingArea), &area);
+  EXPECT_EQ(drawing.visual, talvosys.visualInfo.visual);
+  EXPECT_EQ(drawing.colormap, talvosys.colormap);
+  EXPECT_EQ(drawing.width, area.width);
+  EXPECT_EQ(drawing.height, area.height);
+  EXPECT_EQ(drawing.map_state, IsViewable);
+  EXPECT_EQ(drawing.your_event_mask & (ButtonPressMask | ExposureMask),
+            ButtonPressMask | ExposureMask);
+  EXPECT_EQ(XtWindowToWidget(display, cadmain_window), qmWidget_DrawingArea);
+  EXPECT_EQ(glXGetCurrentDrawable(), cadmain_window);
+  EXPECT_TRUE(glIsList(1089));
+  EXPECT_EQ(traced().find("visual doesnt fit."), std::string::npos);
 }
 
 TEST_F(DrawingArea, StartModesNameTheAreaAndInstallTheirHandlers) {
@@ -224,6 +325,7 @@ TEST_F(DrawingArea, MissingUniversalFontIsReportedAndStartGoesOnWithoutTextLists
   EXPECT_NE(qmVw_LastInformationWindowCall().heading.find("Kein X Font erhältlich"),
             std::string::npos);
   EXPECT_EQ(qmDriver.glxInUse, 1);
+  EXPECT_EQ(qmGL_isGLX(), 1);
   EXPECT_FALSE(glIsList(1089));
 }
 
