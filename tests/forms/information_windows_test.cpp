@@ -68,7 +68,8 @@ void runStateStep(XtPointer data, XtIntervalId*) {
   if (step->generation != waitGeneration) return;
   const bool ready = step->ready();
   if (!ready && std::chrono::steady_clock::now() < step->deadline) {
-    XtAppAddTimeOut(step->context, 50, runStateStep, step.release());
+    XtAppContext context = step->context;  // before the release below
+    XtAppAddTimeOut(context, 50, runStateStep, step.release());
     return;
   }
   if (!ready)
