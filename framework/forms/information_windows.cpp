@@ -125,6 +125,21 @@ void closeEditor(Widget widget, XtPointer view, XtPointer) {
   TextEditorCancel_CB(widget, static_cast<ViewRecord*>(view), nullptr);
 }
 
+// The row of buttons, made inside a form not yet managed, keeps its first
+// size (16x16) until a layout asks it: a layout of the window before that
+// would squeeze the OK button to an empty square for good. It takes the size
+// of its buttons at once.
+void sizeButtonRow() {
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  if (informationButtons != nullptr)
+    XtVaGetValues(informationButtons, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  if (count == 0) return;
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(children[0], nullptr, &wanted);
+  XtVaSetValues(children[0], XmNwidth, wanted.width, XmNheight, wanted.height, nullptr);
+}
+
 void buildInformationWindow(Widget parent, const char* title, int modal) {
   ViewRecord* view = informationView;
   view->modal = modal != 0 ? 1 : 0;
@@ -150,6 +165,7 @@ void buildInformationWindow(Widget parent, const char* title, int modal) {
   view->buttons[0].routine = InfoWindowOk_CB;
   Widget buttons = qmVw_Navigation(nullptr, form, view);
   informationButtons = buttons;
+  sizeButtonRow();
   if (buttons != nullptr)
     XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, informationScroller,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
