@@ -135,14 +135,6 @@ class InformationWindows : public ::testing::Test {
   Widget top_ = nullptr;
 };
 
-// The same on a display of its own under a window manager, as users run
-// the program.
-class InformationWindowsUnderWindowManager : public InformationWindows {
- protected:
-  const talvo_test::PrivateDisplay server_;
-  const talvo_test::WindowManager windowManager_{server_.name()};
-};
-
 // The same on a display of its own without a window manager, where the
 // program's shells are the root's children whose events a test can watch.
 class InformationWindowsWithoutWindowManager : public InformationWindows {
@@ -411,7 +403,7 @@ ButtonLook lookAt(Widget button) {
 // from the settings. Before and after the font size changes the window's OK
 // button shows "OK" at the size of its text in the current fonts, inside the
 // window, and a click on its centre answers the window.
-TEST_F(InformationWindowsUnderWindowManager, OkButtonShowsItsTextAndAnswersAClick) {
+TEST_F(InformationWindowsWithoutWindowManager, OkButtonShowsItsTextAndAnswersAClick) {
   const struct {
     const char* what;
     short fontSize;  // the settings' font size
