@@ -59,6 +59,8 @@ Widget informationColumn = nullptr;
 Widget informationButtons = nullptr;
 Widget informationHeading = nullptr;
 Widget informationText = nullptr;
+// The render table the window's texts and OK button were given.
+XmRenderTable informationFonts = nullptr;
 
 // Room the window keeps free on the screen: a window manager's frame and
 // title bar, and a margin.
@@ -123,9 +125,25 @@ void closeEditor(Widget widget, XtPointer view, XtPointer) {
   TextEditorCancel_CB(widget, static_cast<ViewRecord*>(view), nullptr);
 }
 
+// The row of buttons, made inside a form not yet managed, keeps its first
+// size (16x16) until a layout asks it: a layout of the window before that
+// would squeeze the OK button to an empty square for good. It takes the size
+// of its buttons at once.
+void sizeButtonRow() {
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  if (informationButtons != nullptr)
+    XtVaGetValues(informationButtons, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  if (count == 0) return;
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(children[0], nullptr, &wanted);
+  XtVaSetValues(children[0], XmNwidth, wanted.width, XmNheight, wanted.height, nullptr);
+}
+
 void buildInformationWindow(Widget parent, const char* title, int modal) {
   ViewRecord* view = informationView;
   view->modal = modal != 0 ? 1 : 0;
+  informationFonts = qmVw_RenderTable();
   Widget form = qmVw_ContainerInit(parent, title, view, kContainerDialog);
   informationForm = form;
   XtVaSetValues(form, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
@@ -147,10 +165,39 @@ void buildInformationWindow(Widget parent, const char* title, int modal) {
   view->buttons[0].routine = InfoWindowOk_CB;
   Widget buttons = qmVw_Navigation(nullptr, form, view);
   informationButtons = buttons;
+  sizeButtonRow();
   if (buttons != nullptr)
     XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, informationScroller,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
   _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeInformation, view);
+}
+
+// A font size changed since the window was built (the start sets it from
+// the settings) reaches its texts and OK button: the window is kept for
+// every later information.
+void takeCurrentFonts(ViewRecord* view) {
+  XmRenderTable table = qmVw_RenderTable();
+  if (table == nullptr || table == informationFonts) return;
+  informationFonts = table;
+  for (Widget widget : {informationHeading, informationText, view->buttons[0].widget})
+    if (widget != nullptr) XtVaSetValues(widget, XmNrenderTable, table, nullptr);
+}
+
+// The height the button row takes below the text, from the row of buttons
+// inside it: a form asked for its size before its first layout keeps the
+// sizes its children had then, and its row would squeeze the OK button to
+// an empty square for good.
+int buttonRowHeight() {
+  if (informationButtons == nullptr) return 0;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  Dimension margin = 0;
+  XtVaGetValues(informationButtons, XmNchildren, &children, XmNnumChildren, &count,
+                XmNmarginHeight, &margin, nullptr);
+  if (count == 0) return 2 * margin;
+  XtWidgetGeometry row{};
+  XtQueryGeometry(children[0], nullptr, &row);
+  return row.height + 2 * margin;
 }
 
 // Sizes the scrolled area to show heading and text whole where the screen
@@ -162,11 +209,10 @@ void fitInformationToScreen() {
   // The scrolled area keeps its work area at the size it had: a shorter
   // text shrinks it here.
   XtVaSetValues(informationColumn, XmNwidth, wanted.width, XmNheight, wanted.height, nullptr);
-  XtWidgetGeometry buttons{};
-  if (informationButtons != nullptr) XtQueryGeometry(informationButtons, nullptr, &buttons);
+  const int buttonsHeight = buttonRowHeight();
   Screen* screen = XtScreen(informationScroller);
   const int roomWidth = WidthOfScreen(screen) - kScreenRoomWidth;
-  const int roomHeight = HeightOfScreen(screen) - kScreenRoomHeight - buttons.height;
+  const int roomHeight = HeightOfScreen(screen) - kScreenRoomHeight - buttonsHeight;
   int width = wanted.width + kScrollerMargins;
   int height = wanted.height + kScrollerMargins;
   const bool scrollsAcross = width > roomWidth;
@@ -382,6 +428,7 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
+  takeCurrentFonts(view);
   // A call without a heading shows none, not the one of an earlier call.
   setLabel(informationHeading, headingText);
   setLabel(informationText, text);

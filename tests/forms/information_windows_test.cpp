@@ -9,6 +9,7 @@
 #include "qm_answers.h"
 #include "qm_errortexts.h"
 #include "qm_field_colours.h"
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_settings.h"
@@ -18,6 +19,7 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -66,7 +68,8 @@ void runStateStep(XtPointer data, XtIntervalId*) {
   if (step->generation != waitGeneration) return;
   const bool ready = step->ready();
   if (!ready && std::chrono::steady_clock::now() < step->deadline) {
-    XtAppAddTimeOut(step->context, 50, runStateStep, step.release());
+    XtAppContext context = step->context;  // before the release below
+    XtAppAddTimeOut(context, 50, runStateStep, step.release());
     return;
   }
   if (!ready)
@@ -372,6 +375,85 @@ TEST_F(InformationWindows, ALongTextScrollsInAWindowThatFitsTheScreen) {
     EXPECT_LE(ok.x + ok.width, WidthOfScreen(screen));
     EXPECT_EQ(verticalShown, c.scrolls);
     EXPECT_EQ(horizontalShown, c.scrolls);
+  }
+}
+
+// What a user sees of a button: its text, its size, and the size of that
+// text in the fonts of the moment.
+struct ButtonLook {
+  std::string text;
+  int width = 0, height = 0;
+  int textWidth = 0, textHeight = 0;
+  bool fits() const { return width >= textWidth && height >= textHeight && textWidth > 0; }
+};
+ButtonLook lookAt(Widget button) {
+  ButtonLook look;
+  look.text = talvo_test::labelText(button);
+  Dimension width = 0, height = 0;
+  XmString label = nullptr;
+  XtVaGetValues(button, XmNwidth, &width, XmNheight, &height, XmNlabelString, &label, nullptr);
+  Dimension textWidth = 0, textHeight = 0;
+  XmStringExtent(qmVw_RenderTable(), label, &textWidth, &textHeight);
+  XmStringFree(label);
+  return {look.text, width, height, textWidth, textHeight};
+}
+
+// The start shows its X server hint in the information window, built then
+// and kept for every later information; the start also sets the font size
+// from the settings. Before and after the font size changes the window's OK
+// button shows "OK" at the size of its text in the current fonts, inside the
+// window, and a click on its centre answers the window.
+TEST_F(InformationWindowsWithoutWindowManager, OkButtonShowsItsTextAndAnswersAClick) {
+  const struct {
+    const char* what;
+    short fontSize;  // the settings' font size
+    int mode;        // the font-size mode of the moment
+  } rounds[] = {
+      {"the start's hint", 2, 0},
+      {"after larger fonts", 3, 1},
+      {"after smaller fonts", 1, 0},
+  };
+  Display* display = XtDisplay(top_);
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.what);
+    talvosys.FONT_SIZE = round.fontSize;
+    qmVw_FontSizeMultiplier(round.mode);
+    ButtonLook ok;
+    ScreenBox shell, button;
+    whileWaiting({});
+    whenReached(top_, "the OK button shown with its text at its size",
+                [&] {
+                  ViewRecord* view = qmVw_InformationWindowView();
+                  if (view == nullptr || !isViewable(view->buttons[0].widget)) return false;
+                  ok = lookAt(view->buttons[0].widget);
+                  return ok.fits();
+                },
+                [&] {
+                  ViewRecord* view = qmVw_InformationWindowView();
+                  ASSERT_NE(view, nullptr);
+                  shell = screenBoxOf(view->shell);
+                  button = screenBoxOf(view->buttons[0].widget);
+                  XTestFakeMotionEvent(display, -1, button.x + button.width / 2,
+                                       button.y + button.height / 2, CurrentTime);
+                  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+                  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+                  XFlush(display);
+                  // Answered by the click, the wait ends before this step.
+                  whenReached(top_, "the click on OK answered the window",
+                              [] { return false; }, [view] { press(view, 0); });
+                });
+    _ShowBackingstoreMessage(top_);
+    EXPECT_EQ(ok.text, "OK");
+    EXPECT_TRUE(ok.fits()) << "button " << ok.width << "x" << ok.height << ", its text "
+                           << ok.textWidth << "x" << ok.textHeight;
+    EXPECT_GE(button.x, shell.x);
+    EXPECT_GE(button.y, shell.y);
+    EXPECT_LE(button.x + button.width, shell.x + shell.width);
+    EXPECT_LE(button.y + button.height, shell.y + shell.height);
+    ViewRecord* view = qmVw_InformationWindowView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->answer, 1);
+    EXPECT_FALSE(isViewable(view->shell));
   }
 }
 
