@@ -42,13 +42,12 @@ void focusField(Widget widget) {
   XmProcessTraversal(widget, XmTRAVERSE_CURRENT);
 }
 
-void startGridEditing(const ViewField* field) {
-  for (int c = 0; c < field->lastColumnIndex && c < kMaxGridColumns; ++c) {
-    const GridColumn* column = field->columns[c];
-    if (column == nullptr || column->editable == 0) continue;
-    qmTbl_EditCell(field->widget, 0, c);
-    return;
-  }
+// Editing starts in the first visible column that takes input.
+void startGridEditing(ViewRecord* view, const ViewField* field) {
+  const int c = qmTbl_getFirstEditableColumn(field->widget, view, nullptr);
+  if (c < 0 || c >= field->lastColumnIndex || c >= kMaxGridColumns) return;
+  const GridColumn* column = field->columns[c];
+  if (column != nullptr && column->editable != 0) qmTbl_EditCell(field->widget, 0, c);
 }
 
 bool blinks(short kind) {
@@ -64,7 +63,7 @@ void qmVw_Traverse2FirstActiveField(Widget, ViewRecord* view, XtPointer) {
   for (int i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     const ViewField* field = view->fields[i];
     if (!acceptsInput(field) || (field->wtyp != WTYP_TABLE && field->wtyp != WTYP_LIST)) continue;
-    if (!qmTbl_isTableEmpty(field->widget)) startGridEditing(field);
+    if (!qmTbl_isTableEmpty(field->widget)) startGridEditing(view, field);
   }
   for (int i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     const ViewField* field = view->fields[i];

@@ -25,6 +25,19 @@ bool insideMatrix(Widget matrix, int row, int column) {
          column < XbaeMatrixNumColumns(matrix);
 }
 
+// The column the editor takes for `column`: itself when it has a width on
+// the screen, else the nearest one with a width to its right, else to its
+// left (an editor over a column of no width, a hidden one, is not seen).
+int columnWithWidth(Widget matrix, int column) {
+  const int columns = XbaeMatrixNumColumns(matrix);
+  if (column >= columns || XbaeMatrixGetColumnWidth(matrix, column) > 0) return column;
+  for (int c = column + 1; c < columns; ++c)
+    if (XbaeMatrixGetColumnWidth(matrix, c) > 0) return c;
+  for (int c = column - 1; c >= 0; --c)
+    if (XbaeMatrixGetColumnWidth(matrix, c) > 0) return c;
+  return column;
+}
+
 void addCallback(Widget matrix, const char* list, XtCallbackProc routine, XtPointer data) {
   if (matrix != nullptr) XtAddCallback(matrix, list, routine, data);
 }
@@ -275,12 +288,14 @@ bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode) {
 
 void qmTbl_EditCell(Widget matrix, int row, int column) {
   if (matrix == nullptr || row < 0 || column < 0) return;
+  column = columnWithWidth(matrix, column);
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::editCellScrolledFirst(matrix, row, column);
 }
 
 void qmTbl_EditCellOnly(Widget matrix, int row, int column) {
   if (matrix == nullptr || row < 0 || column < 0) return;
+  column = columnWithWidth(matrix, column);
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::endFill(matrix);
   xbae_ext::editCell(matrix, row, column);

@@ -420,13 +420,15 @@ int qmTbl_getFirstEditableColumn(Widget matrix, ViewRecord* view, XtPointer) {
   short index = -1;
   if (view == nullptr || !getVfNrFromWidget(matrix, view, &index)) return -1;
   const ViewField* field = view->fields[index];
-  auto visible = [](const GridColumn* c) {
-    return c != nullptr && (c->flags & kUnreachableColumn) == 0 && c->width > 0;
+  // A column of no width on the screen (a hidden one) would hide its editor.
+  auto visible = [matrix](const GridColumn* c, int number) {
+    return c != nullptr && (c->flags & kUnreachableColumn) == 0 && c->width > 0 &&
+           qmTbl_GetCellWidth(matrix, number) > 0;
   };
   for (int c = 0; c < field->lastColumnIndex; ++c)
-    if (visible(field->columns[c]) && field->columns[c]->editable != 0) return c;
+    if (visible(field->columns[c], c) && field->columns[c]->editable != 0) return c;
   for (int c = 0; c < field->lastColumnIndex; ++c)
-    if (visible(field->columns[c])) return c;
+    if (visible(field->columns[c], c)) return c;
   return 0;
 }
 

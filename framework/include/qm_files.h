@@ -26,6 +26,9 @@ using PlainStream = std::unique_ptr<std::FILE, StreamCloser>;
 // close-on-exec included), not page-buffered; empty, with errno set and
 // nothing reported, when the path is null or the file cannot be opened.
 PlainStream qm_OpenStream(const char* path, const char* mode);
+// Writes `text` as the whole file (created or truncated); false when it
+// could not be written.
+bool qm_WriteWholeFile(const std::string& path, const std::string& text);
 
 // --- Files ------------------------------------------------------------------
 

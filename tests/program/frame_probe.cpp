@@ -3,12 +3,16 @@
 // arguments queued as answers, and reports the end hook and close requests
 // on standard output for the end-to-end tests. With PROBE_LINES=<n> its
 // start routine appends n lines to the drawing "plan" of the working
-// folder and leaves them unsaved. Once its X server is gone it counts the
+// folder and leaves them unsaved; with PROBE_END=exit or crash it ends
+// there through exit(6) or SIGSEGV. With PROBE_DATABASE=1 it connects to
+// the office database after the frame's start, as the program does, and
+// ends with 5 when that fails. Once its X server is gone it counts the
 // requests the program still makes on the display and the programs it
 // starts, and reports both at its exit.
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
+#include "qm_sql.h"
 #include "qum.h"
 #include "talvo_program.h"
 
@@ -17,6 +21,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,6 +70,15 @@ void writeLines(Widget widget, XtPointer, XtPointer) {
   }
   std::printf("probe: lines written %d\n", written);
   std::fflush(stdout);
+}
+
+// The start routine of PROBE_END: the program ends before its event loop.
+void endInStartRoutine(Widget, XtPointer, XtPointer) {
+  const std::string how = std::getenv("PROBE_END");
+  std::printf("probe: ending by %s\n", how.c_str());
+  std::fflush(stdout);
+  if (how == "crash") std::raise(SIGSEGV);
+  std::exit(6);
 }
 
 // What the program does once its X server is gone: the display, the number
@@ -161,10 +175,12 @@ int main(int argc, char** argv) {
   std::atexit(reportInformationWindow);
   program_end_routine = endHook;
   if (std::getenv("PROBE_LINES") != nullptr) program_start_routine = writeLines;
+  if (std::getenv("PROBE_END") != nullptr) program_start_routine = endInStartRoutine;
   const bool started = qmVw_InitToplevelForm(argc, argv, name.c_str(), nullptr, mode);
   std::printf("probe: started %d\n", started ? 1 : 0);
   std::fflush(stdout);
   if (!started) return 3;
+  if (std::getenv("PROBE_DATABASE") != nullptr && !qmSql_InitConnection()) return 5;
   if (qm_toplevelWidget() != nullptr) watchForLoss();
   if (qm_toplevelWidget() != nullptr)
     _qmVw_AddProcToShellbutton(qm_toplevelWidget(), "WM_DELETE_WINDOW", closeRequestAnswered,

@@ -20,9 +20,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -518,6 +520,80 @@ TEST(ProgramFrame, StartKeepsTheSettingsFilePrivateAndNeverWaitsOnIt) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// The keys the keypad maps set (28 and 77 to 91), as the display holds
+// them: one "<keycode>: <keysym names>" a key, without the NoSymbol
+// columns at its end (the server widens every key's row once a map changed).
+std::vector<std::string> keypadKeys(Display* display) {
+  std::vector<std::string> keys;
+  for (const KeyCode code : {KeyCode{28}, KeyCode{77}, KeyCode{78}, KeyCode{79}, KeyCode{80},
+                             KeyCode{81}, KeyCode{82}, KeyCode{83}, KeyCode{84}, KeyCode{85},
+                             KeyCode{86}, KeyCode{87}, KeyCode{88}, KeyCode{89}, KeyCode{90},
+                             KeyCode{91}}) {
+    int perKey = 0;
+    KeySym* syms = XGetKeyboardMapping(display, code, 1, &perKey);
+    std::string line = std::to_string(code) + ":";
+    for (int i = 0; syms != nullptr && i < perKey; ++i) {
+      const char* name = XKeysymToString(syms[i]);
+      line += std::string(" ") + (name != nullptr ? name : "NoSymbol");
+    }
+    if (syms != nullptr) XFree(syms);
+    while (line.ends_with(" NoSymbol")) line.resize(line.size() - std::strlen(" NoSymbol"));
+    keys.push_back(line);
+  }
+  return keys;
+}
+
+// The display's keys are its own again after every end of the program:
+// the keypad mapped for drawing at the start (the real `xmodmap`, on a
+// display of the test's own) is given back as it was, on the ordinary end,
+// on SIGTERM, on exit() and on a crash before the event loop; a start that
+// fails for want of a database leaves the keys alone.
+TEST(ProgramFrame, EveryEndGivesTheDisplayItsKeysBack) {
+  const talvo_test::PrivateDisplay ownDisplay;
+  TALVO_REQUIRE_DISPLAY(display);
+  installStandIns("anwender");
+  fs::remove(standInDir() + "/xmodmap");
+  TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/xmodmap"), "x11-xserver-utils (xmodmap)");
+  const std::vector<std::string> before = keypadKeys(display);
+  ASSERT_EQ(before.size(), 16u);
+  enum class End { closeRequest, term, exitCall, crash, noDatabase };
+  const struct {
+    const char* what;
+    End end;
+    int status;
+  } kCases[] = {
+      {"Ja to the close request", End::closeRequest, 0},
+      {"SIGTERM", End::term, 9},
+      {"exit() in the start routine", End::exitCall, 6},
+      {"a crash in the start routine", End::crash, 9},
+      {"no database", End::noDatabase, 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = uniqueName("fpkeys") + std::to_string(static_cast<int>(c.end));
+    std::optional<ScopedVariable> ending, database;
+    if (c.end == End::exitCall || c.end == End::crash)
+      ending.emplace("PROBE_END", c.end == End::crash ? "crash" : "exit");
+    if (c.end == End::noDatabase) database.emplace("PROBE_DATABASE", "1");
+    const ScopedVariable socket("QMSQL_UNIX_PORT", talvo_test::workDir() + "/no-server.sock");
+    Probe probe(name, 1, {-1, -1, -1, -1}, talvo_test::workDir() + "/" + name);
+    if (c.end == End::closeRequest || c.end == End::term) {
+      ASSERT_TRUE(probe.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+          << probe.output() << probe.log();
+      EXPECT_NE(keypadKeys(display), before) << "the keypad is mapped for drawing";
+      if (c.end == End::term) {
+        probe.signal(SIGTERM);
+      } else {
+        const Window window = talvo_test::findTopLevel(display, name, kStepTimeout);
+        ASSERT_NE(window, 0u);
+        talvo_test::sendDeleteWindow(display, window);
+      }
+    }
+    EXPECT_EQ(probe.exitStatus(kStartTimeout), c.status) << probe.output() << probe.log();
+    EXPECT_EQ(keypadKeys(display), before) << probe.output();
+  }
+}
+
 // The X server goes away while the program waits for events with unsaved
 // lines: it ends through the fatal road, the lines on disk, without waiting
 // on anything outside: from the loss on it makes no request on the display
@@ -555,7 +631,7 @@ TEST(ProgramFrame, LostXServerEndsAnIdleProgramWithoutWaitingOnTheLostServer) {
       << probe->output();
   EXPECT_TRUE(contains(probe->log(), "Die Verbindung zum XServer ist unterbrochen."))
       << probe->log();
-  EXPECT_EQ(occurrences(talvo_test::readFile(callLog()), "xmodmap"), 1u)
+  EXPECT_EQ(occurrences(talvo_test::readFile(callLog()), "/.XKeyMap"), 1u)
       << "only the start sets the key map\n" << talvo_test::readFile(callLog());
   const talvo_test::Bytes index = talvo_test::readBytes(folder + "/plan.iii");
   ASSERT_GE(index.size(), talvo_test::fixtureRecordPosition(21));

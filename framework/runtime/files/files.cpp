@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,13 @@ PlainStream qm_OpenStream(const char* path, const char* mode) {
     return nullptr;
   }
   return PlainStream(std::fopen(path, mode));
+}
+
+bool qm_WriteWholeFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  return static_cast<bool>(file);
 }
 
 long getfilesize(const char* path) {

@@ -1,6 +1,7 @@
 // The fatal roads of libqum: last_hero_action, the crash handler and the
 // self-pipe that carries SIGINT and SIGTERM to the event loop. Inside the
-// handler only async-signal-safe work is done: page write-back, pmap, _exit.
+// handler only async-signal-safe work is done: page write-back, pmap, the
+// keypad's restore, _exit.
 #include "qm_error.h"
 
 #include "qm_errortexts.h"
@@ -207,6 +208,7 @@ void reportSignal(int signalNumber) {
   crashRoadTaken = 1;
   vdisk_writeback_in_signal();
   if (!fatalRoadTaken) reportSignal(signalNumber);
+  qm_RestoreKeypadInSignal();
   _exit(kFatalStatus);
 }
 

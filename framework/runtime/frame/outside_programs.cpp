@@ -1,7 +1,7 @@
-// Sounds, the picture viewer, the client's document viewers and the keypad
-// map: small outside programs (`play`, "start_bitmapviewer", the viewers of
-// the client row, `xmodmap`) started from argument vectors. Only a missing
-// document viewer and an uncreatable key map file are reported.
+// Sounds, the picture viewer and the client's document viewers: small
+// outside programs (`play`, "start_bitmapviewer", the viewers of the client
+// row) started from argument vectors. Only a missing document viewer is
+// reported; the keypad map is keypad_map.cpp's.
 #include "qm_client.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -30,25 +30,6 @@ namespace {
 
 // Status returned when a program cannot be run (as a shell would).
 constexpr int kNotRun = 127;
-
-constexpr const char* kDrawingKeypad[] = {
-    "keycode 28 = t T EuroSign", "keycode 77 = space",  "keycode 79 = KP_7",
-    "keycode 80 = KP_8",         "keycode 81 = KP_9",   "keycode 82 = KP_Subtract",
-    "keycode 83 = KP_4",         "keycode 84 = KP_5",   "keycode 85 = KP_6",
-    "keycode 86 = KP_Add",       "keycode 87 = KP_1",   "keycode 88 = KP_2",
-    "keycode 89 = KP_3",         "keycode 90 = KP_0",   "keycode 91 = KP_Decimal",
-};
-
-constexpr const char* kRestoredKeypad[] = {
-    "keycode  77 = Num_Lock Pointer_EnableKeys", "keycode  78 = Scroll_Lock",
-    "keycode  79 = KP_Home KP_7",                "keycode  80 = KP_Up KP_8",
-    "keycode  81 = KP_Prior KP_9",               "keycode  82 = KP_Subtract",
-    "keycode  83 = KP_Left KP_4",                "keycode  84 = KP_Begin KP_5",
-    "keycode  85 = KP_Right KP_6",               "keycode  86 = KP_Add",
-    "keycode  87 = KP_End KP_1",                 "keycode  88 = KP_Down KP_2",
-    "keycode  89 = KP_Next KP_3",                "keycode  90 = KP_Insert KP_0",
-    "keycode  91 = KP_Delete KP_Separator",
-};
 
 // The argument vector joined by blanks, for the trace.
 std::string joined(const std::vector<std::string>& argv) {
@@ -103,31 +84,6 @@ int viewpicture(const char* path, int, double) {
   addDisplay(argv);
   ctrace(0, joined(argv).c_str());
   return qm_LaunchProgramDetached(argv) ? 0 : kNotRun;
-}
-
-void setcursorblock(int code) {
-  if (talvosys.Use_SetCursorBlock2Num != -1) return;
-  std::string mapFile = qm_tmpDevice();
-  mapFile += "/.XKeyMap";
-  // The private tmp folder holds it; a link planted there is not followed.
-  const int fd = open(mapFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  if (file == nullptr) {
-    if (fd >= 0) close(fd);
-    qm_Error(QM_ERR_OPEN, "", "vrn4shto", "setcursorblock", __LINE__);
-    return;
-  }
-  if (code == 0) {
-    for (const char* line : kDrawingKeypad) std::fprintf(file, "%s\n", line);
-  } else if (code == 1) {
-    for (const char* line : kRestoredKeypad) std::fprintf(file, "%s\n", line);
-  }
-  std::fclose(file);
-  std::vector<std::string> argv = {"xmodmap"};
-  addDisplay(argv);
-  argv.push_back(mapFile);
-  ctrace(0, joined(argv).c_str());
-  qm_LaunchProgram(argv, nullptr, false);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // and the names it is given for paths it could not read itself.
 #include "qm_images.h"
 
+#include "qm_files.h"
 #include "qm_process.h"
 
 #include <unistd.h>
@@ -19,13 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool writeFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  return static_cast<bool>(file);
-}
 
 bool fitsConfiguration(const std::string& path) {
   return !path.empty() && path.find_first_of("\r\n;\"") == std::string::npos;
@@ -162,7 +156,7 @@ bool povrayArguments(const std::vector<std::string>& arguments, const std::strin
     const std::string options = renamedOptions(
         argument.front() == '/' ? argument : workFolder + "/" + argument, workFolder, names);
     const std::string copy = "options" + std::to_string(++copies) + ".ini";
-    if (options.empty() || !writeFile(home + "/" + copy, options)) return false;
+    if (options.empty() || !qm_WriteWholeFile(home + "/" + copy, options)) return false;
     argv.push_back(copy);
   }
   return true;
@@ -192,7 +186,8 @@ int qm_RunPovray(const std::vector<std::string>& arguments,
   std::vector<std::string> argv = {"povray"};
   const fs::path settings = fs::path(home) / ".povray" / "3.7";
   if (named && !writable.empty() && fs::create_directories(settings, error) &&
-      writeFile((settings / "povray.conf").string(), povrayConfiguration(permitted, writable)) &&
+      qm_WriteWholeFile((settings / "povray.conf").string(),
+                        povrayConfiguration(permitted, writable)) &&
       povrayArguments(arguments, workFolder, home, names, argv)) {
     // HOME is named from the current folder as well: the renderer reads its
     // configuration there whatever the folder's path holds.

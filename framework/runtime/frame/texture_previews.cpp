@@ -46,13 +46,6 @@ bool isIdentifier(const std::string& name) {
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  return static_cast<bool>(file);
-}
-
 std::string sceneText(const std::string& material) {
   return "#include \"talvotxt.inc\"\n"
          "global_settings {ambient_light rgb<1, 1, 1> }\n"
@@ -179,8 +172,8 @@ long genxpmpreview4pov(Widget widget, const char* directory, const char* materia
   if (!scene.ok() || !options.ok() || !picture.ok()) return 0;
   // A picture of an earlier render is never taken for this one.
   ::unlink(picture.path().c_str());
-  if (!writeFile(scene.path(), sceneText(name)) ||
-      !writeFile(options.path(), optionText(scene.path(), picture.path())))
+  if (!qm_WriteWholeFile(scene.path(), sceneText(name)) ||
+      !qm_WriteWholeFile(options.path(), optionText(scene.path(), picture.path())))
     return 0;
   const std::string work = qm_privateTmpDevice();
   ctrace(0, _gtprintf("povray %s", options.path().c_str()));

@@ -40,10 +40,11 @@ constexpr FormChoice kEuChoices[] = {
      "Buchungen, die dieses Land betreffen, auf ein Konto 'EU-Ausland' gebucht."},
 };
 
+// Editable: the user types the holidays of the shown country.
 constexpr GridColumnRow kHolidayColumns[] = {
-    {"Name", "NAME", "A", 200},
-    {"Von", "VON", "D", 60},
-    {"Bis", "BIS", "D", 60},
+    {.title = "Name", .column = "NAME", .type = "A", .width = 200, .search = true},
+    {.title = "Von", .column = "VON", .type = "D", .width = 60, .search = true},
+    {.title = "Bis", .column = "BIS", .type = "D", .width = 60, .search = true},
 };
 constexpr OfficeGrid kHolidayGrid{.table = "landdtl", .columns = kHolidayColumns,
                                   .listColumn = "KUERZEL", .master = "land.KUERZEL",

@@ -136,6 +136,7 @@ class Garage : public talvo_test::FrameDrawingTest {
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
     talvosys.VirtuellerLinienSpeicher = 64;
     global_KommandoModus = 0;
+    layoutAtSetUp_ = layout();
   }
   void TearDown() override {
     qm_ForceShiftState(-1);
@@ -189,7 +190,29 @@ class Garage : public talvo_test::FrameDrawingTest {
     point(cmd::DoPlaceWallopening_Fix, x + along[0], y + along[1]);
     end(cmd::DoPlaceWallopening_Fix);
     ASSERT_EQ(functiongetmaxrecords_lng(), before + 1)
-        << "the opening is placed\n" << talvo_test::traceSince(mark) << "prompt: " << prompt();
+        << "the opening is placed\n" << talvo_test::traceSince(mark) << "prompt: " << prompt()
+        << "\npicking: " << pickingState();
+  }
+
+  // The drawing area's size and the size its window layout was made for.
+  static std::string layout() {
+    std::ostringstream text;
+    text << "area " << screenbreit() << "x" << screenhoch() << ", layout "
+         << talvosys.drawingWidth << "x" << talvosys.drawingHeight;
+    return text.str();
+  }
+  // Where the picks of an opening looked, for a failure message: the layout
+  // then and at set-up, window 1 and its pick records, the current window
+  // and the command's step.
+  std::string pickingState() const {
+    const WindowRecord& w = fenster[1];
+    std::ostringstream text;
+    text << layout() << " (at set-up " << layoutAtSetUp_ << "); window 1 x " << w.left << ".."
+         << w.right << " y " << w.bottom << ".." << w.top << ", view " << w.viewNumber
+         << ", scale " << w.scale << ", origin " << w.offsetX << "," << w.offsetY << ", "
+         << w.pickRecordCount << " pick records; current window " << zeichnung.currentWindow
+         << ", step " << global_times;
+    return text.str();
   }
 
   // The garage with a door 1.01 by 2.135 in the right wall from y = 1 and
@@ -211,6 +234,7 @@ class Garage : public talvo_test::FrameDrawingTest {
   }
 
   std::string tmp_, out_;
+  std::string layoutAtSetUp_;
 };
 
 // Without "3D" a door and a window are plan symbols: the 3D walls stay

@@ -123,23 +123,34 @@ TEST_F(OutsidePrograms, KeypadMapIsWrittenAndLoadedForEachCode) {
   struct Case {
     int code;
     const char* display;
-    const char* map;
-    const char* xmodmapArgs;  // before the file name
+    const char* map;  // nullptr: no map written
+    const char* calls;  // "@" stands for the map file
   };
   const Case cases[] = {
-      {0, nullptr, kDrawingMap, "xmodmap "},
-      {1, nullptr, kRestoreMap, "xmodmap "},
-      {0, "andere:0", kDrawingMap, "xmodmap -display andere:0 "},
-      {7, nullptr, "", "xmodmap "},  // other codes leave the file empty
+      // The first map reads the keys first; the stand-in shows none, so
+      // the restore gives the standard keypad back.
+      {0, nullptr, kDrawingMap, "xmodmap -pke\nxmodmap @\n"},
+      {1, nullptr, kRestoreMap, "xmodmap @\n"},
+      {1, nullptr, nullptr, ""},  // nothing mapped: nothing to restore
+      {0, "andere:0", kDrawingMap, "xmodmap -display andere:0 -pke\nxmodmap -display andere:0 @\n"},
+      {0, nullptr, kDrawingMap, "xmodmap @\n"},  // mapped already: the keys before stay
+      {7, nullptr, "", "xmodmap @\n"},  // other codes leave the file empty
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(std::to_string(c.code) + (c.display != nullptr ? c.display : ""));
     fs::remove(callLog());
+    fs::remove(tmp_ + "/.XKeyMap");
     std::string display = c.display != nullptr ? c.display : "";
     global_argv_display = c.display != nullptr ? display.data() : nullptr;
     setcursorblock(c.code);
-    EXPECT_EQ(keyMap(), c.map);
-    EXPECT_EQ(calls(), std::string(c.xmodmapArgs) + tmp_ + "/.XKeyMap\n");
+    if (c.map != nullptr)
+      EXPECT_EQ(keyMap(), c.map);
+    else
+      EXPECT_FALSE(talvo_test::fileExists(tmp_ + "/.XKeyMap"));
+    std::string expected = c.calls;
+    if (const std::size_t at = expected.find('@'); at != std::string::npos)
+      expected.replace(at, 1, tmp_ + "/.XKeyMap");
+    EXPECT_EQ(calls(), expected);
   }
   global_argv_display = nullptr;
 

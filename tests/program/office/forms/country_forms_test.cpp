@@ -8,11 +8,15 @@
 #include "talvo_program.h"
 
 #include "qm_grid.h"
+#include "qm_tabbook.h"
 
+#include <X11/keysym.h>
 #include <Xm/Form.h>
+#include <Xm/Text.h>
 #include <Xm/ToggleB.h>
 
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -287,6 +291,66 @@ TEST_F(CountryForms, AGroupInUseIsNotDeletedAndTheWindowNamesItsUser) {
   EXPECT_EQ(one("select count(*) from gruppe where Mandant_Id=1 and GRUPPE='PRESSE'"), "1");
   EXPECT_EQ(one("select count(*) from gruppe where Mandant_Id=2"), "1");
   EXPECT_EQ(one("select count(*) from mailerdtl"), "3");
+}
+
+
+// The holiday grid as a user reaches it, on a display of its own: the
+// keyboard focus into the grid starts editing in its first visible
+// column, never in a hidden one (no width: its editor would not be seen);
+// Tab and the arrows pass the hidden columns; what is typed is stored.
+class HolidayGridOnOwnDisplay : public CountryForms {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
+};
+
+TEST_F(HolidayGridOnOwnDisplay, TypingAfterOpeningTheGridLandsInAVisibleColumnAndIsStored) {
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  XtVaSetValues(view->shell, XmNx, 0, XmNy, 0, nullptr);
+  talvo_test::settle(shell_);
+  Widget matrix = grid();
+  ASSERT_EQ(qmTbl_GetNumRows(matrix), 2);
+  ASSERT_GT(qmTbl_GetNumColumns(matrix), 3);
+  ASSERT_EQ(qmTbl_GetCellWidth(matrix, 3), 0) << "the grid has a hidden column";
+  // The page "Feiertage" chosen, as its tab would.
+  ASSERT_GT(qmVw_ShowNotebookPagesOf(matrix), 0);
+  talvo_test::settle(shell_);
+  // As raising the form does: the focus goes to its first field taking input.
+  XSetInputFocus(XtDisplay(shell_), XtWindow(view->shell), RevertToParent, CurrentTime);
+  qmVw_Traverse2FirstActiveField(shell_, view, nullptr);
+  talvo_test::settle(shell_);
+  const auto cell = [matrix] {
+    int row = -1, column = -1;
+    qmTbl_GetCellPosition(matrix, &row, &column);
+    return std::pair{row, column};
+  };
+  ASSERT_EQ(cell(), (std::pair{0, 0})) << "editing starts in the first visible column";
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(matrix, &editor);
+  ASSERT_NE(editor, nullptr);
+  // The raise leaves the keyboard in the form's first text field; the user
+  // then goes into the grid, to the cell editing started in.
+  focusIn(view->shell, editor);
+  ASSERT_EQ(cell(), (std::pair{0, 0}));
+  Dimension editorWidth = 0;
+  XtVaGetValues(editor, XmNwidth, &editorWidth, nullptr);
+  EXPECT_GT(editorWidth, 1) << "the editor is seen";
+  XmTextSetString(editor, const_cast<char*>(""));
+  // Plain letters: the umlauts of grid cells have tests of their own.
+  type(editor, "Neujahrstag", "Neujahrstag");
+  // Tab passes Von and Bis, then the hidden column: on to the next row.
+  const std::pair<int, int> kTabs[] = {{0, 1}, {0, 2}, {1, 0}};
+  for (const auto& next : kTabs) {
+    talvo_test::pressKey(editor, XK_Tab);
+    EXPECT_TRUE(talvo_test::pumpUntil(shell_, [&] { return cell() == next; }, 10000))
+        << "Tab to " << next.first << "/" << next.second << ", at " << cell().first << "/"
+        << cell().second;
+  }
+  view->changed = 1;
+  EXPECT_EQ(save(view, {-1}), "");
+  EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"),
+            (std::vector<std::string>{"1|D|2026-01-01|2026-01-01|Neujahrstag",
+                                      "1|D|2026-12-25|2026-12-26|Weihnachten 1"}));
 }
 
 }  // namespace
