@@ -24,6 +24,7 @@
 #include "qum.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -1375,6 +1376,38 @@ INSTANTIATE_TEST_SUITE_P(Servers, ProgramCommandsOnScreen,
                          ::testing::Values(ServerKind{true, false}, ServerKind{false, false}),
                          serverKindName);
 
+// The hint's OK button: the viewable window below `top` that the button's
+// background (darkseagreen1) fills for the most part; 0 when none shows.
+Window okButtonOf(Display* display, Window top) {
+  constexpr unsigned long kOkBackground = 0xC1FFC1;
+  std::vector<Window> pending{top};
+  while (!pending.empty()) {
+    const Window window = pending.back();
+    pending.pop_back();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 &&
+        children != nullptr) {
+      pending.insert(pending.end(), children, children + count);
+      XFree(children);
+    }
+    XWindowAttributes attributes{};
+    if (window == top || XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable || attributes.width > 200 || attributes.height > 100)
+      continue;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) continue;
+    long filled = 0;
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0; x < attributes.width; ++x)
+        filled += (XGetPixel(image, x, y) & 0xFFFFFF) == kOkBackground;
+    XDestroyImage(image);
+    if (2 * filled > static_cast<long>(attributes.width) * attributes.height) return window;
+  }
+  return 0;
+}
+
 // The start of the program on a server that keeps backing store, under the
 // window manager openbox and without one: the hint about that server
 // option, shown before the event loop runs, is on the screen as it is
@@ -1403,7 +1436,23 @@ TEST_P(StartHintOnScreen, TheServerHintIsOnTheScreenAsItIsDrawn) {
       kStepMilliseconds))
       << "the hint: " << shown;
   EXPECT_EQ(offTheScreenVisual(display, hint), "") << "the hint";
-  talvo_test::sendDeleteWindow(display, hint);
+  // OK shows its text at its size, and a click on it answers the hint.
+  Window ok = 0;
+  EXPECT_TRUE(waitOnDisplay(display, [&] { return (ok = okButtonOf(display, hint)) != 0; },
+                            kStepMilliseconds))
+      << "no OK button shows in the hint";
+  const Origin button = originOf(display, ok);
+  if (ok != 0 && button.width >= 24 && button.height >= 16) {
+    XTestFakeMotionEvent(display, -1, button.x + static_cast<int>(button.width) / 2,
+                         button.y + static_cast<int>(button.height) / 2, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+  } else {
+    ADD_FAILURE() << "the OK button is " << button.width << "x" << button.height
+                  << ", too small for its text";
+    talvo_test::sendDeleteWindow(display, hint);
+  }
   EXPECT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
       << "the start does not go on after the hint: "
       << talvo_test::mappedWindowTitles(display) << traceLog();

@@ -8,6 +8,7 @@
 
 #include "qm_display_records.h"
 #include "qm_drawing.h"
+#include "qm_drawing_area.h"
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -176,6 +177,8 @@ TEST(DrawingPrimitives, OpenGlLinesPointsTextsAndLights) {
   TALVO_REQUIRE_DISPLAY(dpy);
   ASSERT_TRUE(talvo_test::startDrawingFrame("primitives_glx"));
   ASSERT_EQ(qmDriver.glxInUse, 1);
+  // GL comes up at the first drawing; these GL calls come before one.
+  ASSERT_TRUE(qmGL_BringUp()) << "GL does not come up";
   plainLineSettings();
   const XWindowAttributes area = areaAttributes();
   glViewport(0, 0, area.width, area.height);

@@ -6,6 +6,7 @@
 #include "png_files.h"
 
 #include "qm_answers.h"
+#include "qm_drawing_area.h"
 #include "qm_graphics_records.h"
 #include "qm_textures.h"
 #include "qm_trace.h"
@@ -286,6 +287,8 @@ TEST(PngImages, OpenGlTexturesHoldTheImageTurnedWithItsAlpha) {
   TALVO_REQUIRE_DISPLAY(dpy);
   ASSERT_TRUE(talvo_test::startDrawingFrame("png_glx"));
   ASSERT_EQ(qmDriver.glxInUse, 1);
+  // GL comes up at the first drawing; these GL calls come before one.
+  ASSERT_TRUE(qmGL_BringUp()) << "GL does not come up";
   while (glGetError() != GL_NO_ERROR) {
   }  // what the start left behind
 
