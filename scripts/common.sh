@@ -355,9 +355,13 @@ talvo_build_tests() {
 }
 
 # The release build that scripts/run starts (optimised, no sanitizers, no
-# tests), into $1.
+# tests), into $1: a unity build in the same batches as the sanitizer build
+# the tests run on (half the compile time of one source at a time; that
+# every source compiles on its own is checked by scripts/complexity).
+# TALVO_UNITY=OFF gives the plain build.
 talvo_build_release() {
-  talvo_build "$1" -DCMAKE_BUILD_TYPE=Release -DTALVO_TESTS=OFF -DTALVO_BENCH=OFF
+  talvo_build "$1" -DCMAKE_BUILD_TYPE=Release -DTALVO_TESTS=OFF -DTALVO_BENCH=OFF \
+    -DTALVO_UNITY="${TALVO_UNITY:-ON}"
 }
 
 # The end-to-end tests of the program talvo (ctest's -R): scripts/test runs
