@@ -8,8 +8,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace talvo_bench {
@@ -49,6 +53,12 @@ class Meter {
     usage_ += Usage::now() - before;
     wall_ += spent;
     return spent;
+  }
+
+  // Adds figures measured elsewhere (in a child process).
+  void add(double wall, const Usage& usage) {
+    wall_ += wall;
+    usage_ += usage;
   }
 
   double wall() const { return wall_; }
@@ -92,6 +102,48 @@ class PairedTimer {
   void run(benchmark::State& state, Subject&& subject, Baseline&& baseline) {
     timeSubject(state, subject);
     timeBaseline(baseline);
+  }
+
+  // Both halves once in a child forked from this process, timed there: the
+  // figures of a first run in a process that has not done the work yet
+  // (its page buffers and heap as fresh as this process's). False, with
+  // nothing counted, when the child cannot run or does not report.
+  template <typename Subject, typename Baseline>
+  bool runInChild(benchmark::State& state, Subject&& subject, Baseline&& baseline) {
+    struct Figures {
+      double wall[2];
+      Usage usage[2];
+    };
+    int ends[2];
+    if (::pipe(ends) != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ends[0]);
+      Meter first, second;
+      first.time(subject);
+      second.time(baseline);
+      const Figures sent{{first.wall(), second.wall()}, {first.usage(), second.usage()}};
+      // No exit handler of this process may run twice.
+      ::_exit(::write(ends[1], &sent, sizeof sent) == sizeof sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    Figures got{};
+    std::size_t taken = 0;
+    while (child > 0 && taken < sizeof got) {
+      const ssize_t done = ::read(ends[0], reinterpret_cast<char*>(&got) + taken, sizeof got - taken);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) break;
+      taken += static_cast<std::size_t>(done);
+    }
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || taken != sizeof got)
+      return false;
+    state.SetIterationTime(got.wall[0]);
+    subject_.add(got.wall[0], got.usage[0]);
+    baseline_.add(got.wall[1], got.usage[1]);
+    return true;
   }
 
   // The two halves apart, for work between them that neither side counts.

@@ -3,7 +3,8 @@
 // work done directly in the same iteration: the same records encoded with
 // the same codecs and written with stdio, then read back with stdio and
 // decoded into the work lists. The first iteration checks that both ways
-// leave the same bytes in both files.
+// leave the same bytes in both files. The write is measured also as the
+// first one of a fresh process, which pays for its page buffers' memory.
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
@@ -206,6 +207,32 @@ void BM_DrawingWriteLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_DrawingWriteLines)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first write of a process: each iteration writes in a child forked
+// from this process, which writes no drawing itself, so that the page
+// buffers and the heap are as fresh as in a program just started (as
+// scripts/bench runs it, the family in a process of its own).
+void BM_DrawingWriteLinesFirstInProcess(benchmark::State& state) {
+  const long count = state.range(0);
+  folder();
+  talvo_bench::PairedTimer timer;
+  bool checked = false;
+  for (auto _ : state) {
+    if (!timer.runInChild(state, [&] { writeThroughKernel("kernel", count); },
+                          [&] { writeDirectly("plain", count); })) {
+      state.SkipWithError("the writing child process failed");
+      break;
+    }
+    if (!checked && !sameFiles("kernel", "plain")) {
+      state.SkipWithError("the line writer and the direct writes differ");
+      break;
+    }
+    checked = true;
+  }
+  timer.report(state);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DrawingWriteLinesFirstInProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrawingReadLines(benchmark::State& state) {
   const long count = state.range(0);

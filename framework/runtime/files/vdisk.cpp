@@ -482,11 +482,25 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
   return moveTo(slot, static_cast<int32_t>(target), "vdisk_fseek") ? 0 : -1;
 }
 
-// Page memory. A large page is mapped on its own and backed as its bytes
-// are first touched. It asks for no huge pages: a fresh huge page may wait
-// for the system to gather and clear 2 MB, which made the first in-order
-// pass through a new data page far slower than through ordinary pages.
+// Page memory. A large page is mapped on its own at a 2 MB boundary and
+// advised for huge pages: its first fill then takes a fault per 2 MB
+// instead of per 4 KB, and only the 2 MB steps a file touches are backed.
 size_t mappedSize(size_t size) { return (size + kMapStep - 1) / kMapStep * kMapStep; }
+
+// `bytes` (whole steps) mapped at a step boundary: the system aligns no
+// anonymous mapping of its own, so a step more is mapped and trimmed.
+char* mapAligned(size_t bytes) {
+  assert(bytes % kMapStep == 0);
+  void* got = ::mmap(nullptr, bytes + kMapStep, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (got == MAP_FAILED) return nullptr;
+  char* start = static_cast<char*>(got);
+  const size_t head = (kMapStep - reinterpret_cast<uintptr_t>(start) % kMapStep) % kMapStep;
+  if (head > 0) ::munmap(start, head);
+  ::munmap(start + head + bytes, kMapStep - head);
+  ::madvise(start + head, bytes, MADV_HUGEPAGE);
+  return start + head;
+}
 
 // A page buffer with its block tables (two bitmaps and the spans), both
 // sized for the buffer's whole length, so that any page that fits in the
@@ -574,9 +588,7 @@ PageMemory allocatePage(size_t size) {
   if (memory.page == nullptr) {
     memory.bytes = mapped(size) ? mappedSize(size) : size;
     if (mapped(size)) {
-      void* got = ::mmap(nullptr, memory.bytes, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      memory.page = got == MAP_FAILED ? nullptr : static_cast<char*>(got);
+      memory.page = mapAligned(memory.bytes);
     } else {
       memory.page = static_cast<char*>(std::malloc(size));
     }

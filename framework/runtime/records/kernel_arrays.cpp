@@ -152,23 +152,27 @@ void fillSineCosine() {
   }
 }
 
+// The lines' glyphs and texts lie in one block each, line 0 first: the
+// glyphs' block is large enough to come as fresh zero pages, which only the
+// lines a text fills ever touch.
 void callocDText() {
   dtext = TextOutline{};
   dtext.lines = allocateBlock<TextOutline>("dtext", kTextOutlineLines, kTextFunction);
   dtext.text = allocateBlock<char>("dtext", kTextOutlineTextSize, kTextFunction);
-  for (int i = 0; i < kTextOutlineLines; ++i) {
+  constexpr auto lines = static_cast<std::size_t>(kTextOutlineLines);
+  TextGlyph* glyphs = allocateBlock<TextGlyph>("dtext", lines * kTextLineGlyphs, kTextFunction);
+  char* texts = allocateBlock<char>("dtext", lines * kTextLineTextSize, kTextFunction);
+  for (std::size_t i = 0; i < lines; ++i) {
     TextOutline& line = dtext.lines[i];
-    line.glyphs = allocateBlock<TextGlyph>("dtext", kTextLineGlyphs, kTextFunction);
-    line.text = allocateBlock<char>("dtext", kTextLineTextSize, kTextFunction);
+    line.glyphs = glyphs + i * kTextLineGlyphs;
+    line.text = texts + i * kTextLineTextSize;
   }
 }
 
 void freeDText() {
   if (dtext.lines != nullptr) {
-    for (int i = 0; i < kTextOutlineLines; ++i) {
-      release(dtext.lines[i].glyphs);
-      release(dtext.lines[i].text);
-    }
+    release(dtext.lines[0].glyphs);
+    release(dtext.lines[0].text);
   }
   release(dtext.text);
   release(dtext.lines);

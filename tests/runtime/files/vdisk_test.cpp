@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -810,6 +813,44 @@ TEST_F(Vdisk, PageBuffersOfClosedFilesServeTheNextOpens) {
   vdisk_fclose(beside);
   vdisk_fclose(f);
   EXPECT_TRUE(talvo_test::readFile(second) == bytes);
+}
+
+// The "VmFlags:" line of the mapping that holds `address`.
+std::string mappingFlags(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool holds = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    if (fields >> std::hex >> from >> dash >> to && dash == '-') {
+      holds = from <= at && at < to;
+    } else if (holds && line.starts_with("VmFlags:")) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// A large page lies at a huge-page boundary in a mapping advised for huge
+// pages, also when its buffer comes back from a closed file: its first
+// fill then faults once per 2 MB instead of once per 4 KB.
+TEST_F(Vdisk, ALargePageLiesOnAHugePageBoundaryAdvisedForHugePages) {
+  constexpr int kPage = 4600000;
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  for (const char* name : {"erste.dat", "zweite.dat"}) {
+    SCOPED_TRACE(name);
+    FILE* f = vdisk_fopen(workPath(name).c_str(), "w+b", kPage);
+    ASSERT_NE(f, nullptr);
+    const char* page = slotOf(f).page;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(page) % kHugePage, 0u);
+    const std::string flags = mappingFlags(page) + ' ';
+    EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
+    ASSERT_EQ(vdisk_fwrite("Zürich", 1, 7, f), 7);
+    vdisk_fclose(f);
+    EXPECT_TRUE(talvo_test::readFile(workPath(name)) == std::string("Zürich", 7));
+  }
 }
 
 // A reused buffer of a small page shows nothing of the file before: a read
