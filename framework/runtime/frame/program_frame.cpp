@@ -36,6 +36,7 @@
 #include <Xm/Xm.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -449,6 +450,12 @@ bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackR
   MainWindowVisible = 1;
   sh_logo = DisplayProgrammLogo(qmWidget_MainForm);
   if (modul_init_mode == 0 && talvosys.ICON_INIT == 0) UnmapIconContainer(qmWidget_TopLevel);
+  // The start-up measurement (scripts/startup-cost) reads the process's
+  // figures here, with the main window made and mapped.
+  if (std::getenv("TALVO_STOP_AT_MAIN_WINDOW") != nullptr) {
+    XFlush(XtDisplay(qmWidget_TopLevel));
+    std::raise(SIGSTOP);
+  }
   return true;
 }
 
