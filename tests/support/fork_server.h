@@ -29,10 +29,17 @@ inline constexpr int kForkEnded = 2;
 inline constexpr int kForkRequestBytes = 64 * 1024;
 
 // When the process was started as a server, serves forks until it has been
-// idle for a while, then ends; returns only in a forked child, with argc and
-// argv set to the launcher's command (from the binary's path on) and the
-// child in the launcher's folder with its standard streams. Otherwise
-// returns at once.
-void serveForksWhenAsked(int& argc, char**& argv);
+// idle for a while, then ends; returns true only in a forked child, with
+// argc and argv set to the launcher's command (from the binary's path on)
+// and the child in the launcher's folder with its standard streams.
+// Otherwise returns false at once.
+bool serveForksWhenAsked(int& argc, char**& argv);
+
+// Ends a forked child with `status` once its tests have run: the streams
+// flushed and the leak check made, but no static destructors or exit
+// handlers, which in a fork only write again pages it shares with the
+// server (the globals' shadow, the tests' registry) before they are thrown
+// away. A leak ends it with the leak checker's status, as at exit.
+[[noreturn]] void endForkedTest(int status);
 
 }  // namespace talvo_test

@@ -36,6 +36,15 @@ TEST(ForkedChild, DISABLED_SaysWhoItIs) {
 
 TEST(ForkedChild, DISABLED_Fails) { FAIL() << "fails on purpose"; }
 
+// Blocks no pointer reaches any more.
+__attribute__((noinline)) void dropBlocks() {
+  for (int i = 0; i < 100; ++i) {
+    volatile char* block = new char[100];
+    block[0] = 1;
+  }
+}
+TEST(ForkedChild, DISABLED_Leaks) { dropBlocks(); }
+
 std::string self() {
   char path[PATH_MAX];
   const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -114,6 +123,13 @@ TEST_F(ForkServer, TestsRunAsForksOfOneServerWithTheLaunchersStreamsAndStatus) {
   EXPECT_NE(firstChild, secondChild);
   EXPECT_EQ(firstServer, secondServer) << "both forked from one server";
   EXPECT_NE(firstServer, static_cast<int>(getpid()));
+}
+
+// A forked test ends without the exit handlers, and a leak still fails it.
+TEST_F(ForkServer, AForkedTestEndsWithItsLeakCheck) {
+  std::string leaked;
+  EXPECT_NE(run("ForkedChild.DISABLED_Leaks", &leaked), 0) << leaked;
+  EXPECT_NE(leaked.find("LeakSanitizer: detected memory leaks"), std::string::npos) << leaked;
 }
 
 TEST_F(ForkServer, AKilledLauncherTakesItsTestAlong) {

@@ -440,12 +440,14 @@ class ModalWatchListener : public ::testing::EmptyTestEventListener {
 }  // namespace talvo_test
 
 int main(int argc, char** argv) {
-  talvo_test::serveForksWhenAsked(argc, argv);
+  const bool forked = talvo_test::serveForksWhenAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new talvo_test::ProcessEnvironment);
   ::testing::UnitTest::GetInstance()->listeners().Append(new talvo_test::ModalWatchListener);
   talvo_test::checkUnusedAnswers();
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  if (forked) talvo_test::endForkedTest(status);
+  return status;
 }
 
 namespace talvo_test {

@@ -4,6 +4,9 @@
 #include "fork_server.h"
 
 #include <link.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -268,9 +272,9 @@ void populateWritableSegments() {
 
 }  // namespace
 
-void serveForksWhenAsked(int& argc, char**& argv) {
+bool serveForksWhenAsked(int& argc, char**& argv) {
   const char* path = std::getenv(kForkServerVariable);
-  if (path == nullptr || *path == '\0') return;
+  if (path == nullptr || *path == '\0') return false;
   const std::string socketPath = path;
   int readyFd = -1;
   if (const char* ready = std::getenv(kForkReadyVariable)) readyFd = std::atoi(ready);
@@ -291,6 +295,17 @@ void serveForksWhenAsked(int& argc, char**& argv) {
   }
   argc = static_cast<int>(childArguments.size());
   argv = childArgv.data();
+  return true;
+}
+
+void endForkedTest(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
 }
 
 }  // namespace talvo_test
