@@ -5,7 +5,8 @@
 // records with no icon names and no command numbers, so that nothing is
 // looked up: a missing command icon may cost a file test, not a failed read.
 // With the shipped icons the time per entry is reported, and the time of the
-// process's first bar (no entry image made yet, as at a start).
+// process's first bar (no entry image made yet, as at a start); and the bar
+// as the start builds it, its panes' entries made later.
 #include "bench_frame.h"
 #include "bench_ratio.h"
 
@@ -195,5 +196,37 @@ void BM_MenuBarShippedIcons(benchmark::State& state) {
   meter.report(state, "", runs);
 }
 BENCHMARK(BM_MenuBarShippedIcons)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The bar as the program's start builds it (the bar and its titles; the
+// panes' entries wait) beside the whole bar made at once, both with the
+// shipped icons; "later_ms" is the time the waiting panes take when they
+// are made afterwards.
+void BM_MenuBarAtStart(benchmark::State& state) {
+  if (!prepare(state)) return;
+  useIconFolder(TALVO_SOURCE_DIR "/share");
+  talvo_bench::PairedTimer timer;
+  talvo_bench::Meter later;
+  int count = 0;
+  for (auto _ : state) {
+    Widget form = talvo_bench::newMainForm();
+    MenuDescription* built = nullptr;
+    timer.timeSubject(state, [form, &built] {
+      const LazyMenuPanes lazy;
+      built = qmPm_CreatePulldown(form);
+    });
+    later.time([built] { qmPm_MakeWaitingPanes(built); });
+    count = built->entryCount;
+    destroy(form);
+    Widget whole = talvo_bench::newMainForm();
+    timer.timeBaseline([whole] { qmPm_CreatePulldown(whole); });
+    destroy(whole);
+  }
+  const double runs = talvo_bench::iterationsOf(state);
+  state.counters["entries"] = count;
+  state.counters["later_ms"] = later.wall() * 1e3 / runs;
+  later.report(state, "later_", runs);
+  timer.report(state);
+}
+BENCHMARK(BM_MenuBarAtStart)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // State of the entries of the menu bar built last (LastPM), reached by
 // widget name: visibility, labels, toggle state, highlight and sensitivity;
-// and the label of a command number for status line and history.
+// and the label of a command number for status line and history. A change
+// of an entry whose pane waits (menu_panes.h) is kept and made later.
+#include "menu_panes.h"
+
 #include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_menu.h"
@@ -13,7 +16,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,17 +88,11 @@ XmString labelOf(Widget widget) {
   return label;
 }
 
-}  // namespace
-
-Widget _GetMenuItemWidget(const char* name) {
-  const int entry = findEntry(name);
-  return entry < 0 ? nullptr : LastPM->widget[entry];
-}
+// --- The changes, on an entry's widget -----------------------------------------
 
 // Motif keeps a label's height above zero, so a hidden entry is also
 // unmanaged: the pane closes the gap and the entry counts as hidden.
-void qmPm_ItemVisible(const char* name, int visible) {
-  Widget widget = _GetMenuItemWidget(name);
+void showEntry(Widget widget, int visible) {
   if (widget == nullptr) return;
   if (rememberedHeight == 0) XtVaGetValues(widget, XmNheight, &rememberedHeight, nullptr);
   if (visible != 0) {
@@ -105,8 +106,122 @@ void qmPm_ItemVisible(const char* name, int visible) {
   if (XtParent(widget) != nullptr) XmUpdateDisplay(XtParent(widget));
 }
 
+void selectEntry(Widget widget, int selected) {
+  if (widget == nullptr || !XmIsToggleButton(widget)) return;
+  XmToggleButtonSetState(widget, selected != 0 ? True : False, False);
+  XmUpdateDisplay(widget);
+}
+
+void labelEntry(const MenuDescription& d, int entry, const char* label, const char* tag) {
+  Widget widget = d.widget[entry];
+  if (widget == nullptr) return;
+  XmString text = XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(label)),
+                                     const_cast<char*>(qm_field::orEmpty(tag)));
+  XtVaSetValues(widget, XmNlabelString, text, nullptr);
+  XmStringFree(text);
+  _AddPixmapLabel(widget, d.icon[entry], d.label[entry], d.acceleratorText[entry], 0,
+                  d.clientData[entry]);
+}
+
+void highlightEntry(Widget widget, int highlighted) {
+  if (widget == nullptr) return;
+  XmString current = labelOf(widget);
+  const std::string text = textInTag(current, nullptr);
+  XmStringFree(current);
+  XmString label = XmStringCreate(const_cast<char*>(text.c_str()),
+                                  highlighted != 0 ? qm_GetHugeFont() : qm_GetButtonFont());
+  XtVaSetValues(widget, XmNlabelString, label, nullptr);
+  XmStringFree(label);
+}
+
+void enableEntry(Widget widget, int enabled) {
+  if (widget != nullptr) XtSetSensitive(widget, enabled != 0 ? True : False);
+}
+
+// --- Changes kept while an entry's pane waits ------------------------------------
+
+struct WaitingChange {
+  enum class Kind { show, select, label, highlight, enable };
+  Kind kind;
+  int value = 0;
+  std::string label;
+  std::string tag;
+};
+
+using EntryKey = std::pair<const MenuDescription*, int>;
+
+std::map<EntryKey, std::vector<WaitingChange>>& waitingChanges() {
+  static auto* changes = new std::map<EntryKey, std::vector<WaitingChange>>;
+  return *changes;
+}
+
+// True when the entry of LastPM waits; the change is then kept for it.
+bool keptForLater(int entry, WaitingChange change) {
+  if (!qmPm_EntryWaits(LastPM, entry)) return false;
+  waitingChanges()[{LastPM, entry}].push_back(std::move(change));
+  return true;
+}
+
+// The value of the last change of the kind kept for the entry of LastPM.
+int lastKept(int entry, WaitingChange::Kind kind, int otherwise) {
+  const auto found = waitingChanges().find({LastPM, entry});
+  if (found == waitingChanges().end()) return otherwise;
+  for (auto change = found->second.rbegin(); change != found->second.rend(); ++change)
+    if (change->kind == kind) return change->value;
+  return otherwise;
+}
+
+void apply(MenuDescription& d, int entry, const WaitingChange& change) {
+  Widget widget = d.widget[entry];
+  switch (change.kind) {
+    case WaitingChange::Kind::show: return showEntry(widget, change.value);
+    case WaitingChange::Kind::select: return selectEntry(widget, change.value);
+    case WaitingChange::Kind::label:
+      return labelEntry(d, entry, change.label.c_str(), change.tag.c_str());
+    case WaitingChange::Kind::highlight: return highlightEntry(widget, change.value);
+    case WaitingChange::Kind::enable: return enableEntry(widget, change.value);
+  }
+}
+
+// A button the entry's kind gets in a pane.
+bool labelledKind(int kind) {
+  return kind == kMenuPushItem || kind == kMenuToggleItem || kind == kMenuCascade;
+}
+
+}  // namespace
+
+void qmPm_ApplyWaitingChanges(MenuDescription* description, int entry) {
+  const auto found = waitingChanges().find({description, entry});
+  if (found == waitingChanges().end()) return;
+  const std::vector<WaitingChange> changes = std::move(found->second);
+  waitingChanges().erase(found);
+  for (const WaitingChange& change : changes) apply(*description, entry, change);
+}
+
+void qmPm_ForgetWaitingChanges(const MenuDescription* description) {
+  auto& changes = waitingChanges();
+  for (auto kept = changes.begin(); kept != changes.end();)
+    kept = kept->first.first == description ? changes.erase(kept) : std::next(kept);
+}
+
+Widget _GetMenuItemWidget(const char* name) {
+  const int entry = findEntry(name);
+  return entry < 0 ? nullptr : qmPm_EntryWidget(LastPM, entry);
+}
+
+void qmPm_ItemVisible(const char* name, int visible) {
+  const int entry = findEntry(name);
+  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::show, visible})) return;
+  showEntry(LastPM->widget[entry], visible);
+}
+
 int qmPm_IsItemVisible(const char* name) {
-  Widget widget = _GetMenuItemWidget(name);
+  const int entry = findEntry(name);
+  if (entry < 0) return 0;
+  // A waiting button is shown with its pane unless hidden meanwhile.
+  if (qmPm_EntryWaits(LastPM, entry) && labelledKind(LastPM->kind[entry]))
+    return lastKept(entry, WaitingChange::Kind::show, 1) != 0 ? 1 : 0;
+  Widget widget = qmPm_EntryWidget(LastPM, entry);
   if (widget == nullptr || !XtIsManaged(widget)) return 0;
   Dimension height = 0;
   XtVaGetValues(widget, XmNheight, &height, nullptr);
@@ -124,7 +239,13 @@ char* qmPm_GetItemLabel(const char* name, const char* tag) {
 }
 
 bool qmPm_GetItemSelection(const char* name) {
-  Widget widget = _GetMenuItemWidget(name);
+  const int entry = findEntry(name);
+  if (entry < 0) return false;
+  // A waiting toggle is made unset.
+  if (qmPm_EntryWaits(LastPM, entry))
+    return LastPM->kind[entry] == kMenuToggleItem &&
+           lastKept(entry, WaitingChange::Kind::select, 0) != 0;
+  Widget widget = LastPM->widget[entry];
   if (widget == nullptr || !XmIsToggleButton(widget)) return false;
   const bool selected = XmToggleButtonGetState(widget) != False;
   XmUpdateDisplay(widget);
@@ -132,39 +253,30 @@ bool qmPm_GetItemSelection(const char* name) {
 }
 
 void qmPm_ItemSelect(const char* name, int selected) {
-  Widget widget = _GetMenuItemWidget(name);
-  if (widget == nullptr || !XmIsToggleButton(widget)) return;
-  XmToggleButtonSetState(widget, selected != 0 ? True : False, False);
-  XmUpdateDisplay(widget);
+  const int entry = findEntry(name);
+  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::select, selected})) return;
+  selectEntry(LastPM->widget[entry], selected);
 }
 
 void qmPm_ItemLabel(const char* name, const char* label, const char* tag) {
   const int entry = findEntry(name);
-  if (entry < 0 || LastPM->widget[entry] == nullptr) return;
-  Widget widget = LastPM->widget[entry];
-  XmString text = XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(label)),
-                                     const_cast<char*>(qm_field::orEmpty(tag)));
-  XtVaSetValues(widget, XmNlabelString, text, nullptr);
-  XmStringFree(text);
-  _AddPixmapLabel(widget, LastPM->icon[entry], LastPM->label[entry],
-                  LastPM->acceleratorText[entry], 0, LastPM->clientData[entry]);
+  if (entry < 0) return;
+  WaitingChange change{WaitingChange::Kind::label, 0, qm_field::orEmpty(label),
+                       qm_field::orEmpty(tag)};
+  if (keptForLater(entry, std::move(change))) return;
+  labelEntry(*LastPM, entry, label, tag);
 }
 
 void qmPm_ItemHighlight(const char* name, int highlighted) {
-  Widget widget = _GetMenuItemWidget(name);
-  if (widget == nullptr) return;
-  XmString current = labelOf(widget);
-  const std::string text = textInTag(current, nullptr);
-  XmStringFree(current);
-  XmString label = XmStringCreate(const_cast<char*>(text.c_str()),
-                                  highlighted != 0 ? qm_GetHugeFont() : qm_GetButtonFont());
-  XtVaSetValues(widget, XmNlabelString, label, nullptr);
-  XmStringFree(label);
+  const int entry = findEntry(name);
+  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::highlight, highlighted})) return;
+  highlightEntry(LastPM->widget[entry], highlighted);
 }
 
 void qmPm_ItemEnable(const char* name, int enabled) {
-  Widget widget = _GetMenuItemWidget(name);
-  if (widget != nullptr) XtSetSensitive(widget, enabled != 0 ? True : False);
+  const int entry = findEntry(name);
+  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::enable, enabled})) return;
+  enableEntry(LastPM->widget[entry], enabled);
 }
 
 char* GetCmdLabelFromPulldownItems(Widget, short command, int) {

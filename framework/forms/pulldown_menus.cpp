@@ -1,6 +1,10 @@
 // Pull-down menu bars: the calls that write a menu description entry by
 // entry, and the one pass that turns a description into a Motif menu bar
-// with panes, buttons, separators, accelerators, tool tips and images.
+// with panes, buttons, separators, accelerators, tool tips and images. A
+// lazy bar makes a pane's entries only when they are first needed (see
+// menu_panes.h).
+#include "menu_panes.h"
+
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
@@ -25,12 +29,13 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,9 +150,10 @@ XmString buttonString(const char* text) {
                             qm_GetButtonFont());
 }
 
-// A labelled button of the menu (cascade, push or toggle), with `args` of
-// its own: a resource given at creation costs no round trip to the server,
-// where a change after it does (the toolkit asks for the input focus).
+// A labelled button of the menu (cascade, push or toggle), unmanaged, with
+// `args` of its own: a resource given at creation costs no round trip to
+// the server, where a change after it does (the toolkit asks for the input
+// focus).
 Widget createButton(const char* name, WidgetClass widgetClass, Widget parent,
                     const char* label, Widget subMenu, Dimension marginWidth,
                     WidgetArgs args = {}) {
@@ -157,7 +163,7 @@ Widget createButton(const char* name, WidgetClass widgetClass, Widget parent,
   args.set(XmNlabelType, XmPIXMAP_AND_STRING).set(XmNlabelString, text);
   args.set(XmNmarginWidth, marginWidth).set(XmNmarginHeight, 0);
   args.set(XmNhighlightThickness, 1).set(XmNshadowThickness, 1);
-  Widget button = XtCreateManagedWidget(name, widgetClass, parent, args.list(), args.count());
+  Widget button = XtCreateWidget(name, widgetClass, parent, args.list(), args.count());
   XmStringFree(text);
   return button;
 }
@@ -172,46 +178,128 @@ void runCreationFunction(XtCallbackProc function) {
   if (function != nullptr) function(qmWidget_TopLevel, nullptr, nullptr);
 }
 
+bool opensPane(int kind) {
+  return kind == kMenuMain || kind == kMenuHelpMain || kind == kMenuCascade;
+}
+
+bool closesPane(int kind) { return kind == kMenuCloseCascade || kind == kMenuCloseMain; }
+
+int entriesOf(const MenuDescription& d) { return std::min<int>(d.entryCount, kMenuEntries); }
+
+// Manages the widgets made unmanaged, one call per parent: a pane lays
+// itself out once instead of once for each entry added.
+void manageMade(std::vector<Widget>& made) {
+  std::vector<Widget> siblings;
+  std::vector<Widget> rest;
+  while (!made.empty()) {
+    Widget parent = XtParent(made.front());
+    for (Widget widget : made) (XtParent(widget) == parent ? siblings : rest).push_back(widget);
+    XtManageChildren(siblings.data(), static_cast<Cardinal>(siblings.size()));
+    siblings.clear();
+    made.swap(rest);
+    rest.clear();
+  }
+}
+
+// A pane and the entries it holds, [first, end): `end` is the pane's close,
+// or the finish entry or the entry count where nothing closes it.
+struct PaneRange {
+  Widget pane = nullptr;
+  int first = 0;
+  int end = 0;
+  int level = 0;  // 1: the pane of a main menu
+};
+
+// The range of the pane whose title is `entry`, at `level`.
+PaneRange rangeAfter(const MenuDescription& d, int entry, int level) {
+  PaneRange range{nullptr, entry + 1, entriesOf(d), level};
+  int depth = 0;
+  for (int e = range.first; e < range.end; ++e) {
+    const int kind = d.kind[e];
+    if (kind == kMenuFinish || (closesPane(kind) && depth-- == 0)) {
+      range.end = e;
+      break;
+    }
+    if (opensPane(kind)) ++depth;
+  }
+  return range;
+}
+
+// The entry after the pane: past its close, where it has one.
+int entryAfter(const MenuDescription& d, const PaneRange& range) {
+  return range.end < entriesOf(d) && closesPane(d.kind[range.end]) ? range.end + 1 : range.end;
+}
+
+// What a built bar keeps beside its description: the panes whose entries
+// are not made yet, and the background each button class showed last.
+struct BarState {
+  Widget bar = nullptr;
+  bool lazy = false;
+  std::vector<PaneRange> waiting;  // disjoint ranges
+  std::map<WidgetClass, Pixel> backgrounds;
+  Widget watchedShell = nullptr;  // its map starts the idle making
+  XtWorkProcId idle = 0;
+  Widget keyOwner = nullptr;  // where Motif grabs the bar's accelerators
+  std::vector<std::pair<KeyCode, Modifiers>> keyGrabs;  // of waiting entries
+};
+
+std::map<const MenuDescription*, BarState>& bars() {
+  static auto* states = new std::map<const MenuDescription*, BarState>;
+  return *states;
+}
+
+BarState* stateOf(const MenuDescription* d) {
+  const auto found = bars().find(d);
+  return found != bars().end() ? &found->second : nullptr;
+}
+
+int lazyScopes = 0;  // LazyMenuPanes alive
+
+void makePostedPane(Widget cascade, XtPointer clientData, XtPointer);
+
 class MenuBuilder {
  public:
-  MenuBuilder(Widget parent, MenuDescription& description)
-      : parent_(parent), d_(description) {}
+  MenuBuilder(MenuDescription& description, BarState& state)
+      : d_(description), state_(state) {}
 
-  void run() {
-    const int count = std::min<int>(d_.entryCount, kMenuEntries);
-    for (int entry = 0; entry < count; ++entry) {
-      if (skipDepth_ > 0 && d_.kind[entry] != kMenuFinish) {
-        countSkipped(d_.kind[entry]);
-        continue;
-      }
-      skipDepth_ = 0;
-      visit(entry);
-    }
-    while (level_ > 0) closePane();
+  // The bar with its titles in `parent`; the panes' entries too unless the
+  // bar is lazy.
+  void buildBar(Widget parent) {
+    parent_ = parent;
+    fill(nullptr, 0, 0, entriesOf(d_));
     // One display update for the whole bar: one per button or pane waits on
     // the server each time.
     if (d_.menuBar != nullptr) XmUpdateDisplay(d_.menuBar);
   }
 
+  void fillPane(const PaneRange& range) { fill(range.pane, range.level, range.first, range.end); }
+
  private:
-  void visit(int entry) {
+  void fill(Widget pane, int level, int first, int end) {
+    std::vector<Widget> made;
+    std::vector<Widget>* outer = std::exchange(made_, &made);
+    for (int entry = first; entry < end;) entry = visit(entry, pane, level);
+    made_ = outer;
+    manageMade(made);
+  }
+
+  // Makes the entry in the pane (null at level 0); the entry to go on with.
+  int visit(int entry, Widget pane, int level) {
     switch (static_cast<int>(d_.kind[entry])) {
       case kMenuRoot: makeMenuBar(entry); break;
       case kMenuMain:
-      case kMenuHelpMain: makeMainMenu(entry); break;
-      case kMenuCascade: makeCascade(entry); break;
+      case kMenuHelpMain: return openMainMenu(entry, level);
+      case kMenuCascade: return openCascade(entry, pane, level);
       case kMenuPushItem:
-      case kMenuToggleItem: makeItem(entry); break;
-      case kMenuSeparator: makeSeparator(entry); break;
+      case kMenuToggleItem: makeItem(entry, pane); break;
+      case kMenuSeparator: makeSeparator(entry, pane); break;
       case kMenuCloseCascade:
       case kMenuCloseMain:
-        if (level_ == 0) {
-          skipped(entry, kClosesNothing);
-          break;
-        }
-        closePane();
+        // A pane's own close ends its range: this one closes nothing.
+        skipped(entry, kClosesNothing);
         break;
       case kMenuFinish:
+        manageMade(*made_);  // the titles before their bar
         if (d_.menuBar != nullptr) qm_ManageChild(d_.menuBar);
         break;
       default:
@@ -219,25 +307,13 @@ class MenuBuilder {
         std::fflush(stdout);
         break;
     }
-  }
-
-  void countSkipped(int kind) {
-    if (kind == kMenuMain || kind == kMenuHelpMain || kind == kMenuCascade) ++skipDepth_;
-    if (kind == kMenuCloseCascade || kind == kMenuCloseMain) --skipDepth_;
+    return entry + 1;
   }
 
   void skipped(int entry, const char* why) {
     const char* label = qm_field::orEmpty(d_.label[entry]);
     trace1(_gtprintf(kEntrySkipped, entry, label, why));
   }
-
-  // Skips an opening entry together with everything up to its close.
-  void skipPane(int entry, const char* why) {
-    skipped(entry, why);
-    skipDepth_ = 1;
-  }
-
-  Widget currentPane() const { return panes_[level_ - 1]; }
 
   void makeMenuBar(int entry) {
     if (parent_ == nullptr) return skipped(entry, kNoParent);
@@ -247,31 +323,55 @@ class MenuBuilder {
     Widget bar = XmCreateMenuBar(parent_, const_cast<char*>("menubar"), args.list(), args.count());
     d_.widget[entry] = bar;
     d_.menuBar = bar;
+    state_.bar = bar;
     LastPM = &d_;
   }
 
-  void makeMainMenu(int entry) {
-    if (d_.menuBar == nullptr) return skipPane(entry, kNoMenuBar);
-    if (level_ >= kMenuLevels) return skipPane(entry, kTooDeep);
-    Widget pane = createPane(d_.menuBar);
+  // An opening entry makes its button and pane, or is skipped with all it
+  // holds; the entry after its pane is next either way.
+  int openMainMenu(int entry, int level) {
+    PaneRange inner = rangeAfter(d_, entry, level + 1);
+    const int next = entryAfter(d_, inner);
+    if (d_.menuBar == nullptr) return skip(entry, kNoMenuBar, next);
+    if (level >= kMenuLevels) return skip(entry, kTooDeep, next);
+    inner.pane = createPane(d_.menuBar);
     Widget button = makeButton(entry, "cascade", xmCascadeButtonWidgetClass, d_.menuBar,
-                               d_.label[entry], pane, 10);
+                               d_.label[entry], inner.pane, 10);
     if (d_.kind[entry] == kMenuHelpMain) XtVaSetValues(d_.menuBar, XmNmenuHelpWidget, button, nullptr);
     runCreationFunction(d_.creationFunction[entry]);
-    openPane(pane);
+    open(button, inner);
+    return next;
   }
 
-  void makeCascade(int entry) {
-    if (level_ == 0) return skipPane(entry, kNoMenu);
-    if (level_ >= kMenuLevels) return skipPane(entry, kTooDeep);
-    Widget pane = createPane(currentPane());
-    makeButton(entry, "cascade", xmCascadeButtonWidgetClass, currentPane(), d_.label[entry], pane,
-               4);
-    openPane(pane);
+  int openCascade(int entry, Widget pane, int level) {
+    PaneRange inner = rangeAfter(d_, entry, level + 1);
+    const int next = entryAfter(d_, inner);
+    if (pane == nullptr) return skip(entry, kNoMenu, next);
+    if (level >= kMenuLevels) return skip(entry, kTooDeep, next);
+    inner.pane = createPane(pane);
+    Widget button = makeButton(entry, "cascade", xmCascadeButtonWidgetClass, pane,
+                               d_.label[entry], inner.pane, 4);
+    open(button, inner);
+    return next;
   }
 
-  void makeItem(int entry) {
-    if (level_ == 0) return skipped(entry, kNoMenu);
+  int skip(int entry, const char* why, int next) {
+    skipped(entry, why);
+    return next;
+  }
+
+  // The pane's entries now, or once it is first posted (or needed
+  // otherwise) on a lazy bar.
+  void open(Widget button, const PaneRange& inner) {
+    if (!state_.lazy) return fillPane(inner);
+    // No widget of an earlier build stands for a waiting entry.
+    std::fill(d_.widget + inner.first, d_.widget + inner.end, nullptr);
+    state_.waiting.push_back(inner);
+    XtAddCallback(button, XmNcascadingCallback, makePostedPane, &d_);
+  }
+
+  void makeItem(int entry, Widget pane) {
+    if (pane == nullptr) return skipped(entry, kNoMenu);
     const bool toggle = d_.kind[entry] == kMenuToggleItem;
     const char* label = qm_field::orEmpty(d_.label[entry]);
     WidgetArgs args;
@@ -283,8 +383,7 @@ class MenuBuilder {
       args.set(XmNaccelerator, d_.accelerator[entry]).set(XmNacceleratorText, acceleratorText);
     }
     WidgetClass widgetClass = toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass;
-    Widget button =
-        makeButton(entry, label, widgetClass, currentPane(), label, nullptr, 4, std::move(args));
+    Widget button = makeButton(entry, label, widgetClass, pane, label, nullptr, 4, std::move(args));
     if (acceleratorText != nullptr) XmStringFree(acceleratorText);
     if (d_.callback[entry] != nullptr)
       XtAddCallback(button, toggle ? XmNvalueChangedCallback : XmNactivateCallback,
@@ -317,10 +416,11 @@ class MenuBuilder {
         createButton(name, widgetClass, parent, label, subMenu, marginWidth, std::move(args));
     if (tip != nullptr) XmStringFree(tip);
     d_.widget[entry] = button;
+    made_->push_back(button);
     if (withImages) {
       Pixel shown = 0;
       XtVaGetValues(button, XmNbackground, &shown, nullptr);
-      backgrounds_[widgetClass] = shown;
+      state_.backgrounds[widgetClass] = shown;
       if (shown != background)
         _AddPixmapLabel(button, d_.icon[entry], d_.label[entry], d_.acceleratorText[entry], 0,
                         d_.clientData[entry]);
@@ -329,37 +429,214 @@ class MenuBuilder {
   }
 
   Pixel expectedBackground(WidgetClass widgetClass, Widget parent) const {
-    const auto seen = backgrounds_.find(widgetClass);
-    if (seen != backgrounds_.end()) return seen->second;
+    const auto seen = state_.backgrounds.find(widgetClass);
+    if (seen != state_.backgrounds.end()) return seen->second;
     Pixel background = 0;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
     return background;
   }
 
-  void makeSeparator(int entry) {
-    if (level_ == 0) return skipped(entry, kNoMenu);
+  void makeSeparator(int entry, Widget pane) {
+    if (pane == nullptr) return skipped(entry, kNoMenu);
     if (entry > 0 && d_.kind[entry - 1] == kMenuSeparator) return;
-    d_.widget[entry] =
-        XtCreateManagedWidget("separator", xmSeparatorGadgetClass, currentPane(), nullptr, 0);
+    d_.widget[entry] = XtCreateWidget("separator", xmSeparatorGadgetClass, pane, nullptr, 0);
+    made_->push_back(d_.widget[entry]);
   }
 
-  void openPane(Widget pane) {
-    panes_[level_] = pane;
-    ++level_;
-  }
-
-  void closePane() {
-    --level_;
-    panes_[level_] = nullptr;
-  }
-
-  Widget parent_;
+  Widget parent_ = nullptr;
   MenuDescription& d_;
-  std::array<Widget, kMenuLevels> panes_{};
-  std::map<WidgetClass, Pixel> backgrounds_;  // last shown per button class
-  int level_ = 0;
-  int skipDepth_ = 0;  // open panes of a skipped part still to be closed
+  BarState& state_;
+  std::vector<Widget>* made_ = nullptr;  // unmanaged, of the range being filled
 };
+
+// --- Panes made later ---------------------------------------------------------
+
+bool rangeHolds(const PaneRange& range, int entry) {
+  return entry >= range.first && entry < range.end;
+}
+
+bool waits(const BarState& state, int entry) {
+  return std::any_of(state.waiting.begin(), state.waiting.end(),
+                     [entry](const PaneRange& range) { return rangeHolds(range, entry); });
+}
+
+// Makes the entries of the waiting pane, then makes on them the changes
+// asked while they waited.
+void makeWaiting(MenuDescription& d, BarState& state, std::size_t index) {
+  const PaneRange range = state.waiting[index];
+  state.waiting.erase(state.waiting.begin() + static_cast<std::ptrdiff_t>(index));
+  MenuBuilder(d, state).fillPane(range);
+  for (int entry = range.first; entry < range.end; ++entry)
+    if (!waits(state, entry)) qmPm_ApplyWaitingChanges(&d, entry);
+}
+
+// The waiting pane first in the description: made in this order, the
+// entries come in the order a bar made at once has them (Motif looks
+// accelerators up in that order).
+std::size_t firstWaiting(const BarState& state) {
+  const auto first = std::min_element(
+      state.waiting.begin(), state.waiting.end(),
+      [](const PaneRange& a, const PaneRange& b) { return a.first < b.first; });
+  return static_cast<std::size_t>(first - state.waiting.begin());
+}
+
+void makeAllWaiting(MenuDescription& d, BarState& state) {
+  while (!state.waiting.empty()) makeWaiting(d, state, firstWaiting(state));
+}
+
+void makePostedPane(Widget cascade, XtPointer clientData, XtPointer) {
+  auto* d = static_cast<MenuDescription*>(clientData);
+  BarState* state = stateOf(d);
+  if (state == nullptr || state->waiting.empty()) return;
+  Widget pane = nullptr;
+  XtVaGetValues(cascade, XmNsubMenuId, &pane, nullptr);
+  for (std::size_t i = 0; i < state->waiting.size(); ++i) {
+    if (state->waiting[i].pane == pane) return makeWaiting(*d, *state, i);
+  }
+}
+
+// One waiting pane per idle moment, until none waits.
+Boolean makeOneWaitingPane(XtPointer clientData) {
+  auto* d = static_cast<MenuDescription*>(clientData);
+  BarState* state = stateOf(d);
+  if (state == nullptr) return True;
+  if (!state->waiting.empty()) makeWaiting(*d, *state, firstWaiting(*state));
+  if (!state->waiting.empty()) return False;
+  state->idle = 0;
+  return True;
+}
+
+void startIdleMaking(BarState& state, MenuDescription* d) {
+  if (state.idle != 0 || state.waiting.empty()) return;
+  state.idle = XtAppAddWorkProc(XtWidgetToApplicationContext(state.bar), makeOneWaitingPane, d);
+}
+
+void shellMapped(Widget shell, XtPointer clientData, XEvent* event, Boolean*) {
+  if (event->type != MapNotify) return;
+  XtRemoveEventHandler(shell, StructureNotifyMask, False, shellMapped, clientData);
+  auto* d = static_cast<MenuDescription*>(clientData);
+  BarState* state = stateOf(d);
+  if (state == nullptr || state->watchedShell != shell) return;
+  state->watchedShell = nullptr;
+  startIdleMaking(*state, d);
+}
+
+void stopWatching(BarState& state, MenuDescription* d) {
+  if (state.idle != 0) XtRemoveWorkProc(state.idle);
+  state.idle = 0;
+  if (state.watchedShell != nullptr)
+    XtRemoveEventHandler(state.watchedShell, StructureNotifyMask, False, shellMapped, d);
+  state.watchedShell = nullptr;
+}
+
+void forgetBar(Widget bar, XtPointer clientData, XtPointer) {
+  auto* d = static_cast<MenuDescription*>(clientData);
+  BarState* state = stateOf(d);
+  if (state == nullptr || state->bar != bar) return;
+  stopWatching(*state, d);
+  for (const auto& [code, modifiers] : state->keyGrabs) XtUngrabKey(state->keyOwner, code, modifiers);
+  bars().erase(d);
+}
+
+// The key and modifiers of an accelerator in translation syntax ("Shift
+// Ctrl<Key>k"); false when it names no key of the display.
+bool acceleratorKey(Display* display, const char* accelerator, KeyCode& code,
+                    Modifiers& modifiers) {
+  const char* key = std::strstr(accelerator, "<Key>");
+  if (key == nullptr) return false;
+  modifiers = 0;
+  const std::string named(accelerator, key);
+  std::size_t start = 0;
+  while (start < named.size()) {
+    std::size_t end = named.find(' ', start);
+    if (end == std::string::npos) end = named.size();
+    const std::string word = named.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (word == "Ctrl") {
+      modifiers |= ControlMask;
+    } else if (word == "Shift") {
+      modifiers |= ShiftMask;
+    } else if (word == "Alt" || word == "Mod1") {
+      modifiers |= Mod1Mask;
+    } else {
+      return false;
+    }
+  }
+  const KeySym keysym = XStringToKeysym(key + std::strlen("<Key>"));
+  if (keysym == NoSymbol) return false;
+  code = XKeysymToKeycode(display, keysym);
+  return code != 0;
+}
+
+// Grabs the accelerators of the waiting entries where Motif grabs those of
+// made ones (the child of the bar's shell): the server sends such a key
+// there, as to a bar made at once, and the key finds the panes made.
+void grabWaitingAccelerators(const MenuDescription& d, BarState& state) {
+  Widget owner = state.bar;
+  while (XtParent(owner) != nullptr && !XtIsShell(XtParent(owner))) owner = XtParent(owner);
+  state.keyOwner = owner;
+  for (const PaneRange& range : state.waiting) {
+    for (int entry = range.first; entry < range.end; ++entry) {
+      const int kind = d.kind[entry];
+      if ((kind != kMenuPushItem && kind != kMenuToggleItem) || isEmpty(d.accelerator[entry]))
+        continue;
+      KeyCode code = 0;
+      Modifiers modifiers = 0;
+      if (!acceleratorKey(XtDisplay(owner), d.accelerator[entry], code, modifiers)) continue;
+      XtGrabKey(owner, code, modifiers, False, GrabModeAsync, GrabModeAsync);
+      state.keyGrabs.emplace_back(code, modifiers);
+    }
+  }
+}
+
+Widget shellOf(Widget widget) {
+  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
+  return widget;
+}
+
+// A key press in the bar's window finds its panes made: Motif knows a menu
+// entry's accelerator only from its button.
+std::map<Display*, XtEventDispatchProc>& keyDispatchers() {
+  static auto* dispatchers = new std::map<Display*, XtEventDispatchProc>;
+  return *dispatchers;
+}
+
+Boolean makePanesBeforeKey(XEvent* event) {
+  Display* display = event->xany.display;
+  Widget shell = shellOf(XtWindowToWidget(display, event->xany.window));
+  std::vector<MenuDescription*> waitingBars;
+  for (auto& [d, state] : bars()) {
+    if (!state.waiting.empty() && shell != nullptr && shellOf(state.bar) == shell)
+      waitingBars.push_back(const_cast<MenuDescription*>(d));
+  }
+  for (MenuDescription* d : waitingBars) {
+    if (BarState* state = stateOf(d)) makeAllWaiting(*d, *state);
+  }
+  const XtEventDispatchProc next = keyDispatchers()[display];
+  if (next != nullptr) return next(event);
+  XtSetEventDispatcher(display, KeyPress, nullptr);
+  const Boolean dispatched = XtDispatchEvent(event);
+  XtSetEventDispatcher(display, KeyPress, makePanesBeforeKey);
+  return dispatched;
+}
+
+void guardKeys(Display* display) {
+  const XtEventDispatchProc previous = XtSetEventDispatcher(display, KeyPress, makePanesBeforeKey);
+  if (previous != makePanesBeforeKey) keyDispatchers()[display] = previous;
+}
+
+// A lazy bar makes its waiting panes when its shell is mapped and the
+// program idle, and all of them before a key press is dispatched.
+void watchLazyBar(BarState& state, MenuDescription* d) {
+  if (state.waiting.empty()) return;
+  guardKeys(XtDisplay(state.bar));
+  grabWaitingAccelerators(*d, state);
+  Widget shell = shellOf(state.bar);
+  if (shell == nullptr || XtIsRealized(shell)) return startIdleMaking(state, d);
+  state.watchedShell = shell;
+  XtAddEventHandler(shell, StructureNotifyMask, False, shellMapped, d);
+}
 
 }  // namespace
 
@@ -455,5 +732,44 @@ void qmPm_FinishPulldown(Widget, MenuDescription* description) {
 
 void BuildPMMenu(Widget parent, MenuDescription* description) {
   if (description == nullptr || description->entryCount <= 0) return;
-  MenuBuilder(parent, *description).run();
+  // A new build: the waiting panes and changes of the last one go.
+  if (BarState* old = stateOf(description)) stopWatching(*old, description);
+  qmPm_ForgetWaitingChanges(description);
+  BarState& state = bars()[description] = BarState{};
+  state.lazy = lazyScopes > 0;
+  MenuBuilder(*description, state).buildBar(parent);
+  if (state.bar == nullptr) {  // no bar made: nothing to keep
+    bars().erase(description);
+    return;
+  }
+  XtAddCallback(state.bar, XmNdestroyCallback, forgetBar, description);
+  watchLazyBar(state, description);
+}
+
+LazyMenuPanes::LazyMenuPanes() { ++lazyScopes; }
+
+LazyMenuPanes::~LazyMenuPanes() { --lazyScopes; }
+
+bool qmPm_EntryWaits(const MenuDescription* description, int entry) {
+  const BarState* state = stateOf(description);
+  return state != nullptr && waits(*state, entry);
+}
+
+Widget qmPm_EntryWidget(MenuDescription* description, int entry) {
+  if (description == nullptr || entry < 0 || entry >= kMenuEntries) return nullptr;
+  if (BarState* state = stateOf(description)) {
+    for (std::size_t i = 0; i < state->waiting.size();) {
+      if (rangeHolds(state->waiting[i], entry)) {
+        makeWaiting(*description, *state, i);
+        i = 0;  // its cascades now wait in its place
+      } else {
+        ++i;
+      }
+    }
+  }
+  return description->widget[entry];
+}
+
+void qmPm_MakeWaitingPanes(MenuDescription* description) {
+  if (BarState* state = stateOf(description)) makeAllWaiting(*description, *state);
 }

@@ -105,12 +105,35 @@ void qmPm_CloseMain(MenuDescription* description);
 // entry 0; the widget argument is not used.
 void qmPm_FinishPulldown(Widget unused, MenuDescription* description);
 // Builds the widgets of every entry in `parent`, sets the menu bar and
-// LastPM, and manages the bar at the finish entry.
+// LastPM, and manages the bar at the finish entry. While a LazyMenuPanes
+// lives, only the bar and its titles are made at once: a pane's entries
+// wait until the pane is first posted, a key is pressed on the display, an
+// entry's widget is asked for, or the program is idle after the bar's
+// window is mapped. Accelerators, mnemonics and the look-ups below work
+// from the start.
 void BuildPMMenu(Widget parent, MenuDescription* description);
+
+// Bars built while one lives are lazy (see BuildPMMenu).
+class LazyMenuPanes {
+ public:
+  LazyMenuPanes();
+  ~LazyMenuPanes();
+  LazyMenuPanes(const LazyMenuPanes&) = delete;
+  LazyMenuPanes& operator=(const LazyMenuPanes&) = delete;
+};
+
+// The entry's widget (null when it has none), its pane's entries made
+// first when they wait.
+Widget qmPm_EntryWidget(MenuDescription* description, int entry);
+// Makes the entries of every waiting pane of the description.
+void qmPm_MakeWaitingPanes(MenuDescription* description);
 
 // --- Look-ups in LastPM -------------------------------------------------------
 // An entry is found by the first exact match of its widget name; names no
 // entry carries, null names and entries without a widget change nothing.
+// On a lazy bar a change asked for an entry whose pane waits is made once
+// the pane's entries are made, and the answers are those the entry then
+// gives; _GetMenuItemWidget and qmPm_GetItemLabel make the entries first.
 
 Widget _GetMenuItemWidget(const char* name);
 // Shows (non-zero) or hides the entry by its height and window.

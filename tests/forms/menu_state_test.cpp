@@ -16,6 +16,7 @@
 #include <Xm/Xm.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,13 @@ class MenuState : public ::testing::Test {
     stateMenu = nullptr;
     stateCalls.clear();
     ASSERT_EQ(qmPm_AllocMem(&stateMenu, "menu state test"), 1);
-    MenuDescription* d = stateMenu;
+    describe(stateMenu, form);
+    settle();
+  }
+
+  // A menu with a toggle, four history items and an item sharing the
+  // toggle's name, built into `form`.
+  static void describe(MenuDescription* d, Widget form) {
     qmPm_Init(form, d);
     qmPm_OpenMain(nullptr, "1111", "Ansicht", 'A', "ansicht_menu", d, nullptr, nullptr);
     qmPm_AddTogl(nullptr, "1111", "Ortho", 'O', nullptr, nullptr, recordStateCall, command(5),
@@ -57,7 +64,6 @@ class MenuState : public ::testing::Test {
                  command(5), "ortho_disp_toggle", d, nullptr, nullptr);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);
-    settle();
   }
 
   void settle() { talvo_test::settle(top_); }
@@ -181,6 +187,101 @@ TEST_F(MenuState, LookUpsFollowTheBarBuiltLast) {
   EXPECT_EQ(_GetMenuItemWidget("history_1"), nullptr);
   EXPECT_STREQ(GetCmdLabelFromPulldownItems(nullptr, 1001, 0), "");
   EXPECT_STREQ(GetCmdLabelFromPulldownItems(nullptr, 77, 0), "Weiter");
+}
+
+// What the entries of a description show: managed, sensitive, toggle state,
+// label text with its font tags.
+std::vector<std::string> shown(const MenuDescription& d) {
+  std::vector<std::string> rows;
+  for (int entry = 1; entry < d.entryCount; ++entry) {
+    Widget widget = d.widget[entry];
+    if (widget == nullptr) {
+      rows.push_back("-");
+      continue;
+    }
+    std::vector<std::string> tags;
+    const std::string text = talvo_test::labelText(widget, &tags);
+    std::string row = std::string(XtIsManaged(widget) ? "managed " : "hidden ") +
+                      (XtIsSensitive(widget) ? "sensitive " : "insensitive ") +
+                      (XmIsToggleButton(widget) && XmToggleButtonGetState(widget) ? "set " : "") +
+                      text;
+    for (const std::string& tag : tags) row += " [" + tag + "]";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(MenuState, ChangesAskedWhileAPaneWaitsShowAsIfMadeOnItsEntries) {
+  const std::string path = "/home/zoë/Pläne/Haus „Süd“ › Straße";
+  struct Case {
+    const char* what;
+    std::function<void()> changes;
+  };
+  const Case cases[] = {
+      {"toggle set and reset", [] {
+         qmPm_ItemSelect("ortho_disp_toggle", 1);
+         qmPm_ItemSelect("history_1", 1);
+         qmPm_ItemSelect("ortho_disp_toggle", 0);
+         qmPm_ItemSelect("ortho_disp_toggle", 1);
+       }},
+      {"hidden, shown, hidden", [] {
+         qmPm_ItemVisible("history_2", 0);
+         qmPm_ItemVisible("history_3", 0);
+         qmPm_ItemVisible("history_3", 1);
+         qmPm_ItemVisible("history_4", 0);
+       }},
+      {"label, then highlight", [&path] {
+         qmPm_ItemLabel("history_1", path.c_str(), qm_GetNormalFont());
+         qmPm_ItemHighlight("history_1", 1);
+       }},
+      {"highlight, then label", [&path] {
+         qmPm_ItemHighlight("history_2", 1);
+         qmPm_ItemLabel("history_2", path.c_str(), qm_GetNormalFont());
+         qmPm_ItemHighlight("history_3", 1);
+         qmPm_ItemHighlight("history_3", 0);
+       }},
+      {"disabled, enabled", [] {
+         qmPm_ItemEnable("history_4", 0);
+         qmPm_ItemEnable("ortho_disp_toggle", 0);
+         qmPm_ItemEnable("ortho_disp_toggle", 1);
+       }},
+  };
+  MenuDescription* made = stateMenu;
+  Widget form = qmWidget_MainForm;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Made at once.
+    describe(made, form);
+    c.changes();
+    const std::vector<std::string> answers = {
+        std::to_string(qmPm_GetItemSelection("ortho_disp_toggle")),
+        std::to_string(qmPm_IsItemVisible("history_2")),
+        std::to_string(qmPm_IsItemVisible("history_3")),
+        std::to_string(qmPm_GetItemSelection("history_1"))};
+    const std::vector<std::string> expected = shown(*made);
+
+    // Lazily, the changes asked while the pane waits.
+    static MenuDescription* lazy = nullptr;
+    ASSERT_EQ(qmPm_AllocMem(&lazy, "menu state test"), 1);
+    {
+      const LazyMenuPanes lazyPanes;
+      describe(lazy, form);
+    }
+    ASSERT_EQ(lazy->widget[2], nullptr);
+    c.changes();
+    EXPECT_EQ(answers, (std::vector<std::string>{
+                           std::to_string(qmPm_GetItemSelection("ortho_disp_toggle")),
+                           std::to_string(qmPm_IsItemVisible("history_2")),
+                           std::to_string(qmPm_IsItemVisible("history_3")),
+                           std::to_string(qmPm_GetItemSelection("history_1"))}));
+    EXPECT_EQ(lazy->widget[2], nullptr) << "an answer makes no entry";
+    qmPm_MakeWaitingPanes(lazy);
+    EXPECT_EQ(shown(*lazy), expected);
+    XtDestroyWidget(lazy->menuBar);
+    XtDestroyWidget(made->menuBar);
+    settle();
+  }
+  EXPECT_TRUE(stateCalls.empty());
 }
 
 }  // namespace

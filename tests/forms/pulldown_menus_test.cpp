@@ -6,6 +6,7 @@
 #include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_menu.h"
 #include "qm_system.h"
@@ -15,8 +16,10 @@
 #include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -251,6 +254,20 @@ class PulldownBuild : public ::testing::Test {
   // row, a toggle, items with no and with an empty accelerator) and a help
   // menu.
   void buildFileMenu() {
+    describeAndBuildFileMenu();
+    talvo_test::settle(top_);
+  }
+
+  // The same, lazily: the entries of both panes wait.
+  void buildLazyFileMenu() {
+    {
+      const LazyMenuPanes lazy;
+      describeAndBuildFileMenu();
+    }
+    for (int entry : {2, 5, 6, 7, 10}) EXPECT_EQ(menu->widget[entry], nullptr) << entry;
+  }
+
+  void describeAndBuildFileMenu() {
     MenuDescription* d = freshDescription(form_);
     qmPm_OpenMain(nullptr, "1111", "Datei", 'D', "datei_menu", d, nullptr, "Dateifunktionen");
     qmPm_AddItem(nullptr, "1110", "Öffnen", 'f', "Ctrl<Key>o", "Strg O", recordCall, number(131),
@@ -269,7 +286,6 @@ class PulldownBuild : public ::testing::Test {
                  nullptr, nullptr);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);
-    talvo_test::settle(top_);
   }
 
   bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
@@ -485,6 +501,98 @@ TEST_F(PulldownBuild, BadEntriesAreSkippedAndTheRestIsBuilt) {
   ASSERT_NE(d->widget[after], nullptr);
   EXPECT_STREQ(XtName(d->widget[after]), "Danach");
   EXPECT_TRUE(XtIsManaged(d->menuBar));
+}
+
+// --- Lazy bars ---------------------------------------------------------------
+
+TEST_F(PulldownBuild, ALazyBarMakesAPaneWhenItIsPostedWithTheChangesAskedMeanwhile) {
+  buildLazyFileMenu();
+  MenuDescription* d = menu;
+  ASSERT_NE(d->widget[1], nullptr);
+  ASSERT_NE(d->widget[9], nullptr);
+  const std::string path = "/home/zoë/Pläne/Haus „Süd“ › Straße";
+  qmPm_ItemSelect("ortho_disp_toggle", 1);
+  qmPm_ItemEnable("history_1", 0);
+  qmPm_ItemLabel("history_3", path.c_str(), qm_GetNormalFont());
+  EXPECT_TRUE(qmPm_GetItemSelection("ortho_disp_toggle"));
+  EXPECT_EQ(qmPm_IsItemVisible("history_3"), 1);
+  EXPECT_EQ(d->widget[5], nullptr) << "an answer makes no entry";
+
+  ASSERT_TRUE(pumpUntil([this] { return isViewable(form_); }));
+  Widget file = d->widget[1];
+  ASSERT_TRUE(inputOn(file, {"click", "1"},
+                      [d] { return d->widget[5] != nullptr && isViewable(d->widget[5]); }))
+      << "the posted pane shows its entries";
+  EXPECT_STREQ(XtName(d->widget[2]), "Öffnen");
+  EXPECT_EQ(d->widget[4], nullptr);  // the second separator in a row
+  EXPECT_TRUE(XmToggleButtonGetState(d->widget[5]));
+  EXPECT_FALSE(XtIsSensitive(d->widget[6]));
+  EXPECT_EQ(talvo_test::labelText(d->widget[7]), path);
+  EXPECT_EQ(d->widget[10], nullptr) << "the help pane waits until it is posted";
+  EXPECT_TRUE(inputOn(d->widget[5], {"click", "1"}, [this] { return callsOf(5) == 1; }));
+  EXPECT_FALSE(XmToggleButtonGetState(d->widget[5]));
+}
+
+TEST_F(PulldownBuild, ALazyBarsAcceleratorRunsItsItemBeforeAnyPaneIsMade) {
+  buildLazyFileMenu();
+  ASSERT_TRUE(pumpUntil([this] { return isViewable(form_); }));
+  ASSERT_EQ(menu->widget[2], nullptr);
+  XSetInputFocus(display_, XtWindow(top_), RevertToPointerRoot, CurrentTime);
+  ASSERT_TRUE(pumpUntil([this] { return focusWindow() == XtWindow(top_); }));
+  EXPECT_TRUE(inputOn(form_, {"key", "ctrl+o"}, [] { return !calls.empty(); }));
+  talvo_test::settle(top_);
+  EXPECT_EQ(calls, std::vector<std::intptr_t>{131});
+}
+
+// Runs the program's idle moments (work procedures) until `done`.
+bool idleUntil(Widget top, const std::function<bool()>& done, int milliseconds = 5000) {
+  XtAppContext context = XtWidgetToApplicationContext(top);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(talvo_test::scaledMilliseconds(milliseconds));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    // A timer ends each wait: the idle moment comes before it.
+    XtAppAddTimeOut(context, 10, [](XtPointer, XtIntervalId*) {}, nullptr);
+    XtAppProcessEvent(context, XtIMAll);
+  }
+  return true;
+}
+
+TEST_F(PulldownBuild, ALazyBarMakesItsPanesWhenTheProgramIsIdle) {
+  buildLazyFileMenu();
+  MenuDescription* d = menu;
+  qmPm_ItemVisible("history_1", 0);
+  EXPECT_TRUE(idleUntil(top_, [d] { return d->widget[10] != nullptr; }))
+      << "the help pane is still waiting";
+  ASSERT_NE(d->widget[6], nullptr);
+  EXPECT_FALSE(XtIsManaged(d->widget[6]));
+  EXPECT_EQ(qmPm_IsItemVisible("history_1"), 0);
+  EXPECT_STREQ(XtName(d->widget[10]), "Über");
+}
+
+TEST_F(PulldownBuild, ALazyBarGoneBeforeItsPanesWereMadeLeavesNothingToMake) {
+  buildLazyFileMenu();
+  XtDestroyWidget(menu->menuBar);
+  talvo_test::settle(top_);
+  // Neither an idle moment nor a key press reaches the destroyed panes.
+  int rounds = 0;
+  EXPECT_TRUE(idleUntil(top_, [&rounds] { return ++rounds > 20; }));
+  XSetInputFocus(display_, XtWindow(top_), RevertToPointerRoot, CurrentTime);
+  xdotool({"key", "ctrl+o"});
+  talvo_test::settle(top_);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PulldownBuild, AnEntryAskedForIsMadeWithItsPane) {
+  buildLazyFileMenu();
+  MenuDescription* d = menu;
+  Widget about = qmPm_EntryWidget(d, 10);
+  ASSERT_NE(about, nullptr);
+  EXPECT_STREQ(XtName(about), "Über");
+  EXPECT_EQ(d->widget[2], nullptr) << "the file pane still waits";
+  EXPECT_EQ(_GetMenuItemWidget("history_1"), d->widget[6]);
+  EXPECT_NE(d->widget[6], nullptr);
+  EXPECT_EQ(qmPm_EntryWidget(d, 4), nullptr);  // the second separator in a row
 }
 
 }  // namespace

@@ -319,9 +319,15 @@ void menuBarConfigured(Widget bar, XtPointer, XEvent* event, Boolean*) {
 
 // The program's menu bar, or a separator in its place when the program
 // gives no menu description; null when the description has no bar. The
-// bar keeps every title visible at each width of the window.
+// bar keeps every title visible at each width of the window. Its panes'
+// entries are made once needed or the program is idle: the start shows the
+// main window sooner.
 Widget createMenuBar(Widget mainForm) {
-  const MenuDescription* menu = qmPm_CreatePulldown(mainForm);
+  const MenuDescription* menu = nullptr;
+  {
+    const LazyMenuPanes lazy;
+    menu = qmPm_CreatePulldown(mainForm);
+  }
   if (menu != nullptr && menu->menuBar != nullptr) {
     XtAddEventHandler(menu->menuBar, StructureNotifyMask, False, menuBarConfigured, nullptr);
     XtAddCallback(menu->menuBar, XmNdestroyCallback, forgetMenuBar, nullptr);

@@ -1,6 +1,8 @@
 // The menu bar in the CAD frame: an accelerator typed with the pointer over
-// the drawing area reaches its entry, also where a menu title's mnemonic or
-// Motif's menu-bar key (F10) is the same key; no pull-down opens.
+// the drawing area reaches its entry, also before the entry's pane was made
+// and where a menu title's mnemonic or Motif's menu-bar key (F10) is the
+// same key; no pull-down opens. A toggle set before its pane was made shows
+// its state when the pane is posted.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "program_driver.h"
 #include "talvo_test_toolkit.h"
@@ -17,6 +19,7 @@
 
 #include <X11/Intrinsic.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -55,11 +58,48 @@ TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
   Widget top = qmWidget_TopLevel;
   ASSERT_TRUE(talvo_test::pumpUntil(top, [area] { return talvo_test::isViewable(area); }, 10000));
   const bool before = qmPm_GetItemSelection("ortho_disp_toggle");
+  // The frame's bar makes a pane's entries when first needed: the key comes
+  // before the pane of its entry was made.
+  const int ortho = menu_test::entryOf(*LastPM, "Orthogonal", "Zeiger");
+  ASSERT_GT(ortho, 0);
+  ASSERT_EQ(LastPM->widget[ortho], nullptr) << "the pane of \"Orthogonal\" was made at start";
 
   pointerToTheMiddleOf(area, top);
   xdotool({"key", "ctrl+o"});
   EXPECT_TRUE(talvo_test::pumpUntil(
       top, [before] { return qmPm_GetItemSelection("ortho_disp_toggle") != before; }, 10000));
+}
+
+TEST(MenuKeys, AToggleSetBeforeItsPaneIsMadeShowsWhenThePaneIsPosted) {
+  const talvo_test::PrivateDisplay ownDisplay;
+  talvo_test::PointerLock lock;
+  TALVO_REQUIRE_DISPLAY(dpy);
+  (void)dpy;
+  menu_test::useTestDirectories();
+  ASSERT_TRUE(talvo_test::startCadFrame("menulazy"));
+  ASSERT_NE(LastPM, nullptr);
+  const MenuDescription& d = *LastPM;
+  Widget top = qmWidget_TopLevel;
+  const int title = menu_test::entryOf(d, "Zeiger", "");
+  const int toggle = menu_test::entryOf(d, "Kreuzzeiger", "Zeiger");
+  ASSERT_GT(title, 0);
+  ASSERT_GT(toggle, 0);
+  ASSERT_EQ(d.widget[toggle], nullptr) << "the pane was made at start";
+  const bool before = qmPm_GetItemSelection("kcursor_disp_toggle");
+  qmPm_ItemSelect("kcursor_disp_toggle", before ? 0 : 1);
+  EXPECT_NE(qmPm_GetItemSelection("kcursor_disp_toggle"), before);
+
+  Widget zeiger = d.widget[title];
+  ASSERT_TRUE(talvo_test::pumpUntil(top, [zeiger] { return talvo_test::isViewable(zeiger); }, 10000));
+  pointerToTheMiddleOf(zeiger, top);
+  xdotool({"click", "1"});
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      top, [&d, toggle] { return d.widget[toggle] != nullptr && talvo_test::isViewable(d.widget[toggle]); },
+      10000))
+      << "the posted pane shows \"Kreuzzeiger\"";
+  EXPECT_NE(XmToggleButtonGetState(d.widget[toggle]) != False, before);
+  xdotool({"key", "Escape"});
+  talvo_test::settle(top);
 }
 
 namespace {
@@ -137,7 +177,9 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
     SCOPED_TRACE(k.key);
     const int entry = menu_test::entryOf(d, k.label, k.container);
     ASSERT_GT(entry, 0);
-    XtAddCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
+    Widget button = qmPm_EntryWidget(LastPM, entry);
+    ASSERT_NE(button, nullptr);
+    XtAddCallback(button, XmNactivateCallback, countActivation, nullptr);
     activations = 0;
     // A window the key before opened (the chooser of "Laden") takes the
     // focus under a window manager: the keyboard goes back to the drawing
@@ -154,7 +196,7 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
     }
     talvo_test::settle(top);
     EXPECT_FALSE(aPaneIsShown(d));
-    XtRemoveCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
+    XtRemoveCallback(button, XmNactivateCallback, countActivation, nullptr);
   }
   EXPECT_FALSE(talvo_test::contains(talvo_test::readFile(history), "[N109]"))
       << talvo_test::readFile(history);
