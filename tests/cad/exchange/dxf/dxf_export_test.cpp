@@ -560,6 +560,14 @@ class DxfExport : public DisplayListTest {
             {.x = 0, .y = 0}};
   }
 
+  // Adds that square as a surface of the application type.
+  static void addSquareOfTwo(FixtureDrawing& drawing, std::uint8_t applicationType) {
+    FixtureIndexRecord surface;
+    surface.geometryKind = GEOMETRY_SURFACE;
+    surface.applicationType = applicationType;
+    drawing.add(talvo_test::surfaceImage(squareOfTwo()), surface);
+  }
+
   // Gives every shown surface a line hatch of distance 0.5 with these
   // angle, pen and line type.
   static void hatchShownSurfaces(float angle, std::uint8_t pen, std::uint8_t lineType) {
@@ -977,10 +985,7 @@ TEST_F(DxfExport, ADecimalCommaLeavesEveryNumberItsPoint) {
   useLayer(1, "Grundriss");
   setLineType(2, "Strich-Punkt", 0x0F3F, "/****** ** ****/");
   FixtureDrawing drawing;
-  FixtureIndexRecord surface;
-  surface.geometryKind = GEOMETRY_SURFACE;
-  surface.applicationType = APPLICATION_NORMAL_SURFACE;
-  drawing.add(talvo_test::surfaceImage(squareOfTwo()), surface);
+  addSquareOfTwo(drawing, APPLICATION_NORMAL_SURFACE);
   drawing.addLine(talvo_test::lineFrom(1.2374f, -3.0126f, 4.5f, 0.25f), 1);
   show(drawing);
   hatchShownSurfaces(30, 2, 2);
