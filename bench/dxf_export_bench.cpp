@@ -6,7 +6,9 @@
 // display lists of 10^4 to 10^6 entries (lines, texts, dimension texts)
 // beside an fprintf of the same entities, groups and coordinates into a
 // file in the same iteration: per entry within 1.5 times across the sizes,
-// within 3 times the baseline ("ratio").
+// within 3 times the baseline ("ratio"). The group writing alone: 10^6
+// LINEs through the group buffer, a buffer an entity as the export has it,
+// beside fprintf of the same groups.
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "dxf_import_run.h"
@@ -23,12 +25,15 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "dxf_exchange.h"
+#include "dxf_groups.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -254,8 +259,59 @@ void BM_DxfExport(benchmark::State& state) {
   perEntity(state, timer, entries);
 }
 
+// --- Group writing -------------------------------------------------------------------------
+
+double lineCoordinate(long n, int k) {
+  const long spread = (n * 7919 + k * 104729) % 2000003;
+  return static_cast<float>(static_cast<double>(spread) / 1000.0 - 1000.0);
+}
+
+void groupLines(const std::string& path, long lines) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return;
+  for (long n = 0; n < lines; ++n) {
+    dxf_groups::GroupBuffer groups(out);
+    groups.text("0", "LINE");
+    groups.text("8", "Grundriss");
+    groups.whole("62", n % 256);
+    static const char* const codes[] = {"10", "20", "30", "11", "21", "31"};
+    for (int k = 0; k < 6; ++k) groups.real(codes[k], lineCoordinate(n, k));
+  }
+  std::fclose(out);
+}
+
+void plainLines(const std::string& path, long lines) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return;
+  for (long n = 0; n < lines; ++n)
+    std::fprintf(out,
+                 "0\nLINE\n8\nGrundriss\n62\n%ld\n"
+                 "10\n%f\n20\n%f\n30\n%f\n11\n%f\n21\n%f\n31\n%f\n",
+                 n % 256, lineCoordinate(n, 0), lineCoordinate(n, 1), lineCoordinate(n, 2),
+                 lineCoordinate(n, 3), lineCoordinate(n, 4), lineCoordinate(n, 5));
+  std::fclose(out);
+}
+
+void BM_DxfGroupWriting(benchmark::State& state) {
+  const long lines = state.range(0);
+  const std::string target = folder() + "/groups.dxf", plain = folder() + "/groups.txt";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  groupLines(target, 1000);
+  plainLines(plain, 1000);
+  if (read(target) != read(plain))
+    return state.SkipWithError("the groups are not fprintf's bytes");
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state)
+    timer.run(state, [&] { groupLines(target, lines); }, [&] { plainLines(plain, lines); });
+  perEntity(state, timer, lines);
+}
+
 BENCHMARK(BM_DxfImportShapes)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportInserts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfGroupWriting)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfExport)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

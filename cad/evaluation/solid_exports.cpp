@@ -460,7 +460,8 @@ bool solid2dxf(Widget widget, const char* directory, const char* name,
   const std::vector<SolidTriangle>& triangles = readTriangles(true);
   closesolidfile();
   {
-    ExportText text(file);
+    // "." as the frame's groups write it, whatever the locale.
+    ExportText text(file, DecimalPoint::kPoint);
     std::string layer, layerName;  // the last layer and its DXF name
     for (const SolidTriangle& t : triangles) {
       if (layerName.empty() || t.layer != layer) {

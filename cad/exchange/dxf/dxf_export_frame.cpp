@@ -22,7 +22,6 @@
 #include "qm_translate.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -30,8 +29,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <type_traits>
 #include <utility>
 
 double qmDXF_TextAngle = 0;
@@ -43,58 +40,18 @@ short lastDxfColour = 1;
 // The rounding step is traced once per program run.
 bool roundingToBeTraced = true;
 
-// The export file belongs to one thread: its writes skip the stream lock.
-void dxfGroup(std::FILE* file, const char* code, const char* value) {
-  fputs_unlocked(code, file);
-  fputc_unlocked('\n', file);
-  fputs_unlocked(value, file);
-  fputc_unlocked('\n', file);
-}
+using dxf_groups::GroupBuffer;
 
-void dxfGroup(std::FILE* file, const char* code, const std::string& value) {
-  dxfGroup(file, code, value.c_str());
+void dxfGroup(GroupBuffer& out, const char* code, const char* value) { out.text(code, value); }
+
+void dxfGroup(GroupBuffer& out, const char* code, const std::string& value) {
+  out.text(code, value.c_str());
 }
 
 // Fixed groups, (code, value) in turn.
-void dxfGroups(std::FILE* file, std::initializer_list<std::pair<const char*, const char*>> groups) {
-  for (const auto& [code, value] : groups) dxfGroup(file, code, value);
+void dxfGroups(GroupBuffer& out, std::initializer_list<std::pair<const char*, const char*>> groups) {
+  for (const auto& [code, value] : groups) out.text(code, value);
 }
-
-// A group with a number value, written as one piece: the code, then the
-// value as printf's "%f" (to_chars gives the same digits) or "%ld".
-template <typename Number, typename... Format>
-void numberGroup(std::FILE* file, const char* code, Number value, Format... format) {
-  char line[384];
-  const std::size_t codeLength = std::strlen(code);
-  if (codeLength <= 16) {
-    std::memcpy(line, code, codeLength);
-    line[codeLength] = '\n';
-    char* const end = line + sizeof line - 1;
-    if constexpr (std::is_floating_point_v<Number>) {
-      if (char* last = dxf_groups::fixedSix(line + codeLength + 1, value)) {
-        *last = '\n';
-        fwrite_unlocked(line, 1, static_cast<std::size_t>(last + 1 - line), file);
-        return;
-      }
-    }
-    const auto [last, error] = std::to_chars(line + codeLength + 1, end, value, format...);
-    if (error == std::errc()) {
-      *last = '\n';
-      fwrite_unlocked(line, 1, static_cast<std::size_t>(last + 1 - line), file);
-      return;
-    }
-  }
-  if constexpr (std::is_floating_point_v<Number>)
-    std::fprintf(file, "%s\n%f\n", code, static_cast<double>(value));
-  else
-    std::fprintf(file, "%s\n%ld\n", code, static_cast<long>(value));
-}
-
-void realGroup(std::FILE* file, const char* code, double value) {
-  numberGroup(file, code, value, std::chars_format::fixed, 6);
-}
-
-void wholeGroup(std::FILE* file, const char* code, long value) { numberGroup(file, code, value); }
 
 // A converted name rememberedName with the table text it came from, so that a
 // name is converted once while its table entry stays the same.
@@ -136,51 +93,51 @@ const char* layerDxfName(short layer) {
   return rememberedName(layerNames[n], name, _converttalvolayernamen2dxf_str);
 }
 
-void writeDxfComments(std::FILE* file) {
+void writeDxfComments(GroupBuffer& out) {
   const std::string row(71, '#');
-  dxfGroup(file, "999", row);
-  dxfGroup(file, "999",
+  dxfGroup(out, "999", row);
+  dxfGroup(out, "999",
            " DATEINAME:" + qm_field::text(talvosys.drawingName, sizeof talvosys.drawingName));
-  dxfGroup(file, "999", " FAKTOR/EINHEIT: 1.0000000 / [m]");
-  dxfGroup(file, "999", " MASZSTAB      : 1:100");
-  dxfGroup(file, "999", std::string(" DATUM         : ") + qm_GetDate());
-  dxfGroup(file, "999", std::string(" ZEIT          : ") + qm_GetTime(3));
-  dxfGroup(file, "999", row);
+  dxfGroup(out, "999", " FAKTOR/EINHEIT: 1.0000000 / [m]");
+  dxfGroup(out, "999", " MASZSTAB      : 1:100");
+  dxfGroup(out, "999", std::string(" DATUM         : ") + qm_GetDate());
+  dxfGroup(out, "999", std::string(" ZEIT          : ") + qm_GetTime(3));
+  dxfGroup(out, "999", row);
 }
 
-void writeDxfHeader(std::FILE* file, double xmin, double ymin, double zmin, double xmax,
+void writeDxfHeader(GroupBuffer& out, double xmin, double ymin, double zmin, double xmax,
                     double ymax, double zmax) {
-  dxfGroups(file, {{"0", "SECTION"}, {"2", "HEADER"}, {"9", "$ACADVER"}, {"1", "AC1009"},
-                   {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}, {"9", "$UNITMODE"}, {"70", "0"}, {"9", "$INSBASE"}, {"10", "0"}, {"20", "0"},
-                   {"30", "0"}});
+  dxfGroups(out, {{"0", "SECTION"}, {"2", "HEADER"}, {"9", "$ACADVER"}, {"1", "AC1009"},
+                  {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}, {"9", "$UNITMODE"}, {"70", "0"}, {"9", "$INSBASE"}, {"10", "0"}, {"20", "0"},
+                  {"30", "0"}});
   const auto point = [&](const char* name, double x, double y, const double* z) {
-    dxfGroup(file, "9", name);
-    realGroup(file, "10", x);
-    realGroup(file, "20", y);
-    if (z != nullptr) realGroup(file, "30", *z);
+    dxfGroup(out, "9", name);
+    out.real("10", x);
+    out.real("20", y);
+    if (z != nullptr) out.real("30", *z);
   };
   point("$EXTMIN", xmin, ymin, &zmin);
   point("$EXTMAX", xmax, ymax, &zmax);
   point("$LIMMIN", xmin, ymin, nullptr);
   point("$LIMMAX", xmax, ymax, nullptr);
-  dxfGroups(file, {{"9", "$LUNITS"}, {"70", "2"}, {"9", "$LTSCALE"}, {"40", "1"}, {"0", "ENDSEC"}});
+  dxfGroups(out, {{"9", "$LUNITS"}, {"70", "2"}, {"9", "$LTSCALE"}, {"40", "1"}, {"0", "ENDSEC"}});
 }
 
-void writeDxfLineTypes(std::FILE* file) {
+void writeDxfLineTypes(GroupBuffer& out) {
   const int upper = xltype_ad.upper[1];
-  dxfGroups(file, {{"0", "TABLE"}, {"2", "LTYPE"}});
-  wholeGroup(file, "70", upper + 1);
+  dxfGroups(out, {{"0", "TABLE"}, {"2", "LTYPE"}});
+  out.whole("70", upper + 1);
   for (int n = 0; n <= upper; ++n) {
     const LineType& type = xltype[dim1(&xltype_ad, n)];
     if (type.width <= 0) continue;
-    dxfGroup(file, " 0", "LTYPE");
-    dxfGroup(file, "2", qmDXF_LineTypeName(static_cast<short>(n)));
-    dxfGroup(file, "70", "0");
-    dxfGroup(file, "3", qm_field::text(type.pattern16, sizeof type.pattern16));
-    dxfGroup(file, "72", "65");
+    dxfGroup(out, " 0", "LTYPE");
+    dxfGroup(out, "2", qmDXF_LineTypeName(static_cast<short>(n)));
+    dxfGroup(out, "70", "0");
+    dxfGroup(out, "3", qm_field::text(type.pattern16, sizeof type.pattern16));
+    dxfGroup(out, "72", "65");
     if (n == 1) {
-      dxfGroup(file, "73", "0");
-      dxfGroup(file, "40", "0");
+      dxfGroup(out, "73", "0");
+      dxfGroup(out, "40", "0");
       continue;
     }
     ArrayDescriptor elements_ad{1, sizeof(std::int16_t), {0, 0}, {0, 256}, "ltypeinfos"};
@@ -189,51 +146,51 @@ void writeDxfLineTypes(std::FILE* file) {
       servus_err(QM_ERR_MEMORY, "", "tlv42dxf-exp-frames", "schreibedxfvorspann", 145);
     std::int16_t count = 0;
     _getltypeinfos(static_cast<short>(n), &elements_ad, elements, &count);
-    wholeGroup(file, "73", count);
-    realGroup(file, "40", 1.6);
+    out.whole("73", count);
+    out.real("40", 1.6);
     for (int i = 1; i <= count; ++i)
-      realGroup(file, "49", elements[dim1(&elements_ad, i)] * 0.1);
+      out.real("49", elements[dim1(&elements_ad, i)] * 0.1);
     std::free(elements);
   }
-  dxfGroup(file, "0", "ENDTAB");
+  dxfGroup(out, "0", "ENDTAB");
 }
 
-void writeDxfStyles(std::FILE* file) {
+void writeDxfStyles(GroupBuffer& out) {
   long count = 0;
   for (int n = 0; n < 1024; ++n)
     if (FTool[n] != nullptr && FTool[n]->name[0] != '\0') ++count;
-  dxfGroups(file, {{"0", "TABLE"}, {"2", "STYLE"}});
-  wholeGroup(file, "70", count);
+  dxfGroups(out, {{"0", "TABLE"}, {"2", "STYLE"}});
+  out.whole("70", count);
   for (int n = 0; n < 1024; ++n) {
     const FontEntry* font = FTool[n];
     if (font == nullptr || font->name[0] == '\0') continue;
-    dxfGroup(file, " 0", "STYLE");
-    dxfGroup(file, "2", qm_field::text(font->name, sizeof font->name));
-    dxfGroups(file, {{" 70", "64"}, {" 40", "0.0"}, {" 41", "1.0"}, {" 50", "0.0"}, {" 71", "0"},
-                     {" 42", "5.0"}});
-    dxfGroup(file, " 3", qm_field::text(font->style, sizeof font->style));
+    dxfGroup(out, " 0", "STYLE");
+    dxfGroup(out, "2", qm_field::text(font->name, sizeof font->name));
+    dxfGroups(out, {{" 70", "64"}, {" 40", "0.0"}, {" 41", "1.0"}, {" 50", "0.0"}, {" 71", "0"},
+                    {" 42", "5.0"}});
+    dxfGroup(out, " 3", qm_field::text(font->style, sizeof font->style));
   }
-  dxfGroup(file, "0", "ENDTAB");
+  dxfGroup(out, "0", "ENDTAB");
 }
 
 bool dxfLayerUsed(int n) { return layertable[n] != nullptr && layertable[n]->used != 0; }
 
-void writeDxfLayer(std::FILE* file, const char* name) {
-  dxfGroups(file, {{"0", "LAYER"}, {"2", name}, {"70", "0"}, {"62", "7"},
-                   {"6", qmDXF_LineTypeName(1)}});
+void writeDxfLayer(GroupBuffer& out, const char* name) {
+  dxfGroups(out, {{"0", "LAYER"}, {"2", name}, {"70", "0"}, {"62", "7"},
+                  {"6", qmDXF_LineTypeName(1)}});
 }
 
-void writeDxfLayers(std::FILE* file) {
+void writeDxfLayers(GroupBuffer& out) {
   long used = 0;
   for (int n = 0; n <= 255; ++n)
     if (dxfLayerUsed(n)) ++used;
-  dxfGroups(file, {{"0", "TABLE"}, {"2", "LAYER"}});
-  wholeGroup(file, "70", used);
-  writeDxfLayer(file, "Neu");
+  dxfGroups(out, {{"0", "TABLE"}, {"2", "LAYER"}});
+  out.whole("70", used);
+  writeDxfLayer(out, "Neu");
   for (int n = 0; n <= 255; ++n)
-    if (dxfLayerUsed(n)) writeDxfLayer(file, qmDXF_LayerName(static_cast<short>(n)));
-  dxfGroup(file, "0", "ENDTAB");
-  dxfGroup(file, "0", "ENDSEC");
+    if (dxfLayerUsed(n)) writeDxfLayer(out, qmDXF_LayerName(static_cast<short>(n)));
+  dxfGroup(out, "0", "ENDTAB");
+  dxfGroup(out, "0", "ENDSEC");
 }
 
 // ä ö ü Ä Ö Ü ß in ISO-8859-15 and their spelled-out forms.
@@ -260,17 +217,21 @@ bool isAsciiLetterOrDigit(unsigned char c) {
 
 void schreibedxfvorspann(Widget, std::FILE* file, double xmin, double ymin, double zmin,
                          double xmax, double ymax, double zmax) {
-  writeDxfComments(file);
-  writeDxfHeader(file, xmin, ymin, zmin, xmax, ymax, zmax);
-  dxfGroups(file, {{"0", "SECTION"}, {"2", "TABLES"}});
-  writeDxfLineTypes(file);
-  writeDxfStyles(file);
-  writeDxfLayers(file);
-  dxfGroups(file, {{"0", "SECTION"}, {"2", "BLOCKS"}, {"0", "ENDSEC"}, {"0", "SECTION"},
-                   {"2", "ENTITIES"}});
+  GroupBuffer out(file);
+  writeDxfComments(out);
+  writeDxfHeader(out, xmin, ymin, zmin, xmax, ymax, zmax);
+  dxfGroups(out, {{"0", "SECTION"}, {"2", "TABLES"}});
+  writeDxfLineTypes(out);
+  writeDxfStyles(out);
+  writeDxfLayers(out);
+  dxfGroups(out, {{"0", "SECTION"}, {"2", "BLOCKS"}, {"0", "ENDSEC"}, {"0", "SECTION"},
+                  {"2", "ENTITIES"}});
 }
 
-void schreibedxfabspann(std::FILE* file) { dxfGroups(file, {{"0", "ENDSEC"}, {"0", "EOF"}}); }
+void schreibedxfabspann(std::FILE* file) {
+  GroupBuffer out(file);
+  dxfGroups(out, {{"0", "ENDSEC"}, {"0", "EOF"}});
+}
 
 // --- Conversions ---------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 // work files use pages of 64 records, so that the readers cross pages.
 // Only the lines naming the program version, the build date, the drawing
 // and the time of the run are left out of the comparison.
+#include "decimal_comma.h"
 #include "scene_drawing.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
@@ -17,6 +18,7 @@
 #include "scene_writers.h"
 #include "solid_writers.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cmath>
@@ -150,6 +152,32 @@ TEST_F(ExportedBytes, EveryExportWritesTheBytesItWroteBefore) {
   const std::string first = file("haus.stl");
   ASSERT_TRUE(solid2stl(nullptr, tmp_.c_str(), "plan_tria", out_.c_str(), "haus"));
   EXPECT_TRUE(file("haus.stl") == first);
+}
+
+// Under a decimal comma the solid DXF keeps "." in every number, as its
+// frame does: its bytes are those written in the "C" locale. The STL file
+// takes the comma as fprintf took it: every point of the "C" locale's file,
+// all of them decimal points, becomes a comma.
+TEST_F(ExportedBytes, UnderADecimalCommaTheSolidDxfKeepsItsPointsAndTheStlTakesTheComma) {
+  cuboid(0.25f, 0.5f, 0, 1.75f, 2.125f, 1.5f);
+  cuboid(1234.5f, 0, 0, 1235.75f, 0.375f, 2.5f);
+  ASSERT_TRUE(qmCAD_CreateTriangulateSolidFile(nullptr, tmp_.c_str(), "plan_tria")) << traced();
+  const auto exported = [&](const char* extension) {
+    const bool made = std::string(extension) == ".dxf"
+                          ? solid2dxf(nullptr, tmp_.c_str(), "plan_tria", out_.c_str(), "haus")
+                          : solid2stl(nullptr, tmp_.c_str(), "plan_tria", out_.c_str(), "haus");
+    EXPECT_TRUE(made) << extension << "\n" << traced();
+    return file(std::string("haus") + extension);
+  };
+  const std::string dxf = exported(".dxf");
+  std::string stl = exported(".stl");
+  const talvo_test::DecimalCommaScope comma;
+  TALVO_REQUIRE_DECIMAL_COMMA(comma);
+  EXPECT_NE(dxf.find("\n0\nVERTEX\n10\n"), std::string::npos);
+  EXPECT_TRUE(exported(".dxf") == dxf);
+  ASSERT_NE(stl.find("  vertex -617.750000 -0.562500 "), std::string::npos) << stl.substr(0, 400);
+  std::replace(stl.begin(), stl.end(), '.', ',');
+  EXPECT_TRUE(exported(".stl") == stl);
 }
 
 }  // namespace export_bytes_test

@@ -1,6 +1,8 @@
 // The pieces the 3D exports write with: the key groups filled in one sweep
 // that fetches ahead give what adding the entries one by one gives, and
-// the export text gives printf's bytes.
+// the export text gives printf's bytes, with the locale's decimal point or
+// with "." whatever the locale.
+#include "decimal_comma.h"
 #include "talvo_test.h"
 
 #include "export_text.h"
@@ -100,6 +102,58 @@ TEST(ExportText, WritesWhatFprintfWrites) {
   const std::string written = talvo_test::readFile(ownPath);
   EXPECT_EQ(written.size(), talvo_test::readFile(libcPath).size());
   EXPECT_TRUE(written == talvo_test::readFile(libcPath));
+}
+
+// Under a decimal comma the export text writes what fprintf writes there,
+// or, asked for ".", what fprintf writes in the "C" locale: numbers of
+// every kind and texts that hold points and commas of their own.
+TEST(ExportText, TakesTheLocalesDecimalCommaOrKeepsThePoint) {
+  const struct {
+    double value;
+    long whole;
+  } rows[] = {{0.0, 0},
+              {-0.0, -1},
+              {0.5, 500},
+              {-1e-7, std::numeric_limits<long>::min()},
+              {1234.5678, std::numeric_limits<long>::max()},
+              {1e300, 1234567},
+              {-1e300, -98},
+              {1e-300, 7},
+              {9.2e18, 1},
+              {std::numeric_limits<double>::infinity(), 2},
+              {-std::numeric_limits<double>::infinity(), 3},
+              {std::numeric_limits<double>::quiet_NaN(), 4},
+              {static_cast<float>(-98765.4321), -5}};
+  const auto printed = [&] {
+    std::string all;
+    char line[512];
+    for (const auto& row : rows) {
+      std::snprintf(line, sizeof line, "p %f %g;%ld Maß 1.5, „é“\n", row.value, row.value,
+                    row.whole);
+      all += line;
+    }
+    return all;
+  };
+  const auto written = [&](const std::string& name, DecimalPoint point) {
+    const std::string path = talvo_test::workPath(name);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return std::string("<no file>");
+    {
+      ExportText text(file, point);
+      for (const auto& row : rows)
+        text.text("p ").fixed(row.value).text(' ').general(row.value).text(';').whole(row.whole)
+            .text(" Maß 1.5, „é“\n");
+    }
+    std::fclose(file);
+    return talvo_test::readFile(path);
+  };
+  const std::string withPoint = printed();
+  const talvo_test::DecimalCommaScope comma;
+  TALVO_REQUIRE_DECIMAL_COMMA(comma);
+  const std::string withComma = printed();
+  ASSERT_NE(withComma.find("p 0,500000 0,5;500"), std::string::npos) << withComma;
+  EXPECT_EQ(written("export_text_locale.txt", DecimalPoint::kLocale), withComma);
+  EXPECT_EQ(written("export_text_point.txt", DecimalPoint::kPoint), withPoint);
 }
 
 }  // namespace export_writing_test

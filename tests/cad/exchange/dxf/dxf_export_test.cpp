@@ -2,6 +2,7 @@
 // tables), the conversions of names, pens and texts, the LINE and TEXT
 // writers, and the export of the displayed drawing; each written file is
 // also read by ezdxf, an outside reader.
+#include "decimal_comma.h"
 #include "display_list.h"
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
@@ -559,6 +560,14 @@ class DxfExport : public DisplayListTest {
             {.x = 0, .y = 0}};
   }
 
+  // Adds that square as a surface of the application type.
+  static void addSquareOfTwo(FixtureDrawing& drawing, std::uint8_t applicationType) {
+    FixtureIndexRecord surface;
+    surface.geometryKind = GEOMETRY_SURFACE;
+    surface.applicationType = applicationType;
+    drawing.add(talvo_test::surfaceImage(squareOfTwo()), surface);
+  }
+
   // Gives every shown surface a line hatch of distance 0.5 with these
   // angle, pen and line type.
   static void hatchShownSurfaces(float angle, std::uint8_t pen, std::uint8_t lineType) {
@@ -966,6 +975,49 @@ TEST_F(DxfExport, AWholeExportKeepsItsBytes) {
     }
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(written == golden) << "the bytes differ";
+}
+
+// Under a decimal comma the export writes the bytes it writes in the "C"
+// locale: the header's extent, the line types' elements, a surface's
+// vertices, its hatch lines, a line, a text and a dimension with its marks
+// all keep ".".
+TEST_F(DxfExport, ADecimalCommaLeavesEveryNumberItsPoint) {
+  useLayer(1, "Grundriss");
+  setLineType(2, "Strich-Punkt", 0x0F3F, "/****** ** ****/");
+  FixtureDrawing drawing;
+  addSquareOfTwo(drawing, APPLICATION_NORMAL_SURFACE);
+  drawing.addLine(talvo_test::lineFrom(1.2374f, -3.0126f, 4.5f, 0.25f), 1);
+  show(drawing);
+  hatchShownSurfaces(30, 2, 2);
+  std::int32_t n = talvosys.displayEntryCount;
+  const TextRecord words = textRecord("Maß 1.5, K\xC3\xBC""che", 0.0025f, 100);
+  const TextRecord measure = textRecord("3.76", 0.001f, 100, 43);
+  addDisplayLine(++n, displayLine(1, 1, 4, 1.5f), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 1, &words);
+  addDisplayLine(++n, displayLine(0, 0, 2.5f, 0.75f, 5), DISPLAY_KIND_DIMENSION,
+                 APPLICATION_DIMENSION, 1, &measure);
+  const auto exported = [&](const std::string& name) {
+    EXPECT_EQ(dxfexport(nullptr, target(name).c_str()), 1) << name;
+    std::string written = talvo_test::readFile(target(name));
+    for (const char* stamp : {" DATUM         : ", " ZEIT          : "}) {
+      const std::size_t from = written.find(stamp);
+      if (from != std::string::npos)
+        written.erase(from, written.find('\n', from) - from);
+    }
+    return written;
+  };
+  const std::string withPoint = exported("punkt.dxf");
+  const talvo_test::DecimalCommaScope comma;
+  TALVO_REQUIRE_DECIMAL_COMMA(comma);
+  char probe[8];
+  std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+  ASSERT_STREQ(probe, "0,5");
+  const std::string withComma = exported("komma.dxf");
+  EXPECT_NE(withPoint.find("\n0\nLINE\n"), std::string::npos);
+  const auto differs = std::mismatch(withComma.begin(), withComma.end(), withPoint.begin(),
+                                     withPoint.end());
+  EXPECT_TRUE(withComma == withPoint)
+      << "the bytes differ from " << (differs.first - withComma.begin()) << ": "
+      << std::string(differs.first, std::min(differs.first + 40, withComma.end()));
 }
 
 TEST_F(DxfExport, AFailedExportNamesThePathAndLeavesNoFile) {

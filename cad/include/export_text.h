@@ -1,9 +1,11 @@
-// The text of the 3D exports, composed in a buffer and written to the file
-// in large pieces: numbers come out as printf's "%f", "%g" and "%d" give
-// them, composed without printf, and printf writes them only where the
-// decimal point of the locale is not ".". The file belongs to one thread:
-// the writes skip the stream lock, and a failed write stays in the
-// stream's error flag for the caller's check.
+// The text of the exports (the 3D exports' scenes and solids, the DXF
+// groups), composed in a buffer and written to the file in large pieces:
+// numbers come out as printf's "%f", "%g" and "%d" give them, composed
+// without printf. Where the decimal point follows the locale, printf writes
+// them when the locale's point is not "."; a format that wants "." always
+// gets the "C" locale's text. The file belongs to one thread: the writes
+// skip the stream lock, and a failed write stays in the stream's error flag
+// for the caller's check.
 #pragma once
 
 #include "qm_numtext.h"
@@ -11,17 +13,24 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+
+// The decimal point of the numbers written.
+enum class DecimalPoint {
+  kLocale,  // as fprintf writes it in the locale in force when the writer is made
+  kPoint,   // "." whatever the locale (DXF)
+};
 
 class ExportText {
  public:
-  explicit ExportText(std::FILE* file) : file_(file) {
-    const char* point = nl_langinfo(RADIXCHAR);
-    plainPoint_ = point != nullptr && point[0] == '.' && point[1] == '\0';
-  }
+  // Writes to `file`; the locale's decimal point is looked up here, once.
+  explicit ExportText(std::FILE* file, DecimalPoint point = DecimalPoint::kLocale)
+      : file_(file), plainPoint_(point == DecimalPoint::kPoint || localePointIsPlain()) {}
   ExportText(const ExportText&) = delete;
   ExportText& operator=(const ExportText&) = delete;
   ~ExportText() { flush(); }
@@ -51,8 +60,17 @@ class ExportText {
   // "%f"
   ExportText& fixed(double value) {
     room(kFixedRoom);
-    char* end = plainPoint_ ? qm_FixedText(at_, value, 6) : nullptr;
-    if (end == nullptr) end = printed("%f", value, kFixedRoom);
+    if (!plainPoint_) {
+      at_ = printed("%f", value, kFixedRoom);
+      return *this;
+    }
+    char* end = qm_FixedText(at_, value, 6);
+    if (end == nullptr) {  // infinities, NaN, 2^63 and more
+      const auto [last, error] =
+          std::to_chars(at_, at_ + kFixedRoom, value, std::chars_format::fixed, 6);
+      assert(error == std::errc());
+      end = last;
+    }
     at_ = end;
     return *this;
   }
@@ -66,13 +84,19 @@ class ExportText {
 
   // "%d", "%ld"
   ExportText& whole(long value) {
-    room(24);
-    at_ = std::to_chars(at_, at_ + 24, value).ptr;
+    room(kWholeRoom);
+    at_ = std::to_chars(at_, at_ + kWholeRoom, value).ptr;
     return *this;
   }
 
  private:
   static constexpr std::size_t kFixedRoom = 400;  // "%f" of the largest double
+  static constexpr std::size_t kWholeRoom = 24;
+
+  static bool localePointIsPlain() {
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point != nullptr && point[0] == '.' && point[1] == '\0';
+  }
 
   void room(std::size_t bytes) {
     if (static_cast<std::size_t>(data_ + sizeof data_ - at_) < bytes) flush();
@@ -85,7 +109,7 @@ class ExportText {
   }
 
   std::FILE* file_;
-  bool plainPoint_ = true;
+  bool plainPoint_;
   char data_[16384];
   char* at_ = data_;
 };
