@@ -62,9 +62,10 @@ class PrivateDisplay {
 
 // The window manager openbox on a display, as every desktop has one, with
 // a configuration home of its own below the test's folder; the constructor
-// waits until it manages the root window (it names itself there through
-// _NET_SUPPORTING_WM_CHECK), at most 20 s, and throws std::runtime_error
-// with its log when it does not. Stopped by the destructor.
+// waits until it manages the root window and has taken the windows shown
+// before it into its frames (a window mapped after that is managed at
+// once), at most 20 s, and throws std::runtime_error with its log when it
+// does not. Stopped by the destructor.
 class WindowManager {
  public:
   explicit WindowManager(const std::string& displayName);
@@ -76,8 +77,15 @@ class WindowManager {
   pid_t pid_ = -1;
 };
 
-// True when a window manager manages the root window of `display`.
+// True when a window manager manages the root window of `display`: it names
+// itself there and holds the screen's WM_S<n> selection (its name stays on
+// the root when it crashes).
 bool windowManagerRuns(_XDisplay* display);
+
+// What a window manager made of `window`, for failure messages: mapped or
+// not, a child of the root or inside a frame, its WM_STATE, and whether the
+// window manager still holds the screen.
+std::string managedState(_XDisplay* display, unsigned long window);
 
 // One deadline for all steps of a test, set well inside ctest's timeout
 // (both times the wait factor): each step waits at most its own bound and

@@ -4,6 +4,7 @@
 
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
+#include "wait_within.h"
 
 #include "qm_frame.h"
 
@@ -83,6 +84,13 @@ Window supportingWindowManager(Display* display) {
     named = *reinterpret_cast<Window*>(data);
   if (data != nullptr) XFree(data);
   return named;
+}
+
+// The owner of the screen's WM_S<n> selection, 0 when none: a window
+// manager holds it while it runs (its name on the root outlives a crash).
+Window screenOwner(Display* display) {
+  const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
 }
 
 }  // namespace
@@ -198,12 +206,65 @@ unsigned long clientWindowOf(Display* display, unsigned long rootChild) {
   return client != 0 ? client : rootChild;
 }
 
-bool windowManagerRuns(Display* display) { return supportingWindowManager(display) != 0; }
+bool windowManagerRuns(Display* display) {
+  return supportingWindowManager(display) != 0 && screenOwner(display) != 0;
+}
+
+std::string managedState(Display* display, unsigned long window) {
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  std::string said = std::string("window ") + id;
+  XWindowAttributes attributes;
+  if (window == 0 || !XGetWindowAttributes(display, window, &attributes))
+    return said + " does not exist";
+  said += attributes.map_state == IsViewable     ? " viewable"
+          : attributes.map_state == IsUnviewable ? " mapped, not viewable"
+                                                 : " unmapped";
+  if (attributes.override_redirect) said += ", override-redirect";
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    said += parent == root ? ", a child of the root" : ", inside a frame";
+    if (children != nullptr) XFree(children);
+  }
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &items,
+                         &after, &data) == Success &&
+      type == state && items >= 1 && data != nullptr)
+    said += ", WM_STATE " + std::to_string(reinterpret_cast<long*>(data)[0]);
+  else
+    said += ", no WM_STATE";
+  if (data != nullptr) XFree(data);
+  if (supportingWindowManager(display) == 0) return said + "; no window manager named on the root";
+  return said + (screenOwner(display) != 0
+                     ? "; the window manager holds the screen"
+                     : "; the window manager has ended (the screen's WM_S selection has no owner)");
+}
+
+namespace {
+
+// A shell word of `text` for openbox's start command (it splits it as a shell does).
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
 
 WindowManager::WindowManager(const std::string& displayName) {
   const std::string home = tempRoot() + "/openbox";
   fs::create_directories(home);
   const std::string log = home + "/openbox.log";
+  // openbox runs its start command once its start scan has managed the
+  // windows already shown, right before its event loop.
+  const std::string running = home + "/running";
+  std::remove(running.c_str());
+  const std::string startCommand = "touch " + shellQuoted(running);
   std::fflush(nullptr);
   const pid_t parent = ::getpid();
   pid_ = ::fork();
@@ -217,37 +278,37 @@ WindowManager::WindowManager(const std::string& displayName) {
     }
     ::setenv("DISPLAY", displayName.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    ::execlp("openbox", "openbox", "--sm-disable", "--startup", startCommand.c_str(),
+             static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) throw std::runtime_error("openbox: cannot open " + displayName);
-  // The property appears once it manages the root: wait for its change.
-  XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
-  const auto deadline =
-      std::chrono::steady_clock::now() + scaled(std::chrono::milliseconds(kServerStartMilliseconds));
-  bool managed = false;
-  for (;;) {
-    managed = supportingWindowManager(display) != 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    int status = 0;
-    if (managed || left.count() <= 0 || ::waitpid(pid_, &status, WNOHANG) == pid_) break;
-    pollfd ready{ConnectionNumber(display), POLLIN, 0};
-    const int wait = static_cast<int>(std::min<long long>(left.count(), 200));
-    if (XPending(display) == 0) ::poll(&ready, 1, wait);
-    while (XPending(display) > 0) {
-      XEvent drained;
-      XNextEvent(display, &drained);
-    }
-  }
-  XCloseDisplay(display);
+  // openbox takes the screen (SubstructureRedirect, _NET_SUPPORTING_WM_CHECK)
+  // before its start scan, and the scan reads every event queued by then into
+  // a queue of its own that its event loop looks at only when the next event
+  // comes: a window mapped in between would wait unmanaged for good. Its end
+  // closes its log in the same folder, which wakes the wait as well.
+  int status = 0;
+  bool ended = false;
+  within::waitForFileState(
+      running,
+      [&] {
+        ended = ended || ::waitpid(pid_, &status, WNOHANG) == pid_;
+        return ended || fileExists(running);
+      },
+      scaledMilliseconds(kServerStartMilliseconds));
+  Display* display = ended ? nullptr : XOpenDisplay(displayName.c_str());
+  const bool managed = display != nullptr && fileExists(running) && windowManagerRuns(display);
+  if (display != nullptr) XCloseDisplay(display);
   if (!managed) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    if (!ended) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
     pid_ = -1;
-    throw std::runtime_error("openbox does not manage the root window of " + displayName +
-                             " within " + std::to_string(kServerStartMilliseconds / 1000) +
+    const std::string why = ended ? "ended before it managed the root window of "
+                                  : "does not run its event loop on the root window of ";
+    throw std::runtime_error("openbox " + why + displayName + " within " +
+                             std::to_string(scaledMilliseconds(kServerStartMilliseconds) / 1000) +
                              " s; its log: " + readFile(log));
   }
 }

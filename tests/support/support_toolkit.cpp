@@ -96,13 +96,16 @@ bool startFrame(const char* programName, int startMode) {
 // manager, in the window manager's frame (it names the window's state
 // WM_STATE then); a window drawn before may be unmapped and mapped again
 // when the window manager takes it into its frame, which loses its pixels.
+// A window manager that ends meanwhile ends the wait at once.
 bool shownAsManaged(Widget top) {
   Display* display = XtDisplay(top);
   const bool managed = windowManagerRuns(display);
   const Atom state = XInternAtom(display, "WM_STATE", False);
+  bool managerEnded = false;
   const bool shown = pumpUntil(
       top,
       [&] {
+        if (managed && !windowManagerRuns(display)) return managerEnded = true;
         if (!isViewable(top)) return false;
         if (!managed) return true;
         Atom type = None;
@@ -117,12 +120,16 @@ bool shownAsManaged(Widget top) {
         return named;
       },
       kStartSeconds * 1000);
-  if (!shown)
+  if (!shown || managerEnded) {
     ADD_FAILURE() << "the frame's top level is not shown"
-                  << (managed ? " in the window manager's frame" : "") << " within "
-                  << kStartSeconds << " s";
+                  << (managed ? " in the window manager's frame" : "")
+                  << (managerEnded ? ": the window manager ended" : " within " +
+                                     std::to_string(scaledSeconds(kStartSeconds)) + " s")
+                  << "; " << managedState(display, XtIsRealized(top) ? XtWindow(top) : 0);
+    return false;
+  }
   settle(top);
-  return shown;
+  return true;
 }
 
 }  // namespace
