@@ -292,13 +292,16 @@ talvo_start_window_manager() {
   local dir="$1"
   mkdir -p "$dir"
   # Its own configuration home: no desktop session's settings or autostart.
-  XDG_CONFIG_HOME="$dir" openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  # openbox names itself on the root before its start is done, and a window
+  # mapped in between may wait unmanaged: it runs the start-up command only
+  # once it takes new windows.
+  rm -f "$dir/running"
+  XDG_CONFIG_HOME="$dir" openbox --sm-disable --startup "touch $dir/running" \
+    >"$dir/openbox.log" 2>&1 &
   TALVO_WM_PID=$!
   local i
-  for i in $(seq 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; then
-      return 0
-    fi
+  for i in $(seq $(( $(talvo_scaled_seconds 20) * 10 ))); do
+    [[ -e "$dir/running" ]] && return 0
     kill -0 "$TALVO_WM_PID" 2>/dev/null || break
     sleep 0.1
   done
