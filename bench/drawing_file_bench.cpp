@@ -189,37 +189,17 @@ bool sameFiles(const std::string& first, const std::string& second) {
   return true;
 }
 
-// Argument: the number of lines.
-void BM_DrawingWriteLines(benchmark::State& state) {
-  const long count = state.range(0);
+// `count` lines written both ways, in this process or, with `inChild`, in
+// a child forked from it for each iteration.
+void timeWrites(benchmark::State& state, long count, bool inChild) {
   talvo_bench::PairedTimer timer;
+  const auto kernel = [&] { writeThroughKernel("kernel", count); };
+  const auto plain = [&] { writeDirectly("plain", count); };
   bool checked = false;
   for (auto _ : state) {
-    timer.run(state, [&] { writeThroughKernel("kernel", count); },
-              [&] { writeDirectly("plain", count); });
-    if (!checked && !sameFiles("kernel", "plain")) {
-      state.SkipWithError("the line writer and the direct writes differ");
-      break;
-    }
-    checked = true;
-  }
-  timer.report(state);
-  state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_DrawingWriteLines)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The first write of a process: each iteration writes in a child forked
-// from this process, which writes no drawing itself, so that the page
-// buffers and the heap are as fresh as in a program just started (as
-// scripts/bench runs it, the family in a process of its own).
-void BM_DrawingWriteLinesFirstInProcess(benchmark::State& state) {
-  const long count = state.range(0);
-  folder();
-  talvo_bench::PairedTimer timer;
-  bool checked = false;
-  for (auto _ : state) {
-    if (!timer.runInChild(state, [&] { writeThroughKernel("kernel", count); },
-                          [&] { writeDirectly("plain", count); })) {
+    if (!inChild) {
+      timer.run(state, kernel, plain);
+    } else if (!timer.runInChild(state, kernel, plain)) {
       state.SkipWithError("the writing child process failed");
       break;
     }
@@ -231,6 +211,19 @@ void BM_DrawingWriteLinesFirstInProcess(benchmark::State& state) {
   }
   timer.report(state);
   state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Argument: the number of lines.
+void BM_DrawingWriteLines(benchmark::State& state) { timeWrites(state, state.range(0), false); }
+BENCHMARK(BM_DrawingWriteLines)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first write of a process: each iteration writes in a child forked
+// from this process, which writes no drawing itself, so that the page
+// buffers and the heap are as fresh as in a program just started (as
+// scripts/bench runs it, the family in a process of its own).
+void BM_DrawingWriteLinesFirstInProcess(benchmark::State& state) {
+  folder();
+  timeWrites(state, state.range(0), true);
 }
 BENCHMARK(BM_DrawingWriteLinesFirstInProcess)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
