@@ -142,11 +142,19 @@ void enableEntry(Widget widget, int enabled) {
 
 struct WaitingChange {
   enum class Kind { show, select, label, highlight, enable };
-  Kind kind;
+  Kind kind = Kind::show;
   int value = 0;
   std::string label;
   std::string tag;
 };
+
+// A change that carries a value alone.
+WaitingChange valueChange(WaitingChange::Kind kind, int value) {
+  WaitingChange change;
+  change.kind = kind;
+  change.value = value;
+  return change;
+}
 
 using EntryKey = std::pair<const MenuDescription*, int>;
 
@@ -211,7 +219,7 @@ Widget _GetMenuItemWidget(const char* name) {
 
 void qmPm_ItemVisible(const char* name, int visible) {
   const int entry = findEntry(name);
-  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::show, visible})) return;
+  if (entry < 0 || keptForLater(entry, valueChange(WaitingChange::Kind::show, visible))) return;
   showEntry(LastPM->widget[entry], visible);
 }
 
@@ -254,7 +262,7 @@ bool qmPm_GetItemSelection(const char* name) {
 
 void qmPm_ItemSelect(const char* name, int selected) {
   const int entry = findEntry(name);
-  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::select, selected})) return;
+  if (entry < 0 || keptForLater(entry, valueChange(WaitingChange::Kind::select, selected))) return;
   selectEntry(LastPM->widget[entry], selected);
 }
 
@@ -269,13 +277,15 @@ void qmPm_ItemLabel(const char* name, const char* label, const char* tag) {
 
 void qmPm_ItemHighlight(const char* name, int highlighted) {
   const int entry = findEntry(name);
-  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::highlight, highlighted})) return;
+  if (entry < 0 ||
+      keptForLater(entry, valueChange(WaitingChange::Kind::highlight, highlighted)))
+    return;
   highlightEntry(LastPM->widget[entry], highlighted);
 }
 
 void qmPm_ItemEnable(const char* name, int enabled) {
   const int entry = findEntry(name);
-  if (entry < 0 || keptForLater(entry, {WaitingChange::Kind::enable, enabled})) return;
+  if (entry < 0 || keptForLater(entry, valueChange(WaitingChange::Kind::enable, enabled))) return;
   enableEntry(LastPM->widget[entry], enabled);
 }
 
