@@ -590,11 +590,6 @@ void grabWaitingAccelerators(const MenuDescription& d, BarState& state) {
   }
 }
 
-Widget shellOf(Widget widget) {
-  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
-  return widget;
-}
-
 // A key press in the bar's window finds its panes made: Motif knows a menu
 // entry's accelerator only from its button.
 std::map<Display*, XtEventDispatchProc>& keyDispatchers() {
@@ -604,10 +599,10 @@ std::map<Display*, XtEventDispatchProc>& keyDispatchers() {
 
 Boolean makePanesBeforeKey(XEvent* event) {
   Display* display = event->xany.display;
-  Widget shell = shellOf(XtWindowToWidget(display, event->xany.window));
+  Widget shell = qm_GetShell(XtWindowToWidget(display, event->xany.window));
   std::vector<MenuDescription*> waitingBars;
   for (auto& [d, state] : bars()) {
-    if (!state.waiting.empty() && shell != nullptr && shellOf(state.bar) == shell)
+    if (!state.waiting.empty() && shell != nullptr && qm_GetShell(state.bar) == shell)
       waitingBars.push_back(const_cast<MenuDescription*>(d));
   }
   for (MenuDescription* d : waitingBars) {
@@ -632,7 +627,7 @@ void watchLazyBar(BarState& state, MenuDescription* d) {
   if (state.waiting.empty()) return;
   guardKeys(XtDisplay(state.bar));
   grabWaitingAccelerators(*d, state);
-  Widget shell = shellOf(state.bar);
+  Widget shell = qm_GetShell(state.bar);
   if (shell == nullptr || XtIsRealized(shell)) return startIdleMaking(state, d);
   state.watchedShell = shell;
   XtAddEventHandler(shell, StructureNotifyMask, False, shellMapped, d);
