@@ -430,12 +430,13 @@ talvo_start_test_servers() {
   # ("Tracer caught signal 11"). The blocks stay roots all the same: the
   # leak checker counts every block the dynamic linker allocates as
   # reachable.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
+  # handle_sigill: undefined behaviour traps (CMakeLists.txt), reported with
+  # the stack down to the check's line.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:handle_sigill=1"
   export LSAN_OPTIONS="suppressions=$TALVO_REPO/tests/support/lsan.supp:print_suppressions=0"
   # llvmpipe draws in the calling thread: no worker threads for the leak
   # checker to stop at exit.
   export LP_NUM_THREADS=0
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 }
 
 talvo_stop_test_servers() {

@@ -45,6 +45,17 @@ __attribute__((noinline)) void dropBlocks() {
 }
 TEST(ForkedChild, DISABLED_Leaks) { dropBlocks(); }
 
+// A signed sum past INT_MAX: undefined, caught by the sanitizer's check
+// on the line kSumLine.
+constexpr int kSumLine = __LINE__ + 3;
+__attribute__((noinline)) int sumPastTheLargest(int step) {
+  volatile int largest = INT_MAX;
+  return largest + step;
+}
+TEST(ForkedChild, DISABLED_OverflowsASignedSum) {
+  std::printf("sum %d\n", sumPastTheLargest(1));
+}
+
 std::string self() {
   char path[PATH_MAX];
   const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -130,6 +141,17 @@ TEST_F(ForkServer, AForkedTestEndsWithItsLeakCheck) {
   std::string leaked;
   EXPECT_NE(run("ForkedChild.DISABLED_Leaks", &leaked), 0) << leaked;
   EXPECT_NE(leaked.find("LeakSanitizer: detected memory leaks"), std::string::npos) << leaked;
+}
+
+// Undefined behaviour stops a test at the check and the report names the
+// function and the line where it happened.
+TEST_F(ForkServer, UndefinedBehaviourStopsATestWithTheLineOfTheCheck) {
+  std::string stopped;
+  EXPECT_NE(run("ForkedChild.DISABLED_OverflowsASignedSum", &stopped), 0) << stopped;
+  EXPECT_EQ(stopped.find("sum "), std::string::npos) << "the sum was printed: " << stopped;
+  EXPECT_NE(stopped.find("sumPastTheLargest"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("fork_server_test.cpp:" + std::to_string(kSumLine)), std::string::npos)
+      << stopped;
 }
 
 TEST_F(ForkServer, AKilledLauncherTakesItsTestAlong) {
