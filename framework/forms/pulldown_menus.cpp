@@ -5,6 +5,7 @@
 // menu_panes.h).
 #include "menu_panes.h"
 
+#include "qm_accelerators.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
@@ -538,37 +539,6 @@ void forgetBar(Widget bar, XtPointer clientData, XtPointer) {
   bars().erase(d);
 }
 
-// The key and modifiers of an accelerator in translation syntax ("Shift
-// Ctrl<Key>k"); false when it names no key of the display.
-bool acceleratorKey(Display* display, const char* accelerator, KeyCode& code,
-                    Modifiers& modifiers) {
-  const char* key = std::strstr(accelerator, "<Key>");
-  if (key == nullptr) return false;
-  modifiers = 0;
-  const std::string named(accelerator, key);
-  std::size_t start = 0;
-  while (start < named.size()) {
-    std::size_t end = named.find(' ', start);
-    if (end == std::string::npos) end = named.size();
-    const std::string word = named.substr(start, end - start);
-    start = end + 1;
-    if (word.empty()) continue;
-    if (word == "Ctrl") {
-      modifiers |= ControlMask;
-    } else if (word == "Shift") {
-      modifiers |= ShiftMask;
-    } else if (word == "Alt" || word == "Mod1") {
-      modifiers |= Mod1Mask;
-    } else {
-      return false;
-    }
-  }
-  const KeySym keysym = XStringToKeysym(key + std::strlen("<Key>"));
-  if (keysym == NoSymbol) return false;
-  code = XKeysymToKeycode(display, keysym);
-  return code != 0;
-}
-
 // Grabs the accelerators of the waiting entries where Motif grabs those of
 // made ones (the child of the bar's shell): the server sends such a key
 // there, as to a bar made at once, and the key finds the panes made.
@@ -581,11 +551,12 @@ void grabWaitingAccelerators(const MenuDescription& d, BarState& state) {
       const int kind = d.kind[entry];
       if ((kind != kMenuPushItem && kind != kMenuToggleItem) || isEmpty(d.accelerator[entry]))
         continue;
-      KeyCode code = 0;
-      Modifiers modifiers = 0;
-      if (!acceleratorKey(XtDisplay(owner), d.accelerator[entry], code, modifiers)) continue;
-      XtGrabKey(owner, code, modifiers, False, GrabModeAsync, GrabModeAsync);
-      state.keyGrabs.emplace_back(code, modifiers);
+      const AcceleratorKey key = ParseAccelerator(d.accelerator[entry]);
+      const KeyCode code =
+          key.keysym != NoSymbol ? XKeysymToKeycode(XtDisplay(owner), key.keysym) : 0;
+      if (code == 0) continue;
+      XtGrabKey(owner, code, key.modifiers, False, GrabModeAsync, GrabModeAsync);
+      state.keyGrabs.emplace_back(code, key.modifiers);
     }
   }
 }

@@ -9,6 +9,16 @@
 // mnemonic in the window of `widget` and was used; the caller then drops it.
 Boolean HandleMnemonic(Widget widget, XKeyEvent event);
 
+// An accelerator in translation syntax ("Shift Ctrl<Key>k"): whether it
+// names a key at all ("<Key>"), the key (NoSymbol when the name after
+// "<Key>" is no keysym) and the modifiers it names (Ctrl, Shift, Alt).
+struct AcceleratorKey {
+  bool named = false;
+  KeySym keysym = NoSymbol;
+  unsigned int modifiers = 0;
+};
+AcceleratorKey ParseAccelerator(const char* accelerator);
+
 // Depth-first search below `widget` for a label or button matching the key
 // (keysym and its lower- and upper-case forms); acts on the first match.
 bool SearchMnemonic(Widget widget, KeySym keysym, KeySym lower, KeySym upper,

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 // Exported by Motif but declared in none of its installed headers.
 extern "C" Widget _XmGetTabGroup(Widget widget);
@@ -74,21 +74,15 @@ const char* acceleratorText(Widget widget) {
 bool acceleratorMatches(Widget widget, KeySym keysym, unsigned int state) {
   const char* accelerator = acceleratorText(widget);
   if (accelerator == nullptr) return false;
-  const char* key = std::strstr(accelerator, "<Key>");
-  if (key == nullptr) return false;
-  const KeySym named = XStringToKeysym(key + std::strlen("<Key>"));
-  if (named == NoSymbol) {
+  const AcceleratorKey key = ParseAccelerator(accelerator);
+  if (!key.named) return false;
+  if (key.keysym == NoSymbol) {
     Display* display =
         qmWidget_TopLevel_Display != nullptr ? qmWidget_TopLevel_Display : XtDisplay(widget);
     XtDisplayStringConversionWarning(display, accelerator, XmRKeySym);
     return false;
   }
-  if (named != keysym) return false;
-  const std::string text(accelerator);
-  if (text.find("Alt") != std::string::npos && (state & Mod1Mask) == 0) return false;
-  if (text.find("Shift") != std::string::npos && (state & ShiftMask) == 0) return false;
-  if (text.find("Ctrl") != std::string::npos && (state & ControlMask) == 0) return false;
-  return true;
+  return key.keysym == keysym && (state & key.modifiers) == key.modifiers;
 }
 
 bool mnemonicMatches(Widget widget, KeySym lower, KeySym upper, unsigned int state) {
@@ -117,6 +111,19 @@ struct MnemonicCandidate {
 };
 
 }  // namespace
+
+AcceleratorKey ParseAccelerator(const char* accelerator) {
+  AcceleratorKey parsed;
+  const char* key = accelerator != nullptr ? std::strstr(accelerator, "<Key>") : nullptr;
+  if (key == nullptr) return parsed;
+  parsed.named = true;
+  parsed.keysym = XStringToKeysym(key + std::strlen("<Key>"));
+  const std::string_view modifiers(accelerator, static_cast<std::size_t>(key - accelerator));
+  if (modifiers.find("Alt") != std::string_view::npos) parsed.modifiers |= Mod1Mask;
+  if (modifiers.find("Shift") != std::string_view::npos) parsed.modifiers |= ShiftMask;
+  if (modifiers.find("Ctrl") != std::string_view::npos) parsed.modifiers |= ControlMask;
+  return parsed;
+}
 
 Boolean HandleMnemonic(Widget widget, XKeyEvent event) {
   if (widget == nullptr) return False;
