@@ -42,12 +42,6 @@ bool roundingToBeTraced = true;
 
 using dxf_groups::GroupBuffer;
 
-void dxfGroup(GroupBuffer& out, const char* code, const char* value) { out.text(code, value); }
-
-void dxfGroup(GroupBuffer& out, const char* code, const std::string& value) {
-  out.text(code, value.c_str());
-}
-
 // Fixed groups, (code, value) in turn.
 void dxfGroups(GroupBuffer& out, std::initializer_list<std::pair<const char*, const char*>> groups) {
   for (const auto& [code, value] : groups) out.text(code, value);
@@ -95,14 +89,14 @@ const char* layerDxfName(short layer) {
 
 void writeDxfComments(GroupBuffer& out) {
   const std::string row(71, '#');
-  dxfGroup(out, "999", row);
-  dxfGroup(out, "999",
+  out.text("999", row);
+  out.text("999",
            " DATEINAME:" + qm_field::text(talvosys.drawingName, sizeof talvosys.drawingName));
-  dxfGroup(out, "999", " FAKTOR/EINHEIT: 1.0000000 / [m]");
-  dxfGroup(out, "999", " MASZSTAB      : 1:100");
-  dxfGroup(out, "999", std::string(" DATUM         : ") + qm_GetDate());
-  dxfGroup(out, "999", std::string(" ZEIT          : ") + qm_GetTime(3));
-  dxfGroup(out, "999", row);
+  out.text("999", " FAKTOR/EINHEIT: 1.0000000 / [m]");
+  out.text("999", " MASZSTAB      : 1:100");
+  out.text("999", std::string(" DATUM         : ") + qm_GetDate());
+  out.text("999", std::string(" ZEIT          : ") + qm_GetTime(3));
+  out.text("999", row);
 }
 
 void writeDxfHeader(GroupBuffer& out, double xmin, double ymin, double zmin, double xmax,
@@ -111,7 +105,7 @@ void writeDxfHeader(GroupBuffer& out, double xmin, double ymin, double zmin, dou
                   {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}, {"9", "$UNITMODE"}, {"70", "0"}, {"9", "$INSBASE"}, {"10", "0"}, {"20", "0"},
                   {"30", "0"}});
   const auto point = [&](const char* name, double x, double y, const double* z) {
-    dxfGroup(out, "9", name);
+    out.text("9", name);
     out.real("10", x);
     out.real("20", y);
     if (z != nullptr) out.real("30", *z);
@@ -130,14 +124,14 @@ void writeDxfLineTypes(GroupBuffer& out) {
   for (int n = 0; n <= upper; ++n) {
     const LineType& type = xltype[dim1(&xltype_ad, n)];
     if (type.width <= 0) continue;
-    dxfGroup(out, " 0", "LTYPE");
-    dxfGroup(out, "2", qmDXF_LineTypeName(static_cast<short>(n)));
-    dxfGroup(out, "70", "0");
-    dxfGroup(out, "3", qm_field::text(type.pattern16, sizeof type.pattern16));
-    dxfGroup(out, "72", "65");
+    out.text(" 0", "LTYPE");
+    out.text("2", qmDXF_LineTypeName(static_cast<short>(n)));
+    out.text("70", "0");
+    out.text("3", qm_field::text(type.pattern16, sizeof type.pattern16));
+    out.text("72", "65");
     if (n == 1) {
-      dxfGroup(out, "73", "0");
-      dxfGroup(out, "40", "0");
+      out.text("73", "0");
+      out.text("40", "0");
       continue;
     }
     ArrayDescriptor elements_ad{1, sizeof(std::int16_t), {0, 0}, {0, 256}, "ltypeinfos"};
@@ -152,7 +146,7 @@ void writeDxfLineTypes(GroupBuffer& out) {
       out.real("49", elements[dim1(&elements_ad, i)] * 0.1);
     std::free(elements);
   }
-  dxfGroup(out, "0", "ENDTAB");
+  out.text("0", "ENDTAB");
 }
 
 void writeDxfStyles(GroupBuffer& out) {
@@ -164,13 +158,13 @@ void writeDxfStyles(GroupBuffer& out) {
   for (int n = 0; n < 1024; ++n) {
     const FontEntry* font = FTool[n];
     if (font == nullptr || font->name[0] == '\0') continue;
-    dxfGroup(out, " 0", "STYLE");
-    dxfGroup(out, "2", qm_field::text(font->name, sizeof font->name));
+    out.text(" 0", "STYLE");
+    out.text("2", qm_field::text(font->name, sizeof font->name));
     dxfGroups(out, {{" 70", "64"}, {" 40", "0.0"}, {" 41", "1.0"}, {" 50", "0.0"}, {" 71", "0"},
                     {" 42", "5.0"}});
-    dxfGroup(out, " 3", qm_field::text(font->style, sizeof font->style));
+    out.text(" 3", qm_field::text(font->style, sizeof font->style));
   }
-  dxfGroup(out, "0", "ENDTAB");
+  out.text("0", "ENDTAB");
 }
 
 bool dxfLayerUsed(int n) { return layertable[n] != nullptr && layertable[n]->used != 0; }
@@ -189,8 +183,8 @@ void writeDxfLayers(GroupBuffer& out) {
   writeDxfLayer(out, "Neu");
   for (int n = 0; n <= 255; ++n)
     if (dxfLayerUsed(n)) writeDxfLayer(out, qmDXF_LayerName(static_cast<short>(n)));
-  dxfGroup(out, "0", "ENDTAB");
-  dxfGroup(out, "0", "ENDSEC");
+  out.text("0", "ENDTAB");
+  out.text("0", "ENDSEC");
 }
 
 // ä ö ü Ä Ö Ü ß in ISO-8859-15 and their spelled-out forms.
@@ -369,7 +363,7 @@ void schreibedxftext(std::FILE* file, const char* line, double x, double y, doub
   out.real("40", static_cast<double>(textRecord.height) * textRecord.scaleFactor);
   out.text("41", "0.7");
   const std::string& font = textFontValue(textRecord);
-  if (!font.empty()) out.text("7", font.c_str(), font.size());
+  if (!font.empty()) out.text("7", font);
   out.text("1", textRecord.placementFlag != 0 ? _converttalvotext2dxftext_str(line) : line);
   out.real("50", qmDXF_TextAngle);
   out.text("51", "0");

@@ -4,18 +4,11 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "export_text.h"
-#include "qm_numtext.h"
 
 namespace dxf_groups {
-
-// Writes `value` as "%f" does at `out`; returns the end, or nullptr for
-// infinities, NaN and values of 2^63 or more, which the caller formats
-// otherwise. Needs 32 bytes.
-inline char* fixedSix(char* out, double value) { return qm_FixedText(out, value, 6); }
 
 // Groups, code and value a line each, written through the export text with
 // "." as the decimal point; to the file when full or on flush().
@@ -25,10 +18,9 @@ class GroupBuffer {
 
   void flush() { out_.flush(); }
 
-  void text(const char* code, const char* value, std::size_t length) {
-    out_.text(code).text('\n').text(std::string_view(value, length)).text('\n');
+  void text(const char* code, std::string_view value) {
+    out_.text(code).text('\n').text(value).text('\n');
   }
-  void text(const char* code, const char* value) { text(code, value, std::strlen(value)); }
 
   // A number group as "%f".
   void real(const char* code, double value) { out_.text(code).text('\n').fixed(value).text('\n'); }

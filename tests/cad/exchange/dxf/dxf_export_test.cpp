@@ -25,6 +25,7 @@
 #include "qm_display_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
+#include "qm_numtext.h"
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
@@ -440,7 +441,7 @@ TEST(DxfGroups, NumbersAreWrittenAsPrintfWritesThem) {
     char expected[512];
     std::snprintf(expected, sizeof expected, "%f", value);
     char got[64];
-    char* end = dxf_groups::fixedSix(got, value);
+    char* end = qm_FixedText(got, value, 6);
     if (end == nullptr) {
       EXPECT_FALSE(std::isfinite(value) && std::fabs(value) < 9.2e18) << expected;
       return false;
