@@ -82,6 +82,11 @@ class WindowManager {
 // the root when it crashes).
 bool windowManagerRuns(_XDisplay* display);
 
+// The state a window manager gave `window` in its WM_STATE property
+// (NormalState once it has taken the window into its frame); -1 when the
+// window has none.
+long wmStateOf(_XDisplay* display, unsigned long window);
+
 // What a window manager made of `window`, for failure messages: mapped or
 // not, a child of the root or inside a frame, its WM_STATE, and whether the
 // window manager still holds the screen.

@@ -210,6 +210,21 @@ bool windowManagerRuns(Display* display) {
   return supportingWindowManager(display) != 0 && screenOwner(display) != 0;
 }
 
+long wmStateOf(Display* display, unsigned long window) {
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &items,
+                         &after, &data) == Success &&
+      type == state && items >= 1 && data != nullptr)
+    value = reinterpret_cast<long*>(data)[0];
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
 std::string managedState(Display* display, unsigned long window) {
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", window);
@@ -227,18 +242,8 @@ std::string managedState(Display* display, unsigned long window) {
     said += parent == root ? ", a child of the root" : ", inside a frame";
     if (children != nullptr) XFree(children);
   }
-  const Atom state = XInternAtom(display, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &items,
-                         &after, &data) == Success &&
-      type == state && items >= 1 && data != nullptr)
-    said += ", WM_STATE " + std::to_string(reinterpret_cast<long*>(data)[0]);
-  else
-    said += ", no WM_STATE";
-  if (data != nullptr) XFree(data);
+  const long state = wmStateOf(display, window);
+  said += state >= 0 ? ", WM_STATE " + std::to_string(state) : std::string(", no WM_STATE");
   if (supportingWindowManager(display) == 0) return said + "; no window manager named on the root";
   return said + (screenOwner(display) != 0
                      ? "; the window manager holds the screen"

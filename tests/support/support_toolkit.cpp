@@ -100,24 +100,13 @@ bool startFrame(const char* programName, int startMode) {
 bool shownAsManaged(Widget top) {
   Display* display = XtDisplay(top);
   const bool managed = windowManagerRuns(display);
-  const Atom state = XInternAtom(display, "WM_STATE", False);
   bool managerEnded = false;
   const bool shown = pumpUntil(
       top,
       [&] {
         if (managed && !windowManagerRuns(display)) return managerEnded = true;
         if (!isViewable(top)) return false;
-        if (!managed) return true;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool named = XGetWindowProperty(display, XtWindow(top), state, 0, 2, False, state,
-                                              &type, &format, &items, &after, &data) == Success &&
-                           type == state && items >= 1 &&
-                           reinterpret_cast<long*>(data)[0] == NormalState;
-        if (data != nullptr) XFree(data);
-        return named;
+        return !managed || wmStateOf(display, XtWindow(top)) == NormalState;
       },
       kStartSeconds * 1000);
   if (!shown || managerEnded) {

@@ -13,20 +13,9 @@
 
 namespace {
 
-// Whether `window` carries WM_STATE NormalState, as a window manager sets
-// it when it has taken the window into its frame.
+// Whether a window manager has taken `window` into its frame.
 bool inFrame(Display* display, Window window) {
-  const Atom state = XInternAtom(display, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool normal = XGetWindowProperty(display, window, state, 0, 2, False, state, &type,
-                                         &format, &items, &after, &data) == Success &&
-                      type == state && items >= 1 && data != nullptr &&
-                      reinterpret_cast<long*>(data)[0] == NormalState;
-  if (data != nullptr) XFree(data);
-  return normal;
+  return talvo_test::wmStateOf(display, window) == NormalState;
 }
 
 // Waits, at most the bound times the wait factor, for the property changes
