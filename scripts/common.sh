@@ -296,7 +296,7 @@ talvo_start_window_manager() {
   # mapped in between may wait unmanaged: it runs the start-up command only
   # once it takes new windows.
   rm -f "$dir/running"
-  XDG_CONFIG_HOME="$dir" openbox --sm-disable --startup "touch $dir/running" \
+  XDG_CONFIG_HOME="$dir" openbox --sm-disable --startup "touch $(printf %q "$dir/running")" \
     >"$dir/openbox.log" 2>&1 &
   TALVO_WM_PID=$!
   local i
