@@ -266,6 +266,8 @@ void collectDrawing(Widget widget, ReadOnlyDrawing& drawing, const std::string& 
   talvosys.dataHandle = drawing.data;
   talvosys.indexLength = static_cast<std::int32_t>(kIndexHeaderSize + kIndexRecordSize * static_cast<std::size_t>(std::max(records, 0L)));
   talvosys.dataLength = static_cast<std::int32_t>(vdisk_lof(drawing.data));
+  // Attribute texts are read through the target: it is the element too.
+  cadfile2z();
   const std::uint8_t helpLines = zeichnung.helpLinesShown;
   zeichnung.helpLinesShown = 0;
   modul_zielcdm = 1;

@@ -338,6 +338,20 @@ TEST_F(DrawingShape, OldMissingOrRefusedDrawingsGiveAnEmptyShape) {
   EXPECT_FALSE(talvo_test::fileExists(dir_ + "/fehlt.ddd"));
 }
 
+// A surface's attribute text is read from the element's own data, not
+// from the current drawing's (whose data ends before it).
+TEST_F(DrawingShape, ASurfacesAttributeIsReadFromTheElement) {
+  FixtureDrawing element;
+  element.addLine(FixtureLine{.end = {0, 0, 3}}, 1, std::string(200, 'x') + ";");
+  element.add(talvo_test::surfaceImage(kSelectedSquare), surfaceRecord(0), "hm=1;farbe=rot;");
+  place(element, "fenster");
+  talvosys.matrixLevel = 2;
+  dispcdm(nullptr, dir_.c_str(), "fenster", cdmline);
+  EXPECT_EQ(traced().find("Lesefehler"), std::string::npos) << traced();
+  EXPECT_EQ(talvosys.dragLineCount, 5);
+  expectCurrentRestored();
+}
+
 TEST_F(DrawingShape, AnotherArrayKeepsTheBandsShapeAndPlacement) {
   FixtureDrawing symbol;
   symbol.addLine(FixtureLine{.end = {0, 1, 0}});
