@@ -7,6 +7,7 @@
 #include "qm_answers.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_kernel_arrays.h"
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_view_fields.h"
@@ -143,6 +144,17 @@ bool startCadFrame(const char* programName, bool xlib) {
   XtMapWidget(qmWidget_TopLevel);
   if (!shownAsManaged(qmWidget_TopLevel)) return false;
   global_talvostatus = 1;
+  // The area's first exposure may have come while the status was still 0
+  // and been dropped: lay the windows out for the area's size as that
+  // exposure does in the running program.
+  _GetActualSizes();
+  if (talvosys.drawingWidth != screenbreit() || talvosys.drawingHeight != screenhoch() ||
+      (fenster != nullptr && fenster[1].right <= fenster[1].left)) {
+    ADD_FAILURE() << "the windows are not laid out for the drawing area: area " << screenbreit()
+                  << "x" << screenhoch() << ", layout " << talvosys.drawingWidth << "x"
+                  << talvosys.drawingHeight;
+    return false;
+  }
   return true;
 }
 
