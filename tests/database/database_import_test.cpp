@@ -15,6 +15,7 @@
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_view.h"
 #include "qm_windows.h"
 
 #include <X11/keysym.h>

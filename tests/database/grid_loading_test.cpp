@@ -12,6 +12,7 @@
 #include "qm_trace.h"
 
 #include <Xbae/Matrix.h>
+#include <mysql.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -20,6 +20,7 @@
 #include "qm_view_fields.h"
 
 #include <X11/Xft/Xft.h>
+#include <X11/IntrinsicP.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 

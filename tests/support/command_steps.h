@@ -3,6 +3,7 @@
 // widget is null (no frame needed).
 #pragma once
 
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "command_dispatch.h"
 
 #include "qm_frame.h"

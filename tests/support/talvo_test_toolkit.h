@@ -2,6 +2,7 @@
 // application context per call, the display registered with it.
 #pragma once
 
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include <X11/Intrinsic.h>
 #include <sys/types.h>
 

@@ -36,6 +36,7 @@
 #include "qm_system.h"
 #include "qm_view.h"
 #include "qm_window_layout.h"
+#include "qm_windows.h"
 #include "qm_window_records.h"
 
 #include <GL/gl.h>

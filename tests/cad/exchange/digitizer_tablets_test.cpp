@@ -1,10 +1,10 @@
 // The digitizer settings reader on a real "digitize.ini" and the tablet
 // drivers on a pseudo-terminal pair: the test reads what a driver sends
 // and writes the tablet's replies.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "digitizer_tablets.h"
 
 #include "drawing_test.h"
-#include "talvo_test.h"
 
 #include <cstring>
 #include <fcntl.h>

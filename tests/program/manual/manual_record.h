@@ -2,6 +2,7 @@
 // facade's call recorder, with no document open (nothing is written).
 #pragma once
 
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include <X11/Intrinsic.h>
 
 #include <string>

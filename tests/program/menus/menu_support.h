@@ -3,6 +3,7 @@
 // entry, that the golden file of the bar is compared with.
 #pragma once
 
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include <X11/Intrinsic.h>
 
 #include <initializer_list>

@@ -10,6 +10,7 @@
 
 #include "qm_choosers.h"
 #include "qm_files.h"
+#include "qm_parameters.h"
 #include "qm_sql.h"
 
 #include <X11/Xlib.h>

@@ -1,5 +1,6 @@
 // Balances as amount and side, tax split, discount terms, sort numbers and
 // the account kinds of the current client's ranges.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "office_bookkeeping.h"
 
 #include "talvo_test_database.h"
