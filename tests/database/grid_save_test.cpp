@@ -22,6 +22,8 @@
 
 namespace {
 
+using talvo_test::rows;
+
 class GridSave : public talvo_test::OfficeViewTest {
  protected:
   void SetUp() override {
@@ -62,7 +64,7 @@ class GridSave : public talvo_test::OfficeViewTest {
   }
 
   std::vector<std::string> stored(const char* client, const char* country) {
-    return talvo_test::rows(admin_, std::string("select NAME, LISTREC, TOUCHED from landdtl where "
+    return rows(admin_, std::string("select NAME, LISTREC, TOUCHED from landdtl where "
                                     "MANDANT_ID='") +
                             client + "' and KUERZEL='" + country + "' order by LISTREC");
   }
@@ -262,9 +264,9 @@ TEST_F(GridSave, AGridSavedAloneThatFailsStopsTheFormsSave) {
   qm_QueueAnswer(-1);  // "Wollen Sie die Tabelle … speichern?"
   SaveView_CB(nullptr, view, nullptr);
   EXPECT_EQ(view->changed, 1);
-  EXPECT_EQ(talvo_test::rows(admin_, "select NAME from land where MANDANT_ID='1' and KUERZEL='D'"),
+  EXPECT_EQ(rows(admin_, "select NAME from land where MANDANT_ID='1' and KUERZEL='D'"),
             std::vector<std::string>{"Deutschland"});
-  EXPECT_EQ(talvo_test::rows(admin_, "select count(*) from landdtl").front(), "4") << "no stored row lost";
+  EXPECT_EQ(rows(admin_, "select count(*) from landdtl").front(), "4") << "no stored row lost";
 }
 
 TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
@@ -295,7 +297,7 @@ TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   for (const std::string& statement : talvo_test::recordedStatements())
     if (statement.rfind("select * from `hotline`", 0) == 0) ++lookUps;
   EXPECT_EQ(lookUps, 1) << "only the loaded row is looked up";
-  EXPECT_EQ(talvo_test::rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
+  EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
             (std::vector<std::string>{"Neu|3|1", "Zweit|4|1"}));
 }
 
@@ -354,7 +356,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
       ASSERT_TRUE(restart.ran()) << "the statement was not sent";
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(talvo_test::rows(admin_, "select NAME, LISTREC from landdtl where MANDANT_ID='1' and "
+    EXPECT_EQ(rows(admin_, "select NAME, LISTREC from landdtl where MANDANT_ID='1' and "
                            "KUERZEL='D' order by LISTREC"),
               before);
     EXPECT_EQ(stored("1", "A"), std::vector<std::string>{"Nationalfeiertag|1|0"});
@@ -411,7 +413,7 @@ TEST_F(GridSave, GermanTextTypedIntoCellsIsStoredAndLoadedBackByteForByte) {
     }
     hex.push_back(digits);
   }
-  EXPECT_EQ(talvo_test::rows(admin_, std::string("select HEX(NAME) from landdtl where MANDANT_ID='1' and "
+  EXPECT_EQ(rows(admin_, std::string("select HEX(NAME) from landdtl where MANDANT_ID='1' and "
                                      "KUERZEL='D' and VON >= '2007-03-01' order by VON")),
             hex);
 
