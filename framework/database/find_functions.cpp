@@ -11,6 +11,7 @@
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "sql_scopes.h"
+#include "unanswered_reads.h"
 
 #include <mysql.h>
 #include <strings.h>
@@ -56,12 +57,26 @@ std::string selectText(const char* before, const char* column, const char* after
   return statement;
 }
 
-// Runs `statement` on `connection` and stores its result; null when it
-// failed or gave no result set. *ran tells the two apart.
+// The result of the statement just run on `connection`, stored whole; null
+// when it gave no result set or the set was not read whole. A set lost with
+// the server counts as an unanswered read and gets the loss's message.
+MYSQL_RES* storedWhole(MYSQL* connection) {
+  MYSQL_RES* result = mysql_store_result(connection);
+  if (result == nullptr && mysql_errno(connection) != 0 && qmSql_NoteFailedRead(connection))
+    qmSql_ReportLostConnection();
+  return result;
+}
+
+// Runs the read `statement` on `connection` and stores its result; null
+// when it failed or gave no result set. *ran tells the two apart. A read
+// lost with the server is counted (qm_sql_reads.h).
 StoredResult runQuery(MYSQL* connection, const char* statement, bool* ran) {
   *ran = qmSql_RunCommand(connection, statement);
-  if (!*ran) return nullptr;
-  return storeResult(connection);
+  if (!*ran) {
+    qmSql_NoteFailedRead(connection);
+    return nullptr;
+  }
+  return StoredResult(storedWhole(connection));
 }
 
 void copyCut(char* buffer, std::size_t bufferBytes, const char* value, unsigned long length) {
@@ -303,10 +318,11 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
         buildResultMap(table->columns, count, count + 8, statement);
       }
       if (!qmSql_RunCommand(connection, statement)) {
+        qmSql_NoteFailedRead(connection);
         qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", qm_field::orEmpty(statement), connection);
         return false;
       }
-      *result = mysql_store_result(connection);
+      *result = storedWhole(connection);
       if (*result == nullptr) return false;
       const my_ulonglong rows = mysql_num_rows(*result);
       if (rowCount != nullptr) *rowCount = static_cast<long>(rows);

@@ -61,6 +61,11 @@ struct ReportProcessState {
   // Hex pairs of picture data since its last line feed; runs on across
   // pictures.
   std::int32_t pictureHexPairs;
+  // qmSql_UnansweredReads (qm_sql_reads.h) when the report started: a read
+  // the server did not answer since then leaves the report unmade.
+  unsigned long unansweredReadsAtStart;
+  // Documents of the report sent so far (fax and e-mail).
+  std::int32_t documentsSent;
 };
 extern ReportProcessState qmRp_process;
 
@@ -73,7 +78,8 @@ extern ReportProcessState qmRp_process;
 // private temporary folder and resets slots and break keys. 1 when the
 // report may run; 0 (after a message) when the definition is missing,
 // unreadable or of another version, when the choice was cancelled (view
-// unchanged in these cases) or when the spool cannot be opened.
+// unchanged in these cases) or when the spool cannot be opened. The reads
+// of the database count from here: see qmRp_DispatchOutput.
 int qmRp_Init(Widget widget, ViewRecord* view, XtPointer unused);
 
 // --- Paper sizes and printable area (inches) --------------------------------------
@@ -249,8 +255,9 @@ int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
 // follows in the same print job), 0 at the report end. With fax and e-mail
 // output every document ends with the trailer and, when something was
 // printed, is sent at once (not when a write into its spool failed: that
-// is reported with code 1); the spool then starts a fresh document and
-// "printed" tells whether the sending succeeded.
+// is reported with code 1, nor after a read of the database the server did
+// not answer); the spool then starts a fresh document and "printed" tells
+// whether the sending succeeded.
 void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
 // The print range dialog "Druckbereich": shows the view's range texts
 // (rangeFrom, rangeTo) in two fields that write them back in upper case;
@@ -265,7 +272,11 @@ bool qmRp_SendTelefax(Widget parent, ViewRecord* view);
 // quotes group), 2 a copy into a chosen file, 3 the viewer, 4 and 5 the
 // report of the sending, 6 kprinter. A failed conversion, print or copy
 // shows its message and keeps the spool. A spool cut by a failed write (a
-// full disk) is reported with code 1, goes nowhere and is removed.
+// full disk) is reported with code 1, goes nowhere and is removed. So is
+// the spool of a report with a read of the database that the server did
+// not answer since qmRp_Init (its figures may be wrong): it is neither
+// converted nor printed, copied, shown or sent, and the user is told that
+// the report was not made because the database did not answer.
 void qmRp_DispatchOutput(Widget parent, ViewRecord* view);
 // Ends the report: footers, last document, output, reset of levels, slots,
 // keys and column buffers; the output mode becomes 0.

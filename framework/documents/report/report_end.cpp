@@ -7,6 +7,7 @@
 #include "qm_client.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -14,6 +15,7 @@
 #include "qm_outside.h"
 #include "qm_process.h"
 #include "qm_services.h"
+#include "qm_sql_reads.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -222,6 +224,39 @@ std::string mailReport() {
 
 void clearRecipients() { qmRp_recipients = ReportRecipients{}; }
 
+// Whether the server answered every read of the database since the report
+// started: a report built on an unanswered read may print wrong figures.
+bool readsAnswered() {
+  return qmSql_UnansweredReads() == qmRp_process.unansweredReadsAtStart;
+}
+
+constexpr char kUnmadeTitle[] = "Datenbank";
+constexpr char kUnmadeHeading[] =
+    "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.";
+constexpr char kUnmadeText[] =
+    "Der Bericht „%s“ wurde weder gedruckt noch gespeichert, angezeigt oder versandt: Seine "
+    "Angaben wären unvollständig oder falsch.";
+constexpr char kUnmadeSentBefore[] =
+    "Vorher vollständig erstellt und versandt: %d Dokument(e).";
+constexpr char kUnmadeHint[] =
+    "Prüfen Sie, ob der Datenbankserver läuft und erreichbar ist, und erstellen Sie den Bericht "
+    "dann noch einmal.";
+
+// The end of a report with an unanswered read: its spool goes nowhere and
+// is removed, and the user is told why.
+void dropUnmadeReport(Widget parent, ViewRecord* view) {
+  ReportState& report = view->report;
+  std::remove(report.spoolName);
+  report.printed = 0;
+  const int sent = qmRp_process.documentsSent;
+  std::string text = _gtprintf(qm_LangTrans(kUnmadeText), qm_field::text(report.title).c_str());
+  if (sent > 0) text += std::string("\n") + _gtprintf(qm_LangTrans(kUnmadeSentBefore), sent);
+  text += std::string("\n") + qm_LangTrans(kUnmadeHint);
+  ctrace(1, qm_LangTrans(kUnmadeHeading));
+  showInformation(parent, qm_LangTrans(kUnmadeTitle), qm_LangTrans(kUnmadeHeading), text);
+  clearRecipients();
+}
+
 // Steps 4 and 5 of the report end: levels, slots, keys and the report's
 // column buffers.
 void resetReport(Widget parent, ViewRecord* view) {
@@ -255,8 +290,9 @@ void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag) {
     report.line = 0.0f;
   }
   if (report.printed == 0 || !sending) return;
-  // A document cut by a failed write (reported) is not sent.
-  const bool whole = qm_report::closeSpool(report);
+  // A document cut by a failed write (reported) is not sent, nor one built
+  // after an unanswered read (reported at the report's end).
+  const bool whole = qm_report::closeSpool(report) && readsAnswered();
   bool sent = false;
   if (whole && report.outputMode == 4) {
     sent = qmRp_SendTelefax(parent, view);
@@ -265,6 +301,7 @@ void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag) {
                                 qmRp_recipients.emailAddress, qm_MandantValue("EMAIL"),
                                 qmRp_recipients.emailSubject, report.spoolName);
   }
+  if (sent) ++qmRp_process.documentsSent;
   qm_report::openSpool(report);
   report.completedPages = 0;
   report.line = 0.0f;
@@ -279,6 +316,10 @@ void qmRp_DispatchOutput(Widget parent, ViewRecord* view) {
   qm_WaitingCursor(parent, false);
   const bool whole = qm_report::closeSpool(report);
   closefile(&qmRp_process.failureLog);
+  if (!readsAnswered()) {
+    dropUnmadeReport(parent, view);
+    return;
+  }
   const bool sending = report.outputMode == 4 || report.outputMode == 5;
   // A spool cut by a failed write (reported) goes nowhere.
   if (!whole) report.printed = 0;

@@ -10,6 +10,7 @@
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_services.h"
+#include "qm_sql_reads.h"
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -199,5 +200,7 @@ int qmRp_Init(Widget widget, ViewRecord* view, XtPointer) {
   qmRpt_ForgetClientCurrency();
   qmRp_Reset(widget, view);
   qm_WaitingCursor(widget, true);
+  qmRp_process.unansweredReadsAtStart = qmSql_UnansweredReads();
+  qmRp_process.documentsSent = 0;
   return 1;
 }

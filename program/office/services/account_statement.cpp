@@ -12,6 +12,7 @@
 #include "qm_numtext.h"
 #include "qm_report.h"
 #include "qm_sql.h"
+#include "qm_sql_reads.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_widgets.h"
@@ -683,8 +684,11 @@ void setKeys(ViewRecord* view, const StatementSelection* s) {
 
 }  // namespace
 
+// A read the server does not answer ends the run: the report's end then
+// delivers nothing and says why (qmRp_DispatchOutput).
 int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   if (view == nullptr || qmRp_Init(w, view, nullptr) == 0) return 0;
+  const ReadWatch reads;
   std::snprintf(view->report.title, sizeof view->report.title, "%s", view->title);
   qmRp_InitPage(w, view, nullptr);
   for (const char* table : {"mandant", "kontobew", "kostenstelle"})
@@ -704,7 +708,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   int fields = 0;
   if (statement.empty() || !qmSql_FindSet(w, statement.c_str(), mysql, &result,
                                           view->tables[postings], 0, &rows, &fields, 1)) {
-    qmVw_NoDataAvailableMsg(w);
+    if (reads.answered()) qmVw_NoDataAvailableMsg(w);
   } else {
     std::vector<long> accounts;
     state.accountFactsRead =
@@ -713,8 +717,8 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
       state.names.clear();
       state.carries.clear();
     }
-    while (qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[postings], 0, &rows,
-                         &fields, 3)) {
+    while (reads.answered() && qmSql_FindSet(w, statement.c_str(), mysql, &result,
+                                             view->tables[postings], 0, &rows, &fields, 3)) {
       setKeys(view, s);
       view->lastWriteSucceeded = 1;
       qmRp_Trigger(w, view, nullptr);

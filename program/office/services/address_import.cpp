@@ -3,7 +3,9 @@
 // loads the stored row of its search term (or starts from the defaults),
 // takes the file's values over it and is saved through the save procedure,
 // so new addresses get their account numbers from the insert hook. Bad
-// lines are reported with their number and skipped.
+// lines are reported with their number and skipped. A database that stops
+// answering stops the import at that line, with one message naming the
+// lines stored and the line from which the file was not imported.
 #include "import_lines.h"
 #include "office_bookkeeping.h"
 #include "office_exchange.h"
@@ -19,6 +21,7 @@
 #include "qm_frame.h"
 #include "qm_messages.h"
 #include "qm_sql.h"
+#include "qm_sql_reads.h"
 #include "qm_sqlmeta.h"
 #include "qm_text.h"
 #include "qm_trace.h"
@@ -167,6 +170,66 @@ void reportSkipped(Widget widget, const std::string& text) {
   showFilterText(widget, text);
 }
 
+// How the import of one line ended.
+enum class LineEnd {
+  kStored,
+  kReported,     // skipped or refused, with its message
+  kLost,         // the database did not answer; nothing of the line was sent
+  kMayBeStored,  // its save left the client and got no answer
+};
+
+constexpr char kStopTitle[] = "Datenbank";
+constexpr char kStopHeading[] =
+    "Der Import wurde abgebrochen, weil die Datenbank nicht geantwortet hat.";
+constexpr char kStoredLines[] = "Gespeichert sind die Zeilen %d bis %d der Datei „%s“.";
+constexpr char kStoredLinesButReported[] =
+    "Gespeichert sind die Zeilen %d bis %d der Datei „%s“, außer den gemeldeten.";
+constexpr char kStoredLine[] = "Gespeichert ist die Zeile %d der Datei „%s“.";
+constexpr char kNoLineStored[] = "Aus der Datei „%s“ ist keine Zeile gespeichert.";
+constexpr char kLineMayBeStored[] =
+    "Die Zeile %d ist möglicherweise gespeichert worden: Der Datenbankserver hat auf ihr "
+    "Speichern nicht mehr geantwortet.";
+constexpr char kNotImportedFrom[] = "Ab Zeile %d wurde die Datei nicht importiert.";
+constexpr char kImportAgain[] =
+    "Prüfen Sie, ob der Datenbankserver läuft und erreichbar ist, und importieren Sie die "
+    "Datei dann noch einmal; schon gespeicherte Zeilen werden dabei nur aktualisiert.";
+
+// The lines of the file stored so far, and whether lines between them were
+// skipped or refused (each with its message).
+struct StoredLines {
+  int first = 0;  // 0: none
+  int last = 0;
+  bool reportedBetween = false;
+  bool reportedAfterLast = false;
+
+  void stored(int line) {
+    if (first == 0) first = line;
+    last = line;
+    reportedBetween = reportedBetween || reportedAfterLast;
+    reportedAfterLast = false;
+  }
+  void reported() { reportedAfterLast = first != 0; }
+};
+
+// The message of an import stopped at `line` by a database that did not
+// answer; `more`: lines follow it in the file.
+std::string stopText(const StoredLines& stored, const std::string& file, int line, LineEnd end,
+                     bool more) {
+  std::string text;
+  if (stored.first == 0)
+    text = _gtprintf(tr(kNoLineStored), file.c_str());
+  else if (stored.first == stored.last)
+    text = _gtprintf(tr(kStoredLine), stored.first, file.c_str());
+  else
+    text = _gtprintf(tr(stored.reportedBetween ? kStoredLinesButReported : kStoredLines),
+                     stored.first, stored.last, file.c_str());
+  const bool mayBeStored = end == LineEnd::kMayBeStored;
+  if (mayBeStored) text += std::string("\n") + _gtprintf(tr(kLineMayBeStored), line);
+  if (!mayBeStored || more)
+    text += std::string("\n") + _gtprintf(tr(kNotImportedFrom), mayBeStored ? line + 1 : line);
+  return text + "\n\n" + tr(kImportAgain);
+}
+
 // The import run on an opened file; returns when the file ends or the
 // header is refused.
 class AddressImport {
@@ -194,7 +257,13 @@ class AddressImport {
       }
       if (line.empty()) continue;
       decoder_.decode(line);
-      importLine(line);
+      const LineEnd end = importLine(line);
+      if (end == LineEnd::kStored) stored_.stored(lineNumber_);
+      if (end == LineEnd::kReported) stored_.reported();
+      if (end == LineEnd::kLost || end == LineEnd::kMayBeStored) {
+        reportStop(end);
+        break;
+      }
     }
     const std::string replaced = decoder_.takeReport(path_);
     if (!replaced.empty()) reportSkipped(widget_, replaced);
@@ -237,6 +306,30 @@ class AddressImport {
   void skip(const std::string& text) {
     qmSql_ReleaseSaveLock();
     reportSkipped(widget_, text);
+    stored_.reported();
+  }
+
+  // The one message of the import stopped at the current line.
+  void reportStop(LineEnd end) {
+    std::string rest;
+    const bool more = office_import::readImportLine(file_, rest) != office_import::LineRead::kEnd;
+    const std::string file = path_.substr(path_.rfind('/') + 1);
+    const std::string text = stopText(stored_, file, lineNumber_, end, more);
+    ctrace(1, _gtprintf("%s: %s %s", kImportRoutine, tr(kStopHeading), text.c_str()));
+    XmString compound = nullptr;
+    addText(&compound, text.c_str(), false, 0);
+    qmVw_DisplayXmStringInformation(widget_, tr(kStopTitle), tr(kStopHeading), compound, 0, 1);
+    if (compound != nullptr) XmStringFree(compound);
+  }
+
+  // How the save of the line ended, after the reads counted from
+  // `unanswered` on: after a read the server did not answer no statement
+  // goes out in the same user action, so the line's save was not sent.
+  LineEnd saveEnd(unsigned long unanswered) const {
+    if (qmSql_UnansweredReads() != unanswered) return LineEnd::kLost;
+    if (view_->lastWriteSucceeded != 0) return LineEnd::kStored;
+    if (!qmSql_isConnectionLost(mysql)) return LineEnd::kReported;
+    return qmSql_isLeftUnanswered(mysql) ? LineEnd::kMayBeStored : LineEnd::kLost;
   }
 
   // The progress shown for the line read; under the save lock every
@@ -335,10 +428,13 @@ class AddressImport {
     return false;
   }
 
-  void importLine(const std::string& line) {
+  // Loads, fills and saves the line's row; a refused save reported it.
+  LineEnd importLine(const std::string& line) {
     std::vector<std::string> fields;
-    if (!prepare(line, fields)) return;
+    if (!prepare(line, fields)) return LineEnd::kReported;
     showProgress();
+    const unsigned long unanswered = qmSql_UnansweredReads();
+    view_->lastWriteSucceeded = 1;
     const bool stored = loadStoredRow(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (columns_[i] < 0) continue;
@@ -346,10 +442,13 @@ class AddressImport {
       // A value ends where its column does (the session refuses a longer one).
       qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
     }
+    // A row not read is not known new: it is not saved.
+    if (qmSql_UnansweredReads() != unanswered) return LineEnd::kLost;
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {
       const bool numbered = !stored && numberNewAddress();
       registerGroup(copyValue(view_, table_, "KENNUNG"));
+      if (qmSql_UnansweredReads() != unanswered) return LineEnd::kLost;
       // Rows numbered here are inserted under one lock held over the run;
       // other rows' hooks read further tables (or search a number, as for
       // 0) and lock per row.
@@ -368,6 +467,7 @@ class AddressImport {
       qmSql_ReleaseSaveLock();
       SaveCB(qmWidget_TopLevel, view_, nullptr);
     }
+    return saveEnd(unanswered);
   }
 
   std::string chosenType() const {
@@ -422,6 +522,9 @@ class AddressImport {
     ladeoderlegeneuan_gruppe(widget_);
   }
 
+  // First made, last gone: a lost server's own message waits while the
+  // import runs, its stop message tells what was stored.
+  const ReadWatch reads_;
   Widget widget_;
   ViewRecord* view_;
   int table_;
@@ -441,6 +544,7 @@ class AddressImport {
   std::set<std::string> storedKeys_;        // compared forms of the stored terms
   bool knowsStoredKeys_ = false;
   std::set<std::string> groups_;      // registered in this run
+  StoredLines stored_;
 };
 
 }  // namespace

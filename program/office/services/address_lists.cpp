@@ -12,6 +12,7 @@
 #include "qm_navigation.h"
 #include "qm_report.h"
 #include "qm_sql.h"
+#include "qm_sql_reads.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_translate.h"
@@ -83,7 +84,8 @@ void showStatus(ViewRecord* view) {
 }
 
 // Walks the statement's rows into the view's copy of `table`; the visitor
-// gets each row. False when no row came back.
+// gets each row. False when no row came back (also when the server did not
+// answer: the report's end then delivers nothing and says why).
 template <typename Visit>
 bool eachRow(Widget w, ViewRecord* view, const char* table, const std::string& statement,
              Visit visit) {
@@ -233,13 +235,15 @@ int Run_Report(Widget w, ViewRecord* owner, XtPointer call) {
   shortListNumber = 0;
   qm_WaitingCursor(w, true);
   qmVw_DispProcess(w, 1, "", "");
+  const ReadWatch reads;
   if (!eachRow(w, view, "adressen", statement, [&] {
         if (kind == 0 && turnoverOnly != 0 &&
             hasKontoBewegungen(w, address(view, "KONTENNUMMER").c_str()) == 0)
           return;
         showStatus(view);
         qmRp_Trigger(w, view, call);
-      }))
+      }) &&
+      reads.answered())
     qmVw_NoDataAvailableMsg(w);
   qmVw_DispProcess(w, 5, "", "");
   qm_WaitingCursor(w, false);
@@ -333,6 +337,7 @@ int Run_AdressenByMailer(Widget w, ViewRecord* view, XtPointer call) {
   mailerListNumber = 0;
   qm_WaitingCursor(w, true);
   qmVw_DispProcess(w, 1, "", "");
+  const ReadWatch reads;
   const std::string groups =
       "select * from `mailerdtl` where `nr` = " + sqlNumber(copyValue(view, header, "NR").c_str()) +
       " order by `nr`;";
@@ -345,7 +350,8 @@ int Run_AdressenByMailer(Widget w, ViewRecord* view, XtPointer call) {
                   showStatus(view);
                   qmRp_Trigger(w, view, call);
                 });
-      }))
+      }) &&
+      reads.answered())
     qmVw_NoDataAvailableMsg(w);
   qmVw_DispProcess(w, 5, "", "");
   qmRp_Finish(w, view, call);

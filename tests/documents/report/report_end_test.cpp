@@ -379,5 +379,107 @@ TEST_F(ReportEnd, TheReportEndFreesTheColumnBuffersAndResetsTheLevels) {
   view_->tables[0] = nullptr;
 }
 
+// The report engine on a server of the test's own, which dies while a
+// report is made.
+class ReportEndOnOwnServer : public ReportEnd {
+ protected:
+  ReportEndOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// A read of the database that the server does not answer while a report
+// is made (the server killed before it): whatever the report printed
+// before and after it goes nowhere, as a spool cut by a full disk: it is
+// neither converted nor printed, copied (no file chooser), mailed or handed
+// to kprinter, and it is removed. One window says that the report was not
+// made because the database did not answer, no window the lost server's
+// own message. Mailed document by document, the document finished before
+// the loss went out and the window says so.
+TEST_F(ReportEndOnOwnServer, AReadTheServerDidNotAnswerLeavesTheReportUnmade) {
+  exec("alter table mandant add EMAIL varchar(40)");
+  exec("update mandant set EMAIL='buero@example.com'");
+  loadClient();
+  // The letters are written into the temporary folder of the settings.
+  qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmpFolder());
+  const std::string chosen = workPath("ablage");
+  std::filesystem::create_directories(chosen);
+  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], chosen);
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* conversion;
+    const char* sentBefore;  // the window's line on documents sent before the loss
+  };
+  const Case cases[] = {
+      {"lpr", "1", "0", nullptr},
+      {"lpr of the PDF", "1", "3", nullptr},
+      {"a copy of the PDF into a chosen file", "2", "3", nullptr},
+      {"mail, document by document", "5", "0",
+       "Vorher vollständig erstellt und versandt: 1 Dokument(e)."},
+      {"kprinter", "6", "0", nullptr},
+  };
+  bool killed = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    talvo_test::OutputPrograms programs;
+    for (const char* name : {"lpr", "sendmail", "kprinter"}) programs.record(name);
+    Values values;
+    values.mode = c.mode;
+    values.conversion = c.conversion;
+    runReport(values);
+    std::snprintf(view_->report.title, sizeof view_->report.title, "Kontoauszug");
+    const std::string mode = c.mode;
+    if (mode == "5") {
+      qmRp_SetEmailAddress("Meier", "meier@example.com", "Angebot");
+      qmRp_CloseDocument(nullptr, view_, 1);
+      ASSERT_EQ(programs.runs("sendmail").size(), 1u) << "the document before the loss";
+      qmRp_String(nullptr, "Zweites Dokument", view_);
+    }
+    if (!killed) server_.kill();
+    killed = true;
+    {
+      RawMode raw;
+      EXPECT_FALSE(qmSql_Find("select 1;"));
+    }
+    qmRp_String(nullptr, "Summe 0,00", view_);
+    const std::string target = chosen + "/Auszug";
+    if (mode == "2") {
+      qm_QueueAnswer(-1);
+      qm_QueueTextAnswer(target.c_str());
+    } else {
+      qm_QueueAnswer(1);  // the window's OK
+    }
+    const int before = dialogs();
+    const std::size_t mark = talvo_test::traceMark();
+    qmRp_Finish(nullptr, view_, nullptr);
+    const std::string traced = talvo_test::traceSince(mark);
+    EXPECT_EQ(programs.runs("lpr").size(), 0u) << traced;
+    EXPECT_EQ(programs.runs("sendmail").size(), mode == "5" ? 1u : 0u) << traced;
+    EXPECT_EQ(programs.runs("kprinter").size(), 0u) << traced;
+    EXPECT_FALSE(fileExists(target + ".pdf")) << "the report was copied";
+    EXPECT_FALSE(fileExists(spool_ + ".pdf")) << "the report was converted";
+    EXPECT_FALSE(fileExists(spool_)) << "the spool is left";
+    EXPECT_EQ(view_->report.printed, 0);
+    EXPECT_EQ(dialogs(), before + 1) << traced;
+    const InformationWindowCall& shown = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(shown.heading,
+              "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.");
+    const std::string text = talvo_test::compoundText(shown.text);
+    EXPECT_NE(text.find("Der Bericht „Kontoauszug“ wurde weder gedruckt noch gespeichert, "
+                        "angezeigt oder versandt"),
+              std::string::npos)
+        << text;
+    if (c.sentBefore != nullptr)
+      EXPECT_NE(text.find(c.sentBefore), std::string::npos) << text;
+    else
+      EXPECT_EQ(text.find("Vorher"), std::string::npos) << text;
+    // The chooser's answers are left: it was not asked.
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(),
+              mode == "2" ? "text \"" + target + "\"" : std::string())
+        << traced;
+  }
+}
+
 }  // namespace
 }  // namespace report_test

@@ -480,4 +480,74 @@ TEST_F(AccountStatement, CarriedBalancesAndNamesMatchTheirGoldenFiles) {
   }
 }
 
+// The statement on a server of the test's own, killed while the statement
+// reads.
+class AccountStatementOnOwnServer : public AccountStatement {
+ protected:
+  AccountStatementOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// Two accounts carry S 500,00 into 2004 and take 10,00 in March. The server
+// killed before one of the statement's reads: no statement is made (none
+// with the balances of the accounts read before the loss, none with 0,00
+// for those after it), the file chooser is not asked, the spool is
+// removed, and one window says that the report was not made because the
+// database did not answer: no "no data", no second window.
+TEST_F(AccountStatementOnOwnServer, AReadTheServerDoesNotAnswerMakesNoStatement) {
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, BPOS, VORTRAG) "
+      "values (1, 'KASSE', 9, 1200, 'Kasse', 'A1', 'J'), (1, 'BANK', 9, 1300, 'Bank', 'A1', 'J'), "
+      "(1, 'GEGEN', 9, 1800, 'Gegenkonto', '', 'N')");
+  insert(
+      "insert into jahrgang (Mandant_Id, KONTENNUMMER, JAHR, SALDO, SALDO_SH) values "
+      "(1, 1200, '2003', 500, 'S'), (1, 1300, '2003', 500, 'S')");
+  posting(1, 1200, "2004-03-05", 10, 0, "B1", "Kasse");
+  posting(1, 1300, "2004-03-06", 10, 0, "B2", "Bank");
+  select("2004", "2004", "3", "3", "1200", "1300");
+  const std::string whole = run();
+  ASSERT_FALSE(whole.empty()) << "no copy of the report was made";
+  EXPECT_EQ(pieces(whole, "500,00"), 2) << "each account's opening balance";
+  EXPECT_EQ(pieces(whole, "510,00"), 2) << "each account's balance of March";
+
+  struct Case {
+    const char* read;
+    const char* statement;  // how it starts
+    int nth;
+  };
+  const Case cases[] = {
+      {"the postings", "select `KONTO`,`BELDAT`", 1},
+      {"the accounts' names", "select `KONTENNUMMER`,`NAME`,`BPOS`,`VORTRAG`", 1},
+      {"the first account's months before March", "select `JAN_SOLL`", 1},
+      {"the second account's carried-forward balance", "select `SALDO`,`SALDO_SH` from `jahrgang`",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read);
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    const std::string target =
+        talvo_test::workPath("ablage/auszug" + std::to_string(runs_ + 1) + ".ps");
+    markTrace();
+    std::string copy;
+    {
+      talvo_test::BeforeStatement kill(c.statement, c.nth, [&] { server_.kill(); });
+      copy = run();
+      ASSERT_TRUE(kill.ran()) << "the read was not made";
+    }
+    EXPECT_TRUE(copy.empty()) << "a statement was made";
+    EXPECT_FALSE(fs::exists(view_->report.spoolName)) << "the spool is left";
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, text \"" + target + "\"")
+        << "the file chooser was asked";
+    const std::string trace = traced();
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << trace;
+    EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+              "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.")
+        << trace;
+    EXPECT_EQ(trace.find("Keine Daten vorhanden"), std::string::npos) << trace;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,10 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include <poll.h>
+#include <signal.h>
+
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -312,6 +316,137 @@ TEST_F(AddressImport, ALineWithAValueTheServerWouldChangeIsRefusedWithItsMessage
   EXPECT_NE(traced().find("Incorrect date value: '2024-02-30'"), std::string::npos) << traced();
   EXPECT_EQ(talvo_test::rows(mysql, "select @@session.sql_mode"),
             Strings{"NO_ENGINE_SUBSTITUTION"});
+}
+
+// The import on a server of the test's own, which dies or stops answering
+// inside an import.
+class AddressImportOnOwnServer : public AddressImport {
+ protected:
+  AddressImportOnOwnServer() { useOwnServer(server_); }
+
+  // A file of `lines` new addresses after the header, "Z<line>" on file
+  // line <line>; the line `emptyKey` (0: none) has an empty search term.
+  static std::string numberedFile(int lines, int emptyKey) {
+    std::string content = "suchbegriff|name\n";
+    for (int line = 2; line < lines + 2; ++line)
+      content += (line == emptyKey ? std::string() : "Z" + std::to_string(line)) + "|Name " +
+                 std::to_string(line) + "\n";
+    return file("zeilen.asc", content);
+  }
+  // The search terms of client 1's stored addresses, by file line.
+  Strings storedTerms() {
+    return read("select SUCHBEGRIFF from adressen where Mandant_Id = 1 "
+                "order by cast(substr(SUCHBEGRIFF, 2) as unsigned)");
+  }
+  static Strings terms(int first, int last, int without = 0) {
+    Strings wanted;
+    for (int line = first; line <= last; ++line)
+      if (line != without) wanted.push_back("Z" + std::to_string(line));
+    return wanted;
+  }
+
+  talvo_test::PrivateServer server_;
+};
+
+// The server killed before the save of a line: the lines before it are
+// stored, nothing of it or after it is sent; the import stops there and its
+// one window names the lines stored and the line from which the file was
+// not imported (no window of the lost server's own, which promised a later
+// save).
+TEST_F(AddressImportOnOwnServer, AServerKilledInsideAnImportStopsItWithTheLinesStored) {
+  struct Case {
+    const char* what;
+    int killedInsert;  // the insert before which the server dies
+    int emptyKey;      // a line skipped for its empty search term, 0: none
+    int stoppedAt;     // the file line whose save was not sent
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"at the 30th address, line 6 skipped", 30, 6, 32,
+       "Gespeichert sind die Zeilen 2 bis 31 der Datei „zeilen.asc“, außer den gemeldeten."},
+      {"at the 30th address", 30, 0, 31,
+       "Gespeichert sind die Zeilen 2 bis 30 der Datei „zeilen.asc“."},
+      {"at the first address", 1, 0, 2, "Aus der Datei „zeilen.asc“ ist keine Zeile gespeichert."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    exec("delete from adressen where Mandant_Id = 1");
+    const std::string path = numberedFile(100, c.emptyKey);
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    markTrace();
+    int inserts = 0;
+    {
+      talvo_test::BeforeStatement kill("insert into `adressen`", c.killedInsert,
+                                       [&] { server_.kill(); });
+      import(path, "1");
+      ASSERT_TRUE(kill.ran()) << "fewer inserts than lines";
+      for (const std::string& statement : talvo_test::recordedStatements())
+        inserts += statement.starts_with("insert into `adressen`") ? 1 : 0;
+    }
+    EXPECT_EQ(inserts, c.killedInsert) << "a line after the loss was tried";
+    const std::string trace = traced();
+    ASSERT_TRUE(restartOwnServer());
+    EXPECT_EQ(storedTerms(), terms(2, c.stoppedAt - 1, c.emptyKey));
+    const std::string shown = lastWindow();
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + (c.emptyKey != 0 ? 2 : 1))
+        << trace;
+    EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+              "Der Import wurde abgebrochen, weil die Datenbank nicht geantwortet hat.")
+        << trace;
+    EXPECT_NE(shown.find(c.stored), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Ab Zeile " + std::to_string(c.stoppedAt) +
+                         " wurde die Datei nicht importiert."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("möglicherweise"), std::string::npos) << shown;
+    EXPECT_EQ(trace.find("werden erst wieder gespeichert"), std::string::npos) << trace;
+  }
+}
+
+// The server stops answering (SIGSTOP) with a line's insert sent: the
+// program gives up after the connection's timeout, the server, going on,
+// stores the line. The import stops there; its window says that this line
+// may have been stored and that the file was not imported from the next
+// line on; the lines before are stored, none after.
+TEST_F(AddressImportOnOwnServer, ALineWhoseSaveGotNoAnswerIsNamedAsPerhapsStored) {
+  talvosys.QMSQL_TIMEOUT = 2;  // the connection's timeout, for the reconnect
+  ASSERT_EQ(connect_MySql(), 1);
+  const std::string path = numberedFile(40, 0);
+  const std::string stat = "/proc/" + std::to_string(server_.pid()) + "/stat";
+  const auto stopped = [&] {
+    const std::string text = talvo_test::readFile(stat);
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T';
+  };
+  markTrace();
+  {
+    talvo_test::BeforeStatement stop("insert into `adressen`", 20, [&] {
+      ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+      ASSERT_TRUE(talvo_test::waitForFileState(stat, stopped, 10000))
+          << "the server did not stop within 10 s";
+    });
+    import(path, "1");
+    ASSERT_TRUE(stop.ran()) << "fewer inserts than lines";
+  }
+  ::kill(server_.pid(), SIGCONT);
+  const std::string trace = traced();
+  // The server announces nothing: it is asked again until it stored line 21.
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(talvo_test::scaledMilliseconds(20000));
+  while (storedTerms().size() < 20 && std::chrono::steady_clock::now() < deadline)
+    ::poll(nullptr, 0, 20);
+  EXPECT_EQ(storedTerms(), terms(2, 21)) << "waited for the server to store line 21";
+  const std::string shown = lastWindow();
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Der Import wurde abgebrochen, weil die Datenbank nicht geantwortet hat.")
+      << trace;
+  for (const char* part :
+       {"Gespeichert sind die Zeilen 2 bis 20 der Datei „zeilen.asc“.",
+        "Die Zeile 21 ist möglicherweise gespeichert worden",
+        "Ab Zeile 22 wurde die Datei nicht importiert."})
+    EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
 }
 
 }  // namespace

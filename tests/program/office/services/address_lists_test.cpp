@@ -200,4 +200,82 @@ TEST_F(AddressLists, AMailingsGroupsWithMemosFollowedByOneEmptyLine) {
   EXPECT_NE(traced().find("Keine Daten vorhanden"), std::string::npos) << traced();
 }
 
+// The lists on a server of the test's own, killed while a list reads.
+class AddressListsOnOwnServer : public AddressLists {
+ protected:
+  AddressListsOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// The server killed before one of a list's selects: no list is made (none
+// with the groups read before the loss only), the file chooser is not
+// asked, and one window says that the report was not made because the
+// database did not answer, not that there are no data.
+TEST_F(AddressListsOnOwnServer, AReadTheServerDoesNotAnswerMakesNoList) {
+  insert(
+      "insert into mailerhdr (Mandant_Id, NR, BESCHREIBUNG) values (1, 5, 'Weihnachten')");
+  insert(
+      "insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 5, 'Kunden'), "
+      "(1, 5, 'Lieferanten')");
+  ViewRecord* view = newView("mailerhdr", {"mailerdtl", "gruppe", "adressen"});
+  const auto mailing = [&](const std::string& target) {
+    set(view, "mailerhdr", "NR", "5");
+    set(view, "mailerhdr", "BESCHREIBUNG", "Weihnachten");
+    view->report.outputMode = 3;
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(target.c_str());
+    Run_AdressenByMailer(nullptr, view, nullptr);
+  };
+  const std::string whole = printer_.folder + "/mailing.ps";
+  mailing(whole);
+  for (const char* name : {"Alpha GmbH", "Gamma KG"})
+    EXPECT_EQ(pieces(copyOf(whole), name), 1) << name << ": a group's address when it answers";
+
+  struct Case {
+    const char* read;
+    const char* table;      // the select's
+    const char* condition;  // a column of its condition
+    int nth;
+    bool mailing;  // else the short list by name
+  };
+  const Case cases[] = {
+      {"the mailing's second group", "`adressen`", "`kennung`", 2, true},
+      {"the mailing's groups", "`mailerdtl`", "`nr`", 1, true},
+      {"the short list's addresses", "`adressen`", "`suchbegriff` between", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read);
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    std::string target;
+    markTrace();
+    {
+      const auto read = [&](const std::string& statement) {
+        return statement.starts_with(std::string("select * from ") + c.table) &&
+               statement.find(c.condition) != std::string::npos;
+      };
+      talvo_test::BeforeStatement kill(read, c.nth, [&] { server_.kill(); });
+      if (c.mailing) {
+        target = printer_.folder + "/mailing-" + std::to_string(++runs_) + ".ps";
+        mailing(target);
+      } else {
+        target = queuePrinterAndTarget(true);
+        Print_AdressenShortOrderByName(nullptr, nullptr, nullptr);
+      }
+      ASSERT_TRUE(kill.ran()) << "the read was not made";
+    }
+    EXPECT_FALSE(fs::exists(target)) << "a list was made";
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, text \"" + target + "\"")
+        << "the file chooser was asked";
+    const std::string trace = traced();
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << trace;
+    EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+              "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.")
+        << trace;
+    EXPECT_EQ(trace.find("Keine Daten vorhanden"), std::string::npos) << trace;
+  }
+}
+
 }  // namespace

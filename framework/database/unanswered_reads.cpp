@@ -1,0 +1,51 @@
+// Reads the server did not answer: one count for the program, raised by the
+// find functions (find_functions.cpp) when a read fails with the
+// connection, and the watch that outcomes made of many reads keep.
+#include "qm_sql_reads.h"
+
+#include "qm_sql.h"
+#include "sql_send.h"
+#include "unanswered_reads.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+unsigned long unansweredReads = 0;
+
+// The lost server's message stays held while any watch lives.
+int readWatches = 0;
+std::optional<LossMessageHeld> watchedLoss;
+
+// The client library's numbers of a statement that left the client and got
+// no answer: CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
+constexpr unsigned kUnansweredErrors[] = {2013, 2055};
+
+}  // namespace
+
+unsigned long qmSql_UnansweredReads() { return unansweredReads; }
+
+bool qmSql_NoteFailedRead(MYSQL* connection) {
+  if (!qmSql_isConnectionLost(connection)) return false;
+  ++unansweredReads;
+  return true;
+}
+
+bool qmSql_isLeftUnanswered(MYSQL* connection) {
+  if (connection == nullptr) return false;
+  const unsigned number = mysql_errno(connection);
+  return std::find(std::begin(kUnansweredErrors), std::end(kUnansweredErrors), number) !=
+         std::end(kUnansweredErrors);
+}
+
+ReadWatch::ReadWatch() : mark_(unansweredReads) {
+  if (readWatches++ == 0) watchedLoss.emplace();
+}
+
+ReadWatch::~ReadWatch() {
+  if (--readWatches == 0) watchedLoss.reset();
+}
