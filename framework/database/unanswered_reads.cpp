@@ -48,4 +48,5 @@ ReadWatch::ReadWatch() : mark_(unansweredReads) {
 
 ReadWatch::~ReadWatch() {
   if (--readWatches == 0) watchedLoss.reset();
+  if (!told_ && answered() && qmSql_isConnectionLost(mysql)) qmSql_ReportLostConnection();
 }

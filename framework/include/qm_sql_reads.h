@@ -13,17 +13,22 @@ unsigned long qmSql_UnansweredReads();
 // client and got no answer: the server may have run it.
 bool qmSql_isLeftUnanswered(MYSQL* connection);
 
-// Watches the reads of one outcome while it lives: answered() is false once
-// one of them went unanswered. Meanwhile a lost server's own message is
-// traced, not shown: the outcome tells the user what it did not make.
+// Watches the reads of one outcome (a report, an import) while it lives:
+// answered() is false once one of them went unanswered, and the outcome
+// tells the user what it did not make. Meanwhile a lost server's own
+// message is traced, not shown; a loss the outcome did not tell (its reads
+// answered, or told() not called) gets that message when the watch ends.
 class ReadWatch {
  public:
   ReadWatch();
   ~ReadWatch();
   bool answered() const { return qmSql_UnansweredReads() == mark_; }
+  // The outcome told the user what the lost server left undone.
+  void told() { told_ = true; }
   ReadWatch(const ReadWatch&) = delete;
   ReadWatch& operator=(const ReadWatch&) = delete;
 
  private:
   unsigned long mark_;
+  bool told_ = false;
 };

@@ -320,6 +320,7 @@ class AddressImport {
     addText(&compound, text.c_str(), false, 0);
     qmVw_DisplayXmStringInformation(widget_, tr(kStopTitle), tr(kStopHeading), compound, 0, 1);
     if (compound != nullptr) XmStringFree(compound);
+    reads_.told();
   }
 
   // How the save of the line ended, after the reads counted from
@@ -524,7 +525,7 @@ class AddressImport {
 
   // First made, last gone: a lost server's own message waits while the
   // import runs, its stop message tells what was stored.
-  const ReadWatch reads_;
+  ReadWatch reads_;
   Widget widget_;
   ViewRecord* view_;
   int table_;

@@ -46,6 +46,14 @@ std::string keyCondition(TableRecord* record, int table, std::initializer_list<K
   return condition;
 }
 
+// Whether a row answers the select; a server that did not answer (the
+// find gave its message) is no answer "none": *lost is set.
+bool rowFound(const std::string& statement, bool* lost) {
+  if (qmSql_Find(statement.c_str())) return true;
+  *lost = qmSql_isConnectionLost(mysql);
+  return false;
+}
+
 // The view family: the existence test goes to the table's SQL name (the
 // address views ask adressen), with an extra condition for the type.
 int loadOrCreateInView(Widget widget, ViewRecord* view, const char* table,
@@ -59,11 +67,11 @@ int loadOrCreateInView(Widget widget, ViewRecord* view, const char* table,
   if (typeCondition != nullptr) condition.append(" and ").append(typeCondition);
   const std::string from = " from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
   int result = 0;
-  if (!qmSql_Find(("select `mandant_id`" + from).c_str())) {
-    SaveCB(widget, view, nullptr);
-  } else {
+  bool lost = false;
+  if (rowFound("select `mandant_id`" + from, &lost))
     result = qmSql_FindEntry(widget, ("select *" + from).c_str(), copy->columns) ? 1 : 0;
-  }
+  else if (!lost)
+    SaveCB(widget, view, nullptr);
   view->mainTable = previous;
   return result;
 }
@@ -77,12 +85,19 @@ int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<K
   TableRecord* record = db[number];
   const std::string from =
       " from " + qmSql_Name(record->sqlName) + " where " + keyCondition(record, number, keys) + ";";
-  if (qmSql_Find(("select `mandant_id`" + from).c_str()))
+  bool lost = false;
+  if (rowFound("select `mandant_id`" + from, &lost))
     return qmSql_FindEntry(widget, ("select *" + from).c_str(), record->columns) ? 1 : 0;
+  if (lost) return 0;
   std::string statement;
   std::string error;
   if (insertSharedRecord(number, &statement, &error)) return 1;
   if (statement.empty()) return 0;
+  // A lost server has its one message, not the client library's text.
+  if (qmSql_isConnectionLost(mysql)) {
+    qmSql_ReportLostConnection();
+    return 0;
+  }
   qmVw_DispError(qmWidget_TopLevel, 0,
                  translateTitle ? dcgettext("quilmer", title, LC_MESSAGES) : title,
                  statement.c_str(), error.c_str());

@@ -9,6 +9,7 @@
 #include "qm_fields.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_windows.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,22 @@ inline FilePrinter installFilePrinter() {
   qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
   qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], qum + "/printer");
   return {qum + "/printer/datei.prd", folder};
+}
+
+// After a report whose read the server did not answer: no copy at
+// `target`, its file chooser not asked (its queued answers left), and one
+// window since `windowsBefore` that says the report was not made because
+// the database did not answer, none that there are no data.
+inline void expectUnmadeReport(const std::string& target, int windowsBefore,
+                               const std::string& trace) {
+  EXPECT_FALSE(std::filesystem::exists(target)) << "the report was made";
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, text \"" + target + "\"")
+      << "the file chooser was asked";
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windowsBefore + 1) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.")
+      << trace;
+  EXPECT_EQ(trace.find("Keine Daten vorhanden"), std::string::npos) << trace;
 }
 
 // The text pieces of a spool, "(text)", counted.

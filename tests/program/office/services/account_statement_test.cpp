@@ -531,22 +531,13 @@ TEST_F(AccountStatementOnOwnServer, AReadTheServerDoesNotAnswerMakesNoStatement)
     const std::string target =
         talvo_test::workPath("ablage/auszug" + std::to_string(runs_ + 1) + ".ps");
     markTrace();
-    std::string copy;
     {
       talvo_test::BeforeStatement kill(c.statement, c.nth, [&] { server_.kill(); });
-      copy = run();
+      run();
       ASSERT_TRUE(kill.ran()) << "the read was not made";
     }
-    EXPECT_TRUE(copy.empty()) << "a statement was made";
+    office_test::expectUnmadeReport(target, windows, traced());
     EXPECT_FALSE(fs::exists(view_->report.spoolName)) << "the spool is left";
-    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, text \"" + target + "\"")
-        << "the file chooser was asked";
-    const std::string trace = traced();
-    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << trace;
-    EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
-              "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.")
-        << trace;
-    EXPECT_EQ(trace.find("Keine Daten vorhanden"), std::string::npos) << trace;
   }
 }
 

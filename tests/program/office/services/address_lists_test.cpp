@@ -266,16 +266,36 @@ TEST_F(AddressListsOnOwnServer, AReadTheServerDoesNotAnswerMakesNoList) {
       }
       ASSERT_TRUE(kill.ran()) << "the read was not made";
     }
-    EXPECT_FALSE(fs::exists(target)) << "a list was made";
-    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, text \"" + target + "\"")
-        << "the file chooser was asked";
-    const std::string trace = traced();
-    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << trace;
-    EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
-              "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.")
-        << trace;
-    EXPECT_EQ(trace.find("Keine Daten vorhanden"), std::string::npos) << trace;
+    office_test::expectUnmadeReport(target, windows, traced());
   }
+}
+
+// A change the list makes on its way (a group made known in `gruppe`) lost
+// with the server, after the list read its addresses whole: the list is
+// made, the group is not stored, and the user gets the lost server's one
+// message after the list, neither the statement nor the client library's
+// text.
+TEST_F(AddressListsOnOwnServer, AGroupLostOnTheWayIsToldOnceAndTheListReadWholeIsMade) {
+  const std::string target = queuePrinterAndTarget(true);
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  markTrace();
+  {
+    talvo_test::BeforeStatement kill("insert into `gruppe`", 1, [&] { server_.kill(); });
+    Print_AdressenShortOrderByGruppe(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(kill.ran()) << "no group was made known";
+  }
+  const std::string trace = traced();
+  for (const char* name : {"Ohne Gruppe", "Alpha GmbH", "Beta AG", "Gamma KG"})
+    EXPECT_EQ(pieces(copyOf(target), name), 1) << name;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Datenbank") << trace;
+  EXPECT_NE(qmVw_LastInformationWindowCall().heading,
+            "Der Bericht wurde nicht erstellt, weil die Datenbank nicht geantwortet hat.");
+  for (const char* hidden : {"insert into `gruppe`", "Can't connect", "Lost connection"})
+    EXPECT_EQ(trace.find(hidden), std::string::npos) << hidden << " shown:\n" << trace;
+  ASSERT_TRUE(restartOwnServer());
+  EXPECT_EQ(read("select mandant_id, gruppe from gruppe order by mandant_id, gruppe"),
+            (std::vector<std::string>{"1|Kunden", "2|Lieferanten"}));
 }
 
 }  // namespace
