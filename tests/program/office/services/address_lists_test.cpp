@@ -232,17 +232,22 @@ TEST_F(AddressListsOnOwnServer, AReadTheServerDoesNotAnswerMakesNoList) {
   for (const char* name : {"Alpha GmbH", "Gamma KG"})
     EXPECT_EQ(pieces(copyOf(whole), name), 1) << name << ": a group's address when it answers";
 
+  enum class List { mailing, byName, byGroup };
   struct Case {
     const char* read;
-    const char* table;      // the select's
-    const char* condition;  // a column of its condition
+    const char* start;  // of the select
+    const char* part;   // of its condition
     int nth;
-    bool mailing;  // else the short list by name
+    List list;
   };
   const Case cases[] = {
-      {"the mailing's second group", "`adressen`", "`kennung`", 2, true},
-      {"the mailing's groups", "`mailerdtl`", "`nr`", 1, true},
-      {"the short list's addresses", "`adressen`", "`suchbegriff` between", 1, false},
+      {"the mailing's second group", "select * from `adressen`", "`kennung`", 2, List::mailing},
+      {"the mailing's groups", "select * from `mailerdtl`", "`nr`", 1, List::mailing},
+      {"the short list's addresses", "select * from `adressen`", "`suchbegriff` between", 1,
+       List::byName},
+      // A group not found for a lost server is not made known anew.
+      {"whether a group is known", "select `mandant_id` from `gruppe`", "`GRUPPE`", 1,
+       List::byGroup},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.read);
@@ -253,20 +258,22 @@ TEST_F(AddressListsOnOwnServer, AReadTheServerDoesNotAnswerMakesNoList) {
     markTrace();
     {
       const auto read = [&](const std::string& statement) {
-        return statement.starts_with(std::string("select * from ") + c.table) &&
-               statement.find(c.condition) != std::string::npos;
+        return statement.starts_with(c.start) && statement.find(c.part) != std::string::npos;
       };
       talvo_test::BeforeStatement kill(read, c.nth, [&] { server_.kill(); });
-      if (c.mailing) {
+      if (c.list == List::mailing) {
         target = printer_.folder + "/mailing-" + std::to_string(++runs_) + ".ps";
         mailing(target);
       } else {
         target = queuePrinterAndTarget(true);
-        Print_AdressenShortOrderByName(nullptr, nullptr, nullptr);
+        if (c.list == List::byName) Print_AdressenShortOrderByName(nullptr, nullptr, nullptr);
+        if (c.list == List::byGroup) Print_AdressenShortOrderByGruppe(nullptr, nullptr, nullptr);
       }
       ASSERT_TRUE(kill.ran()) << "the read was not made";
     }
-    office_test::expectUnmadeReport(target, windows, traced());
+    const std::string trace = traced();
+    office_test::expectUnmadeReport(target, windows, trace);
+    EXPECT_EQ(trace.find("insert into"), std::string::npos) << trace;
   }
 }
 
