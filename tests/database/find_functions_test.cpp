@@ -4,16 +4,23 @@
 // GoogleTest before the X11 headers, whose macros clash with its names.
 #include "talvo_test_database.h"
 
+#include "qm_client.h"
 #include "qm_sql.h"
+#include "qm_sql_reads.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_windows.h"
 
 #include <mysql.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -381,6 +388,73 @@ TEST_F(FindFunctions, FindAndCount) {
   const std::size_t errors = talvo_test::occurrences(traced(), "Fehler:");
   EXPECT_EQ(qmSql_GetRows(nullptr, "nosuch"), 0);
   EXPECT_EQ(talvo_test::occurrences(traced(), "Fehler:"), errors) << traced();
+}
+
+// The find functions on a server of the test's own, killed while a result
+// is on its way.
+class FindFunctionsOnOwnServer : public FindFunctions {
+ protected:
+  FindFunctionsOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// The server killed while it computes the last row of a select whose head
+// and first rows the client has read (they fill more than the server's
+// network buffer): the result is lost on its way. Each find function
+// answers as for a failed read, never as for a result without rows: the
+// read counts as unanswered (a report built on it is not made) and the
+// user gets the lost server's one message.
+TEST_F(FindFunctionsOnOwnServer, AResultLostOnItsWayIsAnUnansweredReadNotAnEmptyOne) {
+  static constexpr char kSlow[] = "select A, if(A = 'a3', sleep(60), repeat('x', 40000)) from t;";
+  struct Case {
+    const char* function;
+    std::function<bool()> found;  // what the caller sees: a row was found
+  };
+  const Case cases[] = {
+      {"qmSql_FindSet",
+       [&] {
+         MYSQL_RES* result = nullptr;
+         long rows = 0;
+         int fields = 0;
+         const bool found = qmSql_FindSet(nullptr, kSlow, mysql, &result, db[t_], 0, &rows,
+                                          &fields, 1);
+         qmSql_FindSet(nullptr, kSlow, mysql, &result, db[t_], 0, &rows, &fields, 5);
+         return found;
+       }},
+      {"qmSql_Find", [] { return qmSql_Find(kSlow); }},
+      {"qmSql_FindEntry", [&] { return qmSql_FindEntry(nullptr, kSlow, db[t_]->columns); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    const unsigned long unanswered = qmSql_UnansweredReads();
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    // The second connection watches for the sleeping select, then the
+    // server dies; it is killed at the bound all the same.
+    std::thread killer([&] {
+      const auto deadline = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(talvo_test::scaledMilliseconds(20000));
+      const std::string sleeping =
+          "select count(*) from information_schema.processlist where state = 'User sleep'";
+      while (talvo_test::rows(admin_, sleeping) != std::vector<std::string>{"1"}) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ADD_FAILURE() << "waited for the select to sleep on the server";
+          break;
+        }
+        ::poll(nullptr, 0, 20);  // the server announces nothing: it is asked again
+      }
+      server_.kill();
+    });
+    const bool found = c.found();
+    killer.join();
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(qmSql_isConnectionLost(mysql)) << mysql_errno(mysql);
+    EXPECT_EQ(qmSql_UnansweredReads(), unanswered + 1);
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << traced();
+    EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Datenbank") << traced();
+  }
 }
 
 }  // namespace
