@@ -348,47 +348,61 @@ class AddressImportOnOwnServer : public AddressImport {
   talvo_test::PrivateServer server_;
 };
 
-// The server killed before the save of a line: the lines before it are
-// stored, nothing of it or after it is sent; the import stops there and its
-// one window names the lines stored and the line from which the file was
-// not imported (no window of the lost server's own, which promised a later
+// The server killed before the save of a line, or before the look-up of a
+// stored address: the lines before it are stored, nothing of it or after
+// it is sent (the stored address keeps its values: a look-up the server did
+// not answer is no "new address"); the import stops there and its one
+// window names the lines stored and the line from which the file was not
+// imported (no window of the lost server's own, which promised a later
 // save).
 TEST_F(AddressImportOnOwnServer, AServerKilledInsideAnImportStopsItWithTheLinesStored) {
   struct Case {
     const char* what;
-    int killedInsert;  // the insert before which the server dies
-    int emptyKey;      // a line skipped for its empty search term, 0: none
-    int stoppedAt;     // the file line whose save was not sent
+    const char* statement;  // how the statement starts before which the server dies
+    int nth;
+    int emptyKey;     // a line skipped for its empty search term, 0: none
+    int storedLine;   // the line of an address stored before the import, 0: none
+    int stoppedAt;    // the file line of which nothing was sent
+    int inserts;      // tried, the one refused included
     const char* stored;
   };
   const Case cases[] = {
-      {"at the 30th address, line 6 skipped", 30, 6, 32,
+      {"at the 30th address, line 6 skipped", "insert into `adressen`", 30, 6, 0, 32, 30,
        "Gespeichert sind die Zeilen 2 bis 31 der Datei „zeilen.asc“, außer den gemeldeten."},
-      {"at the 30th address", 30, 0, 31,
+      {"at the 30th address", "insert into `adressen`", 30, 0, 0, 31, 30,
        "Gespeichert sind die Zeilen 2 bis 30 der Datei „zeilen.asc“."},
-      {"at the first address", 1, 0, 2, "Aus der Datei „zeilen.asc“ ist keine Zeile gespeichert."},
+      {"at the first address", "insert into `adressen`", 1, 0, 0, 2, 1,
+       "Aus der Datei „zeilen.asc“ ist keine Zeile gespeichert."},
+      {"at the look-up of the stored address of line 21", "select * from `adressen`", 1, 0, 21,
+       21, 19, "Gespeichert sind die Zeilen 2 bis 20 der Datei „zeilen.asc“."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(restartOwnServer());
     ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
     exec("delete from adressen where Mandant_Id = 1");
+    if (c.storedLine != 0)
+      insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+             "(1, 'Z" + std::to_string(c.storedLine) + "', 1, 10500, 'Alt')");
     const std::string path = numberedFile(100, c.emptyKey);
     const int windows = qmVw_LastInformationWindowCall().calls;
     markTrace();
     int inserts = 0;
     {
-      talvo_test::BeforeStatement kill("insert into `adressen`", c.killedInsert,
-                                       [&] { server_.kill(); });
+      talvo_test::BeforeStatement kill(c.statement, c.nth, [&] { server_.kill(); });
       import(path, "1");
-      ASSERT_TRUE(kill.ran()) << "fewer inserts than lines";
+      ASSERT_TRUE(kill.ran()) << "the statement was not sent";
       for (const std::string& statement : talvo_test::recordedStatements())
         inserts += statement.starts_with("insert into `adressen`") ? 1 : 0;
     }
-    EXPECT_EQ(inserts, c.killedInsert) << "a line after the loss was tried";
+    EXPECT_EQ(inserts, c.inserts) << "a line after the loss was tried";
     const std::string trace = traced();
     ASSERT_TRUE(restartOwnServer());
-    EXPECT_EQ(storedTerms(), terms(2, c.stoppedAt - 1, c.emptyKey));
+    Strings wanted = terms(2, c.stoppedAt - 1, c.emptyKey);
+    if (c.storedLine != 0) wanted.push_back("Z" + std::to_string(c.storedLine));
+    EXPECT_EQ(storedTerms(), wanted);
+    EXPECT_EQ(read("select NAME, KONTENNUMMER from adressen where Mandant_Id = 1 and NAME = 'Alt'"),
+              c.storedLine != 0 ? Strings{"Alt|10500"} : Strings{});
     const std::string shown = lastWindow();
     EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + (c.emptyKey != 0 ? 2 : 1))
         << trace;
