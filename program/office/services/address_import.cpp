@@ -215,18 +215,20 @@ struct StoredLines {
 // answer; `more`: lines follow it in the file.
 std::string stopText(const StoredLines& stored, const std::string& file, int line, LineEnd end,
                      bool more) {
+  const bool mayBeStored = end == LineEnd::kMayBeStored;
   std::string text;
-  if (stored.first == 0)
-    text = _gtprintf(tr(kNoLineStored), file.c_str());
-  else if (stored.first == stored.last)
+  if (stored.first != 0 && stored.first == stored.last)
     text = _gtprintf(tr(kStoredLine), stored.first, file.c_str());
-  else
+  else if (stored.first != 0)
     text = _gtprintf(tr(stored.reportedBetween ? kStoredLinesButReported : kStoredLines),
                      stored.first, stored.last, file.c_str());
-  const bool mayBeStored = end == LineEnd::kMayBeStored;
-  if (mayBeStored) text += std::string("\n") + _gtprintf(tr(kLineMayBeStored), line);
-  if (!mayBeStored || more)
-    text += std::string("\n") + _gtprintf(tr(kNotImportedFrom), mayBeStored ? line + 1 : line);
+  else if (!mayBeStored)
+    text = _gtprintf(tr(kNoLineStored), file.c_str());
+  const auto add = [&text](const std::string& sentence) {
+    text += (text.empty() ? "" : "\n") + sentence;
+  };
+  if (mayBeStored) add(_gtprintf(tr(kLineMayBeStored), line));
+  if (!mayBeStored || more) add(_gtprintf(tr(kNotImportedFrom), mayBeStored ? line + 1 : line));
   return text + "\n\n" + tr(kImportAgain);
 }
 
