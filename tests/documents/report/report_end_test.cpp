@@ -43,6 +43,20 @@ class ReportEnd : public ReportFixture {
     spool_ = view_->report.spoolName;
   }
   int dialogs() const { return qmVw_LastInformationWindowCall().calls; }
+  // The client's e-mail address, the sender the mails name.
+  void giveTheClientAnEmail() {
+    exec("alter table mandant add EMAIL varchar(40)");
+    exec("update mandant set EMAIL='buero@example.com'");
+    loadClient();
+  }
+  // The folder `name` of the work folder made the projects folder, where
+  // the choosers of the output formats start; its path.
+  static std::string projectsFolder(const std::string& name) {
+    const std::string folder = workPath(name);
+    std::filesystem::create_directories(folder);
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
+    return folder;
+  }
 
   talvo_test::OutputPrograms programs_;
   std::string spool_;
@@ -146,10 +160,7 @@ TEST_F(ReportEnd, ConvertedSpoolsReplaceTheSpoolOnlyAfterAGoodConversion) {
 }
 
 TEST_F(ReportEnd, TheCopyTakesTheChosenNameWithTheFormatsExtension) {
-  const std::string folder = workPath("ablage");
-  std::filesystem::create_directories(folder);
-  // The choosers of the output formats start in the projects folder.
-  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
+  const std::string folder = projectsFolder("ablage");
   struct Case {
     const char* conversion;
     const char* typed;
@@ -192,9 +203,7 @@ TEST_F(ReportEnd, KprinterGetsTheFileInTheBackground) {
 }
 
 TEST_F(ReportEnd, MailedDocumentsAreReportedAndFailuresShownWithTheLog) {
-  exec("alter table mandant add EMAIL varchar(40)");
-  exec("update mandant set EMAIL='buero@example.com'");
-  loadClient();
+  giveTheClientAnEmail();
   // The letter is written into the temporary folder of the settings.
   qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmpFolder());
   Values values;
@@ -224,15 +233,11 @@ TEST_F(ReportEnd, MailedDocumentsAreReportedAndFailuresShownWithTheLog) {
 // lpr, the PDF converter ps2pdf13 (the real one), the copy and sendmail get
 // every name whole.
 TEST_F(ReportEnd, NamesWithABlankUmlautsAndSharpSReachTheOutsideProgramsWhole) {
-  exec("alter table mandant add EMAIL varchar(40)");
-  exec("update mandant set EMAIL='buero@example.com'");
-  loadClient();
+  giveTheClientAnEmail();
   const std::string tmp = workPath("Büro Süß/tmp ä");
   std::filesystem::create_directories(tmp);
   qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp);
-  const std::string chosen = workPath("Ablage Größe");
-  std::filesystem::create_directories(chosen);
-  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], chosen);
+  const std::string chosen = projectsFolder("Ablage Größe");
   struct Case {
     const char* name;
     const char* mode;
@@ -292,13 +297,9 @@ TEST_F(ReportEnd, ASpoolCutByAFullDiskIsReportedAndGoesNowhere) {
   constexpr std::size_t kDiskBytes = 128 * 1024;
   talvo_test::SmallDisk disk(kDiskBytes);
   TALVO_REQUIRE_SMALL_DISK(disk);
-  exec("alter table mandant add EMAIL varchar(40)");
-  exec("update mandant set EMAIL='buero@example.com'");
-  loadClient();
+  giveTheClientAnEmail();
   const std::string roomy = tmpFolder();
-  const std::string chosen = workPath("ablage");
-  std::filesystem::create_directories(chosen);
-  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], chosen);
+  const std::string chosen = projectsFolder("ablage");
   struct Case {
     const char* name;
     const char* mode;
@@ -397,14 +398,10 @@ class ReportEndOnOwnServer : public ReportEnd {
 // own message. Mailed document by document, the document finished before
 // the loss went out and the window says so.
 TEST_F(ReportEndOnOwnServer, AReadTheServerDidNotAnswerLeavesTheReportUnmade) {
-  exec("alter table mandant add EMAIL varchar(40)");
-  exec("update mandant set EMAIL='buero@example.com'");
-  loadClient();
+  giveTheClientAnEmail();
   // The letters are written into the temporary folder of the settings.
   qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmpFolder());
-  const std::string chosen = workPath("ablage");
-  std::filesystem::create_directories(chosen);
-  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], chosen);
+  const std::string chosen = projectsFolder("ablage");
   struct Case {
     const char* name;
     const char* mode;
