@@ -3,7 +3,7 @@
 // lock ends with its close, and the drawing opens for writing in the next
 // program while the started one still runs. Looked at from outside: the
 // started program's /proc/<pid>/fd and a second process that opens the
-// drawing.
+// drawing. The database connection's socket is not inherited either.
 #include "drawing_test.h"
 #include "talvo_test.h"
 
@@ -11,7 +11,10 @@
 #include "drawing_services.h"
 #include "qm_answers.h"
 #include "qm_outside.h"
+#include "qm_sql.h"
 #include "qm_system.h"
+
+#include <mysql.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -113,9 +116,16 @@ TEST_F(StartedPrograms, AViewerStartedWhileADrawingIsOpenKeepsNoLockOfIt) {
   EXPECT_EQ(::kill(std::stoi(viewer_), 0), 0) << "the viewer ended before the check";
 }
 
-// The drawing layer opens its files close-on-exec: a program started by a
-// road of its own (a fork and exec elsewhere) does not get them either.
-TEST_F(StartedPrograms, TheDrawingsFilesAreClosedOnExec) {
+// The drawing layer opens its files close-on-exec, and the database
+// connection's socket is closed on exec too: a program started by a road of
+// its own (a fork and exec elsewhere) gets none of them either.
+TEST_F(StartedPrograms, TheDrawingsFilesAndTheDatabaseSocketAreClosedOnExec) {
+  std::string why;
+  ASSERT_TRUE(talvo_test::openOfficeConnection(&why)) << why;
+  const int socket = static_cast<int>(mysql_get_socket(mysql));
+  ASSERT_GE(socket, 0);
+  EXPECT_NE(::fcntl(socket, F_GETFD) & FD_CLOEXEC, 0) << "the database connection's socket";
+
   open(kDrawing);
   openDisplayList(kDrawing);
   std::vector<std::string> inherited;
