@@ -2,7 +2,6 @@
 // another name and a settings file get what the umask gives a new file (a
 // group folder's 002 lets the group open them), or keep the mode of the
 // files they replace. Read from outside with stat.
-#include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "talvo_test.h"
 
@@ -51,16 +50,7 @@ const Case kCases[] = {
     {"files for the owner alone replaced", 002, 0600, 0600},
 };
 
-class DrawingFileModes : public talvo_test::DrawingWorkTest {
- protected:
-  void writeDrawingWithALine(const std::string& directory, const std::string& name) {
-    talvo_test::FixtureDrawing drawing;
-    talvo_test::FixtureLine line;
-    line.end[0] = 2;
-    drawing.addLine(line);
-    drawing.write(directory, name);
-  }
-};
+using DrawingFileModes = talvo_test::DrawingWorkTest;
 
 TEST_F(DrawingFileModes, SaveAsGivesTheCopiesTheUmasksModeOrTheReplacedFilesMode) {
   for (const Case& c : kCases) {

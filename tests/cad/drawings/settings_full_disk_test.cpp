@@ -4,7 +4,6 @@
 // drawing) tells the user once, removes its temporary file, keeps the
 // earlier settings, and the program goes on. Each road runs in a process of
 // its own, as the program would; the disk is read from outside.
-#include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "small_disk.h"
 #include "talvo_test.h"
@@ -28,16 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr char kDrawing[] = "Garage Süd 1";
 
-class SettingsOnAFullDisk : public talvo_test::DrawingWorkTest {
- protected:
-  void writeDrawingWithALine(const std::string& directory, const std::string& name) {
-    talvo_test::FixtureDrawing drawing;
-    talvo_test::FixtureLine line;
-    line.end[0] = 2;
-    drawing.addLine(line);
-    drawing.write(directory, name);
-  }
-};
+using SettingsOnAFullDisk = talvo_test::DrawingWorkTest;
 
 // Fills the disk with a file of its own until `left` bytes stay free.
 void fillLeaving(const std::string& disk, std::uintmax_t left) {
