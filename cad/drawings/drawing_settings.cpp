@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,14 +91,36 @@ void keepPlainSkyName(DrawingParameters& parameters) {
   }
 }
 
-// Deletes a half-written temporary file when the save does not complete.
-struct TemporaryFile {
+// The whole file as the blocks write it; none when memory runs out.
+std::optional<SettingsImage> settingsImage() {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = ::open_memstream(&bytes, &size);
+  if (stream == nullptr) return std::nullopt;
+  std::memset(talvosys.version, 0, sizeof talvosys.version);
+  std::memcpy(talvosys.version, kSettingsFileVersion, sizeof kSettingsFileVersion);
+  SettingsImage version(kSettingsVersionSize, 0);
+  std::memcpy(version.data(), kSettingsFileVersion, sizeof kSettingsFileVersion - 1);
+  writeImage(stream, version, kWriteSource, "savecadparameter");
+  _writeZeichnung(stream);
+  _writeFenster(stream);
+  _writeLayer(stream);
+  _writeLType(stream);
+  const bool complete = std::fclose(stream) == 0;
+  std::optional<SettingsImage> image;
+  if (complete) image.emplace(bytes, bytes + size);
+  std::free(bytes);
+  return image;
+}
+
+// The settings last refused by the disk and reported: the same settings
+// refused again for the same file (a road that saves twice, a later save
+// of nothing new) are not reported a second time.
+struct Refusal {
   std::string path;
-  bool kept = false;
-  ~TemporaryFile() {
-    if (!kept && !path.empty()) ::unlink(path.c_str());
-  }
+  SettingsImage image;
 };
+std::optional<Refusal> lastRefusal;
 
 }  // namespace
 
@@ -189,41 +211,25 @@ bool _readLType(std::FILE* stream) {
 
 bool savecadparameter(const char* path) {
   // A refused write is the user's matter (a full disk, a folder without
-  // write rights): reported, the old file kept, the program goes on.
-  auto refused = [path](int code, int line) {
-    qm_Error(code, path, kWriteSource, "savecadparameter", line);
-    return false;
-  };
-  TemporaryFile temporary{std::string(path) + ".XXXXXX"};
-  const int descriptor = ::mkstemp(temporary.path.data());
-  if (descriptor < 0) {
-    temporary.path.clear();
-    return refused(QM_ERR_WRITE, __LINE__);
+  // write rights): reported once, the temporary file removed, the old file
+  // kept, the program goes on.
+  const std::int16_t modified = zeichnung.drawingModified;
+  // The blocks are put together in memory, where no write fails for want
+  // of room; the disk then takes them in one checked replacement.
+  std::optional<SettingsImage> image = settingsImage();
+  ReplacementFile file(path);
+  if (image && file.stream() != nullptr) {
+    std::fwrite(image->data(), 1, image->size(), file.stream());
+    if (file.commit()) {
+      if (lastRefusal && lastRefusal->path == path) lastRefusal.reset();
+      return true;
+    }
   }
-  ::fchmod(descriptor, 0644);
-  ::close(descriptor);
-  std::FILE* stream = openbinary(temporary.path.c_str(), talvosys.VirtuellerSpeicher_Gross);
-  if (stream == nullptr) return refused(QM_ERR_OPEN, __LINE__);
-  record_io::seek(stream, 0, record_io::Stop{kWriteSource, "savecadparameter", __LINE__, path});
-
-  std::memset(talvosys.version, 0, sizeof talvosys.version);
-  std::memcpy(talvosys.version, kSettingsFileVersion, sizeof kSettingsFileVersion);
-  SettingsImage version(kSettingsVersionSize, 0);
-  std::memcpy(version.data(), kSettingsFileVersion, sizeof kSettingsFileVersion - 1);
-  writeImage(stream, version, kWriteSource, "savecadparameter");
-  _writeZeichnung(stream);
-  _writeFenster(stream);
-  _writeLayer(stream);
-  _writeLType(stream);
-  vdisk_fflush(stream);
-  // A page the flush could not write back stays dirty.
-  const int slot = vdisk_fhandle_finden(stream);
-  const bool complete = slot >= 0 && vdisk_fhandles[slot].dirty == 0;
-  vdisk_fclose(stream);
-  if (!complete || std::rename(temporary.path.c_str(), path) != 0)
-    return refused(QM_ERR_WRITE, __LINE__);
-  temporary.kept = true;
-  return true;
+  zeichnung.drawingModified = modified;
+  const bool told = image && lastRefusal && lastRefusal->path == path && lastRefusal->image == *image;
+  if (!told) qm_Error(QM_ERR_WRITE, path, kWriteSource, "savecadparameter", __LINE__);
+  if (image) lastRefusal = Refusal{path, std::move(*image)};
+  return false;
 }
 
 int _generateCadParameterFile(Widget, const char* path) {

@@ -78,10 +78,12 @@ int _readLayer(std::FILE* stream);
 // program on a failed write; readers give false as soon as a read fails or
 // a value lies outside its range.
 
-// Writes the settings file anew: a temporary file in the same folder,
-// renamed over the old one once complete. Clears the modified flag, sets
-// the change date (and an empty creation date) to today. False (reported
-// with code 1, the old file kept) when the folder or the disk refuses it.
+// Writes the settings file anew: a temporary file in the same folder (with
+// the mode of the file it replaces, else the umask's), renamed over the old
+// one once complete. Clears the modified flag, sets the change date (and an
+// empty creation date) to today. False when the folder or the disk refuses
+// it: the temporary file removed, the old file and the modified flag kept,
+// reported with code 1 (not again for the same settings of the same file).
 bool savecadparameter(const char* path);
 // Loads the settings file, or regenerates it when it is missing, of another
 // version or damaged; then sets up windows, menus, view, font and colours.

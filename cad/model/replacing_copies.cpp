@@ -3,6 +3,7 @@
 #include "replacing_copies.h"
 
 #include "qm_error.h"
+#include "qm_files.h"
 #include "qm_translate.h"
 
 #include <cerrno>
@@ -84,7 +85,7 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
     return Result::TargetFailed;
   }
   pending_.push_back({temporary, target});
-  ::fchmod(out.fd, 0644);
+  ::fchmod(out.fd, static_cast<mode_t>(qm_NewFileMode(target)));
   // A copy that fails is dropped at once: a later commit of the others
   // never renames it over its target.
   auto drop = [this](Result result) {

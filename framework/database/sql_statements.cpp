@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -734,6 +735,10 @@ constexpr char kStrictMode[] = "set session sql_mode='STRICT_ALL_TABLES,NO_ENGIN
 
 bool qmSql_SetupSession(MYSQL* connection) {
   if (connection == nullptr) return false;
+  // The client library opens the socket without close-on-exec: no program
+  // started later gets the connection.
+  if (const int socket = static_cast<int>(mysql_get_socket(connection)); socket >= 0)
+    ::fcntl(socket, F_SETFD, FD_CLOEXEC);
   if (mysql_set_character_set(connection, "utf8") != 0) return false;
   // One statement per call: the client rule reads one.
   if (mysql_set_server_option(connection, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) return false;

@@ -22,8 +22,8 @@ struct StreamCloser {
 };
 using PlainStream = std::unique_ptr<std::FILE, StreamCloser>;
 
-// The file opened by the C library with fopen's `mode` ("e" for
-// close-on-exec included), not page-buffered; empty, with errno set and
+// The file opened by the C library with fopen's `mode`, always
+// close-on-exec, not page-buffered; empty, with errno set and
 // nothing reported, when the path is null or the file cannot be opened.
 PlainStream qm_OpenStream(const char* path, const char* mode);
 // Writes `text` as the whole file (created or truncated); false when it
@@ -62,6 +62,10 @@ int SHParseXPM(char** text, int* width, int* height);
 char* qm_getMySqlDefinitionPath();
 
 // --- Replacing a file -------------------------------------------------------
+
+// The mode a file newly written at `path` gets: the mode of the file it
+// replaces there, else 0666 less the umask (as open(..., 0666) would give).
+int qm_NewFileMode(const std::string& path);
 
 // A file written beside its target and put in its place only when complete:
 // the stream writes "<target>.XXXXXX" (made by mkstemp in the target's

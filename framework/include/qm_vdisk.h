@@ -29,7 +29,7 @@ struct VdiskSlot {
 // The slot table. Read it; only the vdisk_ functions change it.
 extern VdiskSlot vdisk_fhandles[VDISK_SLOT_COUNT];
 
-// Opens `path` with the C library. "r+b" and "w+b" exactly give a buffered
+// Opens `path` with the C library, close-on-exec. "r+b" and "w+b" exactly give a buffered
 // file with pages of `pageLength` bytes; other modes, and every mode when
 // no slot or no page memory is left (level-3 trace), a plain stream. A page
 // length of 0 or less is reported (code 5) and nothing is opened. Null
@@ -76,7 +76,8 @@ long vdisk_lof(FILE* stream);
 // Writes a dirty page back (a refused write is reported with code 1 and the
 // page stays dirty). Plain streams: fflush.
 void vdisk_fflush(FILE* stream);
-// Flushes, frees the slot and closes the stream.
+// Flushes, gives back the room held beyond the file's end (vdisk_reserve),
+// frees the slot and closes the stream.
 void vdisk_fclose(FILE* stream);
 
 // The slot holding `stream`, or -1.
@@ -93,9 +94,11 @@ void vdisk_writeback_in_signal();
 
 // Buffered: makes sure the disk holds room for the file's bytes up to
 // `end` without changing its size (room is taken ahead in steps), so that
-// a later write-back of them cannot fail for want of space. False when the
-// disk has no room (or the file is not writable); true where the file
-// system cannot reserve room and for plain streams.
+// a later write-back of them cannot fail for want of space. Where the file
+// system cannot reserve room (no fallocate), the room is counted against
+// the free space it reports, beside the room counted for the other open
+// files on it. False when the disk has no room (or the file is not
+// writable); true for plain streams.
 bool vdisk_reserve(FILE* stream, long end);
 
 // Binds a drawing's index file to its data file (both buffered, else

@@ -4,6 +4,7 @@
 // folder and a project folder of its own.
 #pragma once
 
+#include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 
@@ -37,6 +38,14 @@ class DrawingWorkTest : public KernelArraysDrawingTest {
   void setProject() {
     std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
                   "%s", project_.c_str());
+  }
+  // A drawing with one line entity on disk at <directory>/<name>.
+  static void writeDrawingWithALine(const std::string& directory, const std::string& name) {
+    FixtureDrawing drawing;
+    FixtureLine line;
+    line.end[0] = 2;
+    drawing.addLine(line);
+    drawing.write(directory, name);
   }
   static void setDirectory(int slot, const std::string& path) {
     std::snprintf(talvosys.directory[slot], sizeof talvosys.directory[0], "%s", path.c_str());

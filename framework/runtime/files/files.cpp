@@ -87,7 +87,8 @@ PlainStream qm_OpenStream(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  return PlainStream(std::fopen(path, mode));
+  const std::string closedOnExec = std::string(mode) + 'e';
+  return PlainStream(std::fopen(path, closedOnExec.c_str()));
 }
 
 bool qm_WriteWholeFile(const std::string& path, const std::string& text) {

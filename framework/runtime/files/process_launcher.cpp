@@ -1,5 +1,7 @@
 // Starting outside programs with argument vectors (posix_spawnp): no shell
-// ever sees a name, path or display that came from the user or a file.
+// ever sees a name, path or display that came from the user or a file, and
+// no descriptor beyond the standard three reaches the program (a drawing's
+// lock would otherwise outlive the drawing in a viewer).
 #include "qm_process.h"
 
 #include "qm_trace.h"
@@ -20,6 +22,33 @@
 extern char** environ;
 
 namespace {
+
+// The descriptors a child starts with: the standard ones as set here, every
+// other one closed, whether or not it was opened close-on-exec.
+class ChildFiles {
+ public:
+  ChildFiles() { posix_spawn_file_actions_init(&actions_); }
+  ~ChildFiles() { posix_spawn_file_actions_destroy(&actions_); }
+  ChildFiles(const ChildFiles&) = delete;
+  ChildFiles& operator=(const ChildFiles&) = delete;
+
+  void open(int fd, const char* path, int flags) {
+    posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0);
+  }
+  void copy(int from, int to) { posix_spawn_file_actions_adddup2(&actions_, from, to); }
+  void changeFolder(const char* folder) {
+    posix_spawn_file_actions_addchdir_np(&actions_, folder);
+  }
+  // The actions, closing every descriptor above standard error last, after
+  // the copies that read them. Call once, after the other steps.
+  const posix_spawn_file_actions_t* closingTheRest() {
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    return &actions_;
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
 
 std::vector<char*> argumentVector(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -131,18 +160,16 @@ QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
   int pipeFds[2] = {-1, -1};
   if (captureOutput && pipe2(pipeFds, O_CLOEXEC) != 0) return result;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputFile ? inputFile : "/dev/null",
-                                   O_RDONLY, 0);
+  ChildFiles files;
+  files.open(0, inputFile ? inputFile : "/dev/null", O_RDONLY);
   if (captureOutput) {
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    files.copy(pipeFds[1], 1);
   } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    files.open(1, "/dev/null", O_WRONLY);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  files.open(2, "/dev/null", O_WRONLY);
   if (place != nullptr && !place->workingFolder.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, place->workingFolder.c_str());
+    files.changeFolder(place->workingFolder.c_str());
 
   std::vector<char*> args = argumentVector(argv);
   std::vector<std::string> variables;
@@ -152,9 +179,8 @@ QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
     envp = argumentVector(variables);
   }
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
+  const int spawned = posix_spawnp(&pid, args[0], files.closingTheRest(), nullptr, args.data(),
                                    place != nullptr ? envp.data() : environ);
-  posix_spawn_file_actions_destroy(&actions);
   if (captureOutput) close(pipeFds[1]);
   if (spawned != 0) {
     if (captureOutput) close(pipeFds[0]);
@@ -214,20 +240,18 @@ QmPipelineResult qm_LaunchPipeline(const std::vector<std::vector<std::string>>& 
       allStarted = false;
       break;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    ChildFiles files;
     if (input >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, input, 0);
+      files.copy(input, 0);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 0, inputFile ? inputFile : "/dev/null",
-                                       O_RDONLY, 0);
+      files.open(0, inputFile ? inputFile : "/dev/null", O_RDONLY);
     }
-    posix_spawn_file_actions_adddup2(&actions, last ? target : pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    files.copy(last ? target : pipeFds[1], 1);
+    files.open(2, "/dev/null", O_WRONLY);
     std::vector<char*> args = argumentVector(stages[i]);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned =
+        posix_spawnp(&pid, args[0], files.closingTheRest(), nullptr, args.data(), environ);
     if (input >= 0) close(input);
     input = -1;
     if (!last) close(pipeFds[1]);
@@ -250,17 +274,18 @@ QmPipelineResult qm_LaunchPipeline(const std::vector<std::vector<std::string>>& 
 
 bool qm_LaunchProgramDetached(const std::vector<std::string>& argv) {
   if (argv.empty() || argv.front().empty()) return false;
+  // Everything is prepared before the fork: the child only spawns.
+  ChildFiles files;
+  files.open(0, "/dev/null", O_RDONLY);
+  const posix_spawn_file_actions_t* actions = files.closingTheRest();
+  std::vector<char*> args = argumentVector(argv);
   // The grandchild is re-parented to init, so no zombie is left behind.
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
     setsid();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> args = argumentVector(argv);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], actions, nullptr, args.data(), environ);
     _exit(spawned == 0 ? 0 : 127);
   }
   return waitFor(child) == 0;

@@ -7,25 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The mode a new file gets from open(..., 0666) under the current umask.
-mode_t defaultFileMode() {
+int qm_NewFileMode(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return static_cast<int>(existing.st_mode & 07777);
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return 0666 & ~mask;
+  return static_cast<int>(0666 & ~mask);
 }
-
-}  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target, int mode) : target_(target) {
   std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return;
-  struct stat existing {};
-  if (mode < 0)
-    mode = ::stat(target.c_str(), &existing) == 0 ? static_cast<int>(existing.st_mode & 07777)
-                                                  : static_cast<int>(defaultFileMode());
+  if (mode < 0) mode = qm_NewFileMode(target);
   std::FILE* stream = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? ::fdopen(fd, "w") : nullptr;
   if (stream == nullptr) {
     ::close(fd);

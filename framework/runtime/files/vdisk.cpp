@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 VdiskSlot vdisk_fhandles[VDISK_SLOT_COUNT];
@@ -40,6 +41,11 @@ constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
 // Room on disk taken ahead of the appends (vdisk_reserve).
 constexpr int64_t kReserveStep = 64 * 1024;
+// Room counted against the free space (no fallocate) is asked with a
+// margin for the file system's own blocks (ext2's indirect blocks take one
+// in 256 at most): a share of the bytes and a few blocks more.
+constexpr int64_t kMarginShare = 64;
+constexpr int64_t kMarginBlocks = 4;
 // Large pages are mapped on their own, in whole steps of this size.
 constexpr size_t kMapStep = size_t{2} << 20;
 
@@ -56,6 +62,9 @@ struct SlotState {
   int fd;               // the stream's descriptor; pages go through it
   int64_t diskLength;   // the file's length on disk as far as known
   int64_t reserved;     // bytes of the file the disk holds room for
+  bool roomCounted;     // no fallocate: the room beyond diskLength up to
+                        // reserved is counted free, not held
+  dev_t device;         // the file system, for the room counted on it
   int32_t blockCount;   // blocks of the page, the last one maybe shorter
   size_t bufferBytes;   // length of the page buffer, page length + slack or more
   uint64_t* loaded;     // block holds the file's bytes (with its own writes)
@@ -640,6 +649,8 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.fd = fd;
   state.diskLength = info.st_size;
   state.reserved = info.st_size;
+  state.roomCounted = false;
+  state.device = info.st_dev;
   state.blockCount = blocksOf(static_cast<size_t>(pageLength));
   state.bufferBytes = memory.bytes;
   const size_t words = bitmapWords(blocksOf(memory.bytes));
@@ -660,6 +671,56 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   return true;
 }
 
+// Bytes of the whole blocks that the first `length` bytes of a file take.
+int64_t blockBytes(int64_t length, int64_t block) { return (length + block - 1) / block * block; }
+
+// Room counted for a file beyond what it has on disk.
+int64_t countedAhead(const SlotState& state, int64_t block) {
+  if (!state.roomCounted) return 0;
+  return std::max<int64_t>(0, blockBytes(state.reserved, block) - blockBytes(state.diskLength, block));
+}
+
+// Where the file system has no fallocate: true when the free space it
+// reports covers the file's bytes up to `until` beside the room counted
+// for the other open files on it, with a margin. Other programs can still
+// take the space first; a disk that does not answer counts as roomy.
+bool roomFree(int index, int64_t until) {
+  const SlotState& state = states[index];
+  struct statvfs disk {};
+  if (::fstatvfs(state.fd, &disk) != 0) return true;
+  const int64_t block = disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock;
+  int64_t wanted =
+      std::max<int64_t>(0, blockBytes(until, block) - blockBytes(state.diskLength, block));
+  for (int other = 0; other < VDISK_SLOT_COUNT; ++other) {
+    if (other != index && vdisk_fhandles[other].stream != nullptr &&
+        states[other].device == state.device)
+      wanted += countedAhead(states[other], block);
+  }
+  wanted += wanted / kMarginShare + kMarginBlocks * block;
+  return static_cast<int64_t>(disk.f_bavail) * block >= wanted;
+}
+
+// Room on disk for the file's bytes up to `until`: held by fallocate or,
+// where the file system has none, counted against its free space.
+bool takeRoom(int index, int64_t until) {
+  SlotState& state = states[index];
+  if (!state.roomCounted) {
+    if (::fallocate(state.fd, FALLOC_FL_KEEP_SIZE, state.reserved, until - state.reserved) == 0)
+      return true;
+    if (errno != EOPNOTSUPP) return false;
+    state.roomCounted = true;
+  }
+  return roomFree(index, until);
+}
+
+// Frees the room held beyond the file's end: a cut to its own length.
+void giveBackRoom(const SlotState& state) {
+  if (state.roomCounted || state.reserved <= state.diskLength) return;
+  struct stat info {};
+  if (::fstat(state.fd, &info) == 0 && ::ftruncate(state.fd, info.st_size) != 0)
+    trace3(_gtprintf("Platz hinter dem Dateiende bleibt belegt (%s)", std::strerror(errno)));
+}
+
 }  // namespace
 
 FILE* vdisk_fopen(const char* path, const char* mode, int pageLength) {
@@ -669,7 +730,10 @@ FILE* vdisk_fopen(const char* path, const char* mode, int pageLength) {
              "vdisk_fopen", __LINE__);
     return nullptr;
   }
-  FILE* stream = std::fopen(path, mode);
+  // Close-on-exec: no drawing or settings file, nor its lock, reaches a
+  // program started later.
+  const std::string closedOnExec = std::string(mode) + 'e';
+  FILE* stream = std::fopen(path, closedOnExec.c_str());
   if (stream == nullptr) return nullptr;
   if (std::strcmp(mode, "r+b") == 0 || std::strcmp(mode, "w+b") == 0)
     bufferStream(stream, path, pageLength);
@@ -781,6 +845,7 @@ void vdisk_fclose(FILE* stream) {
   }
   VdiskSlot& slot = vdisk_fhandles[index];
   writeBack(slot, "vdisk_fclose");
+  giveBackRoom(states[index]);
   const int32_t changes = slot.pageChanges;
   std::string closeTrace;
   if (changes > kSlowFileChanges) {
@@ -827,14 +892,8 @@ bool vdisk_reserve(FILE* stream, long end) {
   // Room ahead, so that most appends need no call; the exact room when
   // the step does not fit.
   for (const int64_t until : {static_cast<int64_t>(end) + kReserveStep, static_cast<int64_t>(end)}) {
-    const int result = ::fallocate(state.fd, FALLOC_FL_KEEP_SIZE, state.reserved,
-                                   until - state.reserved);
-    if (result == 0) {
+    if (takeRoom(index, until)) {
       state.reserved = until;
-      return true;
-    }
-    if (errno == EOPNOTSUPP) {
-      state.reserved = INT64_MAX;
       return true;
     }
   }

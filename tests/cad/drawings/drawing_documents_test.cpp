@@ -43,14 +43,6 @@ bool canCreate(const std::string& path) {
 
 class DrawingDocuments : public talvo_test::DrawingWorkTest {
  protected:
-  // A drawing with one line entity on disk.
-  void writeDrawingWithALine(const std::string& directory, const std::string& name) {
-    talvo_test::FixtureDrawing drawing;
-    talvo_test::FixtureLine line;
-    line.end[0] = 2;
-    drawing.addLine(line);
-    drawing.write(directory, name);
-  }
   std::vector<std::string> history() const {
     const std::string bytes = readFile(tmp_ + "/fhistory.dat");
     std::vector<std::string> slots;

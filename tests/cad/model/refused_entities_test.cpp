@@ -4,6 +4,7 @@
 // and the drawing saved so far stays whole, counted from outside.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "no_fallocate.h"
 #include "small_disk.h"
 #include "talvo_test.h"
 
@@ -11,6 +12,8 @@
 #include "entity_writers.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -23,11 +26,29 @@ using talvo_test::readBytes;
 constexpr long kEmptyIndexBytes = 55;
 constexpr long kIndexRecordBytes = 23;
 
-class RefusedEntities : public talvo_test::DrawingTest {};
+class RefusedEntities : public talvo_test::DrawingTest {
+ protected:
+  // Fifty commands of a hundred lines and an arc each into a drawing on
+  // the disk until it is full; then what is on disk, counted from outside.
+  void fillTheDiskCommandByCommand(const talvo_test::SmallDisk& disk);
+};
 
 TEST_F(RefusedEntities, FullDiskGivesNoNumberForLostLinesAndOneMessagePerCommand) {
   talvo_test::SmallDisk disk(192 * 1024);
   TALVO_REQUIRE_SMALL_DISK(disk);
+  fillTheDiskCommandByCommand(disk);
+}
+
+// The same where the file system cannot reserve room (ext2, older NFS):
+// the room is counted against the free space instead.
+TEST_F(RefusedEntities, FullDiskWithoutFallocateGivesNoNumberForLostLinesEither) {
+  talvo_test::SmallDisk disk(192 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  TALVO_REQUIRE_NO_FALLOCATE();
+  fillTheDiskCommandByCommand(disk);
+}
+
+void RefusedEntities::fillTheDiskCommandByCommand(const talvo_test::SmallDisk& disk) {
   const std::string base = disk.path() + "/Grundriß Süd";
   ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Grundriß Süd"));
   cadfile2z();
@@ -100,6 +121,35 @@ TEST_F(RefusedEntities, FullDiskGivesNoNumberForLostLinesAndOneMessagePerCommand
   ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Grundriß Süd"));
   EXPECT_EQ(functiongetmaxrecords_lng(), records);
   closecadfile();
+}
+
+// Closing a drawing gives back the room its appends took ahead: then each
+// file takes no more blocks than its bytes need.
+TEST_F(RefusedEntities, ClosingADrawingGivesBackTheRoomTakenAhead) {
+  talvo_test::SmallDisk disk(1024 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  const std::string base = disk.path() + "/Rest";
+  ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Rest"));
+  cadfile2z();
+  for (int i = 0; i < 10; ++i) {
+    const float x = static_cast<float>(i);
+    ASSERT_NE(functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, ""), 0);
+  }
+  putindexheader();
+  vdisk_fflushall();
+  const auto heldBeyondTheEnd = [&](const char* extension) {
+    struct stat info {};
+    EXPECT_EQ(::stat((base + extension).c_str(), &info), 0) << extension;
+    const long long used = static_cast<long long>(info.st_blocks) * 512;
+    const long long needed = (static_cast<long long>(info.st_size) + 4095) / 4096 * 4096;
+    return used - needed;
+  };
+  // The room ahead is held while the drawing is open.
+  ASSERT_GE(heldBeyondTheEnd(".ddd"), 32 * 1024);
+  ASSERT_GE(heldBeyondTheEnd(".iii"), 32 * 1024);
+  closecadfile();
+  EXPECT_LE(heldBeyondTheEnd(".ddd"), 0);
+  EXPECT_LE(heldBeyondTheEnd(".iii"), 0);
 }
 
 }  // namespace

@@ -1,9 +1,17 @@
 // The launcher runs programs with argument vectors: no shell interprets the
-// arguments, standard input comes from a file, output comes back in lines.
+// arguments, standard input comes from a file, output comes back in lines,
+// and no descriptor but the standard ones reaches the program.
 #include "qm_process.h"
 #include "talvo_test.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramUninterpreted) {
   const std::string marker = talvo_test::workDir() + "/touched";
@@ -69,6 +77,52 @@ TEST(ProcessLauncher, PipelineFeedsStagesIntoTheTargetAndKeepsEveryStatus) {
   EXPECT_FALSE(talvo_test::fileExists(marker));
   EXPECT_FALSE(qm_LaunchPipeline({{"cat"}}, (talvo_test::workDir() + "/fehlt/ziel").c_str())
                    .started);
+}
+
+// A started program gets the standard descriptors and nothing else, even
+// of files opened without close-on-exec (a drawing's lock would outlive the
+// drawing in it). `ls /proc/self/fd` lists its own listing as 3.
+TEST(ProcessLauncher, NoDescriptorBeyondTheStandardOnesReachesAProgram) {
+  // A file opened without close-on-exec, as a library may open one.
+  const std::string open = talvo_test::workDir() + "/offen";
+  const int held = ::open(open.c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(held, 3);
+  const std::string listing = talvo_test::workDir() + "/fd.txt";
+  const std::vector<std::string> list = {"ls", "/proc/self/fd"};
+  struct Road {
+    const char* what;
+    std::function<std::string()> run;
+  };
+  const Road roads[] = {
+      {"waited for, output read",
+       [&] {
+         std::string text;
+         for (const std::string& line : qm_LaunchProgram(list).lines) text += line + "\n";
+         return text;
+       }},
+      {"a pipeline of one stage",
+       [&] {
+         qm_LaunchPipeline({list}, listing.c_str());
+         return talvo_test::readFile(listing);
+       }},
+      {"a pipeline of two stages",
+       [&] {
+         qm_LaunchPipeline({list, {"cat"}}, listing.c_str());
+         return talvo_test::readFile(listing);
+       }},
+      {"in the background",
+       [&] {
+         std::remove(listing.c_str());
+         EXPECT_TRUE(qm_LaunchProgramDetached(
+             {"sh", "-c", "ls /proc/self/fd > \"$0.part\" && mv \"$0.part\" \"$0\"", listing}));
+         return talvo_test::waitForRecord(listing);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    EXPECT_EQ(road.run(), "0\n1\n2\n3\n");
+  }
+  ::close(held);
 }
 
 TEST(ProcessLauncher, PlaceSetsTheFolderAndEnvironmentOfTheChild) {
