@@ -1,10 +1,10 @@
 // Tests of the roads of drawing management that replace, remove or reopen
 // a drawing's files by name, with a second user of the project folder in a
 // process of its own: undo, redo, "RestoreJob" and "Zeichnung löschen" in a
-// drawing open only to read, "save as" onto a drawing another user holds,
-// "save as" while another user opens the source, and "neu" in a shared
-// project folder. What is stored is checked from outside: the files' bytes
-// and inodes, and the holder's saved lines.
+// drawing open only to read, "save as" (and a copy) onto a drawing another
+// user holds, "save as" while another user opens the source, and "neu" in
+// a shared project folder. What is stored is checked from outside: the
+// files' bytes and inodes, and the holder's saved lines.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "shared_drawing.h"
@@ -145,36 +145,53 @@ TEST_F(SharedDrawings, ReadOnlyDrawingIsNeitherRestoredNorErased) {
   expectSavedLines(dir_, "plan", saved);
 }
 
-// "Save as" onto a drawing another user holds: refused before anything is
-// renamed, with the holder named; both drawings stay as they are and the
-// holder's saved lines stay.
-TEST_F(SharedDrawings, SaveAsOntoADrawingAnotherUserHoldsIsRefused) {
+// "Save as", and a copy into the project folder, onto a drawing another
+// user holds: refused before anything is renamed, with the holder named;
+// both drawings stay as they are and the holder's saved lines stay.
+TEST_F(SharedDrawings, CopyOntoADrawingAnotherUserHoldsIsRefused) {
   StepProcess other = holder("ziel");
   ASSERT_TRUE(other.started());
   ASSERT_EQ(other.run(0, "the holder opens the target"), "ok");
   ASSERT_EQ(other.run(1, "the holder saves 100 lines"), "ok");
   qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, 0, 0);
   ASSERT_EQ(appendAndSave(0, 10), "ok");
+  const std::string source = dir_ + "/plan";
   const std::string target = dir_ + "/ziel";
-  const OnDisk targetBefore(target);
-  const Bytes sourceData = readBytes(dir_ + "/plan.ddd");
-  const std::size_t mark = talvo_test::traceMark();
-  EXPECT_EQ(filesave(nullptr, dir_.c_str(), "ziel", 0), 0);
-  const std::string said = talvo_test::traceSince(mark);
-  EXPECT_TRUE(contains(said, "Die Zeichnung " + target + " wird von " + userName() +
-                                 " bearbeitet. Sie wird nicht überschrieben, beide Zeichnungen "
-                                 "bleiben, wie sie sind."))
-      << said;
-  EXPECT_TRUE(OnDisk(target) == targetBefore) << "the held drawing was replaced";
-  vdisk_fflushall();
-  EXPECT_EQ(readBytes(dir_ + "/plan.ddd"), sourceData);
-  EXPECT_EQ(std::string(talvosys.drawingName), "plan");
-  EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
-  for (const auto& entry : fs::directory_iterator(dir_))
-    EXPECT_EQ(entry.path().filename().string().rfind(".talvo-copy", 0), std::string::npos);
-  ASSERT_EQ(other.run(1, "the holder saves 100 lines more"), "ok");
+  const std::string held = "Die Zeichnung " + target + " wird von " + userName() + " bearbeitet. ";
+  struct Case {
+    const char* what;
+    std::function<int()> road;
+    int refused;  // what the road returns
+    std::string told;
+  };
+  const Case cases[] = {
+      {"save as", [this] { return filesave(nullptr, dir_.c_str(), "ziel", 0); }, 0,
+       held + "Sie wird nicht überschrieben, beide Zeichnungen bleiben, wie sie sind."},
+      {"copy into the project folder",
+       [&] { return functioncopytalvodataset(source.c_str(), target.c_str()); }, 0,
+       held + "Sie wird nicht überschrieben."},
+  };
+  long saved = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OnDisk targetBefore(target);
+    const Bytes sourceData = readBytes(source + ".ddd");
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_EQ(c.road(), c.refused);
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_TRUE(contains(said, c.told)) << said;
+    EXPECT_TRUE(OnDisk(target) == targetBefore) << "the held drawing was replaced";
+    vdisk_fflushall();
+    EXPECT_EQ(readBytes(source + ".ddd"), sourceData);
+    EXPECT_EQ(std::string(talvosys.drawingName), "plan");
+    EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().rfind(".talvo-copy", 0), std::string::npos);
+    ASSERT_EQ(other.run(1, "the holder saves 100 lines more"), "ok");
+    saved += 100;
+  }
   ASSERT_EQ(other.run(2, "the holder closes"), "ok");
-  expectSavedLines(dir_, "ziel", 200);
+  expectSavedLines(dir_, "ziel", saved);
   closecadfile();
   expectSavedLines(dir_, "plan", 10);
 }
