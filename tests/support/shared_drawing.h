@@ -37,6 +37,11 @@ class StepProcess {
   int channel_ = -1;
 };
 
+// A second user who holds a drawing: step 0 opens it through `open` (its
+// answer is the step's), 1 appends 100 lines (counting on from `first`
+// records) and saves, any other closes it.
+StepProcess holdingProcess(const std::function<std::string()>& open, long first = 0);
+
 // The login name of this process's user.
 std::string userName();
 // The inode of the file at `path`, 0 when there is none.

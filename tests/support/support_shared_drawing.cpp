@@ -85,6 +85,18 @@ std::string StepProcess::await(const std::string& what) {
   return what + ": no answer within the bound";
 }
 
+StepProcess holdingProcess(const std::function<std::string()>& open, long first) {
+  return StepProcess([open, appended = first](int step) mutable -> std::string {
+    if (step == 0) return open();
+    if (step == 1) {
+      appended += 100;
+      return appendAndSave(appended - 100, 100);
+    }
+    closecadfile();
+    return "ok";
+  });
+}
+
 std::string userName() {
   const passwd* entry = ::getpwuid(::geteuid());
   return entry != nullptr ? entry->pw_name : std::to_string(::geteuid());

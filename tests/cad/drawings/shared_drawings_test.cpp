@@ -50,23 +50,16 @@ struct OnDisk {
 
 class SharedDrawings : public talvo_test::DrawingWorkTest {
  protected:
-  // A second user who holds <dir_>/<name>: step 0 opens it (loading it as
-  // the program does; the appended count starts at `first`), 1 appends 100
-  // lines and saves, any other closes it.
+  // A second user who holds <dir_>/<name>, loaded as the program does (see
+  // holdingProcess).
   StepProcess holder(const std::string& name, long first = 0) {
-    return StepProcess([this, name, appended = first](int step) mutable -> std::string {
-      if (step == 0) {
-        qmCad_LoadFile(nullptr, dir_.c_str(), name.c_str(), 0, 0, 0);
-        if (std::string(talvosys.drawingName) != name) return "holder: not opened";
-        return cadfileReadOnly(talvosys.indexHandle) ? "holder: read-only" : "ok";
-      }
-      if (step == 1) {
-        appended += 100;
-        return appendAndSave(appended - 100, 100);
-      }
-      closecadfile();
-      return "ok";
-    });
+    return talvo_test::holdingProcess(
+        [this, name]() -> std::string {
+          qmCad_LoadFile(nullptr, dir_.c_str(), name.c_str(), 0, 0, 0);
+          if (std::string(talvosys.drawingName) != name) return "holder: not opened";
+          return cadfileReadOnly(talvosys.indexHandle) ? "holder: read-only" : "ok";
+        },
+        first);
   }
   static void commandAddingLine(int n) {
     doautobackup(nullptr, 0);
@@ -259,17 +252,9 @@ TEST_F(SharedDrawings, SaveAsKeepsTheSourceOpenAndLockedThroughTheCopy) {
 // "neu" in a project folder another user shares: his "neu" there is his;
 // a new drawing here lies in the private folder and removes nothing of his.
 TEST_F(SharedDrawings, NeuOfAnotherUserInTheProjectFolderStaysHis) {
-  StepProcess other([this, appended = 0L](int step) mutable -> std::string {
-    if (step == 0) {
-      filenew(nullptr);
-      return std::string(talvosys.drawingDir) == project_ ? "ok" : talvosys.drawingDir;
-    }
-    if (step == 1) {
-      appended += 100;
-      return appendAndSave(appended - 100, 100);
-    }
-    closecadfile();
-    return "ok";
+  StepProcess other = talvo_test::holdingProcess([this]() -> std::string {
+    filenew(nullptr);
+    return std::string(talvosys.drawingDir) == project_ ? "ok" : talvosys.drawingDir;
   });
   ASSERT_TRUE(other.started());
   ASSERT_EQ(other.run(0, "the other user starts with neu"), "ok");

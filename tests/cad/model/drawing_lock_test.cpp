@@ -37,21 +37,12 @@ using talvo_test::userName;
 
 class DrawingLock : public talvo_test::DrawingTest {};
 
-// A process of its own that holds drawing <dir>/<name>: step 0 opens it, 1
-// appends 100 lines and saves, any other closes it.
+// A process of its own that holds drawing <dir>/<name> (see holdingProcess).
 StepProcess holderOf(const std::string& dir, const std::string& name) {
-  return StepProcess([dir, name, appended = 0L](int step) mutable -> std::string {
-    if (step == 0) {
-      if (!opencadfile(nullptr, dir.c_str(), name.c_str())) return "holder: not opened";
-      cadfile2z();
-      return cadfileReadOnly(talvosys.indexHandle) ? "holder: read-only" : "ok";
-    }
-    if (step == 1) {
-      appended += 100;
-      return appendAndSave(appended - 100, 100);
-    }
-    closecadfile();
-    return "ok";
+  return talvo_test::holdingProcess([dir, name]() -> std::string {
+    if (!opencadfile(nullptr, dir.c_str(), name.c_str())) return "holder: not opened";
+    cadfile2z();
+    return cadfileReadOnly(talvosys.indexHandle) ? "holder: read-only" : "ok";
   });
 }
 
