@@ -57,10 +57,31 @@ constexpr char kResultNotStored[] = "Das Ergebnis wird nicht in ihr gespeichert.
 // none).
 std::string scratchTarget;
 
-void openTargetIndex(const std::string& base) {
+// Opens <base> as the target pair; fatal when a file cannot be opened.
+void openTargetPair(const std::string& base) {
   talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
   if (talvosys.targetIndexHandle == nullptr)
     servus_err(QM_ERR_OPEN, "", kSource, "openzieldatei", __LINE__);
+  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.targetDataHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, "openzieldatei", __LINE__);
+}
+
+// Opens <base> as the target pair holding its lock; false (nothing left
+// open) when another process holds the drawing.
+bool openLockedTarget(const std::string& base) {
+  const std::string index = base + ".iii";
+  if (!drawing_lock::PathLock(index).free()) return false;
+  openTargetPair(base);
+  if (drawing_lock::take(talvosys.targetIndexHandle) ||
+      drawing_lock::holderProcess(index) == ::getpid())
+    return true;
+  // Taken by another process meanwhile.
+  vdisk_fclose(talvosys.targetIndexHandle);
+  vdisk_fclose(talvosys.targetDataHandle);
+  talvosys.targetIndexHandle = nullptr;
+  talvosys.targetDataHandle = nullptr;
+  return false;
 }
 
 // A new empty index file in the private work folder; its path without ".iii".
@@ -124,21 +145,12 @@ void restoreState(SavedState& state) {
 
 void openzieldatei(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
-  openTargetIndex(base);
-  // Another process holds the drawing: the result goes into a scratch pair.
-  if (!drawing_lock::take(talvosys.targetIndexHandle) &&
-      drawing_lock::holderProcess(base + ".iii") != ::getpid()) {
-    vdisk_fclose(talvosys.targetIndexHandle);
-    talvosys.targetIndexHandle = nullptr;
+  if (!openLockedTarget(base)) {
+    // Another process holds the drawing: the result goes into a scratch pair.
     tellDrawingHeld(widget, base, kResultNotStored);
     scratchTarget = makeScratchTarget();
-    openTargetIndex(scratchTarget);
-    talvosys.targetDataHandle = openbinary((scratchTarget + ".ddd").c_str(), dataPageLength());
-  } else {
-    talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+    openTargetPair(scratchTarget);
   }
-  if (talvosys.targetDataHandle == nullptr)
-    servus_err(QM_ERR_OPEN, "", kSource, __func__, __LINE__);
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);
 }

@@ -197,14 +197,17 @@ TEST_F(DrawingLock, ReadOnlyPairClosedAsTheTargetCutsNothing) {
 
 // The roads that write a result under a drawing's name (hidden lines,
 // extracts, generated openings) neither remove nor replace the files of a
-// drawing another process holds: the result is not stored there, the user
-// is told, and the holder's work stays whole.
+// drawing another process holds, also where this user may not write them
+// (another user's files): the result is not stored there, the user is
+// told, the program goes on, and the holder's work stays whole.
 TEST_F(DrawingLock, TargetRoadsLeaveADrawingAnotherProcessHolds) {
+  TALVO_BIND_PERMISSIONS();
   StepProcess holder = holderOf(dir_, "ziel");
   ASSERT_TRUE(holder.started());
   ASSERT_EQ(holder.run(0, "holder opens"), "ok");
   ASSERT_EQ(holder.run(1, "holder saves 100 lines"), "ok");
   const std::string base = dir_ + "/ziel";
+  for (const char* extension : {".iii", ".ddd"}) ::chmod((base + extension).c_str(), 0444);
   struct Case {
     const char* what;
     bool written;  // a result written after the removal
