@@ -1,14 +1,18 @@
 // Automatic backups: at the start of every command the current drawing's
 // index and data files are copied, up to their logical lengths, to
-// <work>/autoback<n>; Undo and Redo load them back over the drawing, and
-// "RestoreJob" offers the last one after a run that did not end cleanly.
+// <work>/autoback<n>; Undo and Redo load them back over the drawing they
+// were taken of, and "RestoreJob" offers the last one after a run that did
+// not end cleanly. A drawing open only to read, or held by another
+// process, is never replaced by a backup.
 #include "drawing_management.h"
 
 #include "command_phases.h"
 #include "drawing_files.h"
+#include "../model/drawing_lock.h"
 #include "../model/replacing_copies.h"
 
 #include "qm_error.h"
+#include "qm_errortexts.h"
 #include "qm_messages.h"
 #include "qm_startup.h"
 #include "qm_system.h"
@@ -26,13 +30,33 @@ namespace {
 
 constexpr int kKeptSpan = 132;  // oldest + 132 < highest: the oldest goes
 
-// Counters of the program run.
+constexpr char kBackupsTitle[] = "Zeichnung";
+constexpr char kReadOnlyNotRestored[] =
+    "Die Zeichnung %s ist nur zum Lesen geöffnet. Ein Sicherungsstand wird nicht geladen, "
+    "die Zeichnung bleibt unverändert geöffnet.";
+constexpr char kBackupNotLoaded[] = "Ein Sicherungsstand wird nicht geladen.";
+
+// Counters of the backups of one drawing.
 struct BackupCounters {
   std::int16_t current = 0;  // number of the next backup; undo/redo position
   std::int16_t oldest = 0;
   std::int16_t highest = 0;
+  std::string drawing;  // the drawing they were taken of
 };
 BackupCounters backupCounters;
+
+std::string currentDrawing() {
+  return std::string(talvosys.drawingDir) + "/" + talvosys.drawingName;
+}
+
+// The backups start anew, for the current drawing.
+void startBackups() {
+  backupCounters = BackupCounters{};
+  backupCounters.drawing = currentDrawing();
+}
+
+// True when the backups were taken of the current drawing.
+bool ownBackups() { return backupCounters.drawing == currentDrawing(); }
 
 std::string backupBase(int n) {
   return std::string(talvosys.directory[SYSDIR_TMP]) + "/autoback" + std::to_string(n);
@@ -68,9 +92,11 @@ void writeBackup() {
   if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr ||
       talvosys.targetIndexHandle == nullptr)
     return;
+  // A drawing made current by any road starts backups of its own.
+  if (!ownBackups()) startBackups();
   if (backupCounters.current == std::numeric_limits<std::int16_t>::max()) {
     ctrace(1, "doautobackup: Sicherungsnummer am Ende, die Sicherungen beginnen neu");
-    backupCounters = BackupCounters{};
+    startBackups();
   }
   const int n = backupCounters.current;
   const std::string base = backupBase(n);
@@ -92,20 +118,35 @@ void writeBackup() {
   ++backupCounters.current;
 }
 
-void restoreBackup(Widget widget, int n) {
+// Loads backup `n` over the current drawing and opens it again; false
+// (the user told why) when the drawing is open only to read or another
+// process holds it, or when the backup could not be copied.
+bool restoreBackup(Widget widget, int n) {
+  const std::string drawing = currentDrawing();
+  if (cadfileReadOnly(talvosys.indexHandle)) {
+    const std::string text = _gtprintf(qm_LangTrans(kReadOnlyNotRestored), drawing.c_str());
+    ctrace(1, text.c_str());
+    qm_DisplayInformation(widget, kBackupsTitle, text.c_str(), 1);
+    return false;
+  }
   qm_Info(0, "", _gtprintf(qm_LangTrans("Backup %d wird geladen..."), n));
   closecadfile();
-  const std::string drawing = std::string(talvosys.drawingDir) + "/" + talvosys.drawingName;
   const std::string base = backupBase(n);
+  bool restored = false;
   {
+    // Renamed over the drawing under its lock only.
+    const drawing_lock::PathLock lock(drawing + ".iii");
     ReplacingCopies copies;
-    if (copies.add(base + ".iii", drawing + ".iii", true) == ReplacingCopies::Result::Copied &&
-        copies.add(base + ".ddd", drawing + ".ddd", true) == ReplacingCopies::Result::Copied)
-      copies.commit();
+    if (!lock.free())
+      tellDrawingHeld(widget, drawing, kBackupNotLoaded);
+    else if (copies.add(base + ".iii", drawing + ".iii", true) == ReplacingCopies::Result::Copied &&
+             copies.add(base + ".ddd", drawing + ".ddd", true) == ReplacingCopies::Result::Copied)
+      restored = copies.commit();
   }
   const std::string directory = talvosys.drawingDir;
   const std::string name = talvosys.drawingName;
   qmCad_LoadFile(widget, directory.c_str(), name.c_str(), -1, 0, 0);
+  return restored;
 }
 
 }  // namespace
@@ -118,20 +159,19 @@ void doautobackup(Widget widget, int mode) {
       writeBackup();
       break;
     case 1:
-      backupCounters = BackupCounters{};
+      startBackups();
       break;
     case -1:
-      if (backupCounters.oldest < backupCounters.current) {
-        --backupCounters.current;
-        restoreBackup(widget, backupCounters.current);
+      // Only the current drawing's own backups are loaded into it.
+      if (ownBackups() && backupCounters.oldest < backupCounters.current) {
+        if (restoreBackup(widget, backupCounters.current - 1)) --backupCounters.current;
       } else {
         qm_Info(1, "", qm_LangTrans("Der erste Sicherungsstand ist erreicht."));
       }
       break;
     case 2:
-      if (backupCounters.current < backupCounters.highest) {
-        ++backupCounters.current;
-        restoreBackup(widget, backupCounters.current);
+      if (ownBackups() && backupCounters.current < backupCounters.highest) {
+        if (restoreBackup(widget, backupCounters.current + 1)) ++backupCounters.current;
       } else {
         qm_Info(1, "", qm_LangTrans("Der letzte Sicherungsstand ist erreicht."));
       }

@@ -2,6 +2,8 @@
 // directory, with a report of what could not be found or copied.
 #include "drawing_management.h"
 
+#include "drawing_files.h"
+#include "../model/drawing_lock.h"
 #include "../model/replacing_copies.h"
 
 #include "qm_error.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr char kArchiveSource[] = "tlv4archive";
+constexpr char kCopyNotOverwritten[] = "Sie wird nicht überschrieben.";
 
 std::string fileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -34,9 +37,15 @@ int archiveChosen(Widget widget, ViewRecord*, XtPointer callData) {
 }  // namespace
 
 // Each file is written beside its target and renamed over it, so that a
-// link planted at a target's name is replaced, never followed.
+// link planted at a target's name is replaced, never followed; nothing is
+// renamed over a drawing another process holds.
 int functioncopytalvodataset(const char* source, const char* destination) {
   const std::string from = source, to = destination;
+  const drawing_lock::PathLock lock(to + ".iii");
+  if (!lock.free()) {
+    tellDrawingHeld(nullptr, to, kCopyNotOverwritten);
+    return 0;
+  }
   qm_Info(0, "", _gtprintf(" %s --> %s", source, destination));
   bool copied = true;
   {

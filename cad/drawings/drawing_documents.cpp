@@ -9,6 +9,7 @@
 #include "display_list.h"
 #include "drawing_services.h"
 #include "layer_dialogs.h"
+#include "../model/drawing_lock.h"
 #include "../model/replacing_copies.h"
 #include "view_geometry.h"
 
@@ -60,6 +61,18 @@ constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kFolderNotWritable[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Die Zeichnung %s wird nicht "
     "gespeichert, sie bleibt unverändert geöffnet.";
+constexpr char kChangedInUnwritableFolder[] =
+    "In das Verzeichnis %s kann nicht geschrieben werden. Wollen Sie die geänderte Zeichnung %s "
+    "an anderer Stelle speichern?";
+constexpr char kChangedInUnwritableFolderText[] =
+    "Mit Ja wählen Sie ein Verzeichnis, in das die Zeichnung gespeichert wird. Mit Nein "
+    "verlassen Sie sie ohne zu speichern: ihre Einstellungen und ihr Vorschaubild bleiben, wie "
+    "sie zuletzt gespeichert wurden.";
+constexpr char kReadOnlyNotErased[] =
+    "Die Zeichnung %s ist nur zum Lesen geöffnet. Sie wird nicht gelöscht und bleibt "
+    "unverändert geöffnet.";
+constexpr char kNotOverwritten[] =
+    "Sie wird nicht überschrieben, beide Zeichnungen bleiben, wie sie sind.";
 
 bool folderWritable(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
@@ -77,6 +90,17 @@ bool folderTakesDrawing(Widget widget, const std::string& folder, const std::str
 
 bool unnamed() { return std::strcmp(talvosys.drawingName, kUnnamedDrawing) == 0; }
 
+// True when `first` and `second` name one drawing: the same path, or the
+// same index file reached by another.
+bool sameDrawing(const std::string& first, const std::string& second) {
+  return first == second || qm_SameFile((first + ".iii").c_str(), (second + ".iii").c_str());
+}
+
+void tell(Widget widget, const std::string& text) {
+  ctrace(1, text.c_str());
+  qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
+}
+
 void copyText(char* field, std::size_t size, const std::string& text) {
   std::snprintf(field, size, "%s", text.c_str());
 }
@@ -86,15 +110,20 @@ void traceStep(const char* step) {
 }
 
 // The folder of "neu": the project directory, unless anyone may write
-// there; then the private "<home>/.Talvo/pro".
+// there or another program holds the "neu" there (a shared project
+// folder); then the private "<home>/.Talvo/pro".
 std::string unnamedFolder() {
   const std::string project = zeichnung.workDirectory[WORKDIR_PROJECTS];
   struct stat info {};
-  if (::stat(project.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) == 0) return project;
+  const bool open = ::stat(project.c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0;
+  const bool held =
+      !open && !drawing_lock::PathLock(pathOf(project.c_str(), kUnnamedDrawing) + ".iii").free();
+  if (!open && !held) return project;
   const std::string fallback = std::string(qm_homeDevice()) + "/pro";
   qm_mkdir(fallback.c_str());
   ::chmod(fallback.c_str(), 0700);
-  ctrace(1, _gtprintf("Projektverzeichnis %s ist für alle beschreibbar, neu liegt in %s",
+  ctrace(1, _gtprintf(held ? "neu in %s wird anderswo bearbeitet, neu liegt in %s"
+                           : "Projektverzeichnis %s ist für alle beschreibbar, neu liegt in %s",
                       project.c_str(), fallback.c_str()));
   return fallback;
 }
@@ -168,19 +197,57 @@ void ensureHistoryFile(const std::string& path) {
 
 // Copies the drawing's files at `source` to `target` as one set: index and
 // data are required, settings and preview go along where they exist. With
-// `open`, index and data are the open current drawing's, copied up to its
-// logical lengths.
-bool copyDrawingSet(const std::string& source, const std::string& target, bool open) {
+// `open`, index and data are the open current pair, copied from its own
+// descriptors up to its logical lengths. Nothing replaces a drawing another
+// process holds: the user is told, and both stay as they are.
+bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target,
+                    bool open) {
+  const drawing_lock::PathLock lock(target + ".iii");
+  if (!lock.free()) {
+    tellDrawingHeld(widget, target, kNotOverwritten);
+    return false;
+  }
   ReplacingCopies copies;
   for (const char* extension : kSetExtensions) {
-    long length = -1;
-    if (open && extension == kSetExtensions[0]) length = talvosys.indexLength;
-    if (open && extension == kSetExtensions[1]) length = talvosys.dataLength;
-    const auto result = copies.add(source + extension, target + extension, true, length);
-    const bool required = extension == kSetExtensions[0] || extension == kSetExtensions[1];
+    const bool index = extension == kSetExtensions[0];
+    const bool required = index || extension == kSetExtensions[1];
+    auto result = ReplacingCopies::Result::SourceMissing;
+    if (open && required)
+      result = copies.addFrom(::fileno(index ? talvosys.indexHandle : talvosys.dataHandle),
+                              target + extension, true,
+                              index ? talvosys.indexLength : talvosys.dataLength);
+    else
+      result = copies.add(source + extension, target + extension, true);
     if (result != ReplacingCopies::Result::Copied && required) return false;
   }
   return copies.commit();
+}
+
+// Asks for a folder and name and saves the drawing there; false when the
+// user chose none or the save was refused.
+bool saveUnderChosenName(Widget widget) {
+  char directory[kHistorySlotSize] = "";
+  char file[kHistorySlotSize] = "";
+  copyText(directory, sizeof directory, talvosys.drawingDir);
+  copyText(file, sizeof file, talvosys.drawingName);
+  if (qm_SelectFile(widget, 1, 1, directory, file) == 0) return false;
+  std::string chosen = file;
+  if (const std::size_t dot = chosen.rfind('.'); dot != std::string::npos) chosen.erase(dot);
+  return filesave(widget, directory, chosen.c_str(), -1) != 0;
+}
+
+// The drawing's folder takes no files: an unchanged drawing is left as it
+// is; for a changed one the user saves it elsewhere ("Ja"), leaves it
+// without saving ("Nein") or stays (cancelled). -1 to leave, 0 to stay.
+short leaveUnwritableFolder(Widget widget) {
+  if (zeichnung.drawingModified == 0) return -1;
+  const std::string question = _gtprintf(qm_LangTrans(kChangedInUnwritableFolder),
+                                         talvosys.drawingDir, talvosys.drawingName);
+  ctrace(1, question.c_str());
+  const short answer =
+      qm_Query(widget, question.c_str(), qm_LangTrans(kChangedInUnwritableFolderText), 1);
+  if (answer == -1) return saveUnderChosenName(widget) ? -1 : 0;
+  return answer == 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -242,6 +309,10 @@ void filenew(Widget widget) {
 void fileclear(Widget widget) {
   const std::string directory = talvosys.drawingDir;
   const std::string name = talvosys.drawingName;
+  if (cadfileReadOnly(talvosys.indexHandle)) {
+    tell(widget, _gtprintf(qm_LangTrans(kReadOnlyNotErased), currentBase().c_str()));
+    return;
+  }
   closecadfile();
   closescreenfile();
   killcadfile(directory.c_str(), name.c_str());
@@ -313,7 +384,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
   const std::string source = currentBase();
   const std::string target = pathOf(dir.c_str(), drawing.c_str());
   if (!folderTakesDrawing(widget, dir, drawing)) return 0;
-  if (source != target) {
+  if (!sameDrawing(source, target)) {
     // A source in a folder without write rights, or open only to read, is
     // copied as it stands; the settings then go to the copy.
     const bool sourceWritable =
@@ -322,28 +393,14 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
       savecadparameter((source + ".sss").c_str());
       pppausgabe(widget, source.c_str(), drawing.c_str(), 0, "");
     }
+    // The source stays open, and locked, through the copy: its header and
+    // pages are written, and its pair is copied as far as its lengths go.
+    flushcadfile();
+    const bool copied = copyDrawingSet(widget, source, target, true);
+    if (copied && !sourceWritable) savecadparameter((target + ".sss").c_str());
+    if (!copied) return 0;
     zeichnung.drawingModified = 0;
-    // Closed for the copy (its header and pages written) and opened again;
-    // a source that could not be opened again stays open, its pages
-    // written, and is copied as far as its lengths go.
-    const bool keepOpen = !sourceWritable;
-    if (keepOpen) {
-      putindexheader();
-      vdisk_fflush(talvosys.indexHandle);
-      vdisk_fflush(talvosys.dataHandle);
-    } else {
-      closecadfile();
-    }
-    const bool copied = copyDrawingSet(source, target, keepOpen);
-    if (copied && keepOpen) savecadparameter((target + ".sss").c_str());
-    if (copied) add2quickpulldown(widget, dir.c_str(), drawing.c_str());
-    if (!keepOpen && !opencadfile(widget, talvosys.drawingDir, talvosys.drawingName))
-      servus_err(QM_ERR_OPEN, source.c_str(), kDocumentSource, "filesave", __LINE__);
-    cadfile2z();
-    if (!copied) {
-      zeichnung.drawingModified = -1;
-      return 0;
-    }
+    add2quickpulldown(widget, dir.c_str(), drawing.c_str());
   } else {
     qm_InfoWait(0, "", _gtprintf(qm_LangTrans("Sie arbeiten bereits in der Datei %s."), drawing.c_str()));
   }
@@ -375,7 +432,7 @@ short functioncheck4saving_short(Widget widget) {
 
   const std::string base = currentBase();
   if (!unnamed()) {
-    if (!folderTakesDrawing(widget, talvosys.drawingDir, talvosys.drawingName)) return 0;
+    if (!folderWritable(talvosys.drawingDir)) return leaveUnwritableFolder(widget);
     if (zeichnung.drawingModified != 0 || exist_short((base + ".xpm").c_str()) == 0)
       pppausgabe(widget, base.c_str(), talvosys.drawingName, 0, "");
     savecadparameter((base + ".sss").c_str());
@@ -391,16 +448,7 @@ short functioncheck4saving_short(Widget widget) {
     holepiclinemargins(&minX, &minY, &minZ, &maxX, &maxY, &maxZ, 0);
     putindexheader();
     if (answer == 27) return 0;
-    if (answer == -1) {
-      char directory[kHistorySlotSize] = "";
-      char file[kHistorySlotSize] = "";
-      copyText(directory, sizeof directory, talvosys.drawingDir);
-      copyText(file, sizeof file, talvosys.drawingName);
-      if (qm_SelectFile(widget, 1, 1, directory, file) == 0) return 0;
-      std::string chosen = file;
-      if (const std::size_t dot = chosen.rfind('.'); dot != std::string::npos) chosen.erase(dot);
-      if (filesave(widget, directory, chosen.c_str(), -1) == 0) return 0;
-    }
+    if (answer == -1 && !saveUnderChosenName(widget)) return 0;
   }
   zeichnung.drawingModified = 0;
   return -1;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 typedef struct _WidgetRec* Widget;
 
@@ -15,10 +16,12 @@ typedef struct _WidgetRec* Widget;
 // file sizes; only a new index gets its header written. The open takes the
 // write lock of the index file (held until the close); when another process
 // holds it, the user is told who and may open the drawing only to read
-// (an element read below the top level is read-only unasked). False when a
+// (an element read below the top level is read-only unasked); so also when
+// the user may not write the drawing's files. False when a
 // file cannot be opened, the header is cut short, the conversion fails (a
 // drawing that cannot be converted is deleted when the user answers the
-// question with "Ja") or the user does not take the read-only drawing.
+// question with "Ja"; one open only to read is not converted) or the user
+// does not take the read-only drawing.
 bool opencadfile(Widget widget, const char* directory, const char* name);
 // True when the drawing whose index file is open as `indexHandle` was
 // opened only to read: nothing of this process is written to it.
@@ -34,10 +37,20 @@ void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side)
 // clears the handles (the target's too when it shares them). A read-only
 // drawing is closed untouched.
 void closecadfile();
-// Deletes <directory>/<name> .iii, .ddd, .xpm and .sss where they exist.
+// Stores the logical lengths in the header when they changed since the
+// open and writes every page of the current pair, which stays open (and
+// locked); a read-only pair is only written back as it is.
+void flushcadfile();
+// Deletes <directory>/<name> .iii, .ddd, .xpm and .sss where they exist,
+// under the drawing's lock: when another process holds the drawing, its
+// files stay and the user is told.
 void killcadfile(const char* directory, const char* name);
 // The same for a joined base path.
 void dokillcadfile(const char* basePath);
+// Tells the user "Die Zeichnung <base> wird von <user> bearbeitet." and
+// `consequence` (translated) after it; the user is the owner of the process
+// that holds the drawing's lock.
+void tellDrawingHeld(Widget widget, const std::string& base, const char* consequence);
 
 // Number of records of the current drawing.
 long functiongetmaxrecords_lng();
@@ -85,14 +98,18 @@ void CloseTalvoFileSystem(Widget widget);
 
 // --- Target drawing --------------------------------------------------------
 
-// Opens (or creates) <directory>/<name> as the target pair; fatal when a
-// file cannot be opened.
+// Opens (or creates) <directory>/<name> as the target pair and takes its
+// lock until closezieldatei; fatal when a file cannot be opened. A drawing
+// another process holds is not written: the user is told, and the target
+// is a scratch pair in the work folder that closezieldatei removes.
 void openzieldatei(Widget widget, const char* directory, const char* name);
 // Makes the current drawing the target (shared handles and lengths).
 void cadfile2z();
 // Stores the target lengths in its header, closes and cuts the target files.
 void closezieldatei();
-// Deletes <directory>/<name> .iii, .ddd, .sss and .xpm where they exist.
+// Deletes <directory>/<name> .iii, .ddd, .sss and .xpm where they exist;
+// the files of a drawing another process holds stay (the open of the
+// target that follows tells the user).
 void killzieldatei(const char* directory, const char* name);
 // Reads target record n into cadindex: -1 when valid and not hidden, else 0.
 short functionreadzindex_short(long n);

@@ -168,7 +168,8 @@ void projektablegen(Widget widget);
 // listed in <work>/notfound.inf, which is then shown.
 void archivedrawing(Widget widget, const char* directory);
 // Copies <source>.iii, .ddd and, when those succeeded, .sss and .xpm to
-// <destination>; -1 when index and data were copied, else 0.
+// <destination>; -1 when index and data were copied, else 0 (also when
+// another process holds the drawing at <destination>: the user is told).
 int functioncopytalvodataset(const char* source, const char* destination);
 
 // --- Hooks into the commands -------------------------------------------------------

@@ -43,8 +43,9 @@ void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FI
                    std::int32_t& otherLength);
 
 // Stores the side's lengths in its header when either differs (unless
-// `keepHeader`), closes both files, cuts them to the logical lengths and
-// clears the handles (the other side's too where it shares them).
+// `keepHeader`), closes both files, cuts them to the logical lengths
+// through their own descriptors and clears the handles (the other side's
+// too where it shares them). A pair opened only to read is closed untouched.
 void closeSide(const FileSide& side, const char* function, bool keepHeader = false);
 
 }  // namespace drawing_io

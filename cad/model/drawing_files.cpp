@@ -80,36 +80,60 @@ void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FI
   if (file == otherFile && otherLength < p) otherLength = p;
 }
 
-// Closes `handle` (clearing the other side's copy of it) and cuts the file
-// to `length` when it is longer.
+// Writes and closes `handle` (clearing the other side's copy of it), cut
+// to `length` when it is longer. The cut goes through the open descriptor:
+// a file renamed over the path meanwhile is never touched.
 static void closeAndCut(std::FILE*& handle, std::FILE*& otherHandle, std::int32_t length) {
   if (handle == nullptr) return;
-  std::string path;
-  if (const int slot = vdisk_fhandle_finden(handle); slot >= 0)
-    path.assign(vdisk_fhandles[slot].path);
+  if (length >= 0) {
+    vdisk_fflush(handle);
+    const int fd = ::fileno(handle);
+    struct stat file {};
+    if (::fstat(fd, &file) == 0 && file.st_size > length && ::ftruncate(fd, length) != 0) {
+      const int slot = vdisk_fhandle_finden(handle);
+      qm_Error(QM_ERR_WRITE, slot >= 0 ? vdisk_fhandles[slot].path : "", kSource, "closeAndCut",
+               __LINE__);
+    }
+  }
   vdisk_fclose(handle);
   if (otherHandle == handle) otherHandle = nullptr;
   handle = nullptr;
-  // A path the slot had to cut short is not trusted for the cut.
-  if (path.empty() || path.size() + 1 >= static_cast<std::size_t>(VDISK_PATH_LENGTH)) return;
-  if (length >= 0 && getfilesize(path.c_str()) > length && ::truncate(path.c_str(), length) != 0)
-    qm_Error(QM_ERR_WRITE, path.c_str(), kSource, "closeAndCut", __LINE__);
+}
+
+// Closes both files of `side` without touching their contents.
+static void closeUntouched(const FileSide& side) {
+  for (std::FILE** handle : {&side.index, &side.data}) {
+    if (*handle == nullptr) continue;
+    vdisk_fclose(*handle);
+    if (side.otherIndex == *handle) side.otherIndex = nullptr;
+    if (side.otherData == *handle) side.otherData = nullptr;
+    *handle = nullptr;
+  }
+}
+
+// Stores the logical lengths of `side` in its index header where they
+// differ from it.
+static void storeLengths(const FileSide& side, const char* function) {
+  if (side.index == nullptr) return;
+  if (!record_io::readAt<kIndexHeaderSize>(side.index, 0, ih))
+    servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
+  if (ih.indexLength == side.indexLength && ih.dataLength == side.dataLength) return;
+  std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+  ih.indexLength = side.indexLength;
+  ih.dataLength = side.dataLength;
+  record_io::writeAt<kIndexHeaderSize>(side.index, 0, ih,
+                                       record_io::Stop{kSource, function, __LINE__});
 }
 
 void closeSide(const FileSide& side, const char* function, bool keepHeader) {
+  // A pair opened only to read is closed untouched: no header, no cut.
+  if (cadfileReadOnly(side.index)) {
+    closeUntouched(side);
+    return;
+  }
   const std::int32_t indexLength = side.indexLength;
   const std::int32_t dataLength = side.dataLength;
-  if (side.index != nullptr && !keepHeader) {
-    if (!record_io::readAt<kIndexHeaderSize>(side.index, 0, ih))
-      servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
-    if (ih.indexLength != indexLength || ih.dataLength != dataLength) {
-      std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
-      ih.indexLength = indexLength;
-      ih.dataLength = dataLength;
-      record_io::writeAt<kIndexHeaderSize>(side.index, 0, ih,
-                                           record_io::Stop{kSource, function, __LINE__});
-    }
-  }
+  if (!keepHeader) storeLengths(side, function);
   closeAndCut(side.index, side.otherIndex, indexLength);
   closeAndCut(side.data, side.otherData, dataLength);
 }
@@ -186,16 +210,7 @@ void explain(const std::string& text) {
 }
 
 // Closes both current files without touching their contents.
-void closeCurrentUntouched() {
-  FileSide side = currentSide();
-  for (std::FILE** handle : {&side.index, &side.data}) {
-    if (*handle == nullptr) continue;
-    vdisk_fclose(*handle);
-    if (side.otherIndex == *handle) side.otherIndex = nullptr;
-    if (side.otherData == *handle) side.otherData = nullptr;
-    *handle = nullptr;
-  }
-}
+void closeCurrentUntouched() { closeUntouched(currentSide()); }
 
 // The logical lengths each open current pair had when it was opened: a
 // pair closed with the same lengths keeps its header as it stands (a
@@ -212,15 +227,15 @@ void rememberLengths() {
   openedLengths.push_back({talvosys.indexHandle, talvosys.indexLength, talvosys.dataLength});
 }
 
-// True when the current pair is closed with the lengths it was opened
-// with; forgets them.
-bool lengthsUnchangedSinceOpen() {
+// True when the current pair has the lengths it was opened with; with
+// `forget` (at its close) they are forgotten.
+bool lengthsUnchangedSinceOpen(bool forget) {
   const auto entry = std::find_if(openedLengths.begin(), openedLengths.end(),
                                   [](const OpenedLengths& e) { return e.index == talvosys.indexHandle; });
   if (entry == openedLengths.end()) return false;
   const bool unchanged =
       entry->indexLength == talvosys.indexLength && entry->dataLength == talvosys.dataLength;
-  openedLengths.erase(entry);
+  if (forget) openedLengths.erase(entry);
   return unchanged;
 }
 
@@ -228,19 +243,71 @@ constexpr char kDrawingHeldQuestion[] =
     "Die Zeichnung %s wird von %s bearbeitet. Wollen Sie sie nur zum Lesen öffnen?";
 constexpr char kDrawingHeldText[] =
     "Solange sie dort geöffnet ist, werden Änderungen in dieser Zeichnung nicht gespeichert.";
+constexpr char kDrawingHeld[] = "Die Zeichnung %s wird von %s bearbeitet.";
 constexpr char kAnotherUser[] = "einem anderen Benutzer";
+constexpr char kNotWritable[] =
+    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Sie wird nicht geöffnet.";
+constexpr char kOlderOnlyToRead[] =
+    "Die Zeichnung %s hat die ältere Version \"%s\" und müsste konvertiert werden; nur zum "
+    "Lesen geöffnet wird sie nicht konvertiert. Sie wird nicht geöffnet und nicht verändert.";
+constexpr char kFilesNotRemoved[] = "Ihre Dateien werden nicht gelöscht.";
+
+// Who holds the lock of the drawing at `base`: a login name, or "einem
+// anderen Benutzer" when none is found.
+std::string holderOf(const std::string& base) {
+  std::string who = drawing_lock::holder(base + ".iii");
+  return who.empty() ? qm_LangTrans(kAnotherUser) : who;
+}
 
 // The drawing at `base` is held for writing by another process: at the top
 // level the user is told by whom and chooses to open it only to read
 // (true); an element read below it is read-only unasked.
 bool agreeToReadOnly(Widget widget, const std::string& base) {
   if (talvosys.nestingLevel > 0) return true;
-  std::string who = drawing_lock::holder(base + ".iii");
-  if (who.empty()) who = kAnotherUser;
   const std::string question =
-      _gtprintf(qm_LangTrans(kDrawingHeldQuestion), base.c_str(), who.c_str());
+      _gtprintf(qm_LangTrans(kDrawingHeldQuestion), base.c_str(), holderOf(base).c_str());
   ctrace(1, question.c_str());
   return qm_Query(widget, question.c_str(), qm_LangTrans(kDrawingHeldText), 1) == -1;
+}
+
+// True when this user may write every existing file of the drawing at
+// `base` (a missing one is made by the open).
+bool filesWritable(const std::string& base) {
+  for (const char* extension : {".iii", ".ddd"}) {
+    const std::string path = base + extension;
+    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+      return false;
+  }
+  return true;
+}
+
+enum class Access { write, read, refused };
+
+// Opens the index file at `base` as the current one: for writing with its
+// lock, or only to read, when the user agrees, where another process holds
+// the lock. Files the user may not write are refused with a message (an
+// element below the top level quietly).
+Access openCurrentIndex(Widget widget, const std::string& base) {
+  const std::string indexPath = base + ".iii";
+  if (!filesWritable(base)) {
+    const std::string text = _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
+    if (talvosys.nestingLevel > 0)
+      ctrace(1, text.c_str());
+    else
+      explain(text);
+    return Access::refused;
+  }
+  talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
+  if (talvosys.indexHandle == nullptr) return Access::refused;
+  // A second open in this process (which holds the lock) writes as before.
+  if (drawing_lock::take(talvosys.indexHandle) ||
+      drawing_lock::holderProcess(indexPath) == ::getpid())
+    return Access::write;
+  if (agreeToReadOnly(widget, base) && drawing_lock::makeReadOnly(talvosys.indexHandle, indexPath))
+    return Access::read;
+  closeCurrentUntouched();
+  return Access::refused;
 }
 
 const char* const kConvertedExtensions[] = {".iii", ".ddd"};
@@ -443,20 +510,9 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
   const long dataSize = exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str()) : 0;
-  talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
-  if (talvosys.indexHandle == nullptr) return false;
-  // Another process holds the drawing for writing: read-only or not at all.
-  // A second open in this process (which holds the lock) writes as before.
-  bool readOnly = false;
-  if (!drawing_lock::take(talvosys.indexHandle) &&
-      drawing_lock::holderProcess(indexPath) != ::getpid()) {
-    if (!agreeToReadOnly(widget, base) ||
-        !drawing_lock::makeReadOnly(talvosys.indexHandle, indexPath)) {
-      closeCurrentUntouched();
-      return false;
-    }
-    readOnly = true;
-  }
+  const Access access = openCurrentIndex(widget, base);
+  if (access == Access::refused) return false;
+  const bool readOnly = access == Access::read;
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
@@ -483,6 +539,7 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   if (indexSize > 0 && versionKind(ih) == VersionKind::older) {
     // Converted only by the holder of the lock.
     if (readOnly) {
+      explain(_gtprintf(kOlderOnlyToRead, base.c_str(), printableVersion(ih).c_str()));
       closeCurrentUntouched();
       return false;
     }
@@ -514,12 +571,24 @@ void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side)
 void closecadfile() {
   // A pair only read is left untouched; one closed with the lengths it was
   // opened with keeps its header as it stands.
-  const bool unchanged = lengthsUnchangedSinceOpen();
-  if (cadfileReadOnly(talvosys.indexHandle)) {
-    closeCurrentUntouched();
-    return;
-  }
+  const bool unchanged = lengthsUnchangedSinceOpen(true);
   closeSide(currentSide(), __func__, unchanged);
+}
+
+void flushcadfile() {
+  if (talvosys.indexHandle == nullptr) return;
+  if (!cadfileReadOnly(talvosys.indexHandle) && !lengthsUnchangedSinceOpen(false))
+    storeLengths(currentSide(), __func__);
+  vdisk_fflush(talvosys.indexHandle);
+  if (talvosys.dataHandle != nullptr) vdisk_fflush(talvosys.dataHandle);
+}
+
+void tellDrawingHeld(Widget widget, const std::string& base, const char* consequence) {
+  const std::string text = std::string(_gtprintf(qm_LangTrans(kDrawingHeld), base.c_str(),
+                                                 holderOf(base).c_str())) +
+                           " " + qm_LangTrans(consequence);
+  ctrace(1, text.c_str());
+  qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
 }
 
 void killcadfile(const char* directory, const char* name) {
@@ -527,9 +596,15 @@ void killcadfile(const char* directory, const char* name) {
 }
 
 void dokillcadfile(const char* basePath) {
+  const std::string base = basePath;
+  // Removed under the drawing's lock only.
+  const drawing_lock::PathLock lock(base + ".iii");
+  if (!lock.free()) {
+    tellDrawingHeld(nullptr, base, kFilesNotRemoved);
+    return;
+  }
   for (const char* extension : kDrawingExtensions) {
-    std::string path = basePath;
-    path += extension;
+    const std::string path = base + extension;
     if (exist_short(path.c_str()) != 0) ::unlink(path.c_str());
   }
 }

@@ -83,4 +83,23 @@ bool makeReadOnly(std::FILE* stream, const std::string& path) {
   return replaced;
 }
 
+PathLock::PathLock(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    // A file that cannot be read is judged by the table of locks alone.
+    const long pid = errno == ENOENT ? 0 : holderProcess(path);
+    free_ = pid == 0 || pid == ::getpid();
+    return;
+  }
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EINTR) break;
+  }
+  free_ = holderProcess(path) == ::getpid();
+}
+
+PathLock::~PathLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 }  // namespace drawing_lock

@@ -21,4 +21,24 @@ std::string holder(const std::string& path);
 // write of this process reaches the file; false when it cannot.
 bool makeReadOnly(std::FILE* stream, const std::string& path);
 
+// The lock of the index file at `path`, taken by the path for a road that
+// replaces or removes a drawing's files by name, and held through a
+// descriptor of that file until the object ends.
+class PathLock {
+ public:
+  explicit PathLock(const std::string& path);
+  ~PathLock();
+  PathLock(const PathLock&) = delete;
+  PathLock& operator=(const PathLock&) = delete;
+
+  // False when another process holds the drawing: its files stay as they
+  // are. True when no file lies there, when the lock is taken now, or when
+  // this process holds it already through another open.
+  bool free() const { return free_; }
+
+ private:
+  int fd_ = -1;
+  bool free_ = true;
+};
+
 }  // namespace drawing_lock

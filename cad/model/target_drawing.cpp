@@ -1,9 +1,11 @@
 // The target drawing that every entity writer appends to (the current
-// drawing itself, or a separate pair for a derived drawing), and the one-level
-// save of the kernel's working state around a temporary read.
+// drawing itself, or a separate pair for a derived drawing, written under
+// its lock), and the one-level save of the kernel's working state around a
+// temporary read.
 #include "drawing_files.h"
 
 #include "drawing_file_io.h"
+#include "drawing_lock.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_display_records.h"
@@ -11,13 +13,19 @@
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
+#include "qm_services.h"
 #include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "record_io.h"
 #include "work_ranges.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace drawing_io;
@@ -42,6 +50,50 @@ struct SavedState {
 };
 
 SavedState savedState;
+
+constexpr char kResultNotStored[] = "Das Ergebnis wird nicht in ihr gespeichert.";
+
+// The scratch pair that stands in for a target another process holds ("" when
+// none).
+std::string scratchTarget;
+
+// Opens <base> as the target pair; fatal when a file cannot be opened.
+void openTargetPair(const std::string& base) {
+  talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
+  if (talvosys.targetIndexHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, "openzieldatei", __LINE__);
+  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.targetDataHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, "openzieldatei", __LINE__);
+}
+
+// Opens <base> as the target pair holding its lock; false (nothing left
+// open) when another process holds the drawing.
+bool openLockedTarget(const std::string& base) {
+  const std::string index = base + ".iii";
+  if (!drawing_lock::PathLock(index).free()) return false;
+  openTargetPair(base);
+  if (drawing_lock::take(talvosys.targetIndexHandle) ||
+      drawing_lock::holderProcess(index) == ::getpid())
+    return true;
+  // Taken by another process meanwhile.
+  vdisk_fclose(talvosys.targetIndexHandle);
+  vdisk_fclose(talvosys.targetDataHandle);
+  talvosys.targetIndexHandle = nullptr;
+  talvosys.targetDataHandle = nullptr;
+  return false;
+}
+
+// A new empty index file in the private work folder; its path without ".iii".
+std::string makeScratchTarget() {
+  const std::string folder = qm_tmpDevice();
+  qm_mkdir(folder.c_str());
+  std::string path = folder + "/.ziel-XXXXXX.iii";
+  const int fd = ::mkstemps(path.data(), 4);
+  if (fd < 0) servus_err(QM_ERR_OPEN, path.c_str(), kSource, "openzieldatei", __LINE__);
+  ::close(fd);
+  return path.substr(0, path.size() - 4);
+}
 
 void saveState(SavedState& state) {
   if (state.held) servus_err(QM_ERR_PROGRAM, "pushpoptalvosystem: Zustand bereits gesichert",
@@ -91,14 +143,14 @@ void restoreState(SavedState& state) {
 
 }  // namespace
 
-void openzieldatei(Widget, const char* directory, const char* name) {
+void openzieldatei(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
-  talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
-  if (talvosys.targetIndexHandle == nullptr)
-    servus_err(QM_ERR_OPEN, "", kSource, __func__, __LINE__);
-  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
-  if (talvosys.targetDataHandle == nullptr)
-    servus_err(QM_ERR_OPEN, "", kSource, __func__, __LINE__);
+  if (!openLockedTarget(base)) {
+    // Another process holds the drawing: the result goes into a scratch pair.
+    tellDrawingHeld(widget, base, kResultNotStored);
+    scratchTarget = makeScratchTarget();
+    openTargetPair(scratchTarget);
+  }
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);
 }
@@ -113,9 +165,21 @@ void cadfile2z() {
   talvosys.targetDataLength = talvosys.dataLength;
 }
 
-void closezieldatei() { closeSide(targetSide(), __func__); }
+void closezieldatei() {
+  closeSide(targetSide(), __func__);
+  if (scratchTarget.empty()) return;
+  dokillcadfile(scratchTarget.c_str());
+  scratchTarget.clear();
+}
 
-void killzieldatei(const char* directory, const char* name) { killcadfile(directory, name); }
+void killzieldatei(const char* directory, const char* name) {
+  const std::string base = basePath(directory, name);
+  if (!drawing_lock::PathLock(base + ".iii").free()) {
+    ctrace(1, _gtprintf("killzieldatei: %s wird anderswo bearbeitet und bleibt", base.c_str()));
+    return;
+  }
+  dokillcadfile(base.c_str());
+}
 
 short functionreadzindex_short(long n) {
   std::FILE* index = talvosys.targetIndexHandle;

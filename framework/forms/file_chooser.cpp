@@ -216,14 +216,14 @@ bool confirmSaveName(Widget widget, const FileKind& kind, const char* directory,
   return qm_Query(widget, question.c_str(), "", 0) == kAnswerChosen;
 }
 
-// A drawing may not be saved over the drawing in work nor under the name
-// of one of its elements.
+// A drawing may not be saved over the drawing in work (in its own folder)
+// nor under the name of one of its elements.
 bool acceptableDrawingName(Widget widget, const char* directory, const char* name) {
   const std::string chosen = joined(directory, name);
   const std::string inWork = joined(
-      qm_field::text(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0]),
+      qm_field::text(talvosys.drawingDir, sizeof talvosys.drawingDir),
       qm_field::text(talvosys.drawingName, sizeof talvosys.drawingName) + ".iii");
-  if (chosen == inWork) {
+  if (chosen == inWork || qm_SameFile(chosen.c_str(), inWork.c_str())) {
     const std::string text =
         std::string(qm_LangTrans("Sie arbeiten bereits in der Zeichnung.")) + " " + inWork;
     qm_InfoWait(1, qm_LangTrans("Ein Speichern ist nicht notwendig."), text.c_str());

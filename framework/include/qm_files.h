@@ -32,6 +32,8 @@ bool qm_WriteWholeFile(const std::string& path, const std::string& text);
 
 // --- Files ------------------------------------------------------------------
 
+// True when both paths reach one existing file (the same device and inode).
+bool qm_SameFile(const char* first, const char* second);
 // -1 when the file can be opened for reading, else 0; a path ending in "/"
 // gives 0.
 short exist_short(const char* path);

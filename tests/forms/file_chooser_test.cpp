@@ -85,6 +85,9 @@ class FileChooserAnswers : public ::testing::Test {
     folder_ = makeFolder("D");
     setSlot(WORKDIR_PROJECTS, makeFolder("pro"));
     setSlot(WORKDIR_IMPORT_OUTPUT, makeFolder("iou"));
+    // The drawing in work: "haus" in the project folder.
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s",
+                  zeichnung.workDirectory[WORKDIR_PROJECTS]);
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "haus");
     elementNameTaken = false;
     elementChecks = 0;

@@ -47,12 +47,6 @@ void reportCopyFailure(int withMessage, int code, const std::string& message) {
   if (withMessage != 0) qm_Error(code, message.c_str(), kFileSource, "fcopy", __LINE__);
 }
 
-bool sameFile(const char* first, const char* second) {
-  struct stat a {}, b {};
-  return ::stat(first, &a) == 0 && ::stat(second, &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Static result buffer of the two path functions that return one.
 char* keep(std::string& holder, std::string text) {
   holder = std::move(text);
@@ -62,6 +56,12 @@ char* keep(std::string& holder, std::string text) {
 }  // namespace
 
 // --- Files --------------------------------------------------------------------
+
+bool qm_SameFile(const char* first, const char* second) {
+  struct stat a {}, b {};
+  return first != nullptr && second != nullptr && ::stat(first, &a) == 0 &&
+         ::stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 short exist_short(const char* path) {
   if (path == nullptr || *path == '\0' || endsWithSlash(path)) return 0;
@@ -124,7 +124,7 @@ bool fcopy(Widget /*unused*/, int withMessage, const char* source,
     return false;
   }
   // Opening the source itself with "wb" would empty it.
-  if (sameFile(source, target)) return true;
+  if (qm_SameFile(source, target)) return true;
   PlainStream out = qm_OpenStream(target, "wb");
   if (!out) {
     reportCopyFailure(withMessage, QM_ERR_PROGRAM,

@@ -1,6 +1,7 @@
 // Tests of the automatic backups on real files: backups taken at command
 // starts, Undo and Redo through them, the limit of kept backups, a short
-// read that writes no backup, and "RestoreJob".
+// read that writes no backup, "RestoreJob", and backups that belong to the
+// drawing they were taken of, whatever road made another drawing current.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "talvo_test.h"
@@ -14,9 +15,11 @@
 #include "qm_settings.h"
 #include "qm_startup.h"
 #include "qm_system.h"
+#include "qm_vdisk.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -151,6 +154,64 @@ TEST_F(AutomaticBackups, RestoreJobOffersTheLastBackup) {
   EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
   int left = 0;
   EXPECT_TRUE(qm_TakeQueuedAnswer(&left));
+}
+
+// A drawing made current by any road (loaded alone after hidden lines or a
+// section with "weiterarbeiten? Ja", or the copy of a "save as" with "Ja")
+// never gets the previous drawing's backups: undo there reaches its first
+// state and leaves its files; its own backups begin with its next command.
+TEST_F(AutomaticBackups, UndoNeverLoadsAnotherDrawingsBackup) {
+  const std::string result = "HGarage Süd 1";
+  struct Case {
+    const char* what;
+    std::function<void()> goOn;
+    long entities;  // of the drawing gone on in
+  };
+  const Case cases[] = {
+      {"loaded alone after a result was written",
+       [&] {
+         talvo_test::FixtureDrawing hidden;
+         for (int i = 0; i < 7; ++i) hidden.addLine(talvo_test::lineFrom(i, 5, i, 6));
+         hidden.write(dir_, result);
+         qmCad_LoadFile(nullptr, dir_.c_str(), result.c_str(), -1, -1, -1);
+       },
+       7},
+      {"save as, weiterarbeiten? Ja",
+       [&] {
+         qm_QueueAnswer(-1);
+         EXPECT_EQ(filesave(nullptr, dir_.c_str(), result.c_str(), 0), -1);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    talvo_test::FixtureDrawing().write(dir_, "Garage Süd 1");
+    doloadfile(nullptr, dir_.c_str(), "Garage Süd 1", -1);
+    zeichnung.Flag_AutoBackup = 1;
+    for (int n = 0; n < 3; ++n) commandAddingLine(n);
+    c.goOn();
+    zeichnung.Flag_AutoBackup = 1;  // whatever its settings say
+    ASSERT_EQ(std::string(talvosys.drawingName), result);
+    ASSERT_EQ(entities(), c.entities);
+    vdisk_fflushall();
+    const std::string base = dir_ + "/" + result;
+    const std::string index = talvo_test::readFile(base + ".iii");
+    const std::string data = talvo_test::readFile(base + ".ddd");
+    EXPECT_EQ(shown(-1), "qm_Info: Der erste Sicherungsstand ist erreicht.\n");
+    EXPECT_EQ(shown(2), "qm_Info: Der letzte Sicherungsstand ist erreicht.\n");
+    EXPECT_EQ(entities(), c.entities);
+    vdisk_fflushall();
+    EXPECT_EQ(talvo_test::readFile(base + ".iii"), index);
+    EXPECT_EQ(talvo_test::readFile(base + ".ddd"), data);
+    // Its own backups: a command, then undo loads the state before it.
+    commandAddingLine(100);
+    EXPECT_EQ(entities(), c.entities + 1);
+    doautobackup(nullptr, -1);
+    EXPECT_EQ(std::string(talvosys.drawingName), result);
+    EXPECT_EQ(entities(), c.entities);
+    EXPECT_EQ(talvo_test::readFile(base + ".ddd"), data);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  }
 }
 
 }  // namespace

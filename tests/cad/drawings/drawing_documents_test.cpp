@@ -13,9 +13,13 @@
 #include "qm_answers.h"
 #include "qm_kernel_arrays.h"
 #include "qm_settings.h"
+#include "qm_files.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "qm_view.h"
+#include "qm_windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -342,6 +346,136 @@ TEST_F(DrawingDocuments, LoadingADrawingThatCannotBeOpenedEndsInNeu) {
   EXPECT_EQ(qmCad_LoadFile(nullptr, dir_.c_str(), "kaputt", -1, -1, -1), 1);
   EXPECT_EQ(drawingName(), "neu");
   EXPECT_NE(talvosys.indexHandle, nullptr);
+}
+
+// "Speichern" of a drawing opened from another folder, into the user's own
+// folder where an older drawing of the same name lies: after "überschreiben?
+// Ja" the chooser takes the place (it is not the drawing in work) and the
+// save writes the drawing there.
+TEST_F(DrawingDocuments, SavingADrawingFromAnotherFolderOverAnOlderNamesakeWritesIt) {
+  const std::string other = dir_ + "/anderer Ordner";
+  fs::create_directories(other);
+  writeDrawingWithALine(other, "plan");
+  talvo_test::FixtureDrawing older;
+  for (int i = 0; i < 3; ++i) older.addLine(talvo_test::lineFrom(i, 0, i, 1));
+  older.write(project_, "plan");
+  qmCad_LoadFile(nullptr, other.c_str(), "plan", 0, 0, 0);
+  ASSERT_EQ(std::string(talvosys.drawingDir), other);
+  setProject();  // the user's own folder, as the drawing's settings name it
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((project_ + "/plan.iii").c_str());
+  qm_QueueAnswer(-1);  // "überschreiben? Ja"
+  char directory[kChooserBufferSize] = "";
+  char name[kChooserBufferSize] = "";
+  const std::size_t mark = talvo_test::traceMark();
+  ASSERT_EQ(qm_SelectFile(nullptr, 1, 1, directory, name), 1);
+  EXPECT_FALSE(talvo_test::contains(talvo_test::traceSince(mark), "Sie arbeiten bereits"))
+      << talvo_test::traceSince(mark);
+  EXPECT_EQ(std::string(directory), project_);
+  EXPECT_STREQ(name, "plan.iii");
+  qm_QueueAnswer(0);  // "weiterarbeiten? Nein"
+  EXPECT_EQ(filesave(nullptr, directory, "plan", 0), 1);
+  EXPECT_EQ(readFile(project_ + "/plan.iii"), readFile(other + "/plan.iii"));
+  EXPECT_EQ(readFile(project_ + "/plan.ddd"), readFile(other + "/plan.ddd"));
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+}
+
+// The drawing in work reached through another path (a linked folder) is the
+// same drawing: the chooser says so, and "save as" onto it copies nothing
+// over it, so what is drawn afterwards lands in its files.
+TEST_F(DrawingDocuments, SavingOverTheDrawingInWorkThroughAnotherPathCopiesNothing) {
+  writeDrawingWithALine(dir_, "plan");
+  qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, 0, 0);
+  const std::string linked = dir_ + "/verweis";
+  fs::create_directory_symlink(dir_, linked);
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((linked + "/plan.iii").c_str());
+  qm_QueueAnswer(-1);  // "überschreiben? Ja"
+  qm_QueueAnswer(27);  // the chooser again: cancelled
+  char directory[kChooserBufferSize] = "";
+  char name[kChooserBufferSize] = "";
+  const std::size_t mark = talvo_test::traceMark();
+  EXPECT_EQ(qm_SelectFile(nullptr, 1, 1, directory, name), 0);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
+                                   "[Ein Speichern ist nicht notwendig.] Sie arbeiten bereits in "
+                                   "der Zeichnung."))
+      << talvo_test::traceSince(mark);
+  struct stat before {};
+  ASSERT_EQ(::stat((dir_ + "/plan.iii").c_str(), &before), 0);
+  qm_QueueAnswer(0);  // "weiterarbeiten? Nein"
+  filesave(nullptr, linked.c_str(), "plan", 0);
+  struct stat after {};
+  ASSERT_EQ(::stat((dir_ + "/plan.iii").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  ASSERT_NE(functionaddnewline_lng(4, 4, 0, 5, 5, 0, 1, "black", "", 1, 1, 1, ""), 0);
+  closecadfile();
+  EXPECT_EQ(fs::file_size(dir_ + "/plan.iii"), 55u + 2 * 23u);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+}
+
+// Leaving a drawing whose folder takes no files: an unchanged drawing is
+// left unasked, with nothing written; a changed one asks whether to save it
+// elsewhere: "Nein" leaves it, cancelled stays, "Ja" saves where the user
+// chose and leaves.
+TEST_F(DrawingDocuments, LeavingADrawingInAReadOnlyFolder) {
+  TALVO_BIND_PERMISSIONS();
+  const std::string locked = dir_ + "/nur lesen";
+  const std::string open = dir_ + "/ablage";
+  fs::create_directories(locked);
+  fs::create_directories(open);
+  constexpr int kNotAsked = 1;
+  struct Case {
+    const char* what;
+    bool changed;
+    int answer;  // to the question; "Ja" then chooses <open>/plan
+    short result;
+  };
+  const Case cases[] = {
+      {"unchanged", false, kNotAsked, -1},
+      {"changed, Nein", true, 0, -1},
+      {"changed, cancelled", true, 27, 0},
+      {"changed, Ja", true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::chmod(locked.c_str(), 0755);
+    fs::remove_all(locked);
+    fs::create_directories(locked);
+    writeDrawingWithALine(locked, "plan");
+    qmCad_LoadFile(nullptr, locked.c_str(), "plan", 0, 0, 0);
+    ::chmod(locked.c_str(), 0555);
+    ASSERT_FALSE(canCreate(locked + "/probe"));
+    zeichnung.drawingModified = c.changed ? -1 : 0;
+    const bool savedElsewhere = c.answer == -1;
+    if (c.answer != kNotAsked) qm_QueueAnswer(c.answer);
+    if (savedElsewhere) {
+      qm_QueueAnswer(-1);
+      qm_QueueTextAnswer((open + "/plan.iii").c_str());
+      qm_QueueAnswer(0);  // "weiterarbeiten? Nein"
+    }
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_EQ(functioncheck4saving_short(nullptr), c.result);
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_EQ(talvo_test::contains(said, "In das Verzeichnis " + locked +
+                                             " kann nicht geschrieben werden. Wollen Sie die "
+                                             "geänderte Zeichnung plan an anderer Stelle "
+                                             "speichern?"),
+              c.changed)
+        << said;
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(locked))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"plan.ddd", "plan.iii"}));
+    EXPECT_EQ(fileExists(open + "/plan.iii"), savedElsewhere);
+    if (savedElsewhere) {
+      EXPECT_EQ(readFile(open + "/plan.ddd"), readFile(locked + "/plan.ddd"));
+    }
+    fs::remove(open + "/plan.iii");
+    closecadfile();
+  }
+  ::chmod(locked.c_str(), 0755);
 }
 
 }  // namespace

@@ -1,148 +1,49 @@
 // Tests of two processes on one drawing: the one that opened it first holds
 // its index file's lock and writes; the second is told who holds it and
-// opens it only to read, and nothing it does reaches the files. The saved
-// lines are counted from outside, in the files. Also: a pair opened and
-// closed unchanged keeps its header as it stands.
+// opens it only to read, and nothing it does reaches the files, not even
+// through the target's roads, which take the lock as the open does. The
+// saved lines are counted from outside, in the files. Also: a pair opened
+// and closed unchanged keeps its header as it stands, the cut at the close
+// never reaches a file renamed over the path, and files the user may not
+// write open only to read.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "shared_drawing.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "qm_answers.h"
+#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
-#include <csignal>
 #include <cstdio>
-#include <chrono>
-#include <functional>
-#include <poll.h>
-#include <pwd.h>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+using talvo_test::appendAndSave;
 using talvo_test::Bytes;
+using talvo_test::expectSavedLines;
+using talvo_test::inodeOf;
 using talvo_test::readBytes;
-
-constexpr long kHeaderBytes = 55;
-constexpr long kRecordBytes = 23;
-
-std::string userName() {
-  const passwd* entry = ::getpwuid(::geteuid());
-  return entry != nullptr ? entry->pw_name : std::to_string(::geteuid());
-}
-
-// A process of its own that runs one step at a time on the parent's word
-// and answers each with a line ("ok" or what went wrong).
-class StepProcess {
- public:
-  using Step = std::function<std::string(int)>;
-  explicit StepProcess(const Step& step) {
-    int toChild[2], toParent[2];
-    if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) return;
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(toChild[1]);
-      ::close(toParent[0]);
-      char number = 0;
-      while (::read(toChild[0], &number, 1) == 1) {
-        const std::string answer = step(number) + "\n";
-        if (::write(toParent[1], answer.data(), answer.size()) < 0) break;
-      }
-      ::_exit(0);
-    }
-    ::close(toChild[0]);
-    ::close(toParent[1]);
-    command_ = toChild[1];
-    answer_ = toParent[0];
-  }
-  ~StepProcess() {
-    if (command_ >= 0) ::close(command_);
-    if (answer_ >= 0) ::close(answer_);
-    if (pid_ > 0) {
-      int status = 0;
-      if (!talvo_test::waitForChild(pid_, &status, talvo_test::scaledMilliseconds(10000))) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-      }
-    }
-  }
-  StepProcess(const StepProcess&) = delete;
-  StepProcess& operator=(const StepProcess&) = delete;
-
-  bool started() const { return pid_ > 0 && command_ >= 0; }
-  // Runs step `number` in the process; its answer, or why none came within
-  // the bound.
-  std::string run(int number, const std::string& what) {
-    const char byte = static_cast<char>(number);
-    if (::write(command_, &byte, 1) != 1) return what + ": the process is gone";
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          talvo_test::scaled(std::chrono::milliseconds(20000));
-    char c = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{answer_, POLLIN, 0};
-      if (::poll(&ready, 1, 100) <= 0) continue;
-      if (::read(answer_, &c, 1) != 1) return what + ": the process ended";
-      if (c == '\n') return line;
-      line += c;
-    }
-    return what + ": no answer within the bound";
-  }
-
- private:
-  pid_t pid_ = -1;
-  int command_ = -1;
-  int answer_ = -1;
-};
+using talvo_test::StepProcess;
+using talvo_test::userName;
 
 class DrawingLock : public talvo_test::DrawingTest {};
 
-// Appends `count` lines x = first, first + 1, ... and saves (header and
-// every page written back); "ok" or what failed.
-std::string appendAndSave(long first, long count) {
-  for (long i = first; i < first + count; ++i) {
-    const float x = static_cast<float>(i);
-    if (functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, "") != i + 1)
-      return "line " + std::to_string(i) + " not appended";
-  }
-  putindexheader();
-  vdisk_fflushall();
-  return "ok";
-}
-
-// Every line 1..count in the files as appended (x = n - 1), the index
-// holding exactly `count` records and the header's lengths the files'.
-void expectSavedLines(const std::string& dir, const std::string& name, long count) {
-  const Bytes index = readBytes(dir + "/" + name + ".iii");
-  const Bytes data = readBytes(dir + "/" + name + ".ddd");
-  ASSERT_GE(index.size(), static_cast<std::size_t>(kHeaderBytes));
-  EXPECT_EQ((static_cast<long>(index.size()) - kHeaderBytes) / kRecordBytes, count);
-  const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
-  EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
-  EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
-  long damaged = 0;
-  for (long n = 1; n <= count; ++n) {
-    if (talvo_test::fixtureRecordPosition(n) + kRecordBytes > index.size()) {
-      ++damaged;
-      continue;
-    }
-    const talvo_test::FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
-    if (r.dataOffset <= 0 || static_cast<std::size_t>(r.dataOffset) + r.dataLength > data.size()) {
-      ++damaged;
-      continue;
-    }
-    const talvo_test::FixtureLine line =
-        talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset));
-    if (line.start[0] != static_cast<float>(n - 1) || line.end[1] != 1.0f) ++damaged;
-  }
-  EXPECT_EQ(damaged, 0) << "of " << count << " saved lines";
+// A process of its own that holds drawing <dir>/<name> (see holdingProcess).
+StepProcess holderOf(const std::string& dir, const std::string& name) {
+  return talvo_test::holdingProcess([dir, name]() -> std::string {
+    if (!opencadfile(nullptr, dir.c_str(), name.c_str())) return "holder: not opened";
+    cadfile2z();
+    return cadfileReadOnly(talvosys.indexHandle) ? "holder: read-only" : "ok";
+  });
 }
 
 TEST_F(DrawingLock, SecondOpenerReadsOnlyAndTheWritersSavedLinesStay) {
@@ -268,6 +169,154 @@ TEST_F(DrawingLock, PairOpenedAndClosedUnchangedKeepsItsHeader) {
     EXPECT_EQ(readBytes(dir_ + "/kaputt.iii"), index);
     EXPECT_EQ(readBytes(dir_ + "/kaputt.ddd"), data);
   }
+}
+
+// A reader whose read-only pair is closed through the target's road (the
+// current drawing as target) leaves the holder's lines, saved since the
+// reader opened, as they are.
+TEST_F(DrawingLock, ReadOnlyPairClosedAsTheTargetCutsNothing) {
+  StepProcess holder = holderOf(dir_, "plan");
+  ASSERT_TRUE(holder.started());
+  ASSERT_EQ(holder.run(0, "holder opens"), "ok");
+  ASSERT_EQ(holder.run(1, "holder saves 100 lines"), "ok");
+  qm_QueueAnswer(-1);  // "Ja", only to read
+  ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "plan"));
+  ASSERT_TRUE(cadfileReadOnly(talvosys.indexHandle));
+  cadfile2z();
+  ASSERT_EQ(holder.run(1, "holder saves 100 lines while it is read"), "ok");
+  const std::size_t mark = talvo_test::traceMark();
+  closezieldatei();
+  EXPECT_EQ(talvo_test::traceSince(mark).find("Auf die Datei kann nicht geschrieben werden"),
+            std::string::npos)
+      << talvo_test::traceSince(mark);
+  EXPECT_EQ(talvosys.indexHandle, nullptr);
+  ASSERT_EQ(holder.run(1, "holder saves 100 lines after the close"), "ok");
+  ASSERT_EQ(holder.run(2, "holder closes"), "ok");
+  expectSavedLines(dir_, "plan", 300);
+}
+
+// The roads that write a result under a drawing's name (hidden lines,
+// extracts, generated openings) neither remove nor replace the files of a
+// drawing another process holds, also where this user may not write them
+// (another user's files): the result is not stored there, the user is
+// told, the program goes on, and the holder's work stays whole.
+TEST_F(DrawingLock, TargetRoadsLeaveADrawingAnotherProcessHolds) {
+  TALVO_BIND_PERMISSIONS();
+  StepProcess holder = holderOf(dir_, "ziel");
+  ASSERT_TRUE(holder.started());
+  ASSERT_EQ(holder.run(0, "holder opens"), "ok");
+  ASSERT_EQ(holder.run(1, "holder saves 100 lines"), "ok");
+  const std::string base = dir_ + "/ziel";
+  for (const char* extension : {".iii", ".ddd"}) ::chmod((base + extension).c_str(), 0444);
+  struct Case {
+    const char* what;
+    bool written;  // a result written after the removal
+  };
+  const Case cases[] = {{"removed alone", false}, {"removed and a result written", true}};
+  long saved = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ino_t inode = inodeOf(base + ".iii");
+    const Bytes index = readBytes(base + ".iii");
+    const Bytes data = readBytes(base + ".ddd");
+    const std::size_t mark = talvo_test::traceMark();
+    killzieldatei(dir_.c_str(), "ziel");
+    if (c.written) {
+      openzieldatei(nullptr, dir_.c_str(), "ziel");
+      EXPECT_NE(functionaddnewline_lng(7, 7, 0, 8, 8, 0, 1, "black", "", 1, 1, 1, ""), 0);
+      closezieldatei();
+    }
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_EQ(talvo_test::contains(said, "Die Zeichnung " + base + " wird von " + userName() +
+                                             " bearbeitet. Das Ergebnis wird nicht in ihr "
+                                             "gespeichert."),
+              c.written)
+        << said;
+    EXPECT_EQ(inodeOf(base + ".iii"), inode);
+    EXPECT_EQ(readBytes(base + ".iii"), index);
+    EXPECT_EQ(readBytes(base + ".ddd"), data);
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(qm_tmpDevice(), none))
+      EXPECT_EQ(entry.path().filename().string().find(".ziel-"), std::string::npos)
+          << entry.path();
+    ASSERT_EQ(holder.run(1, "holder saves 100 lines more"), "ok");
+    saved += 100;
+  }
+  ASSERT_EQ(holder.run(2, "holder closes"), "ok");
+  expectSavedLines(dir_, "ziel", saved);
+}
+
+// While a result is written under a drawing's name, the road holds the
+// drawing's lock: a second opener reads it only.
+TEST_F(DrawingLock, TargetRoadHoldsTheLockWhileItWrites) {
+  StepProcess other([this](int step) -> std::string {
+    if (step != 0) {
+      closecadfile();
+      return "ok";
+    }
+    qm_QueueAnswer(-1);  // "Ja", only to read, should it be asked
+    if (!opencadfile(nullptr, dir_.c_str(), "ziel")) return "not opened";
+    return cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "for writing";
+  });
+  ASSERT_TRUE(other.started());
+  killzieldatei(dir_.c_str(), "ziel");
+  openzieldatei(nullptr, dir_.c_str(), "ziel");
+  ASSERT_EQ(talvo_test::appendAndSave(0, 20), "ok");
+  EXPECT_EQ(other.run(0, "the other opens the drawing being written"), "read-only");
+  ASSERT_EQ(talvo_test::appendAndSave(20, 20), "ok");
+  closezieldatei();
+  ASSERT_EQ(other.run(1, "the other closes"), "ok");
+  expectSavedLines(dir_, "ziel", 40);
+}
+
+// A file renamed over the drawing's path while it is open (another road
+// replaced it) is not cut to the open pair's lengths at the close: the cut
+// goes through the pair's own descriptors.
+TEST_F(DrawingLock, CloseCutsItsOwnFilesNotOnesRenamedOverThePath) {
+  open("plan");
+  ASSERT_EQ(appendAndSave(0, 10), "ok");
+  std::int32_t fiveRecords = 55 + 5 * 23;
+  clipindexfile(&fiveRecords);  // undo: the index is cut at the close
+  talvo_test::FixtureDrawing other;
+  for (int i = 0; i < 20; ++i) other.addLine(talvo_test::lineFrom(i, 0, i, 1));
+  other.write(dir_, "anders");
+  const Bytes index = readBytes(dir_ + "/anders.iii");
+  const Bytes data = readBytes(dir_ + "/anders.ddd");
+  for (const char* extension : {".iii", ".ddd"})
+    ASSERT_EQ(std::rename((dir_ + "/anders" + extension).c_str(),
+                          (dir_ + "/plan" + extension).c_str()),
+              0);
+  closecadfile();
+  EXPECT_EQ(readBytes(dir_ + "/plan.iii"), index);
+  EXPECT_EQ(readBytes(dir_ + "/plan.ddd"), data);
+}
+
+// Files the user may not write (another user's in a group folder, or mode
+// 444) are not opened, and the user is told why; an element below the top
+// level is left out quietly. Nothing is written.
+TEST_F(DrawingLock, DrawingTheUserMayNotWriteIsRefusedWithAMessage) {
+  TALVO_BIND_PERMISSIONS();
+  talvo_test::FixtureDrawing drawing;
+  for (int i = 0; i < 3; ++i) drawing.addLine(talvo_test::lineFrom(i, 0, i, 1));
+  drawing.write(dir_, "fest");
+  const std::string base = dir_ + "/fest";
+  for (const char* extension : {".iii", ".ddd"}) ::chmod((base + extension).c_str(), 0444);
+  const Bytes index = readBytes(base + ".iii");
+  const Bytes data = readBytes(base + ".ddd");
+  const std::string told =
+      "Sie dürfen die Dateien der Zeichnung " + base + " nicht ändern. Sie wird nicht geöffnet.";
+  for (const std::int16_t nesting : {0, 1}) {
+    SCOPED_TRACE(nesting == 0 ? "the drawing" : "an element below the top level");
+    talvosys.nestingLevel = nesting;
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_FALSE(opencadfile(nullptr, dir_.c_str(), "fest"));
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_TRUE(talvo_test::contains(said, told)) << said;
+    EXPECT_EQ(talvosys.indexHandle, nullptr);
+    EXPECT_EQ(readBytes(base + ".iii"), index);
+    EXPECT_EQ(readBytes(base + ".ddd"), data);
+  }
+  talvosys.nestingLevel = 0;
 }
 
 }  // namespace
