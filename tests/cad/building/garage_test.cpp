@@ -390,6 +390,17 @@ TEST_F(Garage, WallsDrawnCornerByCornerShowAsARedrawShowsThem) {
   EXPECT_EQ(strays, 0) << "pixels drawn that the redraw does not show";
 }
 
+// The wall axis record that opening `record` names in "wl="; 0 when it
+// names none.
+std::int32_t wallOf(std::int32_t record) {
+  long n = record;
+  if (functionreadindex_short(&n) == 0) return 0;
+  readattribut();
+  char item[QM_ATTRIBUTE_SIZE] = "";
+  if (qmCAD_GetAtrib1V(attribut, "wl=", item) == 0) return 0;
+  return static_cast<std::int32_t>(std::atol(item));
+}
+
 // Pixels of `b` that differ from those of `a` (all of them when the two
 // boxes differ in size).
 long differingPixels(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
@@ -469,12 +480,8 @@ TEST_F(Garage, TheRebuildDrawsAnOpeningsVoidBehindItsWallAndOtherVoidsFirst) {
   walls();
   ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
   const auto window = static_cast<std::int32_t>(functiongetmaxrecords_lng());
-  long wall = window;
-  ASSERT_NE(functionreadindex_short(&wall), 0);
-  readattribut();
-  char item[QM_ATTRIBUTE_SIZE] = "";
-  ASSERT_NE(qmCAD_GetAtrib1V(attribut, "wl=", item), 0) << "the window names its wall";
-  const auto top = static_cast<std::int32_t>(std::atol(item));
+  const std::int32_t top = wallOf(window);
+  ASSERT_NE(top, 0) << "the window names its wall";
   const auto box = static_cast<std::int32_t>(addNegativeBox(8, 0, 9, 1));
   ASSERT_GT(box, window);
 
@@ -692,23 +699,18 @@ TEST_F(Garage, AnOpeningPlacedBeforeTheWallsWentThreeDIsDrawnOverThem) {
   walls();
   ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
   const auto window = static_cast<std::int32_t>(functiongetmaxrecords_lng());
-  long wall = window;
-  ASSERT_NE(functionreadindex_short(&wall), 0);
-  readattribut();
-  char item[QM_ATTRIBUTE_SIZE] = "";
-  ASSERT_NE(qmCAD_GetAtrib1V(attribut, "wl=", item), 0) << "the window names its wall";
-  wall = std::atol(item);
-  ASSERT_NE(wall, 0) << "the top wall's axis";
+  const std::int32_t wall = wallOf(window);
+  ASSERT_NE(wall, 0) << "the window names the top wall's axis";
   start(cmd::Wall3D);
   domaincommand(area_, cmd::Wall3D, 0, 0, 0, 0);
   end(cmd::Wall3D);
-  const DrawnOrder made = drawnOrder(static_cast<std::int32_t>(wall), window);
+  const DrawnOrder made = drawnOrder(wall, window);
   ASSERT_GT(made.lastOfWall, 0) << "the wall is shown";
   ASSERT_GT(made.firstOfOpening, 0) << "the window is shown";
   EXPECT_GT(made.firstOfOpening, made.lastOfWall) << "the window's parts after the wall's faces";
 
   qmCAD_DisplayDrawing(area_, 0);
-  const DrawnOrder redrawn = drawnOrder(static_cast<std::int32_t>(wall), window);
+  const DrawnOrder redrawn = drawnOrder(wall, window);
   EXPECT_GT(redrawn.firstOfOpening, redrawn.lastOfWall) << "as the redraw draws them";
 }
 

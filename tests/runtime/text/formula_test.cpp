@@ -7,10 +7,16 @@
 #include "talvo_test.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
+
+struct Computed {
+  const char* formula;
+  double expected;
+};
 
 class Formula : public ::testing::Test {
  protected:
@@ -31,15 +37,20 @@ class Formula : public ::testing::Test {
     return value;
   }
 
+  // Each formula gives its value and sets the flag.
+  void expectComputed(std::span<const Computed> cases) {
+    for (const Computed& c : cases) {
+      SCOPED_TRACE(c.formula);
+      short flag = 5;
+      EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
+      EXPECT_EQ(flag, -1);
+    }
+  }
+
   std::string lastText_;
 
  private:
   std::size_t mark_ = 0;
-};
-
-struct Computed {
-  const char* formula;
-  double expected;
 };
 
 }  // namespace
@@ -66,12 +77,7 @@ TEST_F(Formula, ComputesInTheOrderOfItsPassesWithEightDigitIntermediates) {
       {"6AND3+1", 4},         {"NOT0", -1},
       {"NOT1", -2},           {"1AND-3", 1},
   };
-  for (const Computed& c : cases) {
-    SCOPED_TRACE(c.formula);
-    short flag = 5;
-    EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
-    EXPECT_EQ(flag, -1);
-  }
+  expectComputed(cases);
 }
 
 TEST_F(Formula, FunctionsAndConstants) {
@@ -89,12 +95,7 @@ TEST_F(Formula, FunctionsAndConstants) {
       {"ABS(-2.5)", 2.5},        {"ATN(1)*4", 3.1415926},
       {"MH*2", 5},
   };
-  for (const Computed& c : cases) {
-    SCOPED_TRACE(c.formula);
-    short flag = 5;
-    EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
-    EXPECT_EQ(flag, -1);
-  }
+  expectComputed(cases);
 }
 
 // A number in exponent notation is the number it names, alone and inside a
@@ -107,12 +108,7 @@ TEST_F(Formula, ExponentNotationReadsAsWritten) {
       {"(1e2)+1", 101},      {"SQR1E2", 10},         {"1,5e1", 15},
       {"2*E", 5.4365637},    {"E-1", 1.7182818},     {"EXP(0)+1e0", 2},
   };
-  for (const Computed& c : cases) {
-    SCOPED_TRACE(c.formula);
-    short flag = 5;
-    EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
-    EXPECT_EQ(flag, -1);
-  }
+  expectComputed(cases);
 }
 
 // What the evaluator refuses, told apart: a formula that names or computes
