@@ -1,7 +1,9 @@
 // Typed coordinates: the one-line entry a command takes instead of a pointed
 // point. Absolute, relative, polar and vector entries move a running point
-// that starts at the last taken point; every value is a formula. The last
-// taken point itself is never changed here.
+// that starts at the last taken point; every value is a formula. Every point
+// an entry gives, and every bare number, is held to one rule: finite and
+// within the model's limit. The last taken point itself is never changed
+// here.
 #include "command_handlers.h"
 #include "qm_fields.h"
 #include "qm_formula.h"
@@ -184,19 +186,30 @@ void takeTypedValue(double v, TypedEvaluation& e) {
   }
 }
 
-// 0 when the tokens were read, else the error number.
+// 0 when the tokens were read, else the error number. A value that is NaN
+// or infinite is taken: the limit refuses the point it gives.
 int evaluateTypedTokens(Widget widget, std::vector<std::string>& tokens, TypedEvaluation& e) {
   for (std::string& token : tokens) {
     if (typedKeyword(token, e)) continue;
-    short ok = 0;
-    const double v = functionevaluate_dbl(widget, token.data(), &ok);
-    if (ok == 0) return 2;
-    takeTypedValue(v, e);
+    const FormulaResult value = qm_EvaluateFormula(widget, token.data());
+    if (value.outcome == FormulaOutcome::Refused) return 2;
+    takeTypedValue(value.value, e);
   }
   if (e.mode != TypedMode::Idle) return 1;
   if (e.count != 0) return 2;
   if (e.points.empty()) e.points.push_back(e.running);
   return 0;
+}
+
+// The axis (0 to 2) of the first coordinate of the points that is NaN,
+// infinite or beyond the limit; -1 when every coordinate lies within it.
+int axisBeyondLimit(const std::vector<TypedPoint>& points) {
+  for (const TypedPoint& p : points) {
+    for (int i = 0; i < 3; ++i) {
+      if (!(std::fabs(p.v[i]) <= kTypedCoordinateLimit)) return i;
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -215,18 +228,17 @@ short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float*
     qm_InfoWait(4, "", message);
     return 0;
   }
+  if (const int axis = axisBeyondLimit(e.points); axis >= 0) {
+    char message[128];
+    std::snprintf(message, sizeof message, "%s (>%d)",
+                  kTypedTooLarge[static_cast<std::size_t>(axis)], kTypedCoordinateLimit);
+    qm_InfoWait(4, "", message);
+    return 0;
+  }
   const TypedPoint& result = e.points.back();
   if (e.bareNumber) {
     *x = static_cast<float>(result.v[0]);
     return 2;
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(result.v[i]) <= kTypedCoordinateLimit) continue;
-    char message[128];
-    std::snprintf(message, sizeof message, "%s (>%d)", kTypedTooLarge[static_cast<std::size_t>(i)],
-                  kTypedCoordinateLimit);
-    qm_InfoWait(4, "", message);
-    return 0;
   }
   *x = static_cast<float>(result.v[0]);
   *y = static_cast<float>(result.v[1]);

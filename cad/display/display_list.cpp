@@ -162,11 +162,14 @@ void displayBySurfaceType(Widget widget, std::int32_t record, std::uint8_t flags
     autorepairFormat("Unbekannte Fläche (Applikation:%d)", type, record);
 }
 
-// Display order key of one entry's bytes.
+// Display order key of one entry's bytes. Negative surfaces come first,
+// except the cut of a wall opening, which stays with its opening behind the
+// wall it cuts.
 unsigned orderKey(const std::uint8_t* entry) {
   DisplayIndexRecord e{};
   decodeRecord(std::span<const std::uint8_t>(entry, kDisplayIndexRecordSize), e);
-  unsigned key = e.drawOrder + 512u * e.sign;
+  const unsigned positive = e.sign != 0 || e.openingCut != 0 ? 1u : 0u;
+  unsigned key = e.drawOrder + 512u * positive;
   if (zeichnung.hiddenLayersPassive != 0 && layerShown(e.layer)) key += 512u;
   return key;
 }

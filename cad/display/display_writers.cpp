@@ -79,6 +79,7 @@ void fillCommonEntry(std::int32_t modelIndex, std::uint8_t displayKind) {
   picindex.applicationType = cadindex.applicationType;
   picindex.cutMarker = cadindex.openingMarker;
   picindex.planSymbol = convertingPlanSymbol() ? 1 : 0;
+  picindex.openingCut = 0;
   if (talvosys.nestingLevel > 0) {
     picindex.geometryKind = cadindexstapel.geometryKind;
     picindex.flags = cadindexstapel.flags;
@@ -359,7 +360,12 @@ void writepicsurfs(Widget widget, std::int32_t modelIndex, const char* sign) {
   if (picsurf.edgeCount == 0) return;
   appendAttribute("writepicsurfs");
   fillCommonEntry(modelIndex, DISPLAY_KIND_SURFACE);
-  if (sign != nullptr && sign[0] == 'n') picindex.sign = 0;
+  if (sign != nullptr && sign[0] == 'n') {
+    picindex.sign = 0;
+    // The void of a wall opening is the cut in its wall: it keeps its place
+    // behind the wall in the display order, as placing draws it.
+    picindex.openingCut = convertingOpeningContents() ? 1 : 0;
+  }
   displaylist.surfaceCount += 1;
   putpicsurf(displaylist.surfaceCount);
   appendEntry(displaylist.surfaceCount);

@@ -189,6 +189,8 @@ PlanSymbolScope::~PlanSymbolScope() { planSymbolEntry = kept_; }
 
 bool convertingPlanSymbol() { return planSymbolEntry; }
 
+bool convertingOpeningContents() { return openingContents && talvosys.nestingLevel > 0; }
+
 bool showsPlanSymbols(const WindowRecord& window) {
   return window.perspective == 0 &&
          (window.viewNumber == kViewPlan || window.viewNumber == kView90);

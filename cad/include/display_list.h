@@ -251,6 +251,9 @@ class PlanSymbolScope {
 };
 // True while a plan symbol's entry is converted.
 bool convertingPlanSymbol();
+// True while an entry inside a wall opening (an element with "wl=") is
+// converted.
+bool convertingOpeningContents();
 // True when the window shows plan symbols: the plan or the plan turned by
 // 90 degrees, without perspective.
 bool showsPlanSymbols(const WindowRecord& window);

@@ -46,6 +46,7 @@ struct DisplayIndexRecord {
   std::int32_t attributeOffset;  // in .sat, 0 when none
   std::int16_t attributeLength;
   std::uint8_t planSymbol;       // 1: part of a wall opening's plan symbol, shown in plan only
+  std::uint8_t openingCut;       // 1: a negative surface of a wall opening, ordered as positive
 };
 
 // One display line; line n lies at byte 96 n of .sli.

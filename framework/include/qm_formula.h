@@ -11,6 +11,19 @@ typedef struct _WidgetRec* Widget;
 // The widget is not used.
 double functionevaluate_dbl(Widget widget, char* text, short* ok);
 
+// How a formula was read: a value; a value that is NaN or infinite (typed
+// as "NAN" or "INF", or an operation's result such as 9^999); or no formula
+// at all (unequal parentheses, a division by zero, letters or operators
+// left over, an exponent without digits), with the message, if any, shown.
+enum class FormulaOutcome : short { Value, NotFinite, Refused };
+struct FormulaResult {
+  double value;  // NaN or an infinity when NotFinite, 0 when Refused
+  FormulaOutcome outcome;
+};
+// functionevaluate_dbl with its two kinds of refusal told apart; an empty or
+// all-blank text is the value 0. Every "," of `text` becomes "." in place.
+FormulaResult qm_EvaluateFormula(Widget widget, char* text);
+
 // Splits `text` at the one-character operator at the 1-based *position:
 // the text in front of the left operand, the left operand's value, the text
 // behind the right operand and its value. Text buffers hold 1280 bytes.

@@ -60,6 +60,7 @@ constexpr auto displayIndexRecordFields = [](const auto& io, auto& r) {
   io(16, r.attributeOffset);
   io(20, r.attributeLength);
   io(22, r.planSymbol);
+  io(23, r.openingCut);
 };
 
 bool encodeRecord(const DisplayIndexRecord& r, std::span<std::uint8_t> out) {

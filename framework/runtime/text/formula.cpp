@@ -1,6 +1,8 @@
 // The formula evaluator: prepares the typed text (upper case, no blanks,
 // constants written out), then runs fixed passes over it, each replacing one
 // operation by its result with 8 significant digits until a number remains.
+// A number in exponent notation ("1E4", "2.5e-3") is read as written; what
+// remains after the passes must be one number in full.
 #include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_messages.h"
@@ -17,6 +19,7 @@
 #include <locale.h>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "plain_helpers.h"
 
@@ -136,20 +139,29 @@ RightOperand rightOperand(const std::string& text, std::size_t start) {
 }
 
 // "E" stands for e except inside "EXP" and "SEC" (and so "SECH", "ARCSEC",
-// "ARCSECH").
-void replaceEuler(std::string& text) {
+// "ARCSECH") and behind a digit or ".", where it is the exponent letter of
+// the number in front; false when such an exponent has no digits ("1E",
+// "1E+").
+bool replaceEuler(std::string& text) {
   static const std::string euler = "2.71828182845904523536";
   std::string result;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool inName =
         text.compare(i, 3, "EXP") == 0 || (i > 0 && text.compare(i - 1, 3, "SEC") == 0);
-    if (text[i] == 'E' && !inName) {
-      result += euler;
-    } else {
+    if (text[i] != 'E' || inName) {
       result += text[i];
+      continue;
     }
+    if (i == 0 || !isMantissaEnd(text[i - 1])) {
+      result += euler;
+      continue;
+    }
+    const std::size_t digits = i + 1 < text.size() && isSign(text[i + 1]) ? i + 2 : i + 1;
+    if (digits >= text.size() || !isDigit(text[digits])) return false;
+    result += text[i];
   }
   text.swap(result);
+  return true;
 }
 
 // The wall size as the number it was set to (the float's shortest text), so
@@ -160,11 +172,14 @@ std::string wallSizeText(float size) {
   return numberText(readNumber(std::string(buffer, written.ptr)));
 }
 
-void writeOutConstants(std::string& text) {
+// False when an exponent has no digits. "E" goes first, so that the digits
+// written out for "PI" never take it as their exponent.
+bool writeOutConstants(std::string& text) {
+  if (!replaceEuler(text)) return false;
   replaceAll(text, "PI", "3.14159265358979323846");
-  replaceEuler(text);
   replaceAll(text, "MB", wallSizeText(zeichnung.Wall_Width));
   replaceAll(text, "MH", wallSizeText(zeichnung.Wall_Height));
+  return true;
 }
 
 // Parentheses that pair up, each ")" closing an earlier "(".
@@ -236,14 +251,14 @@ const Function kFunctions[] = {
     {"NOT", [](double x) { return static_cast<double>(static_cast<short>(~round_short(x))); }},
 };
 
-std::optional<double> evaluatePrepared(std::string text);
+FormulaResult evaluatePrepared(std::string text);
 
 // One evaluation's working text and the state of its passes.
 class Passes {
  public:
   explicit Passes(std::string text) : text_(std::move(text)) {}
 
-  std::optional<double> run();
+  FormulaResult run();
 
  private:
   enum class Step { Next, Done, Refused };
@@ -263,10 +278,16 @@ class Passes {
   std::string text_;
   double result_ = 0;
   int operations_ = 0;
+  // What a refusal means: NotFinite once a value came out NaN or infinite.
+  FormulaResult refusal_{0, FormulaOutcome::Refused};
 };
 
 Passes::Step Passes::rebuild(const std::string& front, double value, const std::string& rest) {
-  if (!std::isfinite(value) || ++operations_ > kOperationLimit) return Step::Refused;
+  if (!std::isfinite(value)) {
+    refusal_ = {value, FormulaOutcome::NotFinite};
+    return Step::Refused;
+  }
+  if (++operations_ > kOperationLimit) return Step::Refused;
   const std::string number = numberText(value);
   text_ = front + number + rest;
   if (text_.size() > kWorkingTextLimit) return Step::Refused;
@@ -288,9 +309,12 @@ Passes::Step Passes::parentheses() {
     }
     double value = readNumber(inner);
     if (!isPlainNumber(inner)) {
-      const std::optional<double> nested = evaluatePrepared(inner);
-      if (!nested) return Step::Refused;
-      value = *nested;
+      const FormulaResult nested = evaluatePrepared(inner);
+      if (nested.outcome != FormulaOutcome::Value) {
+        refusal_ = nested;
+        return Step::Refused;
+      }
+      value = nested.value;
     }
     text_ = text_.substr(0, open) + numberText(value) + text_.substr(close + 1);
     if (text_.size() > kWorkingTextLimit) return Step::Refused;
@@ -457,42 +481,59 @@ Passes::Step Passes::logicalOperators() {
   return Step::Next;
 }
 
-std::optional<double> Passes::run() {
-  if (parentheses() == Step::Refused) return std::nullopt;
-  if (isPlainNumber(text_)) return readNumber(text_);
-  if (functions() == Step::Refused || factorials() == Step::Refused) return std::nullopt;
+// The value of a text that is one decimal number in full (a sign, digits
+// with at most one ".", an exponent, or the names of NaN and infinity that
+// strtod reads); nullopt for anything else, such as "5*", "1E" or "AN".
+std::optional<double> wholeNumber(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  double parsed = 0;
+  const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
+  if (error == std::errc::invalid_argument || end != last) return std::nullopt;
+  // Out of range keeps `parsed`: strtod gives the infinity or the zero.
+  return readNumber(text);
+}
+
+FormulaResult Passes::run() {
+  if (parentheses() == Step::Refused) return refusal_;
+  if (isPlainNumber(text_)) return {readNumber(text_), FormulaOutcome::Value};
+  if (functions() == Step::Refused || factorials() == Step::Refused) return refusal_;
   char* folded = functiondoublesign_str(text_.data());
   text_.assign(folded);
   for (Step (Passes::*pass)() : {&Passes::powers, &Passes::productsAndQuotients,
                                  &Passes::sumsAndDifferences, &Passes::comparisons,
                                  &Passes::logicalOperators}) {
     const Step step = (this->*pass)();
-    if (step == Step::Refused) return std::nullopt;
-    if (step == Step::Done) return result_;
+    if (step == Step::Refused) return refusal_;
+    if (step == Step::Done) return {result_, FormulaOutcome::Value};
   }
-  const double value = readNumber(text_);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  const std::optional<double> value = wholeNumber(text_);
+  if (!value) return {0, FormulaOutcome::Refused};
+  if (!std::isfinite(*value)) return {*value, FormulaOutcome::NotFinite};
+  return {*value, FormulaOutcome::Value};
 }
 
 // Evaluates a text that is already prepared (upper case, no blanks,
-// constants written out, parentheses paired); nullopt when refused.
-std::optional<double> evaluatePrepared(std::string text) {
-  if (text.empty()) return 0.0;
+// constants written out, parentheses paired).
+FormulaResult evaluatePrepared(std::string text) {
+  if (text.empty()) return {0, FormulaOutcome::Value};
   if (text[0] == '"') {
     showMessage(kPercentOverflow);
-    return std::nullopt;
+    return {0, FormulaOutcome::Refused};
   }
   return Passes(std::move(text)).run();
 }
 
-std::string prepared(const char* text) {
+// Upper case, without blanks, constants written out; nullopt when an
+// exponent has no digits.
+std::optional<std::string> prepared(const char* text) {
   std::string result;
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c == ' ') continue;
     result += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
   }
-  writeOutConstants(result);
+  if (!writeOutConstants(result)) return std::nullopt;
   return result;
 }
 
@@ -505,24 +546,28 @@ void copyOut(char* buffer, const std::string& text) {
 
 }  // namespace
 
-double functionevaluate_dbl(Widget, char* text, short* ok) {
-  if (text == nullptr || text[std::strspn(text, " ")] == '\0') return 0;
+FormulaResult qm_EvaluateFormula(Widget, char* text) {
+  if (text == nullptr || text[std::strspn(text, " ")] == '\0') return {0, FormulaOutcome::Value};
   for (char* c = text; *c != '\0'; ++c) {
     if (*c == ',') *c = '.';
   }
-  short flag = 0;
-  double value = 0;
-  const std::string formula = prepared(text);
-  if (formula.size() > kWorkingTextLimit) {
-    // Refused without a message, like every other overflow of the passes.
-  } else if (!parenthesesPair(formula)) {
+  const std::optional<std::string> formula = prepared(text);
+  // An exponent without digits and a text too long are refused without a
+  // message, like the overflows of the passes.
+  if (!formula || formula->size() > kWorkingTextLimit) return {0, FormulaOutcome::Refused};
+  if (!parenthesesPair(*formula)) {
     showMessage(kUnequalParentheses);
-  } else if (const std::optional<double> result = evaluatePrepared(formula)) {
-    flag = -1;
-    value = *result;
+    return {0, FormulaOutcome::Refused};
   }
-  if (ok != nullptr) *ok = flag;
-  return value;
+  return evaluatePrepared(*formula);
+}
+
+double functionevaluate_dbl(Widget widget, char* text, short* ok) {
+  if (text == nullptr || text[std::strspn(text, " ")] == '\0') return 0;
+  const FormulaResult result = qm_EvaluateFormula(widget, text);
+  const bool taken = result.outcome == FormulaOutcome::Value;
+  if (ok != nullptr) *ok = taken ? -1 : 0;
+  return taken ? result.value : 0;
 }
 
 void termblock(short* position, const char* text, char* leftText, double* leftValue,

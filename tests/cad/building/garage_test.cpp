@@ -4,8 +4,9 @@
 // openings drawn without "3D" kept out of the solid set, openings drawn
 // with "3D" cutting the walls, the automatic dimension chains per side, and
 // the default render of the garage by Debian's povray; a door drawn
-// without "3D" found beside a window drawn with it, and an opening placed
-// before the walls were made 3D drawn over them at once.
+// without "3D" found beside a window drawn with it, an opening placed
+// before the walls were made 3D drawn over them at once, and openings drawn
+// with "3D" into plan walls shown after a redraw as placing showed them.
 #include "frame_drawing.h"  // before the X headers (their macros clash with gtest)
 
 #include "dialog_fields.h"
@@ -26,11 +27,14 @@
 #include "render_textures.h"
 #include "solid_files.h"
 #include "solid_passes.h"
+#include "solid_writers.h"
+#include "surface_writers.h"
 #include "talvo_hooks.h"
 
 #include "qm_answers.h"
 #include "qm_attrib.h"
 #include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
@@ -386,6 +390,122 @@ TEST_F(Garage, WallsDrawnCornerByCornerShowAsARedrawShowsThem) {
   EXPECT_EQ(strays, 0) << "pixels drawn that the redraw does not show";
 }
 
+// The wall axis record that opening `record` names in "wl="; 0 when it
+// names none.
+std::int32_t wallOf(std::int32_t record) {
+  long n = record;
+  if (functionreadindex_short(&n) == 0) return 0;
+  readattribut();
+  char item[QM_ATTRIBUTE_SIZE] = "";
+  if (qmCAD_GetAtrib1V(attribut, "wl=", item) == 0) return 0;
+  return static_cast<std::int32_t>(std::atol(item));
+}
+
+// Pixels of `b` that differ from those of `a` (all of them when the two
+// boxes differ in size).
+long differingPixels(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  if (a.size() != b.size()) return static_cast<long>(std::max(a.size(), b.size()));
+  long differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i] ? 1 : 0;
+  return differing;
+}
+
+
+// A window and a door drawn with "3D" placed into walls still 2D cut them
+// on the screen, and the drawing shown again ("Auffrischen", Strg i) and
+// rebuilt (the display list F4 builds, without its refit) shows each as
+// placing showed it: not filled with the wall and crossed by its faces.
+TEST_F(Garage, OpeningsDrawnIn3DIntoPlanWallsShowAfterARedrawAsPlacingShowedThem) {
+  talvo_test::keepDrawingPixels();
+  // 60 pixels to the metre, lines one pixel wide: the walls' faces lie 14
+  // pixels apart.
+  fenster[1].scale = 60;
+  fenster[1].offsetX = fenster[1].left + 100.0F;
+  fenster[1].offsetY = fenster[1].bottom + 100.0F;
+  zeichnung.DISPLAY_PEN_WIDTH = 0;
+  zeichnung.Flag_Grid = 0;
+  zeichnung.Wall_AxialFlag = 0;
+  qmCAD_ShowDisplayList(area_, 0);
+  walls();
+  // Around the window in the top wall from x = 2.5 and the door in the
+  // right wall from y = 1, with the wall beside each.
+  const auto window = [] { return areaPixels(2.2F, 3.7F, 3.8F, 4.3F); };
+  const auto door = [] { return areaPixels(5.7F, 0.7F, 6.3F, 2.3F); };
+  const std::vector<unsigned long> closedWindow = window(), closedDoor = door();
+  ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
+  ASSERT_NO_FATAL_FAILURE(opening(1, true, 1.01F, 2.135F, 0, {6, 1}, {0, 1}));
+  const std::vector<unsigned long> placedWindow = window(), placedDoor = door();
+  ASSERT_GT(differingPixels(closedWindow, placedWindow), 0) << "placing cuts the wall";
+  ASSERT_GT(differingPixels(closedDoor, placedDoor), 0) << "placing cuts the wall";
+
+  qmCAD_ShowDisplayList(area_, 0);
+  EXPECT_EQ(differingPixels(placedWindow, window()), 0) << "the window shown again";
+  EXPECT_EQ(differingPixels(placedDoor, door()), 0) << "the door shown again";
+  qmCAD_DisplayDrawing(area_, 0);
+  EXPECT_EQ(differingPixels(placedWindow, window()), 0) << "the window after the rebuild";
+  EXPECT_EQ(differingPixels(placedDoor, door()), 0) << "the door after the rebuild";
+}
+
+// A negative box written as the solid commands write one: two faces over
+// (x0, y0)-(x1, y1), at the floor and 1 m up, and the solid of them.
+long addNegativeBox(float x0, float y0, float x1, float y1) {
+  const auto face = [&](float z) {
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i) {
+      workPoint(i + 1) = ModelPoint{corners[i][0], corners[i][1], z};
+      WorkLine line{};
+      line.startPoint = static_cast<std::int16_t>(i + 1);
+      line.endPoint = static_cast<std::int16_t>(i < 3 ? i + 2 : 1);
+      std::snprintf(line.color, sizeof line.color, "black");
+      std::snprintf(line.secondColor, sizeof line.secondColor, "grey");
+      line.opacity = 100;
+      line.pen = line.width = line.lineType = 1;
+      workLine(i + 1) = line;
+    }
+    talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+    talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;
+    return static_cast<long>(functionaddnewsurf_lng(APPLICATION_NORMAL, 1, 255, nullptr, &linep_ad,
+                                                    linep, &koor_ad, koor));
+  };
+  long bottom = face(0), top = face(1), solid = 0;
+  addnewsolid(&bottom, &top, "n", APPLICATION_NORMAL, "", &solid);
+  return solid;
+}
+
+// Where the rebuilt display list puts the void of a window drawn with
+// "3D" and a negative box of its own: the box, as every negative solid,
+// before the walls; the window's void behind the wall it cuts, where
+// placing put it.
+TEST_F(Garage, TheRebuildDrawsAnOpeningsVoidBehindItsWallAndOtherVoidsFirst) {
+  walls();
+  ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
+  const auto window = static_cast<std::int32_t>(functiongetmaxrecords_lng());
+  const std::int32_t top = wallOf(window);
+  ASSERT_NE(top, 0) << "the window names its wall";
+  const auto box = static_cast<std::int32_t>(addNegativeBox(8, 0, 9, 1));
+  ASSERT_GT(box, window);
+
+  qmCAD_DisplayDrawing(area_, 0);
+  std::int32_t lastOfWall = 0, firstOfWall = 0, firstVoid = 0, voids = 0, lastOfBox = 0;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
+    if (picindex.modelIndex == top) {
+      lastOfWall = n;
+      if (firstOfWall == 0) firstOfWall = n;
+    }
+    if (picindex.modelIndex == window && picindex.sign == 0) {
+      ++voids;
+      if (firstVoid == 0) firstVoid = n;
+    }
+    if (picindex.modelIndex == box) lastOfBox = n;
+  }
+  ASSERT_GT(firstOfWall, 0) << "the top wall is shown";
+  ASSERT_EQ(voids, 6) << "the window's void: two caps and four sides";
+  ASSERT_GT(lastOfBox, 0) << "the box is shown";
+  EXPECT_GT(firstVoid, lastOfWall) << "the window's void after its wall";
+  EXPECT_LT(lastOfBox, firstOfWall) << "a void outside an opening before the walls";
+}
+
 // "Maß" > "Automatisch" on the garage: each side gets its chains once, from
 // 3 m out: the walls and openings, the outer face with its openings, and
 // the overall dimension, which on a side without openings is the outer face
@@ -579,23 +699,18 @@ TEST_F(Garage, AnOpeningPlacedBeforeTheWallsWentThreeDIsDrawnOverThem) {
   walls();
   ASSERT_NO_FATAL_FAILURE(opening(2, true, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
   const auto window = static_cast<std::int32_t>(functiongetmaxrecords_lng());
-  long wall = window;
-  ASSERT_NE(functionreadindex_short(&wall), 0);
-  readattribut();
-  char item[QM_ATTRIBUTE_SIZE] = "";
-  ASSERT_NE(qmCAD_GetAtrib1V(attribut, "wl=", item), 0) << "the window names its wall";
-  wall = std::atol(item);
-  ASSERT_NE(wall, 0) << "the top wall's axis";
+  const std::int32_t wall = wallOf(window);
+  ASSERT_NE(wall, 0) << "the window names the top wall's axis";
   start(cmd::Wall3D);
   domaincommand(area_, cmd::Wall3D, 0, 0, 0, 0);
   end(cmd::Wall3D);
-  const DrawnOrder made = drawnOrder(static_cast<std::int32_t>(wall), window);
+  const DrawnOrder made = drawnOrder(wall, window);
   ASSERT_GT(made.lastOfWall, 0) << "the wall is shown";
   ASSERT_GT(made.firstOfOpening, 0) << "the window is shown";
   EXPECT_GT(made.firstOfOpening, made.lastOfWall) << "the window's parts after the wall's faces";
 
   qmCAD_DisplayDrawing(area_, 0);
-  const DrawnOrder redrawn = drawnOrder(static_cast<std::int32_t>(wall), window);
+  const DrawnOrder redrawn = drawnOrder(wall, window);
   EXPECT_GT(redrawn.firstOfOpening, redrawn.lastOfWall) << "as the redraw draws them";
 }
 

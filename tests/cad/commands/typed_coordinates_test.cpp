@@ -157,6 +157,77 @@ TEST_F(TypedCoordinates, CoordinatesBeyondTheLimitAreRefused) {
   EXPECT_EQ(talvosys.cursorScreenY, 19);
 }
 
+// Every number typed at the point prompt is held to one rule: a point with
+// a coordinate that is NaN, infinite or beyond the limit is refused with the
+// limit's message for that axis, whichever entry gave it (absolute,
+// relative, polar, vector, a bare number, or an earlier point of the entry);
+// exponent notation gives the value it names, or the entry is refused when
+// it names none. "an 0 0" is what reaches the prompt when "nan 0 0" is
+// typed: "n" opens no entry.
+TEST_F(TypedCoordinates, EveryTypedNumberIsHeldToTheLimitAsOneRule) {
+  enum class Read { Point, Number, TooLarge, WrongCount };
+  struct Case {
+    const char* text;
+    Read read;
+    float x, y, z;  // the point or number; for TooLarge the axis of the message in x
+  };
+  constexpr int X = 0, Y = 1, Z = 2;
+  const Case cases[] = {
+      {"nan 0 0", Read::TooLarge, X, 0, 0},       {"NaN 0 0", Read::TooLarge, X, 0, 0},
+      {"0 inf 0", Read::TooLarge, Y, 0, 0},       {"0 0 -inf", Read::TooLarge, Z, 0, 0},
+      {"0 INFINITY 0", Read::TooLarge, Y, 0, 0},  {"1e4 0 0", Read::Point, 10000, 0, 0},
+      {"1e3 0 0", Read::Point, 1000, 0, 0},       {"1E2 0 0", Read::Point, 100, 0, 0},
+      {"0 2.5e-3 0", Read::Point, 0, 0.0025f, 0}, {"0 0 -1E+2", Read::Point, 0, 0, -100},
+      {"-1e38 0 0", Read::TooLarge, X, 0, 0},     {"0 1e400 0", Read::TooLarge, Y, 0, 0},
+      {"99999 0 0", Read::TooLarge, X, 0, 0},     {"9999.99 0 0", Read::Point, 9999.99f, 0, 0},
+      {"9^999 0 0", Read::TooLarge, X, 0, 0},     {"1e 0 0", Read::WrongCount, 0, 0, 0},
+      {"1e+ 0 0", Read::WrongCount, 0, 0, 0},     {"0 2E 0", Read::WrongCount, 0, 0, 0},
+      {".5 0 0", Read::Point, 0.5f, 0, 0},        {"5. 0 0", Read::Point, 5, 0, 0},
+      {"1,5 0 0", Read::Point, 1.5f, 0, 0},       {"an 0 0", Read::WrongCount, 0, 0, 0},
+      {"0x10 0 0", Read::WrongCount, 0, 0, 0},    {"5* 0 0", Read::WrongCount, 0, 0, 0},
+      {"dx nan", Read::TooLarge, X, 0, 0},        {"ay 1e5", Read::TooLarge, Y, 0, 0},
+      {"dz -inf", Read::TooLarge, Z, 0, 0},       {"pol 1e4 0 0", Read::TooLarge, X, 0, 0},
+      {"pol 5 nan 0", Read::TooLarge, X, 0, 0},   {"pol 1e3 90 0", Read::Point, 1, 1002, 0},
+      {"dv 0 0 inf", Read::TooLarge, Z, 0, 0},    {"dv 1e3 0 0", Read::Point, 1001, 2, 0},
+      {"++ 1e3", Read::Number, 1000, 0, 0},       {"++ 99999", Read::TooLarge, X, 0, 0},
+      {"++ nan", Read::TooLarge, X, 0, 0},        {"++ 5 -inf", Read::TooLarge, X, 0, 0},
+      {"ax 99999 ax 0", Read::TooLarge, X, 0, 0},
+  };
+  const char* const axisMessages[] = {"Die Koordinate in X-Richtung ist zu groß. (>10000)",
+                                      "Die Koordinate in Y-Richtung ist zu groß. (>10000)",
+                                      "Die Koordinate in Z-Richtung ist zu groß. (>10000)"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t mark = talvo_test::traceMark();
+    const Typed t = type(c.text);
+    const std::string said = talvo_test::traceSince(mark);
+    switch (c.read) {
+      case Read::Point:
+        EXPECT_EQ(t.result, 1) << said;
+        EXPECT_NEAR(t.x, c.x, 1e-3);
+        EXPECT_NEAR(t.y, c.y, 1e-3);
+        EXPECT_NEAR(t.z, c.z, 1e-3);
+        break;
+      case Read::Number:
+        EXPECT_EQ(t.result, 2) << said;
+        EXPECT_FLOAT_EQ(t.x, c.x);
+        break;
+      case Read::TooLarge:
+        EXPECT_EQ(t.result, 0);
+        EXPECT_FLOAT_EQ(t.x, -99);
+        EXPECT_NE(said.find(axisMessages[static_cast<int>(c.x)]), std::string::npos) << said;
+        EXPECT_EQ(said.find(kWrongCount), std::string::npos) << said;
+        break;
+      case Read::WrongCount:
+        EXPECT_EQ(t.result, 0);
+        EXPECT_FLOAT_EQ(t.x, -99);
+        EXPECT_NE(said.find(std::string("2: ") + kWrongCount), std::string::npos) << said;
+        break;
+    }
+    expectLastUnchanged(c.text);
+  }
+}
+
 TEST_F(TypedCoordinates, CursorPixelFollowsAPointInsideTheWindowOnly) {
   const auto pixelOf = [](float x, float y, float z, std::int32_t* px, std::int32_t* py) {
     transform2bildebene(&x, &y, &z);

@@ -52,11 +52,12 @@ TEST(DisplayRecordCodecs, EntryIndexAndPickRecordImages) {
     entry.attributeOffset = 1776;
     entry.attributeLength = 71;
     entry.planSymbol = 1;
+    entry.openingCut = 1;
     expectCodec(entry, Golden(24)
                            .u8(0, 4).u8(1, 7).u8(2, 200).u8(3, 1)
                            .u8(4, 2).u8(5, 0xC0).u8(6, 3).u8(7, 9)
                            .i32(8, 0x01020304).i32(12, -5)
-                           .i32(16, 1776).i16(20, 71).u8(22, 1)
+                           .i32(16, 1776).i16(20, 71).u8(22, 1).u8(23, 1)
                            .bytes);
   }
   {

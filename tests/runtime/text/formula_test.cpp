@@ -6,10 +6,17 @@
 #include "qm_system.h"
 #include "talvo_test.h"
 
+#include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
+
+struct Computed {
+  const char* formula;
+  double expected;
+};
 
 class Formula : public ::testing::Test {
  protected:
@@ -30,15 +37,20 @@ class Formula : public ::testing::Test {
     return value;
   }
 
+  // Each formula gives its value and sets the flag.
+  void expectComputed(std::span<const Computed> cases) {
+    for (const Computed& c : cases) {
+      SCOPED_TRACE(c.formula);
+      short flag = 5;
+      EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
+      EXPECT_EQ(flag, -1);
+    }
+  }
+
   std::string lastText_;
 
  private:
   std::size_t mark_ = 0;
-};
-
-struct Computed {
-  const char* formula;
-  double expected;
 };
 
 }  // namespace
@@ -65,12 +77,7 @@ TEST_F(Formula, ComputesInTheOrderOfItsPassesWithEightDigitIntermediates) {
       {"6AND3+1", 4},         {"NOT0", -1},
       {"NOT1", -2},           {"1AND-3", 1},
   };
-  for (const Computed& c : cases) {
-    SCOPED_TRACE(c.formula);
-    short flag = 5;
-    EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
-    EXPECT_EQ(flag, -1);
-  }
+  expectComputed(cases);
 }
 
 TEST_F(Formula, FunctionsAndConstants) {
@@ -88,12 +95,70 @@ TEST_F(Formula, FunctionsAndConstants) {
       {"ABS(-2.5)", 2.5},        {"ATN(1)*4", 3.1415926},
       {"MH*2", 5},
   };
-  for (const Computed& c : cases) {
-    SCOPED_TRACE(c.formula);
+  expectComputed(cases);
+}
+
+// A number in exponent notation is the number it names, alone and inside a
+// formula; "E" stays e where no digit stands in front of it.
+TEST_F(Formula, ExponentNotationReadsAsWritten) {
+  const Computed cases[] = {
+      {"1E4", 10000},        {"1e3", 1000},          {"1E2", 100},
+      {"-1e38", -1e38},      {"2.5e-3", 0.0025},     {"1E+2", 100},
+      {"2.E3", 2000},        {"1e4*2", 20000},       {"2*1E-3+1", 1.002},
+      {"(1e2)+1", 101},      {"SQR1E2", 10},         {"1,5e1", 15},
+      {"2*E", 5.4365637},    {"E-1", 1.7182818},     {"EXP(0)+1e0", 2},
+  };
+  expectComputed(cases);
+}
+
+// What the evaluator refuses, told apart: a formula that names or computes
+// a value that is NaN or infinite, and a text that is no formula (an
+// exponent without digits, letters or an operator left over, a number
+// that is not decimal). functionevaluate_dbl refuses both alike.
+TEST_F(Formula, NonFiniteValuesAreToldApartFromTextsThatAreNoFormula) {
+  const struct {
+    const char* text;
+    FormulaOutcome outcome;
+    double value;  // for NotFinite: the infinity, or 0 for NaN
+  } cases[] = {
+      {"NAN", FormulaOutcome::NotFinite, 0},
+      {"nan", FormulaOutcome::NotFinite, 0},
+      {"INF", FormulaOutcome::NotFinite, HUGE_VAL},
+      {"-inf", FormulaOutcome::NotFinite, -HUGE_VAL},
+      {"Infinity", FormulaOutcome::NotFinite, HUGE_VAL},
+      {"1E400", FormulaOutcome::NotFinite, HUGE_VAL},
+      {"9^999", FormulaOutcome::NotFinite, HUGE_VAL},
+      {"2*(9^999)", FormulaOutcome::NotFinite, HUGE_VAL},
+      {"LOG0", FormulaOutcome::NotFinite, -HUGE_VAL},
+      {"1E", FormulaOutcome::Refused, 0},
+      {"1e+", FormulaOutcome::Refused, 0},
+      {"2*1E", FormulaOutcome::Refused, 0},
+      {".E2", FormulaOutcome::Refused, 0},
+      {"AN", FormulaOutcome::Refused, 0},
+      {"5X", FormulaOutcome::Refused, 0},
+      {"5*", FormulaOutcome::Refused, 0},
+      {"0X10", FormulaOutcome::Refused, 0},
+      {"1/0", FormulaOutcome::Refused, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    const FormulaResult result = qm_EvaluateFormula(nullptr, text.data());
+    EXPECT_EQ(static_cast<int>(result.outcome), static_cast<int>(c.outcome));
+    if (c.outcome == FormulaOutcome::NotFinite && c.value == 0) {
+      EXPECT_TRUE(std::isnan(result.value)) << result.value;
+    } else {
+      EXPECT_EQ(result.value, c.value);
+    }
     short flag = 5;
-    EXPECT_DOUBLE_EQ(evaluate(c.formula, &flag), c.expected);
-    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(evaluate(c.text, &flag), 0);
+    EXPECT_EQ(flag, 0);
   }
+  std::string plain = "1,5e1";
+  const FormulaResult taken = qm_EvaluateFormula(nullptr, plain.data());
+  EXPECT_EQ(static_cast<int>(taken.outcome), static_cast<int>(FormulaOutcome::Value));
+  EXPECT_EQ(taken.value, 15);
+  EXPECT_EQ(plain, "1.5e1");
 }
 
 TEST_F(Formula, CommaBecomesPointInTheCallersText) {
