@@ -274,13 +274,17 @@ void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   const GridCellGuard guard(context.view);
   const int row = data->row;
   const std::string typed = qm_field::orEmpty(data->value);
-  bool refused = context.field->wtyp == WTYP_TABLE &&
-                 !checkLookUp(matrix, context, column, row, typed);
+  // An editable grid refuses a wrong date or time as a form's field does:
+  // with its message, the cell kept open.
+  const bool editable = context.field->wtyp == WTYP_TABLE;
+  bool refused = editable && (!qmVw_DateTimeTextPasses(matrix, column->title,
+                                                       column->typeLetters[0], typed) ||
+                              !checkLookUp(matrix, context, column, row, typed));
   std::string converted = typed;
   if (!refused && !convertLeftText(context.view, column, typed, &converted)) {
     // A list keeps a date it cannot read; an editable grid keeps the cell open.
     converted = typed;
-    refused = context.field->wtyp == WTYP_TABLE;
+    refused = editable;
   }
   if (converted != typed) {
     // The matrix frees both its own text and a replacement afterwards.

@@ -96,6 +96,43 @@ void activateParent(Widget parent) {
   if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
 }
 
+// The shell window of this program that holds the keyboard focus, unless
+// it is `except`; None when the focus stands elsewhere or nobody set it.
+Window focusedShellWindow(Widget except) {
+  if (qmWidget_TopLevel == nullptr || !XtIsRealized(qmWidget_TopLevel)) return None;
+  Display* display = XtDisplay(qmWidget_TopLevel);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return None;
+  Widget widget = XtWindowToWidget(display, focus);
+  Widget shell = widget != nullptr ? qm_FindShellOfWidget(widget) : nullptr;
+  if (shell == nullptr || shell == except || !XtIsRealized(shell)) return None;
+  return XtWindow(shell);
+}
+
+bool isShown(Window window) {
+  XWindowAttributes attributes{};
+  return window != None &&
+         XGetWindowAttributes(XtDisplay(qmWidget_TopLevel), window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+// A message leaves the keyboard with the window that was active when it
+// opened (the form whose save failed), whatever window it was shown over;
+// without one, with the parent's shell.
+void returnFocus(Window active, Widget parent) {
+  if (isShown(active)) {
+    qm_SetFocus2Window(active);
+    return;
+  }
+  if (parent != nullptr) activateParent(parent);
+}
+
+// The window active when the information window was last shown; it gets
+// the focus back when the window closes.
+Window informationFocusReturn = None;
+
 void setLabel(Widget label, XmString text) {
   if (label != nullptr && text != nullptr) XtVaSetValues(label, XmNlabelString, text, nullptr);
 }
@@ -377,7 +414,13 @@ bool acceptEditedText(Widget parent, const char* edited, char* buffer) {
 }  // namespace
 
 int InfoWindowOk_CB(Widget, ViewRecord* view, XtPointer) {
-  if (view != nullptr) view->answer = 1;
+  if (view == nullptr) return 0;
+  view->answer = 1;
+  // A modal window returns the focus once its wait has ended.
+  if (view == informationView && view->modal == 0) {
+    returnFocus(informationFocusReturn, nullptr);
+    informationFocusReturn = None;
+  }
   return 0;
 }
 
@@ -425,6 +468,8 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   XmString headingText = nullptr;
   qm_XmString(&headingText, textOf(heading).c_str(), qm_GetHugeFont());
   ViewRecord* view = informationView;
+  if (const Window active = focusedShellWindow(view->shell); active != None)
+    informationFocusReturn = active;
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
@@ -445,7 +490,9 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   keepOnScreen(view->shell);
   if (view->shell != nullptr) XmUpdateDisplay(view->shell);
   qmVw_RaiseView(parent, view, nullptr);
-  activateParent(parent);
+  // A window without a wait stays open beside the form that goes on.
+  returnFocus(informationFocusReturn, parent);
+  if (view->modal != 0) informationFocusReturn = None;
   return 0;
 }
 
@@ -516,6 +563,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   const bool first = questionView == nullptr;
   if (first && !qm_AllocCBMemory(&questionView, nullptr, "qmVw_AskForBool")) return false;
+  const Window active = focusedShellWindow(questionView->shell);
   XmString questionText = XmStringCreateLtoR(const_cast<char*>(call.question.c_str()),
                                              qm_GetBoldFont());
   ViewRecord* view = questionView;
@@ -552,7 +600,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
     case kAnswerClosed: *answer = 0; break;
     default: break;
   }
-  activateParent(parent);
+  returnFocus(active, parent);
   return chosen;
 }
 

@@ -106,8 +106,9 @@ bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode);
 void qmTbl_EditCell(Widget matrix, int row, int column);
 // The same without selecting the row.
 void qmTbl_EditCellOnly(Widget matrix, int row, int column);
-// Commits the cell edit in progress (closing the editor when unmap).
-void qmTbl_CommitEdit(Widget matrix, int unmap);
+// Commits the cell edit in progress (closing the editor when unmap); false
+// when the cell's leave check refused it (the editor keeps its text).
+bool qmTbl_CommitEdit(Widget matrix, int unmap);
 void qmTbl_MakeCellVisible(Widget matrix, int row, int column);
 void qmTbl_SelectRow(Widget matrix, int row, bool on);
 bool qmTbl_IsRowSelected(Widget matrix, int row);

@@ -57,9 +57,12 @@ bool qm_ProofUserInput(Widget widget, ViewRecord* view, Widget messageParent,
 std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,
                                     double value);
 
-// The check of the text a date field shows: true for an empty text and
-// for a date qm_isCorrectDate accepts (the empty date "00.00.0000" too);
-// otherwise the message naming the field and the text is shown over
-// `messageParent` and the text stays for correction.
-bool qmVw_DateFieldTextPasses(Widget messageParent, const ViewField* field,
-                              const std::string& text);
+// The check of the text a date or time field or grid cell shows (type
+// letter "D" or "T"; any other passes), `label` naming the field: true for
+// an empty text, for a date qm_isCorrectDate accepts (the empty date
+// "00.00.0000" too) and for a time of the day H:MM or H:MM:SS (hours below
+// 24, minutes and seconds below 60); otherwise the message naming the
+// field and the text is shown over `messageParent` and the text stays for
+// correction.
+bool qmVw_DateTimeTextPasses(Widget messageParent, const char* label, char type,
+                             const std::string& text);

@@ -188,6 +188,78 @@ TEST_F(TextFieldsOnOwnDisplay, TypedKeysGoThroughTheSameChecks) {
   EXPECT_EQ(talvo_test::widgetText(number->widget), "1");
 }
 
+// A control key typed with Control held reaches a field as a control
+// character: a single-line field takes none (a search term stored with one
+// is never found by its name), a multi-line field keeps its tabs and line
+// breaks and shows any other as "#".
+TEST_F(TextFieldsOnOwnDisplay, ControlKeysTypeNoControlCharacter) {
+  talvo_test::PointerLock lock;
+  ViewField* text = addField("A");
+  ViewField* upper = addField("A", "U", 2);
+  ViewField* yesNo = addField("B", "", 4);
+  ViewField* note = addField("M", "", 6);
+  show();
+  struct Key {
+    KeySym key;
+    const char* inNote;  // what the multi-line field shows of "x", the key, "y"
+  };
+  const Key kKeys[] = {
+      {XK_a, "x#y"}, {XK_b, "x#y"}, {XK_d, "x#y"}, {XK_g, "x#y"}, {XK_k, "x#y"},
+      {XK_l, "x#y"}, {XK_o, "x#y"}, {XK_r, "x#y"}, {XK_u, "x#y"}, {XK_w, "x#y"},
+      {XK_y, "x#y"}, {XK_z, "x#y"}, {XK_i, "x\ty"}, {XK_j, "x\ny"}, {XK_bracketleft, "x#y"},
+  };
+  for (const Key& k : kKeys) {
+    SCOPED_TRACE(XKeysymToString(k.key));
+    for (ViewField* field : {text, upper, note}) {
+      const bool multiLine = field == note;
+      if (multiLine)
+        XmTextSetString(field->widget, const_cast<char*>(""));
+      else
+        XmTextFieldSetString(field->widget, const_cast<char*>(""));
+      focus(field->widget);
+      typeKey(XK_x);
+      typeKey(k.key, XK_Control_L);
+      typeKey(XK_y);
+      const std::string shown = talvo_test::widgetText(field->widget);
+      EXPECT_EQ(shown, multiLine ? k.inNote : field == upper ? "XY" : "xy") << field->labelText;
+    }
+    XmTextFieldSetString(yesNo->widget, const_cast<char*>(""));
+    focus(yesNo->widget);
+    typeKey(k.key, XK_Control_L);
+    EXPECT_EQ(talvo_test::widgetText(yesNo->widget), "") << "the yes/no field";
+  }
+}
+
+// Text pasted in passes the same check: a single-line field refuses a
+// text with a control character whole, a multi-line field takes it with
+// "#" in its place.
+TEST_F(TextFields, PastedControlCharactersAreNeverTaken) {
+  ViewField* text = addField("A", "U");
+  ViewField* note = addField("M", "", 2);
+  show();
+  const struct {
+    ViewField* field;
+    const char* pasted;
+    const char* shown;
+  } kCases[] = {
+      {text, "M\x01" "\xC3\x9C" "LLER BAU", ""},
+      {text, "M\xC3\x9CLLER\tBAU", ""},
+      {text, "M\xC3\x9CLLER\x7F", ""},
+      {text, "M\xC3\x9CLLER\xC2\x85", ""},
+      {text, "M\xC3\x9CLLER BAU", "M\xC3\x9CLLER BAU"},
+      {note, "Zeile\x01\r\nZeile\t2\x1B", "Zeile##\nZeile\t2#"},
+      {note, "Ende\xC2\x9F", "Ende#"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pasted);
+    if (c.field == note)
+      XmTextSetString(note->widget, const_cast<char*>(""));
+    else
+      XmTextFieldSetString(text->widget, const_cast<char*>(""));
+    EXPECT_EQ(talvo_test::insertText(c.field->widget, c.pasted), c.shown);
+  }
+}
+
 TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
   ViewField* odd = addField("Q");
   show();
@@ -251,6 +323,43 @@ TEST_F(TextFieldsOnOwnDisplay, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
     }
   }
   (void)other;
+}
+
+// A time field takes a time of the day: hours below 24, minutes and
+// seconds below 60; anything else is refused with a German message and
+// stays for correction.
+TEST_F(TextFieldsOnOwnDisplay, ReturnChecksTimesOfTheDay) {
+  ViewField* time = addField("T");
+  show();
+  focus(time->widget);
+  const struct {
+    const char* typed;
+    bool accepted;
+  } kCases[] = {
+      {"25:99", false}, {"24:00", false}, {"12:60", false}, {"12:30:60", false},
+      {"1230", false},  {"12.30", false}, {"12:3", false},  {":30", false},
+      {"123:00", false}, {"12:30:", false}, {"12:30:5", false}, {"1:2:3", false},
+      {"14:30", true},  {"9:05", true},   {"00:00", true},  {"23:59:59", true},
+      {"", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    XmTextFieldSetString(time->widget, const_cast<char*>(c.typed));
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    if (!c.accepted) qm_QueueAnswer(-1);  // the message window closed
+    EXPECT_EQ(returnCheck(time), c.accepted);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_EQ(talvo_test::widgetText(time->widget), c.typed) << "kept as typed";
+    if (c.accepted) {
+      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "no message";
+      continue;
+    }
+    EXPECT_EQ(XmGetFocusWidget(view_->shell), time->widget);
+    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+              std::string("Im Feld Feld steht keine gültige Uhrzeit: \"") + c.typed +
+                  "\".\nGeben Sie die Uhrzeit als HH:MM oder HH:MM:SS ein.");
+  }
 }
 
 TEST_F(TextFieldsOnOwnDisplay, LeavingAnAmountRoundsItAndMultiLineReturnNeedsControl) {

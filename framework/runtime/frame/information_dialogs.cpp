@@ -248,8 +248,11 @@ void qmVw_DispError(Widget widget, int, const char* title, const char* subtitle,
   // The console keeps the caller's name; the window's title is for the user.
   const char* shownTitle = isCodeName(shortTitle) ? qm_LangTrans(kErrorTitle) : title;
   qm_DisplayStringInformation(qmWidget_TopLevel, shownTitle, subtitle, text, 1, 1);
+  // An error over the top level (the database's) left the focus with the
+  // window that was active; one over a form's widget gives it that form.
   Widget shell = qm_GetShell(widget);
-  if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
+  if (shell != nullptr && shell != qmWidget_TopLevel && XtIsRealized(shell))
+    qm_SetFocus2Window(XtWindow(shell));
 }
 
 int _ShowBackingstoreMessage(Widget widget) {

@@ -210,6 +210,37 @@ TEST_F(AddressEvents, AnInvalidDateStopsTheSaveAndStaysForCorrection) {
             "1970-02-28");
 }
 
+// "Uhrzeit" takes a time of the day only: 25:99 stops the save as a wrong
+// date does, with a German message naming the field, and stays for
+// correction; the corrected time is saved.
+TEST_F(AddressEvents, AnInvalidTimeStopsTheSaveAndStaysForCorrection) {
+  const short time = fieldBoundTo(view_, "adressen", "UHRZEIT");
+  ASSERT_GT(time, 0);
+  for (const char* typed : {"25:99", "12:60"}) {
+    SCOPED_TRACE(typed);
+    newAddress("TERMIN", "1", "0", "Allgemein");
+    put(time, typed);
+    view_->changed = 1;
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the message window closed
+    SaveView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window, no question";
+    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+              std::string("Im Feld Uhrzeit steht keine gültige Uhrzeit: \"") + typed +
+                  "\".\nGeben Sie die Uhrzeit als HH:MM oder HH:MM:SS ein.");
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[time]->widget), typed);
+    EXPECT_EQ(view_->changed, 1);
+    EXPECT_EQ(one("select count(*) from adressen where SUCHBEGRIFF='TERMIN'"), "0");
+  }
+  put(time, "14:30");
+  qm_QueueAnswer(-1);  // "Ja" to the question
+  SaveView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(one("select UHRZEIT from adressen where mandant_id=1 and SUCHBEGRIFF='TERMIN'"),
+            "14:30");
+}
+
 TEST_F(AddressEvents, AStoredSearchTermAndAMissingGroupOnUpdateAreRefused) {
   // The insert check on a search term the client already holds.
   newAddress("ALT", "1", "0", "Allgemein");
