@@ -96,21 +96,6 @@ void activateParent(Widget parent) {
   if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
 }
 
-// The shell window of this program that holds the keyboard focus, unless
-// it is `except`; None when the focus stands elsewhere or nobody set it.
-Window focusedShellWindow(Widget except) {
-  if (qmWidget_TopLevel == nullptr || !XtIsRealized(qmWidget_TopLevel)) return None;
-  Display* display = XtDisplay(qmWidget_TopLevel);
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return None;
-  Widget widget = XtWindowToWidget(display, focus);
-  Widget shell = widget != nullptr ? qm_FindShellOfWidget(widget) : nullptr;
-  if (shell == nullptr || shell == except || !XtIsRealized(shell)) return None;
-  return XtWindow(shell);
-}
-
 bool isShown(Window window) {
   XWindowAttributes attributes{};
   return window != None &&
@@ -468,7 +453,7 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   XmString headingText = nullptr;
   qm_XmString(&headingText, textOf(heading).c_str(), qm_GetHugeFont());
   ViewRecord* view = informationView;
-  if (const Window active = focusedShellWindow(view->shell); active != None)
+  if (const Window active = qm_FocusedShellWindow(view->shell); active != None)
     informationFocusReturn = active;
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
@@ -563,7 +548,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   const bool first = questionView == nullptr;
   if (first && !qm_AllocCBMemory(&questionView, nullptr, "qmVw_AskForBool")) return false;
-  const Window active = focusedShellWindow(questionView->shell);
+  const Window active = qm_FocusedShellWindow(questionView->shell);
   XmString questionText = XmStringCreateLtoR(const_cast<char*>(call.question.c_str()),
                                              qm_GetBoldFont());
   ViewRecord* view = questionView;

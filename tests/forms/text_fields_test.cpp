@@ -275,90 +275,69 @@ TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
   EXPECT_NE((call.title + call.heading + text).find("-ka-"), std::string::npos);
 }
 
-TEST_F(TextFieldsOnOwnDisplay, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
+// A date field takes a date, a time field a time of the day (hours below
+// 24, minutes and seconds below 60); anything else is refused with a German
+// message naming the field and what it holds, and stays for correction.
+TEST_F(TextFieldsOnOwnDisplay, ReturnChecksDatesAndTimesAndRefusedValuesKeepTheFocus) {
   ViewField* date = addField("D");
-  ViewField* other = addField("A", "", 2);
+  ViewField* time = addField("T", "", 2);
   show();
   const Pixel gold = static_cast<Pixel>(fn_getcolor("gold1"));
-  focus(date->widget);
+  const std::string kDate[] = {"Im Feld Feld steht kein gültiges Datum: \"",
+                               "\".\nGeben Sie das Datum als TT.MM.JJJJ ein."};
+  const std::string kTime[] = {"Im Feld Feld steht keine gültige Uhrzeit: \"",
+                               "\".\nGeben Sie die Uhrzeit als HH:MM oder HH:MM:SS ein."};
 
   struct Case {
+    ViewField* field;
     const char* typed;
     bool accepted;
     const char* shown;
   };
   const Case cases[] = {
-      {"31.02.2006", false, "31.02.2006"},
-      {"30.02.1970", false, "30.02.1970"},
-      {"31.04.2026", false, "31.04.2026"},
-      {"29.02.2023", false, "29.02.2023"},
-      {"..", false, ".."},
-      {"12", false, "12"},
-      {"1.13.2026", false, "1.13.2026"},
-      {"1.2.51", true, "01.02.1951"},
-      {"29.02.2024", true, "29.02.2024"},
-      {"31.12.9999", true, "31.12.9999"},
-      {"00.00.0000", true, ""},
-      {"", true, ""},
+      {date, "31.02.2006", false, "31.02.2006"},
+      {date, "30.02.1970", false, "30.02.1970"},
+      {date, "31.04.2026", false, "31.04.2026"},
+      {date, "29.02.2023", false, "29.02.2023"},
+      {date, "..", false, ".."},
+      {date, "12", false, "12"},
+      {date, "1.13.2026", false, "1.13.2026"},
+      {date, "1.2.51", true, "01.02.1951"},
+      {date, "29.02.2024", true, "29.02.2024"},
+      {date, "31.12.9999", true, "31.12.9999"},
+      {date, "00.00.0000", true, ""},
+      {date, "", true, ""},
+      {time, "25:99", false, "25:99"},     {time, "24:00", false, "24:00"},
+      {time, "12:60", false, "12:60"},     {time, "12:30:60", false, "12:30:60"},
+      {time, "1230", false, "1230"},       {time, "12.30", false, "12.30"},
+      {time, "12:3", false, "12:3"},       {time, ":30", false, ":30"},
+      {time, "123:00", false, "123:00"},   {time, "12:30:", false, "12:30:"},
+      {time, "12:30:5", false, "12:30:5"}, {time, "1:2:3", false, "1:2:3"},
+      {time, "14:30", true, "14:30"},      {time, "9:05", true, "9:05"},
+      {time, "00:00", true, "00:00"},      {time, "23:59:59", true, "23:59:59"},
+      {time, "", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    XmTextFieldSetString(date->widget, const_cast<char*>(c.typed));
+    if (XmGetFocusWidget(view_->shell) != c.field->widget) focus(c.field->widget);
+    XmTextFieldSetString(c.field->widget, const_cast<char*>(c.typed));
     const int windows = qmVw_LastInformationWindowCall().calls;
     if (!c.accepted) qm_QueueAnswer(-1);  // the message window closed
-    EXPECT_EQ(returnCheck(date), c.accepted);
+    EXPECT_EQ(returnCheck(c.field), c.accepted);
     EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
-    EXPECT_EQ(talvo_test::widgetText(date->widget), c.shown);
+    EXPECT_EQ(talvo_test::widgetText(c.field->widget), c.shown);
     if (!c.accepted) {
-      EXPECT_EQ(backgroundOf(date->widget), gold);
-      EXPECT_EQ(XmGetFocusWidget(view_->shell), date->widget);
+      EXPECT_EQ(backgroundOf(c.field->widget), gold);
+      EXPECT_EQ(XmGetFocusWidget(view_->shell), c.field->widget);
       // One German message that names the field and what it holds.
       ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+      const std::string* message = c.field == date ? kDate : kTime;
       EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
-                std::string("Im Feld Feld steht kein gültiges Datum: \"") + c.typed +
-                    "\".\nGeben Sie das Datum als TT.MM.JJJJ ein.");
+                message[0] + c.typed + message[1]);
     } else {
-      EXPECT_NE(backgroundOf(date->widget), gold);
+      EXPECT_NE(backgroundOf(c.field->widget), gold);
       EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "no message";
     }
-  }
-  (void)other;
-}
-
-// A time field takes a time of the day: hours below 24, minutes and
-// seconds below 60; anything else is refused with a German message and
-// stays for correction.
-TEST_F(TextFieldsOnOwnDisplay, ReturnChecksTimesOfTheDay) {
-  ViewField* time = addField("T");
-  show();
-  focus(time->widget);
-  const struct {
-    const char* typed;
-    bool accepted;
-  } kCases[] = {
-      {"25:99", false}, {"24:00", false}, {"12:60", false}, {"12:30:60", false},
-      {"1230", false},  {"12.30", false}, {"12:3", false},  {":30", false},
-      {"123:00", false}, {"12:30:", false}, {"12:30:5", false}, {"1:2:3", false},
-      {"14:30", true},  {"9:05", true},   {"00:00", true},  {"23:59:59", true},
-      {"", true},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.typed);
-    XmTextFieldSetString(time->widget, const_cast<char*>(c.typed));
-    const int windows = qmVw_LastInformationWindowCall().calls;
-    if (!c.accepted) qm_QueueAnswer(-1);  // the message window closed
-    EXPECT_EQ(returnCheck(time), c.accepted);
-    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
-    EXPECT_EQ(talvo_test::widgetText(time->widget), c.typed) << "kept as typed";
-    if (c.accepted) {
-      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "no message";
-      continue;
-    }
-    EXPECT_EQ(XmGetFocusWidget(view_->shell), time->widget);
-    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
-    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
-              std::string("Im Feld Feld steht keine gültige Uhrzeit: \"") + c.typed +
-                  "\".\nGeben Sie die Uhrzeit als HH:MM oder HH:MM:SS ein.");
   }
 }
 
