@@ -383,8 +383,8 @@ bool keyColumnHoldsNumbers(const ViewField* field) {
 
 // Commits the grids' cell edits and deletes the grid rows that the user
 // left empty: without a key column those without input, else those whose
-// key cell is empty. False when a cell refused its text (its leave check
-// told the user; the cell keeps the text for correction).
+// key cell is empty. False when a cell refused a date or time that is none
+// (its leave check told the user; the cell keeps the text for correction).
 bool cleanGrids(ViewRecord* view) {
   const short previous = view->currentFieldIndex;
   bool committed = true;
@@ -394,7 +394,7 @@ bool cleanGrids(ViewRecord* view) {
       return;
     view->currentFieldIndex = i;
     view->quietRefresh = 1;
-    committed = qmTbl_CommitEdit(field->widget, 0);
+    committed = qmTbl_CommitEditBeforeSave(field->widget, view);
     if (!committed) {
       view->quietRefresh = 0;
       return;

@@ -2,7 +2,9 @@
 // built on first use and then only refilled and raised: the information
 // window (heading, text, OK), the yes/no question window and the one-line
 // and multi-line text editors; also the message panel fixed in the main
-// window. Every call is recorded for tests, with or without windows.
+// window. A message or question leaves the keyboard with the window that
+// was active when it opened. Every call is recorded for tests, with or
+// without windows.
 #include "qm_answers.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"

@@ -344,7 +344,8 @@ bool isTimeOfDay(const std::string& text) {
   if (hours > 23 || !twoDigitsBelow(text, colon + 1, 60, &minutes)) return false;
   const std::size_t rest = colon + 3;
   if (rest == text.size()) return true;
-  return text[rest] == ':' && rest + 3 == text.size() && twoDigitsBelow(text, rest + 1, 60, &seconds);
+  return text[rest] == ':' && rest + 3 == text.size() &&
+         twoDigitsBelow(text, rest + 1, 60, &seconds);
 }
 
 // The checks of Return: the date of a date field, the user's check
@@ -761,16 +762,17 @@ void _AtomField_LF_CB(Widget widget, XtPointer client, XtPointer) {
   raise(widget, field, view, EV_LEAVE_FIELD);
 }
 
+bool qmVw_IsDateTimeText(char type, const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return true;
+  if (type == kTypeDate) return qm_isCorrectDate(text.c_str(), nullptr, nullptr, nullptr) != 0;
+  return type != kTypeTime || isTimeOfDay(text);
+}
+
 bool qmVw_DateTimeTextPasses(Widget messageParent, const char* label, char type,
                              const std::string& text) {
-  if (type != kTypeDate && type != kTypeTime) return true;
-  if (text.find_first_not_of(' ') == std::string::npos) return true;
-  const bool date = type == kTypeDate;
-  if (date ? qm_isCorrectDate(text.c_str(), nullptr, nullptr, nullptr) != 0
-           : isTimeOfDay(text))
-    return true;
+  if (qmVw_IsDateTimeText(type, text)) return true;
   showMessage(messageParent, "Eingabe",
-              _gtprintf(qm_LangTrans(date ? kInvalidDate : kInvalidTime),
+              _gtprintf(qm_LangTrans(type == kTypeDate ? kInvalidDate : kInvalidTime),
                         qm_field::orEmpty(label), text.c_str()));
   return false;
 }

@@ -1,7 +1,8 @@
 // Cell callbacks on a real matrix with built call data: leaving a cell
 // converts by kind, refuses bad dates and times (with their message) and
-// failed checks in the warning colours, colours numbers below zero; a changed value raises the column's
-// event; the current cell is normalised before a save.
+// failed checks in the warning colours, colours numbers below zero; a
+// changed value raises the column's event; the current cell is normalised
+// before a save.
 #include "german_strings.h"
 #include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)

@@ -1,6 +1,7 @@
 // Text fields on a real Motif top level without a window manager: keystrokes
 // filtered and rewritten by type (through the toolkit's own insertion and
-// through XTEST), Return checks of dates, limits and selection fields, the
+// through XTEST, control keys and pasted control characters), Return
+// checks of dates, times, limits and selection fields, the
 // refusal colours, leaving an amount field, nested Returns, labels, tool
 // tips and unit signs. Message windows take queued answers.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)

@@ -1,7 +1,8 @@
 // The country form "Land" on clients 1 and 2 holding countries "D" and "A"
 // with holidays: currency, EU radio box, nineteen accounts side by side,
-// the holiday grid and its save; and the group, salutation and store forms
-// under the framework's questions.
+// the holiday grid (new rows, control keys, impossible dates) and its save;
+// the focus after the database's message under openbox; and the group,
+// salutation and store forms under the framework's questions.
 #include "master_forms.h"
 
 #include "office_forms.h"
