@@ -283,6 +283,7 @@ std::vector<std::string> characters(const char* text, int length) {
 // into the setting.
 void maskPassword(Widget, XtPointer, XtPointer callData) {
   auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
+  if (change->doit == False) return;  // the field's check refused it
   std::vector<std::string>& typed = importDialog.password;
   const auto from = static_cast<std::size_t>(std::clamp<long>(change->startPos, 0, typed.size()));
   const auto to = static_cast<std::size_t>(std::clamp<long>(change->endPos, from, typed.size()));

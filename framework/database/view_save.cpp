@@ -308,16 +308,19 @@ void focusRefusedField(const ViewField* field) {
   if (XtIsRealized(field->widget)) XmProcessTraversal(field->widget, XmTRAVERSE_CURRENT);
 }
 
-// The dates the view's date fields show; false, the first wrong one named
-// and focused with its text kept, when one is no date.
+// The dates and times the view's date and time fields show; false, the
+// first wrong one named and focused with its text kept, when one is no
+// date or time.
 bool datesPass(ViewRecord* view) {
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     ViewField* field = view->fields[i];
+    const char type = field != nullptr ? field->typeLetters[0] : '\0';
     if (field == nullptr || field->wtyp != WTYP_TEXT || field->widget == nullptr ||
-        field->typeLetters[0] != kTypeDate)
+        (type != kTypeDate && type != kTypeTime))
       continue;
     char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
-    const bool passes = qmVw_DateFieldTextPasses(field->widget, field, qm_field::orEmpty(text));
+    const bool passes = qmVw_DateTimeTextPasses(field->widget, field->labelText, type,
+                                                qm_field::orEmpty(text));
     XtFree(text);
     if (passes) continue;
     focusRefusedField(field);
@@ -378,17 +381,24 @@ bool keyColumnHoldsNumbers(const ViewField* field) {
   return type == kTypeNumber || type == kTypeInteger || type == kTypeMoney || type == kTypePercent;
 }
 
-// Deletes the grid rows that the user left empty: without a key column
-// those without input, else those whose key cell is empty.
-void cleanGrids(ViewRecord* view) {
+// Commits the grids' cell edits and deletes the grid rows that the user
+// left empty: without a key column those without input, else those whose
+// key cell is empty. False when a cell refused a date or time that is none
+// (its leave check told the user; the cell keeps the text for correction).
+bool cleanGrids(ViewRecord* view) {
   const short previous = view->currentFieldIndex;
+  bool committed = true;
   forEachViewField(view, [&](short i, ViewField* field) {
-    if (field->wtyp != WTYP_TABLE || field->lastColumnIndex < 1 || field->widget == nullptr ||
-        !XtIsSubclass(field->widget, xbaeMatrixWidgetClass))
+    if (!committed || field->wtyp != WTYP_TABLE || field->lastColumnIndex < 1 ||
+        field->widget == nullptr || !XtIsSubclass(field->widget, xbaeMatrixWidgetClass))
       return;
     view->currentFieldIndex = i;
     view->quietRefresh = 1;
-    qmTbl_CommitEdit(field->widget, 0);
+    committed = qmTbl_CommitEditBeforeSave(field->widget, view);
+    if (!committed) {
+      view->quietRefresh = 0;
+      return;
+    }
     XbaeMatrixDisableRedisplay(field->widget);
     for (int row = XbaeMatrixNumRows(field->widget) - 1; row >= 0; --row) {
       bool empty = !qmTbl_RowGotUserInput(field->widget, view, i, row);
@@ -404,6 +414,7 @@ void cleanGrids(ViewRecord* view) {
     view->quietRefresh = 0;
   });
   view->currentFieldIndex = previous;
+  return committed;
 }
 
 // Saves every grid of the view; false when one could not be saved.
@@ -460,7 +471,7 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   const std::optional<bool> stored = mainRowExists(view);
   if (!stored.has_value()) return false;  // the view keeps its values
   const short check = *stored ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
-  cleanGrids(view);
+  if (!cleanGrids(view)) return false;
   if (!fieldChecksPass(widget, view)) return false;
   if (!checksOrAnswerAllowSave(widget, view, check)) return false;
 

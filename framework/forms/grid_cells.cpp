@@ -2,7 +2,8 @@
 // text by column kind and colours it, typing is checked or searches the
 // column, a changed value raises the column's event, a label click sorts,
 // a double click marks a row or chooses it from a list, and the current
-// cell is normalised before a save. Entering a cell: grid_cell_enter.cpp.
+// cell is committed and normalised before a save. Entering a cell:
+// grid_cell_enter.cpp.
 #include "grid_support.h"
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
@@ -274,13 +275,17 @@ void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   const GridCellGuard guard(context.view);
   const int row = data->row;
   const std::string typed = qm_field::orEmpty(data->value);
-  bool refused = context.field->wtyp == WTYP_TABLE &&
-                 !checkLookUp(matrix, context, column, row, typed);
+  // An editable grid refuses a wrong date or time as a form's field does:
+  // with its message, the cell kept open.
+  const bool editable = context.field->wtyp == WTYP_TABLE;
+  bool refused = editable && (!qmVw_DateTimeTextPasses(matrix, column->title,
+                                                       column->typeLetters[0], typed) ||
+                              !checkLookUp(matrix, context, column, row, typed));
   std::string converted = typed;
   if (!refused && !convertLeftText(context.view, column, typed, &converted)) {
     // A list keeps a date it cannot read; an editable grid keeps the cell open.
     converted = typed;
-    refused = context.field->wtyp == WTYP_TABLE;
+    refused = editable;
   }
   if (converted != typed) {
     // The matrix frees both its own text and a replacement afterwards.
@@ -346,6 +351,18 @@ void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer) {
     value = qm_GermanUppercase(value);
   }
   qmTbl_SetCellVfValue(context.field, row, columnIndex, value.c_str());
+}
+
+bool qmTbl_CommitEditBeforeSave(Widget matrix, ViewRecord* view) {
+  if (qmTbl_CommitEdit(matrix, 0)) return true;
+  // Other refusals keep the stored value, as the leave check decided.
+  const CellContext context = cellContext(matrix, view);
+  int row = -1, columnIndex = -1;
+  if (context.field == nullptr || !qmTbl_GetCellPosition(matrix, &row, &columnIndex)) return true;
+  const GridColumn* column = qmTbl_GridColumnAt(context.field, columnIndex);
+  const char* text = qmTbl_GetCellPreValue(matrix);
+  return column == nullptr || text == nullptr ||
+         qmVw_IsDateTimeText(column->typeLetters[0], text);
 }
 
 bool findeEintragInTabelle(Widget matrix, const char* text, int* column, int* row, bool shorten) {

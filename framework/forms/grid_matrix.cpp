@@ -302,8 +302,8 @@ void qmTbl_EditCellOnly(Widget matrix, int row, int column) {
   XbaeMatrixMakeCellVisible(matrix, row, column);
 }
 
-void qmTbl_CommitEdit(Widget matrix, int unmap) {
-  if (matrix != nullptr) XbaeMatrixCommitEdit(matrix, unmap != 0);
+bool qmTbl_CommitEdit(Widget matrix, int unmap) {
+  return matrix == nullptr || XbaeMatrixCommitEdit(matrix, unmap != 0) != False;
 }
 
 void qmTbl_MakeCellVisible(Widget matrix, int row, int column) {

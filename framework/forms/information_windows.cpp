@@ -2,7 +2,9 @@
 // built on first use and then only refilled and raised: the information
 // window (heading, text, OK), the yes/no question window and the one-line
 // and multi-line text editors; also the message panel fixed in the main
-// window. Every call is recorded for tests, with or without windows.
+// window. A message or question leaves the keyboard with the window that
+// was active when it opened. Every call is recorded for tests, with or
+// without windows.
 #include "qm_answers.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"
@@ -95,6 +97,28 @@ void activateParent(Widget parent) {
   Widget shell = shellWindowOf(parent);
   if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
 }
+
+bool isShown(Window window) {
+  XWindowAttributes attributes{};
+  return window != None &&
+         XGetWindowAttributes(XtDisplay(qmWidget_TopLevel), window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+// A message leaves the keyboard with the window that was active when it
+// opened (the form whose save failed), whatever window it was shown over;
+// without one, with the parent's shell.
+void returnFocus(Window active, Widget parent) {
+  if (isShown(active)) {
+    qm_SetFocus2Window(active);
+    return;
+  }
+  if (parent != nullptr) activateParent(parent);
+}
+
+// The window active when the information window was last shown; it gets
+// the focus back when the window closes.
+Window informationFocusReturn = None;
 
 void setLabel(Widget label, XmString text) {
   if (label != nullptr && text != nullptr) XtVaSetValues(label, XmNlabelString, text, nullptr);
@@ -377,7 +401,13 @@ bool acceptEditedText(Widget parent, const char* edited, char* buffer) {
 }  // namespace
 
 int InfoWindowOk_CB(Widget, ViewRecord* view, XtPointer) {
-  if (view != nullptr) view->answer = 1;
+  if (view == nullptr) return 0;
+  view->answer = 1;
+  // A modal window returns the focus once its wait has ended.
+  if (view == informationView && view->modal == 0) {
+    returnFocus(informationFocusReturn, nullptr);
+    informationFocusReturn = None;
+  }
   return 0;
 }
 
@@ -425,6 +455,8 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   XmString headingText = nullptr;
   qm_XmString(&headingText, textOf(heading).c_str(), qm_GetHugeFont());
   ViewRecord* view = informationView;
+  if (const Window active = qm_FocusedShellWindow(view->shell); active != None)
+    informationFocusReturn = active;
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
@@ -445,7 +477,9 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   keepOnScreen(view->shell);
   if (view->shell != nullptr) XmUpdateDisplay(view->shell);
   qmVw_RaiseView(parent, view, nullptr);
-  activateParent(parent);
+  // A window without a wait stays open beside the form that goes on.
+  returnFocus(informationFocusReturn, parent);
+  if (view->modal != 0) informationFocusReturn = None;
   return 0;
 }
 
@@ -516,6 +550,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   const bool first = questionView == nullptr;
   if (first && !qm_AllocCBMemory(&questionView, nullptr, "qmVw_AskForBool")) return false;
+  const Window active = qm_FocusedShellWindow(questionView->shell);
   XmString questionText = XmStringCreateLtoR(const_cast<char*>(call.question.c_str()),
                                              qm_GetBoldFont());
   ViewRecord* view = questionView;
@@ -552,7 +587,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
     case kAnswerClosed: *answer = 0; break;
     default: break;
   }
-  activateParent(parent);
+  returnFocus(active, parent);
   return chosen;
 }
 

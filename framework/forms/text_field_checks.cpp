@@ -128,22 +128,50 @@ void replaceInserted(XmTextVerifyCallbackStruct* change, const std::string& text
   block->length = static_cast<int>(text.size());
 }
 
+// The length in bytes of the control character at text[at] (C0, DEL, or
+// C1 in UTF-8); 0 when none stands there.
+std::size_t controlCharacterLength(const std::string& text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if ((byte >= 1 && byte <= 31) || byte == 127) return 1;
+  if (byte == 0xC2 && at + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[at + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+// Control characters (a control key typed, or pasted): a multi-line field
+// keeps its line breaks and tabs and shows any other as "#"; every other
+// field refuses them, so that none is ever stored. False when refused.
+bool mendControlCharacters(std::string* inserted, char type) {
+  std::string mended;
+  for (std::size_t at = 0; at < inserted->size();) {
+    const std::size_t length = controlCharacterLength(*inserted, at);
+    const char c = (*inserted)[at];
+    if (length == 0) {
+      mended += c;
+      ++at;
+      continue;
+    }
+    if (type != kTypeMultiLine) return false;
+    mended += c == '\t' || c == '\n' ? c : '#';
+    at += length;
+  }
+  *inserted = std::move(mended);
+  return true;
+}
+
 // Every inserted character checked by the type letter; false when one is
 // refused.
 bool filterCharacters(Widget parent, std::string* inserted, char type, bool upperCase) {
+  if (!mendControlCharacters(inserted, type)) return false;
   if (upperCase && (type == kTypeText || type == kTypeMultiLine))
     *inserted = qm_GermanUppercase(*inserted);
   bool first = true;
   for (char& c : *inserted) {
-    const auto byte = static_cast<unsigned char>(c);
     switch (type) {
       case kTypeText:
-        if (c == '\n') return false;
-        break;
       case kTypeMultiLine:
-        if (byte >= 1 && byte <= 31 && byte != 3 && byte != 9 && byte != 10 && byte != 22 &&
-            byte != 24)
-          c = '#';
         break;
       case kTypeYesNo:
         if (first) c = c == 'J' || c == 'j' || c == '1' ? 'J' : 'N';
@@ -288,6 +316,37 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
 
 constexpr char kInvalidDate[] =
     "Im Feld %s steht kein gültiges Datum: \"%s\".\nGeben Sie das Datum als TT.MM.JJJJ ein.";
+constexpr char kInvalidTime[] =
+    "Im Feld %s steht keine gültige Uhrzeit: \"%s\".\nGeben Sie die Uhrzeit als HH:MM oder "
+    "HH:MM:SS ein.";
+
+// Two digits from text[at] as a number below `limit`; false otherwise.
+bool twoDigitsBelow(const std::string& text, std::size_t at, int limit, int* value) {
+  if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+      !std::isdigit(static_cast<unsigned char>(text[at + 1])))
+    return false;
+  *value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+  return *value < limit;
+}
+
+// A time of the day: H:MM or HH:MM, seconds optional (":SS"), hours below
+// 24, minutes and seconds below 60.
+bool isTimeOfDay(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == 0 || colon == std::string::npos || colon > 2) return false;
+  int hours = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    hours = hours * 10 + (text[i] - '0');
+  }
+  int minutes = 0;
+  int seconds = 0;
+  if (hours > 23 || !twoDigitsBelow(text, colon + 1, 60, &minutes)) return false;
+  const std::size_t rest = colon + 3;
+  if (rest == text.size()) return true;
+  return text[rest] == ':' && rest + 3 == text.size() &&
+         twoDigitsBelow(text, rest + 1, 60, &seconds);
+}
 
 // The checks of Return: the date of a date field, the user's check
 // routines, the look-up of a key field, a value that must be typed or
@@ -300,7 +359,7 @@ Verdict checkReturn(Widget widget, ViewField* field, ViewRecord* view) {
       int day = 0;
       int month = 0;
       int year = 0;
-      if (!qmVw_DateFieldTextPasses(messageParentOf(widget), field, text))
+      if (!qmVw_DateTimeTextPasses(messageParentOf(widget), field->labelText, type, text))
         return Verdict::refused;
       qm_isCorrectDate(text.c_str(), &day, &month, &year);
       const unsigned char busy = view->busy;
@@ -316,6 +375,9 @@ Verdict checkReturn(Widget widget, ViewField* field, ViewRecord* view) {
       return Verdict::refused;
     }
   }
+  if (type == kTypeTime && !qmVw_DateTimeTextPasses(messageParentOf(widget), field->labelText,
+                                                    type, textOfWidget(widget)))
+    return Verdict::refused;
   if (view->loadingDefaults == 0) {
     const unsigned char busy = view->busy;
     const unsigned char passed =
@@ -700,13 +762,18 @@ void _AtomField_LF_CB(Widget widget, XtPointer client, XtPointer) {
   raise(widget, field, view, EV_LEAVE_FIELD);
 }
 
-bool qmVw_DateFieldTextPasses(Widget messageParent, const ViewField* field,
-                              const std::string& text) {
-  if (text.find_first_not_of(' ') == std::string::npos ||
-      qm_isCorrectDate(text.c_str(), nullptr, nullptr, nullptr) != 0)
-    return true;
+bool qmVw_IsDateTimeText(char type, const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return true;
+  if (type == kTypeDate) return qm_isCorrectDate(text.c_str(), nullptr, nullptr, nullptr) != 0;
+  return type != kTypeTime || isTimeOfDay(text);
+}
+
+bool qmVw_DateTimeTextPasses(Widget messageParent, const char* label, char type,
+                             const std::string& text) {
+  if (qmVw_IsDateTimeText(type, text)) return true;
   showMessage(messageParent, "Eingabe",
-              _gtprintf(qm_LangTrans(kInvalidDate), field->labelText, text.c_str()));
+              _gtprintf(qm_LangTrans(type == kTypeDate ? kInvalidDate : kInvalidTime),
+                        qm_field::orEmpty(label), text.c_str()));
   return false;
 }
 

@@ -236,6 +236,19 @@ int qm_SetFocus2Window(Window window) {
   return XSync(display, False);
 }
 
+Window qm_FocusedShellWindow(Widget except) {
+  if (qmWidget_TopLevel == nullptr || !XtIsRealized(qmWidget_TopLevel)) return None;
+  Display* display = XtDisplay(qmWidget_TopLevel);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return None;
+  Widget widget = XtWindowToWidget(display, focus);
+  Widget shell = widget != nullptr ? qm_FindShellOfWidget(widget) : nullptr;
+  if (shell == nullptr || shell == except || !XtIsRealized(shell)) return None;
+  return XtWindow(shell);
+}
+
 Widget qmVw_ContainerInit(Widget parent, const char* title, ViewRecord* view, short type) {
   if (view == nullptr) return nullptr;
   if (type == kContainerEmbedded) {

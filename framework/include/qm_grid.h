@@ -106,8 +106,9 @@ bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode);
 void qmTbl_EditCell(Widget matrix, int row, int column);
 // The same without selecting the row.
 void qmTbl_EditCellOnly(Widget matrix, int row, int column);
-// Commits the cell edit in progress (closing the editor when unmap).
-void qmTbl_CommitEdit(Widget matrix, int unmap);
+// Commits the cell edit in progress (closing the editor when unmap); false
+// when the cell's leave check refused it (the editor keeps its text).
+bool qmTbl_CommitEdit(Widget matrix, int unmap);
 void qmTbl_MakeCellVisible(Widget matrix, int row, int column);
 void qmTbl_SelectRow(Widget matrix, int row, bool on);
 bool qmTbl_IsRowSelected(Widget matrix, int row);
@@ -320,6 +321,11 @@ void cellLeave_CB(Widget matrix, XtPointer view, XtPointer callData);
 // number become points, a yes/no cell "J" or "N" (an empty one stays
 // empty), upper case where the column asks for it.
 void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer unused);
+// Commits the open cell edit of a grid of the view before a save; false
+// when the cell refused a date or time that is none (its message shown,
+// the text kept in the open cell). A cell refused for another reason keeps
+// its stored value, and the answer is true.
+bool qmTbl_CommitEditBeforeSave(Widget matrix, ViewRecord* view);
 // The first row from the top whose cell in *column (-1: the current column)
 // begins with the text, case folded per character; *row and *column set
 // and true when found. With `shorten` a failed search is repeated one

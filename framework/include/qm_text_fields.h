@@ -57,9 +57,14 @@ bool qm_ProofUserInput(Widget widget, ViewRecord* view, Widget messageParent,
 std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,
                                     double value);
 
-// The check of the text a date field shows: true for an empty text and
-// for a date qm_isCorrectDate accepts (the empty date "00.00.0000" too);
-// otherwise the message naming the field and the text is shown over
-// `messageParent` and the text stays for correction.
-bool qmVw_DateFieldTextPasses(Widget messageParent, const ViewField* field,
-                              const std::string& text);
+// Whether the text of a field or grid cell of the type letter is a date or
+// time it may hold: true for an empty text, for a date ("D")
+// qm_isCorrectDate accepts (the empty date "00.00.0000" too), for a time
+// of the day ("T") H:MM or H:MM:SS (hours below 24, minutes and seconds
+// below 60), and for any text of another type.
+bool qmVw_IsDateTimeText(char type, const std::string& text);
+// The same check, `label` naming the field: when it fails, the message
+// naming the field and the text is shown over `messageParent` and the
+// text stays for correction.
+bool qmVw_DateTimeTextPasses(Widget messageParent, const char* label, char type,
+                             const std::string& text);

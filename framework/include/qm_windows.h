@@ -34,6 +34,10 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
 
 // Asks the window manager to activate the window; the result of the flush.
 int qm_SetFocus2Window(Window window);
+// The window of the program's shell that holds the keyboard focus, unless
+// that shell is `except`; None when the focus stands elsewhere or nobody
+// set it.
+Window qm_FocusedShellWindow(Widget except);
 
 // Shows the text under the heading in the information window titled "Info"
 // (translated); the show flag and the last value are not read (the window

@@ -235,6 +235,10 @@ TEST_F(DatabaseImportDialogTest, TypedSourceIsImportedAndThePasswordIsOnlyMasked
   XmTextFieldSetString(field(shell, 3), const_cast<char*>("localhost"));
   EXPECT_EQ(shown(field(shell, 1)), "********");
   EXPECT_STREQ(talvosys.importPassword, "Falsch-ä");
+  // A control character is refused, in the password too.
+  XmTextFieldInsert(field(shell, 1), 8, const_cast<char*>("\x01"));
+  EXPECT_EQ(shown(field(shell, 1)), "********");
+  EXPECT_STREQ(talvosys.importPassword, "Falsch-ä");
   const int refused = qmVw_LastInformationWindowCall().calls;
   press(shell, "OK");
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, refused + 1);

@@ -1,22 +1,26 @@
 // Cell callbacks on a real matrix with built call data: leaving a cell
-// converts by kind, refuses bad dates and failed checks in the warning
-// colours, colours numbers below zero; a changed value raises the column's
-// event; the current cell is normalised before a save.
+// converts by kind, refuses bad dates and times (with their message) and
+// failed checks in the warning colours, colours numbers below zero; a
+// changed value raises the column's event; the current cell is normalised
+// before a save.
 #include "german_strings.h"
 #include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_colour_functions.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_parameters.h"
 #include "qm_view.h"
+#include "qm_windows.h"
 
 #include <Xbae/Matrix.h>
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -134,12 +138,63 @@ TEST_F(GridCells, TheMatrixStoresTheConvertedTextOfAnEditedCell) {
 
 TEST_F(GridCells, AWrongDateKeepsAnEditableCellOpenInTheWarningColours) {
   ViewField* grid = makeGrid({{"Datum", "D"}});
+  qm_QueueAnswer(-1);  // its message window closed
   const Left left = leave(grid, 2, 0, "31.02.2006");
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   EXPECT_FALSE(left.doit);
   EXPECT_EQ(left.text, "31.02.2006");
   EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, 2, 0), colour("orange"));
   EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, 2, 0), colour("white"));
   EXPECT_EQ(leaveEvents, 0);
+}
+
+// An editable grid refuses an impossible date or time as a form's field
+// does: the German message naming the column and the text, the cell kept
+// open with what was typed; a list keeps what it shows without a word.
+TEST_F(GridCells, AWrongDateOrTimeIsRefusedWithTheFieldsMessage) {
+  ViewField* grid = makeGrid({{"Von", "D"}, {"Uhrzeit", "T"}});
+  const char kDate[] =
+      "Im Feld Von steht kein gültiges Datum: \"%s\".\nGeben Sie das Datum als TT.MM.JJJJ ein.";
+  const char kTime[] = "Im Feld Uhrzeit steht keine gültige Uhrzeit: \"%s\".\nGeben Sie die "
+                       "Uhrzeit als HH:MM oder HH:MM:SS ein.";
+  const struct {
+    int column;
+    const char* typed;
+    const char* stored;   // null: refused
+  } kCases[] = {
+      {0, "31.02.2009", nullptr}, {0, "29.02.2023", nullptr}, {0, "..", nullptr},
+      {0, "28.02.2009", "28.02.2009"}, {0, "", ""},
+      {1, "25:99", nullptr},  {1, "24:00", nullptr}, {1, "14.30", nullptr},
+      {1, "14:30", "14:30"},  {1, "7:05:59", "7:05:59"}, {1, "", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    const int leaves = leaveEvents;
+    if (c.stored == nullptr) qm_QueueAnswer(-1);  // the message window closed
+    const Left left = leave(grid, 1, c.column, c.typed);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_EQ(left.doit, c.stored != nullptr);
+    EXPECT_EQ(left.text, c.stored != nullptr ? c.stored : c.typed);
+    if (c.stored != nullptr) {
+      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "no message";
+      EXPECT_EQ(leaveEvents, leaves + 1);
+      continue;
+    }
+    EXPECT_EQ(leaveEvents, leaves);
+    EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, 1, c.column), colour("orange"));
+    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, c.column == 0 ? kDate : kTime, c.typed);
+    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text), expected);
+  }
+
+  qm_FreeCBMemory(&view_);
+  ViewField* list = makeGrid({{"Von", "D"}, {"Uhrzeit", "T"}}, false);
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  EXPECT_TRUE(leave(list, 0, 0, "31.02.2009").doit);
+  EXPECT_TRUE(leave(list, 0, 1, "25:99").doit);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "a list shows no message";
 }
 
 TEST_F(GridCells, AListKeepsAWrongDate) {

@@ -1,6 +1,7 @@
 // Text fields on a real Motif top level without a window manager: keystrokes
 // filtered and rewritten by type (through the toolkit's own insertion and
-// through XTEST), Return checks of dates, limits and selection fields, the
+// through XTEST, control keys and pasted control characters), Return
+// checks of dates, times, limits and selection fields, the
 // refusal colours, leaving an amount field, nested Returns, labels, tool
 // tips and unit signs. Message windows take queued answers.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
@@ -188,6 +189,78 @@ TEST_F(TextFieldsOnOwnDisplay, TypedKeysGoThroughTheSameChecks) {
   EXPECT_EQ(talvo_test::widgetText(number->widget), "1");
 }
 
+// A control key typed with Control held reaches a field as a control
+// character: a single-line field takes none (a search term stored with one
+// is never found by its name), a multi-line field keeps its tabs and line
+// breaks and shows any other as "#".
+TEST_F(TextFieldsOnOwnDisplay, ControlKeysTypeNoControlCharacter) {
+  talvo_test::PointerLock lock;
+  ViewField* text = addField("A");
+  ViewField* upper = addField("A", "U", 2);
+  ViewField* yesNo = addField("B", "", 4);
+  ViewField* note = addField("M", "", 6);
+  show();
+  struct Key {
+    KeySym key;
+    const char* inNote;  // what the multi-line field shows of "x", the key, "y"
+  };
+  const Key kKeys[] = {
+      {XK_a, "x#y"}, {XK_b, "x#y"}, {XK_d, "x#y"}, {XK_g, "x#y"}, {XK_k, "x#y"},
+      {XK_l, "x#y"}, {XK_o, "x#y"}, {XK_r, "x#y"}, {XK_u, "x#y"}, {XK_w, "x#y"},
+      {XK_y, "x#y"}, {XK_z, "x#y"}, {XK_i, "x\ty"}, {XK_j, "x\ny"}, {XK_bracketleft, "x#y"},
+  };
+  for (const Key& k : kKeys) {
+    SCOPED_TRACE(XKeysymToString(k.key));
+    for (ViewField* field : {text, upper, note}) {
+      const bool multiLine = field == note;
+      if (multiLine)
+        XmTextSetString(field->widget, const_cast<char*>(""));
+      else
+        XmTextFieldSetString(field->widget, const_cast<char*>(""));
+      focus(field->widget);
+      typeKey(XK_x);
+      typeKey(k.key, XK_Control_L);
+      typeKey(XK_y);
+      const std::string shown = talvo_test::widgetText(field->widget);
+      EXPECT_EQ(shown, multiLine ? k.inNote : field == upper ? "XY" : "xy") << field->labelText;
+    }
+    XmTextFieldSetString(yesNo->widget, const_cast<char*>(""));
+    focus(yesNo->widget);
+    typeKey(k.key, XK_Control_L);
+    EXPECT_EQ(talvo_test::widgetText(yesNo->widget), "") << "the yes/no field";
+  }
+}
+
+// Text pasted in passes the same check: a single-line field refuses a
+// text with a control character whole, a multi-line field takes it with
+// "#" in its place.
+TEST_F(TextFields, PastedControlCharactersAreNeverTaken) {
+  ViewField* text = addField("A", "U");
+  ViewField* note = addField("M", "", 2);
+  show();
+  const struct {
+    ViewField* field;
+    const char* pasted;
+    const char* shown;
+  } kCases[] = {
+      {text, "M\x01" "\xC3\x9C" "LLER BAU", ""},
+      {text, "M\xC3\x9CLLER\tBAU", ""},
+      {text, "M\xC3\x9CLLER\x7F", ""},
+      {text, "M\xC3\x9CLLER\xC2\x85", ""},
+      {text, "M\xC3\x9CLLER BAU", "M\xC3\x9CLLER BAU"},
+      {note, "Zeile\x01\r\nZeile\t2\x1B", "Zeile##\nZeile\t2#"},
+      {note, "Ende\xC2\x9F", "Ende#"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pasted);
+    if (c.field == note)
+      XmTextSetString(note->widget, const_cast<char*>(""));
+    else
+      XmTextFieldSetString(text->widget, const_cast<char*>(""));
+    EXPECT_EQ(talvo_test::insertText(c.field->widget, c.pasted), c.shown);
+  }
+}
+
 TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
   ViewField* odd = addField("Q");
   show();
@@ -203,54 +276,70 @@ TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
   EXPECT_NE((call.title + call.heading + text).find("-ka-"), std::string::npos);
 }
 
-TEST_F(TextFieldsOnOwnDisplay, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
+// A date field takes a date, a time field a time of the day (hours below
+// 24, minutes and seconds below 60); anything else is refused with a German
+// message naming the field and what it holds, and stays for correction.
+TEST_F(TextFieldsOnOwnDisplay, ReturnChecksDatesAndTimesAndRefusedValuesKeepTheFocus) {
   ViewField* date = addField("D");
-  ViewField* other = addField("A", "", 2);
+  ViewField* time = addField("T", "", 2);
   show();
   const Pixel gold = static_cast<Pixel>(fn_getcolor("gold1"));
-  focus(date->widget);
+  const std::string kDate[] = {"Im Feld Feld steht kein gültiges Datum: \"",
+                               "\".\nGeben Sie das Datum als TT.MM.JJJJ ein."};
+  const std::string kTime[] = {"Im Feld Feld steht keine gültige Uhrzeit: \"",
+                               "\".\nGeben Sie die Uhrzeit als HH:MM oder HH:MM:SS ein."};
 
   struct Case {
+    ViewField* field;
     const char* typed;
     bool accepted;
     const char* shown;
   };
   const Case cases[] = {
-      {"31.02.2006", false, "31.02.2006"},
-      {"30.02.1970", false, "30.02.1970"},
-      {"31.04.2026", false, "31.04.2026"},
-      {"29.02.2023", false, "29.02.2023"},
-      {"..", false, ".."},
-      {"12", false, "12"},
-      {"1.13.2026", false, "1.13.2026"},
-      {"1.2.51", true, "01.02.1951"},
-      {"29.02.2024", true, "29.02.2024"},
-      {"31.12.9999", true, "31.12.9999"},
-      {"00.00.0000", true, ""},
-      {"", true, ""},
+      {date, "31.02.2006", false, "31.02.2006"},
+      {date, "30.02.1970", false, "30.02.1970"},
+      {date, "31.04.2026", false, "31.04.2026"},
+      {date, "29.02.2023", false, "29.02.2023"},
+      {date, "..", false, ".."},
+      {date, "12", false, "12"},
+      {date, "1.13.2026", false, "1.13.2026"},
+      {date, "1.2.51", true, "01.02.1951"},
+      {date, "29.02.2024", true, "29.02.2024"},
+      {date, "31.12.9999", true, "31.12.9999"},
+      {date, "00.00.0000", true, ""},
+      {date, "", true, ""},
+      {time, "25:99", false, "25:99"},     {time, "24:00", false, "24:00"},
+      {time, "12:60", false, "12:60"},     {time, "12:30:60", false, "12:30:60"},
+      {time, "1230", false, "1230"},       {time, "12.30", false, "12.30"},
+      {time, "12:3", false, "12:3"},       {time, ":30", false, ":30"},
+      {time, "123:00", false, "123:00"},   {time, "12:30:", false, "12:30:"},
+      {time, "12:30:5", false, "12:30:5"}, {time, "1:2:3", false, "1:2:3"},
+      {time, "14:30", true, "14:30"},      {time, "9:05", true, "9:05"},
+      {time, "00:00", true, "00:00"},      {time, "23:59:59", true, "23:59:59"},
+      {time, "", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    XmTextFieldSetString(date->widget, const_cast<char*>(c.typed));
+    if (XmGetFocusWidget(view_->shell) != c.field->widget) focus(c.field->widget);
+    XmTextFieldSetString(c.field->widget, const_cast<char*>(c.typed));
     const int windows = qmVw_LastInformationWindowCall().calls;
     if (!c.accepted) qm_QueueAnswer(-1);  // the message window closed
-    EXPECT_EQ(returnCheck(date), c.accepted);
+    EXPECT_EQ(returnCheck(c.field), c.accepted);
     EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
-    EXPECT_EQ(talvo_test::widgetText(date->widget), c.shown);
+    EXPECT_EQ(talvo_test::widgetText(c.field->widget), c.shown);
     if (!c.accepted) {
-      EXPECT_EQ(backgroundOf(date->widget), gold);
-      EXPECT_EQ(XmGetFocusWidget(view_->shell), date->widget);
+      EXPECT_EQ(backgroundOf(c.field->widget), gold);
+      EXPECT_EQ(XmGetFocusWidget(view_->shell), c.field->widget);
       // One German message that names the field and what it holds.
       ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+      const std::string* message = c.field == date ? kDate : kTime;
       EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
-                std::string("Im Feld Feld steht kein gültiges Datum: \"") + c.typed +
-                    "\".\nGeben Sie das Datum als TT.MM.JJJJ ein.");
+                message[0] + c.typed + message[1]);
     } else {
-      EXPECT_NE(backgroundOf(date->widget), gold);
+      EXPECT_NE(backgroundOf(c.field->widget), gold);
       EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "no message";
     }
   }
-  (void)other;
 }
 
 TEST_F(TextFieldsOnOwnDisplay, LeavingAnAmountRoundsItAndMultiLineReturnNeedsControl) {

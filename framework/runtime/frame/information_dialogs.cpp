@@ -12,6 +12,7 @@
 #include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_view.h"
 #include "qm_windows.h"
 
 #include <Xm/Xm.h>
@@ -247,9 +248,17 @@ void qmVw_DispError(Widget widget, int, const char* title, const char* subtitle,
   if (widget == nullptr) return;
   // The console keeps the caller's name; the window's title is for the user.
   const char* shownTitle = isCodeName(shortTitle) ? qm_LangTrans(kErrorTitle) : title;
+  const ViewRecord* window = qmVw_InformationWindowView();
+  const Window active = qm_FocusedShellWindow(window != nullptr ? window->shell : nullptr);
   qm_DisplayStringInformation(qmWidget_TopLevel, shownTitle, subtitle, text, 1, 1);
+  // The focus goes to the widget's shell; an error given the top level (the
+  // database's) returns it to the window that was active, the form whose
+  // work failed.
   Widget shell = qm_GetShell(widget);
-  if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
+  const Window target = shell == qmWidget_TopLevel && active != None ? active
+                        : shell != nullptr && XtIsRealized(shell)   ? XtWindow(shell)
+                                                                    : None;
+  if (target != None) qm_SetFocus2Window(target);
 }
 
 int _ShowBackingstoreMessage(Widget widget) {

@@ -40,7 +40,8 @@ constexpr FormChoice kEuChoices[] = {
      "Buchungen, die dieses Land betreffen, auf ein Konto 'EU-Ausland' gebucht."},
 };
 
-// Editable: the user types the holidays of the shown country.
+// Editable: the user types the holidays of the shown country, adding rows
+// with the grid's row functions.
 constexpr GridColumnRow kHolidayColumns[] = {
     {.title = "Name", .column = "NAME", .type = "A", .width = 200, .search = true},
     {.title = "Von", .column = "VON", .type = "D", .width = 60, .search = true},
@@ -50,7 +51,8 @@ constexpr OfficeGrid kHolidayGrid{.table = "landdtl", .columns = kHolidayColumns
                                   .listColumn = "KUERZEL", .master = "land.KUERZEL",
                                   .noReturn = true, .order = "order by von", .visibleRows = 8,
                                   .searchTitle = "Land", .help = {"Feiertage"},
-                                  .frame = "Feiertage", .requiredColumn = 1};
+                                  .frame = "Feiertage", .rowButtons = kRowButtons,
+                                  .requiredColumn = 1};
 
 
 // What every account of a country adds to its own line of help.

@@ -179,35 +179,58 @@ TEST_F(AddressEvents, ANewAddressKeepsTheDatesNobodyEnteredEmpty) {
   ASSERT_GT(fieldBoundTo(view_, "adressen", "GEBURSTAG"), 0) << "the birthday is shown";
 }
 
-// A birthday that is no date is not saved as an empty one: the save stops
-// with a German message that names the field, and the input stays for
-// correction; corrected, it is saved.
-TEST_F(AddressEvents, AnInvalidDateStopsTheSaveAndStaysForCorrection) {
-  const short birthday = fieldBoundTo(view_, "adressen", "GEBURSTAG");
-  ASSERT_GT(birthday, 0);
-  for (const char* typed : {"30.02.1970", ".."}) {
-    SCOPED_TRACE(typed);
-    newAddress("GEBURT", "1", "0", "Allgemein");
-    put(birthday, typed);
-    view_->changed = 1;
-    const int windows = qmVw_LastInformationWindowCall().calls;
-    qm_QueueAnswer(-1);  // the message window closed
+// A birthday that is no date is not saved as an empty one, nor is an
+// "Uhrzeit" that is no time of the day (25:99) saved as typed: the save
+// stops with a German message that names the field, and the input stays
+// for correction; corrected, it is saved.
+TEST_F(AddressEvents, AnInvalidDateOrTimeStopsTheSaveAndStaysForCorrection) {
+  const struct {
+    const char* column;
+    const char* searchTerm;
+    std::vector<std::string> wrong;
+    const char* before;  // the message before and after the wrong text
+    const char* after;
+    const char* corrected;
+    const char* stored;
+  } kCases[] = {
+      {"GEBURSTAG", "GEBURT", {"30.02.1970", ".."},
+       "Im Feld Geburtstag steht kein gültiges Datum: \"",
+       "\".\nGeben Sie das Datum als TT.MM.JJJJ ein.",
+       "28.02.1970", "1970-02-28"},
+      {"UHRZEIT", "TERMIN", {"25:99", "12:60"},
+       "Im Feld Uhrzeit steht keine gültige Uhrzeit: \"",
+       "\".\nGeben Sie die Uhrzeit als HH:MM oder HH:MM:SS ein.",
+       "14:30", "14:30"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.column);
+    const short field = fieldBoundTo(view_, "adressen", c.column);
+    ASSERT_GT(field, 0);
+    const std::string where =
+        std::string(" from adressen where mandant_id=1 and SUCHBEGRIFF='") + c.searchTerm + "'";
+    for (const std::string& typed : c.wrong) {
+      SCOPED_TRACE(typed);
+      newAddress(c.searchTerm, "1", "0", "Allgemein");
+      put(field, typed.c_str());
+      view_->changed = 1;
+      const int windows = qmVw_LastInformationWindowCall().calls;
+      qm_QueueAnswer(-1);  // the message window closed
+      SaveView_CB(shell_, view_, nullptr);
+      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window, no question";
+      ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+      EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+                c.before + typed + c.after);
+      EXPECT_EQ(talvo_test::widgetText(view_->fields[field]->widget), typed);
+      EXPECT_EQ(talvo_test::widgetText(view_->fields[0]->widget), c.searchTerm);
+      EXPECT_EQ(view_->changed, 1);
+      EXPECT_EQ(one("select count(*)" + where), "0");
+    }
+    put(field, c.corrected);
+    qm_QueueAnswer(-1);  // "Ja" to the question
     SaveView_CB(shell_, view_, nullptr);
-    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window, no question";
-    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
-    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
-              std::string("Im Feld Geburtstag steht kein gültiges Datum: \"") + typed +
-                  "\".\nGeben Sie das Datum als TT.MM.JJJJ ein.");
-    EXPECT_EQ(talvo_test::widgetText(view_->fields[birthday]->widget), typed);
-    EXPECT_EQ(talvo_test::widgetText(view_->fields[0]->widget), "GEBURT");
-    EXPECT_EQ(one("select count(*) from adressen where SUCHBEGRIFF='GEBURT'"), "0");
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_EQ(one(std::string("select ") + c.column + where), c.stored);
   }
-  put(birthday, "28.02.1970");
-  qm_QueueAnswer(-1);  // "Ja" to the question
-  SaveView_CB(shell_, view_, nullptr);
-  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
-  EXPECT_EQ(one("select GEBURSTAG from adressen where mandant_id=1 and SUCHBEGRIFF='GEBURT'"),
-            "1970-02-28");
 }
 
 TEST_F(AddressEvents, AStoredSearchTermAndAMissingGroupOnUpdateAreRefused) {

@@ -1,13 +1,18 @@
 // The country form "Land" on clients 1 and 2 holding countries "D" and "A"
 // with holidays: currency, EU radio box, nineteen accounts side by side,
-// the holiday grid and its save; and the group, salutation and store forms
-// under the framework's questions.
+// the holiday grid (new rows, control keys, impossible dates) and its save;
+// the focus after the database's message under openbox; and the group,
+// salutation and store forms under the framework's questions.
 #include "master_forms.h"
 
 #include "office_forms.h"
 #include "talvo_program.h"
 
+#include "qm_dates.h"
+#include "qm_frame_widgets.h"
 #include "qm_grid.h"
+#include "qm_sql.h"
+#include "qm_windows.h"
 #include "qm_tabbook.h"
 
 #include <X11/keysym.h>
@@ -15,6 +20,8 @@
 #include <Xm/Text.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 #include <string>
@@ -34,6 +41,7 @@ class CountryForms : public MasterFormTest {
  protected:
   void SetUp() override {
     MasterFormTest::SetUp();
+    useShippedIcons();  // the row buttons of the holiday grid
     std::string columns = "Mandant_Id, KUERZEL, NAME, WAEHRUNG, EU";
     std::string values;
     int number = 1000;
@@ -98,7 +106,7 @@ class CountryForms : public MasterFormTest {
 
 TEST_F(CountryForms, ACountryShowsItsCurrencyAccountsAndOwnHolidaysInOrder) {
   ViewRecord* view = openLand();
-  ASSERT_EQ(view->lastFieldIndex, 51);
+  ASSERT_EQ(view->lastFieldIndex, 58) << "the holiday grid's seven row buttons included";
   show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
   EXPECT_EQ(shownText(view, 2), "EUR");
   EXPECT_EQ(shownText(view, 3), "Euro 1");
@@ -300,6 +308,10 @@ TEST_F(CountryForms, AGroupInUseIsNotDeletedAndTheWindowNamesItsUser) {
 // Tab and the arrows pass the hidden columns; what is typed is stored.
 class HolidayGridOnOwnDisplay : public CountryForms {
  protected:
+  Widget editHoliday(int row, int column);
+  std::pair<int, int> currentCell() const;
+  void typeAndTab(Widget editor, const std::string& text);
+
   const talvo_test::PrivateDisplay ownDisplay_;
 };
 
@@ -351,6 +363,250 @@ TEST_F(HolidayGridOnOwnDisplay, TypingAfterOpeningTheGridLandsInAVisibleColumnAn
   EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"),
             (std::vector<std::string>{"1|D|2026-01-01|2026-01-01|Neujahrstag",
                                       "1|D|2026-12-25|2026-12-26|Weihnachten 1"}));
+}
+
+// The holiday grid's editor as the clerk reaches it: the form shows
+// country "D" at the left top, the page "Feiertage" chosen, the keyboard
+// in the grid's cell `row`/`column`; the cell editor.
+Widget HolidayGridOnOwnDisplay::editHoliday(int row, int column) {
+  ViewRecord* view = office::landView;
+  XtVaSetValues(view->shell, XmNx, 0, XmNy, 0, nullptr);
+  talvo_test::settle(shell_);
+  Widget matrix = grid();
+  qmVw_ShowNotebookPagesOf(matrix);
+  talvo_test::settle(shell_);
+  qmTbl_EditCell(matrix, row, column);
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(matrix, &editor);
+  EXPECT_NE(editor, nullptr);
+  if (editor == nullptr) return nullptr;
+  focusIn(view->shell, editor);
+  return editor;
+}
+
+std::pair<int, int> HolidayGridOnOwnDisplay::currentCell() const {
+  int row = -1, column = -1;
+  qmTbl_GetCellPosition(grid(), &row, &column);
+  return {row, column};
+}
+
+// Typed into the cell being edited, then Tab: on to the next cell.
+void HolidayGridOnOwnDisplay::typeAndTab(Widget editor, const std::string& text) {
+  XmTextSetString(editor, const_cast<char*>(""));
+  type(editor, text, text);
+  const std::pair<int, int> from = currentCell();
+  talvo_test::pressKey(editor, XK_Tab);
+  EXPECT_TRUE(talvo_test::pumpUntil(shell_, [&] { return currentCell() != from; }, 10000))
+      << "Tab after \"" << text << "\" leaving " << from.first << "/" << from.second;
+}
+
+// A new holiday: the button "Anhängen" under the grid, or Return in the
+// grid's last cell, gives the grid a new row, as the other grids of forms
+// take rows; what is typed into it is stored with the country's other
+// holidays.
+TEST_F(HolidayGridOnOwnDisplay, ANewHolidayGetsARowAndIsStored) {
+  const struct {
+    const char* how;
+    int row, column;  // the cell the keyboard is in
+    KeySym key;       // none: a click on the button
+    const char* name;
+    const char* day;
+  } kWays[] = {
+      {"the button Anhängen", 0, 0, NoSymbol, "Dreikoenig", "06.01.2026"},
+      {"Return in the last cell", 2, 2, XK_Return, "Silvester", "31.12.2026"},
+  };
+  ViewRecord* view = openLand();
+  std::vector<std::string> stored = holidays("Mandant_Id=1 and KUERZEL='D'");
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.how);
+    show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+    Widget editor = editHoliday(way.row, way.column);
+    ASSERT_NE(editor, nullptr);
+    const int rows = qmTbl_GetNumRows(grid());
+    if (way.key != NoSymbol) {
+      talvo_test::pressKey(editor, way.key);
+    } else {
+      Widget append = view->fields[45]->rowButtons[0];
+      ASSERT_NE(append, nullptr) << "the grid has the row buttons of the other grids";
+      click(append);
+    }
+    ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return qmTbl_GetNumRows(grid()) == rows + 1; },
+                                      10000))
+        << "waiting for a new row after " << way.how << ": " << qmTbl_GetNumRows(grid())
+        << " rows";
+    const int added = currentCell().first;
+    EXPECT_EQ(currentCell().second, 0) << "editing goes on in the new row's name";
+    qmTbl_GetTextWidget(grid(), &editor);
+    typeAndTab(editor, way.name);
+    typeAndTab(editor, way.day);
+    XmTextSetString(editor, const_cast<char*>(""));
+    type(editor, way.day, way.day);  // the save takes the open cell's text
+    EXPECT_EQ(qmTbl_GetCellValue(grid(), added, 0), std::string(way.name));
+    EXPECT_EQ(save(view, {-1}), "");
+    const std::string day = qm_convert2USDate(way.day);
+    stored.push_back("1|D|" + day + "|" + day + "|" + way.name);
+    std::sort(stored.begin(), stored.end(), [](const std::string& a, const std::string& b) {
+      return a.substr(4, 10) < b.substr(4, 10);  // by the first day, as the query orders
+    });
+    EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"), stored);
+    EXPECT_EQ(holidays("Mandant_Id=2 or KUERZEL='A'"), landDetails_);
+  }
+}
+
+// Control keys typed into a holiday's name reach the cell editor as control
+// characters: none is taken, so none is stored.
+TEST_F(HolidayGridOnOwnDisplay, ControlKeysInAHolidaysNameAreNotStored) {
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  Widget editor = editHoliday(0, 0);
+  ASSERT_NE(editor, nullptr);
+  XmTextSetString(editor, const_cast<char*>(""));
+  type(editor, "Neu", "Neu");
+  for (const KeySym key : {XK_a, XK_b, XK_e, XK_k, XK_u, XK_w})
+    talvo_test::pressKey(editor, key, XK_Control_L);
+  XmTextSetInsertionPosition(editor, XmTextGetLastPosition(editor));
+  type(editor, "jahr", "Neujahr");
+  talvo_test::pressKey(editor, XK_Tab);
+  ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return currentCell().second == 1; }, 10000))
+      << "Tab out of the name";
+  view->changed = 1;
+  EXPECT_EQ(save(view, {-1}), "");
+  EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"),
+            (std::vector<std::string>{"1|D|2026-01-01|2026-01-01|Neujahr",
+                                      "1|D|2026-12-25|2026-12-26|Weihnachten 1"}));
+}
+
+// An impossible first day typed into a holiday is refused as the address
+// form refuses it: the German message naming the column and the text, the
+// text kept in the cell, the save not done (nothing written, the form not
+// cleared, still changed).
+TEST_F(HolidayGridOnOwnDisplay, AnImpossibleDateStopsTheSaveWithItsMessageAndStaysInTheCell) {
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  const std::vector<std::string> before = holidays("1");
+  Widget editor = editHoliday(0, 1);
+  ASSERT_NE(editor, nullptr);
+  XmTextSetString(editor, const_cast<char*>(""));
+  type(editor, "31.02.2009", "31.02.2009");
+  view->changed = 1;
+  const int windows = messages();
+  markTrace();
+  EXPECT_EQ(save(view, {-1}), "") << "the message window took the answer";
+  EXPECT_EQ(questions(), std::vector<std::string>{}) << "no question: the save stopped before";
+  EXPECT_EQ(messageSince(windows),
+            "Info|Eingabe|Im Feld Von steht kein gültiges Datum: \"31.02.2009\".\nGeben Sie "
+            "das Datum als TT.MM.JJJJ ein.");
+  EXPECT_EQ(holidays("1"), before) << "nothing written";
+  EXPECT_EQ(talvo_test::widgetText(editor), "31.02.2009") << "the input kept";
+  EXPECT_EQ(currentCell(), (std::pair{0, 1}));
+  EXPECT_EQ(shownText(view, 1), "Deutschland") << "the form not cleared";
+  EXPECT_EQ(view->changed, 1);
+
+  // Corrected, it is saved.
+  XmTextSetString(editor, const_cast<char*>(""));
+  type(editor, "28.02.2009", "28.02.2009");
+  EXPECT_EQ(save(view, {-1}), "");
+  EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"),
+            (std::vector<std::string>{"1|D|2009-02-28|2026-01-01|Neujahr 1",
+                                      "1|D|2026-12-25|2026-12-26|Weihnachten 1"}));
+}
+
+// Under openbox, as desktops run the program, with a second form open
+// beside the country form.
+class CountryFormUnderWindowManager : public CountryForms {
+ protected:
+  void SetUp() override {
+    CountryForms::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(talvo_test::windowManagerRuns(ownDisplay_.display()));
+  }
+  // The shell of this program that holds the keyboard focus; null when
+  // the focus is elsewhere.
+  Widget focusedShell() const {
+    Display* display = XtDisplay(shell_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    Widget widget = focus != None && focus != PointerRoot ? XtWindowToWidget(display, focus)
+                                                          : nullptr;
+    return widget != nullptr ? qm_GetShell(widget) : nullptr;
+  }
+  std::string nameOf(Widget shell) const {
+    if (shell == nullptr) return "no window of the program";
+    if (shell == shell_) return "the main window";
+    for (ViewRecord* view : {office::landView, office::gruppenView})
+      if (view != nullptr && view->shell == shell) return view->title;
+    return XtName(shell);
+  }
+  // Pumps events until `shell` holds the keyboard focus; false after 10 s
+  // (the failure names where it is).
+  bool focusReaches(Widget shell, const char* step) {
+    const bool reached =
+        talvo_test::pumpUntil(shell_, [&] { return focusedShell() == shell; }, 10000);
+    EXPECT_TRUE(reached) << step << ": the focus is with " << nameOf(focusedShell());
+    return reached;
+  }
+  // From a timer while a save runs: every information window shown is
+  // answered with its OK button, as the clerk would close it.
+  static void closeInformationWindows(XtPointer client, XtIntervalId*) {
+    auto* self = static_cast<CountryFormUnderWindowManager*>(client);
+    if (!self->closing_) return;
+    ViewRecord* window = qmVw_InformationWindowView();
+    if (window != nullptr && window->shell != nullptr && talvo_test::isViewable(window->shell)) {
+      ++self->closed_;
+      XtCallCallbacks(window->buttons[0].widget, XmNactivateCallback, nullptr);
+    }
+    self->timer_ = XtAppAddTimeOut(XtWidgetToApplicationContext(self->shell_), 50,
+                                   closeInformationWindows, self);
+  }
+  // Runs `save` while information windows are closed as they come.
+  void closingInformationWindows(const std::function<void()>& save) {
+    closing_ = true;
+    timer_ = XtAppAddTimeOut(XtWidgetToApplicationContext(shell_), 50, closeInformationWindows,
+                             this);
+    save();
+    closing_ = false;
+    XtRemoveTimeOut(timer_);
+  }
+
+  const talvo_test::PrivateDisplay ownDisplay_;
+  const talvo_test::WindowManager windowManager_{ownDisplay_.name()};
+  bool closing_ = false;
+  XtIntervalId timer_ = 0;
+  int closed_ = 0;
+};
+
+// The database's message over the main window: once it is closed the
+// keyboard is back in the form whose save failed, so the clerk's next F2
+// saves there; the other open form does not get it.
+TEST_F(CountryFormUnderWindowManager, TheFocusReturnsToTheFormWhoseSaveTheDatabaseRefused) {
+  ASSERT_NE(View_Gruppen(shell_, nullptr, nullptr), nullptr);
+  ASSERT_TRUE(shown(office::gruppenView->shell));
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  qm_SetFocus2Window(XtWindow(view->shell));
+  ASSERT_TRUE(focusReaches(view->shell, "the clerk works in the country form"));
+
+  // Two holidays of one first day: the server refuses the second.
+  setHolidays({{"Neujahr", "01.01.2026", "01.01.2026"},
+               {"Doppelt", "01.01.2026", "01.01.2026"}});
+  qm_QueueAnswer(-1);  // "Ja" to the question
+  closingInformationWindows([&] { SaveView_CB(view->fields[0]->widget, view, nullptr); });
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_GE(closed_, 1) << "the database's message was shown";
+  EXPECT_EQ(view->changed, 1) << "not saved";
+  focusReaches(view->shell, "after the database's message");
+
+  // The loss of the connection is told in a window that does not wait:
+  // the clerk stays in the form, and after closing it is there again.
+  qmSql_ReportLostConnection();
+  ViewRecord* window = qmVw_InformationWindowView();
+  ASSERT_TRUE(shown(window->shell));
+  focusReaches(view->shell, "beside the loss message");
+  qm_SetFocus2Window(XtWindow(window->shell));
+  ASSERT_TRUE(focusReaches(window->shell, "the clerk clicks into the loss message"));
+  XtCallCallbacks(window->buttons[0].widget, XmNactivateCallback, nullptr);
+  focusReaches(view->shell, "after the loss message was closed");
 }
 
 }  // namespace
