@@ -330,6 +330,9 @@ extern DxfPolylineHeader dxfPolyline;
 void __doinsert(Widget widget, const char* entity);
 // Starts a pass: no entity placed through inserts yet.
 void qmDXF_ResetInserts();
+// Forgets the block names of the last pass: each pass registers the
+// blocks of its file anew, from the table's first entry.
+void qmDXF_ForgetBlockNames();
 // The bound of entities placed through inserts in one pass (20 million).
 void qmDXF_SetInsertEntityLimit(long limit);
 // The bound of this import: the set one, lowered to the file's and the
