@@ -376,7 +376,8 @@ int XXmain();
 
 // dxfimport, the command's entry, is declared in dxf_exchange.h.
 Widget qmDXF_setParameter(Widget widget);
-// "Import": both passes.
+// "Import": both passes; a backup is taken before pass 2 writes, and what
+// the drawing refused is told when the import ends.
 int DXF_StarteImport_CB(Widget widget, ViewRecord* view, XtPointer callData);
 // One pass in modul_ImportMode: 0 ran, 2 not openable, 1 refused (the
 // import ends).
