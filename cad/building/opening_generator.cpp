@@ -381,6 +381,7 @@ bool generateOpening(Widget widget) {
 }
 
 int generate(Widget widget, ViewRecord*, XtPointer) {
+  const RefusedEntitiesReport refused(widget);  // run from the dialog, not a command
   generateOpening(widget);
   return 1;
 }

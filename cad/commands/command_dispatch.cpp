@@ -81,13 +81,6 @@ void unmapWindowOf(Widget shell) {
   if (shell != nullptr && XtIsRealized(shell)) XUnmapWindow(XtDisplay(shell), XtWindow(shell));
 }
 
-// Tells the user, once a command's step is done, about the entities the
-// drawing refused during it.
-struct RefusedEntitiesReport {
-  Widget widget;
-  ~RefusedEntitiesReport() { reportRefusedEntities(widget); }
-};
-
 // A step other than the handler call.
 void runStep(const Step& step, Widget widget, short command, int handlerResult) {
   switch (step.kind) {
@@ -160,7 +153,7 @@ void dropLastCollectedPoint(Widget widget, short command, float x, float y, floa
 }
 
 int initmaincommand(Widget widget, short command, float x, float y, float z, short pointFlag) {
-  const RefusedEntitiesReport report{widget};
+  const RefusedEntitiesReport refused(widget);
   if (command == cmd::Redo || command == cmd::Undo) return 0;
   if (command == cmd::RestoreJob) {
     const CommandRow* row = commandRowOf(command);
@@ -188,7 +181,7 @@ int initmaincommand(Widget widget, short command, float x, float y, float z, sho
 }
 
 int domaincommand(Widget widget, short command, float x, float y, float z, short pointFlag) {
-  const RefusedEntitiesReport report{widget};
+  const RefusedEntitiesReport refused(widget);
   const CommandRow* row = dispatchedRow(command);
   if (row == nullptr) return 0;
   if (command == cmd::Redo || command == cmd::Undo) {
@@ -212,7 +205,7 @@ int domaincommand(Widget widget, short command, float x, float y, float z, short
 
 int releasemaincommand(Widget widget, short command, float x, float y, float z,
                        short pointFlag) {
-  const RefusedEntitiesReport report{widget};
+  const RefusedEntitiesReport refused(widget);
   if (const CommandRow* row = dispatchedRow(command); row != nullptr) {
     if (row->kind == CommandRow::kOneStep) {
       new_1command(widget, command, kPhaseEnd, x, y, z, pointFlag);

@@ -2,7 +2,9 @@
 // and attribute texts into a new drawing, every reference between records
 // renumbered. The group extract takes the grouped entries; the text
 // extract takes texts and dimension lines, also from the element drawings
-// placed in the drawing, at their placed position.
+// placed in the drawing, at their placed position. An entry goes whole or
+// not at all: one the new drawing's disk has no room for is left out, and
+// the extract tells what it left out when it ends.
 #include "derived_views.h"
 
 #include "display_list.h"
@@ -10,6 +12,7 @@
 #include "drawing_records.h"
 #include "element_paths.h"
 #include "entity_readers.h"
+#include "entity_writers.h"
 #include "geometry.h"
 #include "picking.h"
 #include "record_io.h"
@@ -28,6 +31,8 @@
 #include "qm_translate.h"
 #include "qm_work_records.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -50,6 +55,18 @@ constexpr short kNestingLimit = 8;
 // -1 while the walk is inside an outermost element that carries its own
 // dimension chains: its dimension lines stay out of the text extract.
 short blockDimensions = 0;
+
+// The entry being copied has no room on the target's disk.
+struct NoRoom {};
+
+// The data room the entry being copied has asked for, from where its data
+// began: each of its records asks for its gap, its data and its text with
+// room for renumbered references, which may be written after later records.
+struct EntryRoom {
+  long dataStart = 0;
+  long asked = 0;
+};
+EntryRoom entryRoom;
 
 std::string numberText(long n) { return std::to_string(n); }
 
@@ -82,8 +99,15 @@ bool copyBytes(long from, long count) {
 
 // cadindex as target record n, its data to follow behind the target data
 // (one gap byte before them); the attribute fields are cleared, the text
-// comes later through addnewattribut.
+// comes later through addnewattribut. NoRoom when the target's disk cannot
+// hold the record with what the entry asked for before.
 void writeRecord(long n) {
+  constexpr long kRenumbering = 64;
+  entryRoom.asked += 2 + static_cast<long>(cadindex.dataLength) +
+                     std::max<long>(cadindex.attributeLength, 0) + kRenumbering;
+  if (!reserveTargetRoom(entryRoom.dataStart + entryRoom.asked,
+                         indexRecordPosition(n) + static_cast<long>(kIndexRecordSize)))
+    throw NoRoom{};
   cadindex.flags = static_cast<std::uint8_t>(cadindex.flags & ~INDEX_SELECTED);
   cadindex.attributeOffset = 0;
   cadindex.attributeLength = 0;
@@ -256,7 +280,7 @@ void copyWall(long from, long n, const std::string& kept) {
 }
 
 // The entry in cadindex into the target; true when it was copied.
-bool copyEntry() {
+bool copyRecordsOfEntry() {
   const IndexRecord source = cadindex;
   std::string text;
   if (source.attributeOffset >= 1 && source.attributeLength >= 1) {
@@ -314,6 +338,23 @@ bool copyEntry() {
   }
   giveText(n, text);
   return true;
+}
+
+// The entry in cadindex into the target, whole or not at all; true when it
+// was copied. One the target's disk has no room for is noted as refused.
+bool copyEntry() {
+  const std::uint8_t kind = cadindex.geometryKind;
+  const std::int32_t dataLength = talvosys.targetDataLength;
+  const std::int32_t indexLength = talvosys.targetIndexLength;
+  entryRoom = {dataLength, 0};
+  try {
+    return copyRecordsOfEntry();
+  } catch (const NoRoom&) {
+    talvosys.targetDataLength = dataLength;
+    talvosys.targetIndexLength = indexLength;
+    noteRefusedEntity(kind);
+    return false;
+  }
 }
 
 bool layerOn() {
@@ -411,6 +452,7 @@ void walk(Widget widget, bool texts, bool groupedOnly, bool& found) {
 
 void extracttextdims(Widget widget, const char* directory, const char* name) {
   using namespace drawing_extracts;
+  const RefusedEntitiesReport refused(widget);
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);
   qm_Info(0, "", _gtprintf(kBuildingFile, name, talvosys.drawingName));
@@ -423,6 +465,7 @@ void extracttextdims(Widget widget, const char* directory, const char* name) {
 
 void extractgruppe(Widget widget, const char* directory, const char* name, long* count) {
   using namespace drawing_extracts;
+  const RefusedEntitiesReport refused(widget);
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);
   qm_Info(0, "", _gtprintf("Bilde Auszug aus %s",

@@ -330,6 +330,9 @@ extern DxfPolylineHeader dxfPolyline;
 void __doinsert(Widget widget, const char* entity);
 // Starts a pass: no entity placed through inserts yet.
 void qmDXF_ResetInserts();
+// Forgets the block names of the last pass: each pass registers the
+// blocks of its file anew, from the table's first entry.
+void qmDXF_ForgetBlockNames();
 // The bound of entities placed through inserts in one pass (20 million).
 void qmDXF_SetInsertEntityLimit(long limit);
 // The bound of this import: the set one, lowered to the file's and the
@@ -373,7 +376,8 @@ int XXmain();
 
 // dxfimport, the command's entry, is declared in dxf_exchange.h.
 Widget qmDXF_setParameter(Widget widget);
-// "Import": both passes.
+// "Import": both passes; a backup is taken before pass 2 writes, and what
+// the drawing refused is told when the import ends.
 int DXF_StarteImport_CB(Widget widget, ViewRecord* view, XtPointer callData);
 // One pass in modul_ImportMode: 0 ran, 2 not openable, 1 refused (the
 // import ends).

@@ -16,6 +16,27 @@ typedef struct _WidgetRec* Widget;
 void reportRefusedEntities(Widget widget);
 // The entities refused since the last report.
 long refusedEntityCount();
+// Notes an entity of geometry `kind` the target drawing refused.
+void noteRefusedEntity(std::uint8_t kind);
+// Room on the target drawing's disk for its data file up to `dataEnd` and
+// its index file up to `indexEnd` (byte positions); false when the disk
+// has none. A road that copies records itself asks before it writes and
+// notes what it leaves out.
+bool reserveTargetRoom(long dataEnd, long indexEnd);
+
+// Reports the refused entities when it ends. Every road that writes
+// entities holds one for as long as it writes: a command's step, and the
+// roads outside a command (an import, a generated or extracted drawing).
+class RefusedEntitiesReport {
+ public:
+  explicit RefusedEntitiesReport(Widget widget) : widget_(widget) {}
+  ~RefusedEntitiesReport() { reportRefusedEntities(widget_); }
+  RefusedEntitiesReport(const RefusedEntitiesReport&) = delete;
+  RefusedEntitiesReport& operator=(const RefusedEntitiesReport&) = delete;
+
+ private:
+  Widget widget_;
+};
 
 // Appends a line (x1, y1, z1)-(x2, y2, z2). The caller presets the
 // application type in cadindex. An attribute text over 1278 bytes is

@@ -21,10 +21,6 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry, const char* at
                           std::size_t attributeLength, std::uint8_t layer, std::uint8_t flags,
                           std::uint8_t kind, const char* source, const char* function);
 
-// Notes an entity of geometry `kind` the target drawing refused (see
-// reportRefusedEntities).
-void noteRefusedEntity(std::uint8_t kind);
-
 // The attribute text's length, 0 for none; SIZE_MAX when it is longer than
 // an attribute may be (reported through qm_Error naming `source`, nothing
 // is to be written).

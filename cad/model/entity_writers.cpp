@@ -99,8 +99,7 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
   const long dataEnd = static_cast<long>(dataLength) + 1 + static_cast<long>(geometry.size()) +
                        static_cast<long>(attributeLength);
   const long indexEnd = indexRecordPosition(n) + static_cast<long>(kIndexRecordSize);
-  if (!vdisk_reserve(talvosys.targetDataHandle, dataEnd) ||
-      !vdisk_reserve(talvosys.targetIndexHandle, indexEnd)) {
+  if (!reserveTargetRoom(dataEnd, indexEnd)) {
     noteRefusedEntity(kind);
     return 0;
   }

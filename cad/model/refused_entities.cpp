@@ -1,5 +1,6 @@
-// Entities the target drawing refused: noted by the one append step, told
-// to the user once per command (see entity_writers.h).
+// Entities the target drawing refused: noted by the one append step (and
+// by the roads that copy records themselves), told to the user once per
+// command or road (see entity_writers.h).
 #include "entity_append.h"
 #include "entity_writers.h"
 
@@ -80,6 +81,11 @@ void noteRefusedEntity(std::uint8_t kind) {
 }
 
 long refusedEntityCount() { return refusedNotes.total; }
+
+bool reserveTargetRoom(long dataEnd, long indexEnd) {
+  return vdisk_reserve(talvosys.targetDataHandle, dataEnd) &&
+         vdisk_reserve(talvosys.targetIndexHandle, indexEnd);
+}
 
 void reportRefusedEntities(Widget widget) {
   if (refusedNotes.total == 0) return;

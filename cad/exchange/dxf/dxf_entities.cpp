@@ -27,6 +27,7 @@
 #include "view_geometry.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -424,7 +425,7 @@ bool readDxfText(Widget widget, DxfTextRecord& r, bool mtext, bool dimension) {
         qmDXF_AdjustUnits(p[0], p[1], p[2]);
         break;
       }
-      case 40: r.height = qmDXF_ScaleSingle(qmDXF_AdjustUnit(dxfpara.real)); break;
+      case 40: r.height = qmDXF_AdjustUnit(dxfpara.real); break;  // placed with the text
       case 41: case 42: case 43:
         r.lengths[code - 41] = qmDXF_ScaleSingle(qmDXF_AdjustUnit(dxfpara.real));
         break;
@@ -480,14 +481,50 @@ void removeDxfFormatting(DxfTextRecord& r) {
   std::memcpy(r.text, text.c_str(), text.size() + 1);
 }
 
-std::int16_t dxfAlignment(int vertical, int horizontal) {
-  if (vertical < 0 || vertical > 3) return 128;
-  const int row = vertical <= 1 ? 0 : vertical - 1;
-  const int column = horizontal == 1 || horizontal == 2 ? horizontal : 0;
+// The alignment of groups 73 and 72; a mirrored text is aligned at its
+// other end.
+std::int16_t dxfAlignment(int vertical, int horizontal, bool mirrored) {
+  const bool known = vertical >= 0 && vertical <= 3;
+  const int row = known && vertical > 1 ? vertical - 1 : 0;
+  int column = known && (horizontal == 1 || horizontal == 2) ? horizontal : 0;
+  if (mirrored) column = 2 - column;
   return static_cast<std::int16_t>(128 + 4 * row + column);
 }
 
 DxfPoint dxfPlacedPoint(const double* p) { return dxfPlaced({p[0], p[1], p[2]}); }
+
+// A text's frame as the inserts place it: its anchor (group 10), the end
+// of its base line `run` long, and its height, the length of its placed up
+// direction. An insert that mirrors turns the frame over: the text then
+// runs the other way from its anchor, so that, aligned at its other end,
+// it fills the box the block gives it and stays readable.
+struct DxfTextFrame {
+  DxfPoint anchor, end;
+  double height = 0;
+  bool mirrored = false;
+
+  // A point the text runs towards from its anchor.
+  DxfPoint towards() const {
+    if (!mirrored) return end;
+    return {2 * anchor.x - end.x, 2 * anchor.y - end.y, 2 * anchor.z - end.z};
+  }
+};
+
+DxfTextFrame placedTextFrame(const DxfTextRecord& r, double run) {
+  const double a = r.rotation * kDxfDegree;
+  const double* b = r.points[0];
+  DxfTextFrame f;
+  f.anchor = dxfPlacedPoint(b);
+  f.end = dxfPlaced({b[0] + run * std::cos(a), b[1] + run * std::sin(a), b[2]});
+  f.height = r.height;
+  if (talvosys.matrixLevel == 0) return f;
+  const DxfPoint up = dxfPlaced({b[0] - r.height * std::sin(a), b[1] + r.height * std::cos(a), b[2]});
+  const DxfVector u{up.x - f.anchor.x, up.y - f.anchor.y, up.z - f.anchor.z};
+  const DxfVector v{f.end.x - f.anchor.x, f.end.y - f.anchor.y, f.end.z - f.anchor.z};
+  f.height = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+  f.mirrored = v.x * u.y - v.y * u.x < 0;
+  return f;
+}
 
 // Cuts the record's text to at most n bytes, neither inside an escape
 // "\ddd" nor inside a UTF-8 character.
@@ -560,25 +597,25 @@ void _executetext(Widget, DxfTextRecord& r) {
   const DrawingParameters saved = zeichnung;
   TextParameters& text = *zeichnung.textParameters;
   text.Text_ReferenceScale = 100;
-  text.Text_Size = static_cast<float>(r.height / 100 * 0.95);
-  const double w = static_cast<double>(r.length) * text.Text_Size * 5;
-  const double a = r.rotation * kDxfDegree;
-  const DxfPoint p1 = dxfPlacedPoint(r.points[0]);
-  const DxfPoint p2 = dxfPlaced(
-      {r.points[0][0] + w * std::cos(a), r.points[0][1] + w * std::sin(a), r.points[0][2]});
+  // The base line's length estimated in the block, then placed.
+  const double w = static_cast<double>(r.length) * static_cast<float>(r.height / 100 * 0.95) * 5;
+  const DxfTextFrame frame = placedTextFrame(r, w);
+  text.Text_Size = static_cast<float>(frame.height / 100 * 0.95);
+  const DxfPoint& p1 = frame.anchor;
   if (modul_ImportMode == 0) {
     qmDXF_SetBorderValues(p1.x, p1.y, p1.z);
-    qmDXF_SetBorderValues(p2.x, p2.y, p2.z);
+    qmDXF_SetBorderValues(frame.end.x, frame.end.y, frame.end.z);
     zeichnung = saved;
     return;
   }
+  const DxfPoint p2 = frame.towards();
   const char* color = ConvertColorNumber2ColorName(r.color);
   zeichnung.Line_Pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(r.color));
   setDxfField(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, color);
   setDxfField(text.Text_OutlineColor, sizeof text.Text_OutlineColor, color);
   setDxfField(text.Text_FillColor, sizeof text.Text_FillColor, color);
   setDxfField(text.Text_AreaColor, sizeof text.Text_AreaColor, "white");
-  text.Text_Alignment = dxfAlignment(r.vertical, r.horizontal);
+  text.Text_Alignment = dxfAlignment(r.vertical, r.horizontal, frame.mirrored);
   text.Text_Area_Mode = 132;
   setDxfField(text.Text_Font, sizeof text.Text_Font, dxfFontOf(r.style, "arialn"));
   zeichnung.Layer = std::max<std::int16_t>(r.layer, 1);
@@ -615,7 +652,7 @@ void _executedimension(Widget widget, DxfTextRecord& r) {
   const DrawingParameters saved = zeichnung;
   zeichnung.textParameters->Text_ReferenceScale = 100;
   zeichnung.textParameters->Text_Area_Mode = 132;
-  zeichnung.Dimension_Size = static_cast<float>(r.height / 100 * 0.5);
+  zeichnung.Dimension_Size = static_cast<float>(placedTextFrame(r, 0).height / 100 * 0.5);
   const char* color = ConvertColorNumber2ColorName(r.color);
   zeichnung.Line_Pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(r.color));
   for (char* field : {zeichnung.OutlineColor, zeichnung.Dimension_OutlineColor,
@@ -672,18 +709,20 @@ bool insertLimitReported = false;
 // The blocks being inserted, outermost first.
 std::vector<long> blocksBeingInserted;
 
-// The first registered block of each name, kept in step with the table.
+// The first registered block of each name in this pass: the blocks
+// registered since the last look are added, and the whole is forgotten when
+// a pass starts its table again (qmDXF_ForgetBlockNames).
 struct DxfBlockNames {
-  const DxfBlockEntry* table = nullptr;
   long indexed = 0;
   std::unordered_map<std::string, long> first;
 
+  void forget() {
+    indexed = 0;
+    first.clear();
+  }
+
   long find(const std::string& name) {
-    if (table != block || indexed > modul_maxblock) {
-      first.clear();
-      table = block;
-      indexed = 0;
-    }
+    assert(indexed <= modul_maxblock);
     for (; indexed < modul_maxblock; ++indexed)
       first.emplace(qm_field::text(block[indexed].name, sizeof block[indexed].name), indexed);
     const auto found = first.find(name);
@@ -725,6 +764,8 @@ void raiseInsertLevel(const PlacementParameters& p) {
 }
 
 }  // namespace
+
+void qmDXF_ForgetBlockNames() { dxfBlockNames.forget(); }
 
 void qmDXF_ResetInserts() {
   insertEntities = 0;

@@ -7,6 +7,7 @@
 
 #include "display_list.h"
 #include "dxf_exchange.h"
+#include "entity_writers.h"
 #include "geometry.h"
 #include "layer_dialogs.h"
 #include "parameter_dialogs.h"
@@ -105,6 +106,7 @@ DxfProbe probeDxfFile(const std::string& path, std::string& head) {
 
 void resetDxfReadingState() {
   modul_maxblock = 0;
+  qmDXF_ForgetBlockNames();
   modul_blockstapel = 0;
   in = DxfInsertRecord{};
   modul_MaxLType = kDxfFirstLineType;
@@ -191,8 +193,10 @@ bool dxfSizeAccepted(Widget widget) {
   return janein(widget, qm_LangTrans(kDxfImportQuestion), explanation) == -1;
 }
 
-// Pass 2 with the user's circle resolution kept.
+// Pass 2 with the user's circle resolution kept, after a backup: undo
+// steps back over an import as over a command.
 void dxfWritingPass(Widget widget) {
+  doautobackup(widget, 0);
   modul_ImportMode = 1;
   qm_Info(0, "", qm_LangTrans(kDxfImporting));
   ResetStyleCount();
@@ -297,6 +301,9 @@ Widget qmDXF_setParameter(Widget) {
 }
 
 int DXF_StarteImport_CB(Widget widget, ViewRecord*, XtPointer) {
+  // Run from the dialog, not from a command: the import tells itself what
+  // the drawing refused.
+  const RefusedEntitiesReport refused(widget);
   block = new (std::nothrow) DxfBlockEntry[kDxfMaxBlocks + 1];
   if (block == nullptr) {
     qm_Error(4, dxfImportPath().c_str(), kDxfSource, "DXF_StarteImport_CB", __LINE__);

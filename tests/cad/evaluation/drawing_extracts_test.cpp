@@ -1,8 +1,9 @@
 // Group and text extracts into a new drawing on disk: which entries go
-// along, and that every reference between the copied records points to
-// the new record numbers.
+// along, that every reference between the copied records points to the new
+// record numbers, and what a full disk leaves out.
 #include "construction_drawing.h"
 #include "frame_drawing.h"
+#include "small_disk.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
 
@@ -201,6 +202,54 @@ TEST_F(DrawingExtracts, NothingToCopyLeavesNoDrawing) {
     EXPECT_FALSE(std::filesystem::exists(path("iii")));
     EXPECT_NE(traced().find("Es ist keine Gruppe vorhanden."), std::string::npos);
   }
+}
+
+// A group of 3,000 lines extracted onto a 64 KiB disk: the extract takes
+// what the disk holds, each line whole and in order, leaves the others out
+// and says how many when it ends; the program goes on. Counted from outside.
+TEST_F(DrawingExtracts, AGroupOntoAFullDiskKeepsWholeLinesAndSaysWhatWasLeftOut) {
+  talvo_test::SmallDisk disk(64 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  constexpr long kLines = 3000;
+  for (long i = 0; i < kLines; ++i) {
+    const std::string text = "nr=" + std::to_string(i) + ";";
+    ASSERT_EQ(line(0, static_cast<float>(i), 1, static_cast<float>(i), APPLICATION_NORMAL, 1,
+                   text.c_str()),
+              i + 1);
+    ASSERT_NO_FATAL_FAILURE(select(i + 1));
+  }
+  const std::size_t mark = talvo_test::traceMark();
+  long count = 0;
+  extractgruppe(nullptr, disk.path().c_str(), "Auszug", &count);
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(refusedEntityCount(), 0) << "told when the extract ended";
+
+  const std::string base = disk.path() + "/Auszug";
+  const Bytes index = talvo_test::readBytes(base + ".iii");
+  const Bytes data = talvo_test::readBytes(base + ".ddd");
+  const long stored = (static_cast<long>(index.size()) - 55) / 23;
+  ASSERT_GT(stored, 0);
+  ASSERT_LT(stored, kLines) << "the disk never filled";
+  const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
+  EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
+  EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
+  for (long n = 1; n <= stored; ++n) {
+    const FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+    ASSERT_EQ(r.geometryKind, GEOMETRY_LINE) << n;
+    ASSERT_LE(static_cast<std::size_t>(r.attributeOffset + r.attributeLength), data.size()) << n;
+    EXPECT_FLOAT_EQ(talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset)).start[1],
+                    static_cast<float>(n - 1));
+    EXPECT_EQ(std::string(data.begin() + r.attributeOffset,
+                          data.begin() + r.attributeOffset + r.attributeLength),
+              "nr=" + std::to_string(n - 1) + ";");
+  }
+  EXPECT_EQ(talvo_test::occurrences(said, "Auf der Festplatte der Zeichnung " + base +
+                                              " ist kein Platz mehr. Nicht gespeichert: " +
+                                              std::to_string(kLines - stored) + " Linien."),
+            1u)
+      << said;
+  EXPECT_EQ(talvo_test::occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u);
 }
 
 // The text extract takes texts and dimension lines only, and leaves no

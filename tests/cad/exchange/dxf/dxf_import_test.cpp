@@ -1,13 +1,16 @@
 // Tests of the DXF import on real files: the group reader (line ends, point
 // groups, value classes, special codes), the reports of pass 2 in the
 // information log, the layer and line-type tables, block registration, the
-// two passes with their limits, and the points, lines and arcs read back
-// from the drawing's files.
+// two passes with their limits, the points, lines, arcs and texts read back
+// from the drawing's files, an import onto a full disk and undo over
+// imports.
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
+#include "drawing_work_test.h"
 #include "dxf_samples.h"
 #include "dxf_writer.h"
 #include "german_strings.h"
+#include "small_disk.h"
 #include "talvo_test.h"
 #include "text_settings.h"
 
@@ -18,6 +21,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "dxf_import.h"
+#include "entity_writers.h"
 #include "qm_work_records.h"
 #include "qm_fields.h"
 #include "entity_readers.h"
@@ -39,6 +43,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1012,6 +1018,14 @@ DxfGroups lineGroups(const char* layer, const char* x1, const char* y1, const ch
   return {{8, layer}, {10, x1}, {20, y1}, {11, x2}, {21, y2}};
 }
 
+// An LWPOLYLINE from (x1, y1) to (x2, y2), its one segment bent by `bulge`.
+std::pair<std::string, DxfGroups> bentLwpolylineOf(const char* x1, const char* y1,
+                                                   const char* bulge, const char* x2,
+                                                   const char* y2) {
+  return {"LWPOLYLINE",
+          {{8, "0"}, {90, "2"}, {70, "0"}, {10, x1}, {20, y1}, {42, bulge}, {10, x2}, {20, y2}}};
+}
+
 DxfGroups insertOf(const char* name, const char* layer, const char* x, const char* y,
                    DxfGroups more = {}) {
   DxfGroups g = {{8, layer}, {2, name}, {10, x}, {20, y}};
@@ -1158,6 +1172,117 @@ TEST_F(DxfImport, PlacedEntitiesAreBoundedPerPass) {
   const std::size_t at = text.find(refusal);
   EXPECT_NE(at, std::string::npos) << text;
   EXPECT_EQ(text.find(refusal, at + 1), std::string::npos) << "reported once";
+}
+
+// Imports in a row whose block tables differ only in order and in names:
+// each INSERT places the block its own file defines under that name. The
+// table is held at one place for every import, as a new table often comes
+// back where the last one was freed.
+TEST_F(DxfImport, EachImportFindsTheBlocksOfItsOwnFile) {
+  const std::pair<std::string, DxfGroups> line{"LINE", lineGroups("0", "0", "0", "4", "0")};
+  const std::pair<std::string, DxfGroups> circle{"CIRCLE",
+                                                 {{8, "0"}, {10, "0"}, {20, "0"}, {40, "1.5"}}};
+  const DxfBlock k{"K", "0", "0", {line}}, l{"L", "0", "0", {circle}};
+  struct File {
+    std::vector<DxfBlock> blocks;
+    const char* inserted;
+    std::uint8_t placed;  // the kind the inserted block gives
+  };
+  struct Case {
+    const char* name;
+    File first, second;
+  };
+  const Case cases[] = {
+      {"the same names in the other order", {{k, l}, "K", GEOMETRY_LINE},
+       {{l, k}, "K", GEOMETRY_LINE}},
+      {"the other order, the other block", {{k, l}, "K", GEOMETRY_LINE},
+       {{l, k}, "L", GEOMETRY_ARC}},
+      {"a name only the second file has", {{k}, "K", GEOMETRY_LINE}, {{l}, "L", GEOMETRY_ARC}},
+  };
+  const std::unique_ptr<DxfBlockEntry[]> table(new DxfBlockEntry[kDxfMaxBlocks + 1]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const File* file : {&c.first, &c.second}) {
+      fresh();
+      ASSERT_TRUE(withBlocks(file->blocks, {{"INSERT", insertOf(file->inserted, "0", "10", "0")}})
+                      .write(dxfPath()));
+      qmDXF_SetImportFile(talvo_test::workDir().c_str(), "in.dxf");
+      block = table.get();
+      for (const std::int16_t pass : {0, 1}) {
+        modul_ImportMode = pass;
+        EXPECT_EQ(dodxfimport(nullptr), 0) << "pass " << pass;
+      }
+      block = nullptr;
+      const std::vector<Imported> all = entities();
+      ASSERT_EQ(all.size(), 1u) << file->inserted << " places its one entity";
+      EXPECT_EQ(all[0].record.geometryKind, file->placed) << "block " << file->inserted;
+      if (file->placed == GEOMETRY_LINE)
+        EXPECT_FLOAT_EQ(all[0].line.end[0] - all[0].line.start[0], 4) << "K's line";
+      else
+        EXPECT_FLOAT_EQ(all[0].arc.radius, 1.5f) << "L's circle";
+    }
+  }
+}
+
+// A block of two bent polylines, a line and a text "B", inserted plain,
+// mirrored in x, mirrored in y and turned, scaled and turned: each insert
+// gives every entity once, and its text stands where the block puts it, as
+// high as the insert makes it. A mirrored text keeps its box: its anchor
+// stays, it runs the other way, aligned at its other end, and stays
+// readable (a text record holds no mirrored glyphs).
+TEST_F(DxfTextImport, TextsOfMirroredTurnedAndScaledInsertsKeepTheirBox) {
+  const DxfBlock mark{"MARK", "0", "0",
+                      {bentLwpolylineOf("0", "0", "0.5", "2", "1"),
+                       bentLwpolylineOf("0", "1", "-0.4", "2", "0"),
+                       {"LINE", lineGroups("0", "0", "0", "2", "0")},
+                       {"TEXT", {{8, "0"}, {10, "0.5"}, {20, "0.25"}, {40, "0.5"}, {1, "B"}}}}};
+  struct Case {
+    const char* name;
+    double x;                    // the insert point (x, 0)
+    double sx, sy, degrees;      // its scales and turn
+    DxfGroups groups;
+  };
+  const Case cases[] = {
+      {"plain", 0, 1, 1, 0, {}},
+      {"mirrored in x", 10, -1, 1, 0, {{41, "-1"}}},
+      {"mirrored in y, turned 30 degrees", 20, 1, -1, 30, {{42, "-1"}, {50, "30"}}},
+      {"twice as large, turned 90 degrees", 30, 2, 2, 90,
+       {{41, "2"}, {42, "2"}, {43, "2"}, {50, "90"}}},
+  };
+  std::vector<std::pair<std::string, DxfGroups>> inserts;
+  for (const Case& c : cases)
+    inserts.push_back({"INSERT", insertOf("MARK", "0", std::to_string(c.x).c_str(), "0", c.groups)});
+  import(withBlocks({mark}, inserts));
+  const double shift[2] = {dxfpara.limits[0], dxfpara.limits[1]};
+  const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+  ASSERT_EQ(texts.size(), std::size(cases)) << log();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Case& c = cases[i];
+    const TextRecord& t = texts[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text1(t), "B");
+    const double a = c.degrees * std::numbers::pi / 180;
+    const double bx = 0.5 * c.sx, by = 0.25 * c.sy;
+    EXPECT_NEAR(t.reference1[0], c.x + bx * std::cos(a) - by * std::sin(a) - shift[0], 1e-4);
+    EXPECT_NEAR(t.reference1[1], bx * std::sin(a) + by * std::cos(a) - shift[1], 1e-4);
+    EXPECT_NEAR(t.height * t.scaleFactor, 0.5 * std::fabs(c.sy) * 0.95, 1e-5);
+    // The block's base line as placed; the other way when mirrored. The
+    // end point lies a short text's width away, in floats.
+    const bool mirrored = c.sx * c.sy < 0;
+    const double sense = (c.sx < 0 ? -1 : 1) * (mirrored ? -1 : 1);
+    const double ex = t.reference2[0] - t.reference1[0], ey = t.reference2[1] - t.reference1[1];
+    const double length = std::hypot(ex, ey);
+    ASSERT_GT(length, 0);
+    EXPECT_NEAR(ex / length, sense * std::cos(a), 0.01);
+    EXPECT_NEAR(ey / length, sense * std::sin(a), 0.01);
+    EXPECT_EQ(t.alignment, mirrored ? 130 : 128) << "aligned at its right end when mirrored";
+  }
+  const std::vector<Imported> all = entities();
+  EXPECT_EQ(placedLines(all, "->LINE(MARK S3);").size(), std::size(cases));
+  const auto polylines = std::count_if(all.begin(), all.end(), [](const Imported& e) {
+    return e.attribute.find("->LWPOLYLINE(MARK S3);") != std::string::npos;
+  });
+  EXPECT_EQ(polylines, static_cast<long>(2 * std::size(cases)));
 }
 
 TEST_F(DxfImport, AnExtrudedInsertIsPlacedUnmirroredWithAHelpCross) {
@@ -1823,6 +1948,66 @@ TEST_F(DxfImport, AnExpandingFileIsAskedForAndBounded) {
   EXPECT_LE(qmDXF_EntityCount(), 100000 + 600) << "pass 1 placed no more than the bound";
   EXPECT_TRUE(entities().empty()) << "declined: nothing written";
   EXPECT_LT(talvo_test::readBytes(dir_ + "/" + name_ + ".ddd").size(), 1000u);
+}
+
+// --- A full disk and undo ------------------------------------------------------------
+
+// 4,000 lines into a drawing on a 64 KiB disk: the import, run from its
+// dialog's button and not from a command, ends saying how many lines were
+// not saved, once; the drawing holds the others, counted from outside.
+TEST_F(DxfImport, AnImportOntoAFullDiskSaysWhatWasNotSavedWhenItEnds) {
+  talvo_test::SmallDisk disk(64 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  closecadfile();
+  ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Grundriß"));
+  cadfile2z();
+  constexpr long kLines = 4000;
+  std::vector<std::pair<std::string, DxfGroups>> lines;
+  for (long i = 0; i < kLines; ++i) {
+    const std::string y = std::to_string(i % 100) + "." + std::to_string(i / 100);
+    lines.push_back({"LINE", {{8, "0"}, {10, "0"}, {20, y}, {11, "1"}, {21, y}}});
+  }
+  const std::size_t mark = talvo_test::traceMark();
+  import(dxfEntities(lines));
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_EQ(refusedEntityCount(), 0) << "told when the import ended";
+  putindexheader();
+  closecadfile();
+  const long stored = (static_cast<long>(talvo_test::readBytes(disk.path() + "/Grundriß.iii").size()) - 55) / 23;
+  ASSERT_GT(stored, 0);
+  ASSERT_LT(stored, kLines) << "the disk never filled";
+  const std::string message = "Auf der Festplatte der Zeichnung " + disk.path() +
+                              "/Grundriß ist kein Platz mehr. Nicht gespeichert: " +
+                              std::to_string(kLines - stored) + " Linien.";
+  EXPECT_EQ(talvo_test::occurrences(said, message), 1u) << said;
+  open(name_);
+}
+
+// "Datei › Neu", imports from the dialog, the next command's start (F4),
+// then undo: each import is one step back, as a command is.
+class DxfImportUndo : public talvo_test::DrawingWorkTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DrawingWorkTest::SetUp());
+    setProgrammName("talvo");
+    filenew(nullptr);
+    zeichnung.Flag_AutoBackup = 1;
+    zeichnung.dxfImportFactor = 1;
+  }
+};
+
+TEST_F(DxfImportUndo, UndoStepsBackOverEachImport) {
+  ASSERT_TRUE(dxfEntities({{"LINE", kUnitLine}, {"LINE", {{8, "0"}, {10, "0"}, {20, "1"}, {11, "1"}, {21, "1"}}}})
+                  .write(talvo_test::workPath("in.dxf")));
+  qmDXF_SetImportFile(talvo_test::workDir().c_str(), "in.dxf");
+  for (int press = 0; press < 2; ++press) DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 4);
+  doautobackup(nullptr, 0);  // the start of the next command
+  for (const long left : {4L, 2L, 0L}) {
+    doautobackup(nullptr, -1);
+    EXPECT_EQ(functiongetmaxrecords_lng(), left);
+  }
+  EXPECT_EQ(std::string(talvosys.drawingName), "neu");
 }
 
 }  // namespace
