@@ -122,14 +122,13 @@ TEST(PlainStreams, OpenWithTheModeAndCloseAtTheEndOfTheHolder) {
     std::string path;
     const char* mode;
     int error;  // 0: opened
-    bool closeOnExec;
     std::string content;  // of the file after "+" was written
   } cases[] = {
-      {"read", workPath("lines.txt"), "r", 0, false, "first\n"},
-      {"append", workPath("lines.txt"), "a", 0, false, "first\n+"},
-      {"write, close-on-exec", workPath("lines.txt"), "we", 0, true, "+"},
-      {"missing file", workPath("missing.txt"), "r", ENOENT, false, ""},
-      {"missing folder is not made", workPath("nodir/new.txt"), "w", ENOENT, false, ""},
+      {"read", workPath("lines.txt"), "r", 0, "first\n"},
+      {"append", workPath("lines.txt"), "a", 0, "first\n+"},
+      {"write, close-on-exec given twice", workPath("lines.txt"), "we", 0, "+"},
+      {"missing file", workPath("missing.txt"), "r", ENOENT, ""},
+      {"missing folder is not made", workPath("nodir/new.txt"), "w", ENOENT, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +143,7 @@ TEST(PlainStreams, OpenWithTheModeAndCloseAtTheEndOfTheHolder) {
       }
       ASSERT_TRUE(stream);
       fd = ::fileno(stream.get());
-      EXPECT_EQ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0, c.closeOnExec);
+      EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "no stream reaches a started program";
       if (*c.mode != 'r') std::fputs("+", stream.get());
     }
     errno = 0;
