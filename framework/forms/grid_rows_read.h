@@ -1,0 +1,38 @@
+// The stored rows a grid was loaded with. Every loaded row carries the
+// record of its stored row (xbae_ext's row record: it moves with the row
+// and goes with it), and the grid keeps the records of its last load, so
+// that a save knows which rows the user removed and what each row held
+// when it was read: it deletes only those, and writes a row only while it
+// still holds what was read.
+#pragma once
+
+#include "../database/rows_as_read.h"
+
+#include <X11/Intrinsic.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ViewRecord;
+
+struct GridRowRead {
+  std::string key;   // the key condition of the row as read (pKeyWhere)
+  RowAsRead values;  // per column of the grid table: the values the load read
+};
+
+using GridRowsRead = std::vector<std::shared_ptr<const GridRowRead>>;
+
+// The record of the row now in the view's copy of `table`: its key
+// condition and the values of `columns`.
+std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(ViewRecord* view, short table,
+                                                      const std::vector<short>& columns,
+                                                      const short* keys, short keyCount);
+// A load of the matrix begins: no row is read.
+void qmTbl_ForgetRowsRead(Widget matrix);
+// Matrix row `row` shows the stored row of `read`, which the load read.
+void qmTbl_NoteRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read);
+// The records of the rows read since the load (or the last save), in order.
+const GridRowsRead& qmTbl_RowsRead(Widget matrix);
+// After a save: the rows read are `rows`.
+void qmTbl_SetRowsRead(Widget matrix, GridRowsRead rows);
