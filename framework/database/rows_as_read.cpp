@@ -97,21 +97,18 @@ bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row) {
   return true;
 }
 
-std::string whereRowAsRead(const TableRecord* copy, const RowAsRead& row) {
+std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
+                           const RowAsRead& row) {
   const int count = columnsOf(copy);
-  std::string condition = "where (";
-  if (count > kColumnMandantId && copy->columns[kColumnMandantId] != nullptr)
-    condition += '(' + qmSql_Name(copy->columns[kColumnMandantId]->columnName) + '=' +
-                 qmSql_Literal(mysql, qm_gMandS()) + ')';
+  std::string compared;
   for (int c = 0; c < count && c < static_cast<int>(row.size()); ++c) {
     const std::optional<std::string>& value = row[static_cast<std::size_t>(c)];
     const ColumnRecord* column = copy->columns[c];
     if (!value.has_value() || column == nullptr || c == kColumnMandantId) continue;
-    if (condition.back() != '(') condition += " and ";
-    condition += '(' + storedColumnText(column) + "=_binary" + qmSql_Literal(mysql, *value) + ')';
+    compared += compared.empty() ? "(" : " and ";
+    compared += '(' + storedColumnText(column) + "=_binary" + qmSql_Literal(mysql, *value) + ')';
   }
-  condition += ')';
-  return condition;
+  return compared.empty() ? keyWhere : keyWhere + " and " + compared + ')';
 }
 
 std::optional<unsigned long> matchedRows(MYSQL* connection) {

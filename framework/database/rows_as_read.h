@@ -32,12 +32,14 @@ bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count);
 // as read.
 bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row);
 
-// "where (<client column>='<client>')" and, for every other compared
-// column, " and" its stored value (NULL as empty) equal to its value as
-// read, byte for byte: the condition finds the row only while it holds
-// what was read. Text columns are compared in the server's text of them,
-// so that a float, date or number reads as it was read.
-std::string whereRowAsRead(const TableRecord* copy, const RowAsRead& row);
+// The key condition `keyWhere` ("where (...)", pKeyWhere of the row as
+// read) and, for every compared column but the client's, its stored value
+// (NULL as empty) equal to its value as read, byte for byte: the
+// condition finds the row only while it holds what was read. Text columns
+// are compared in the server's text of them, so that a float, date or
+// number reads as it was read.
+std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
+                           const RowAsRead& row);
 
 // The rows the last update on `connection` matched, changed or not (the
 // affected rows count only those changed); nullopt when the server told
@@ -55,11 +57,11 @@ bool askToLoadCurrentState(Widget widget, const std::string& what, const char* e
 
 // UpdateDB of a row the caller read: nothing is written when the copy
 // (after the statement events) holds `asRead`, which sets *unchanged;
-// else the update finds the row by its values as read (its key among
-// them), so that it writes only while the row still holds them. A grid
-// save that holds the table's writes back reads the rows it matched.
-bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer argument, const RowAsRead& asRead,
-                    bool* unchanged);
+// else the update finds the row by `keyWhere`, its key as read, and
+// writes only while the row still holds `asRead`. A grid save that holds
+// the table's writes back reads the rows it matched.
+bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer argument,
+                    const std::string& keyWhere, const RowAsRead& asRead, bool* unchanged);
 
 // The texts of that question for a view's row.
 extern const char* const kRowChangedMeanwhile;

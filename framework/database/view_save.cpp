@@ -653,9 +653,11 @@ bool holdsStoredValues(const TableRecord* copy, const std::vector<std::string>& 
 struct UpdateRule {
   // Nothing is written when the copy holds these (Touched aside).
   const std::vector<std::string>* stored = nullptr;
-  // The row as the caller read it; the copy's loaded values with asLoaded
-  // when they are those of the row its key names.
+  // The row as the caller read it, found by its key as read; the copy's
+  // loaded values with asLoaded when they are those of the row its key
+  // names.
   const RowAsRead* asRead = nullptr;
+  const std::string* keyWhere = nullptr;
   bool asLoaded = false;
   bool* unchanged = nullptr;
   // Set when the row no longer held what was read: nothing was written.
@@ -682,8 +684,9 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
   std::string assignments;
   getUpdateStringFromDB(view, &assignments);
-  const std::string where = asRead != nullptr ? whereRowAsRead(copy, *asRead)
-                                              : pKeyWhere(view, view->mainTable, keys, count);
+  const std::string key = rule.keyWhere != nullptr ? *rule.keyWhere
+                                                   : pKeyWhere(view, view->mainTable, keys, count);
+  const std::string where = asRead != nullptr ? whereRowAsRead(copy, key, *asRead) : key;
   const std::string statement =
       "update " + qmSql_Name(copy->sqlName) + " set " + assignments + " " + where + ";";
   std::optional<unsigned long> matched;
@@ -706,11 +709,12 @@ bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer,
   return updateMainRow(widget, view, UpdateRule{.stored = &stored, .unchanged = unchanged});
 }
 
-bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer, const RowAsRead& asRead,
-                    bool* unchanged) {
+bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer, const std::string& keyWhere,
+                    const RowAsRead& asRead, bool* unchanged) {
   if (unchanged != nullptr) *unchanged = false;
   if (view == nullptr) return false;
-  return updateMainRow(widget, view, UpdateRule{.asRead = &asRead, .unchanged = unchanged});
+  return updateMainRow(
+      widget, view, UpdateRule{.asRead = &asRead, .keyWhere = &keyWhere, .unchanged = unchanged});
 }
 
 namespace {

@@ -329,7 +329,7 @@ struct RowsSave {
     qm_ExecuteUserDefinedRoutines(grid->widget, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
     collectWrites(row, false);
     bool unchanged = false;
-    const bool written = UpdateDBAsRead(widget, view, argument, *asRead, &unchanged);
+    const bool written = UpdateDBAsRead(widget, view, argument, read.key, *asRead, &unchanged);
     view->mainTable = mainTable;
     if (written && unchanged) unchangedRows.push_back(read.key);
     collectWrites(row, written && !unchanged);
@@ -446,7 +446,7 @@ void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRow
                                  : std::string();
   for (const std::shared_ptr<const GridRowRead>& read : removed) {
     const std::string erase = "delete from " + save.table + " " +
-                              whereRowAsRead(save.target.copy, read->values) + filter + ";";
+                              whereRowAsRead(save.target.copy, read->key, read->values) + filter + ";";
     if (!runInSave("erase_view_cb", erase, done.refusals) || mysql_affected_rows(mysql) > 0)
       continue;
     const std::string stands = "select 1 from " + save.table + " " + read->key + filter + ";";

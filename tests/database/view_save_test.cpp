@@ -184,11 +184,11 @@ TEST_F(ViewSave, ARowIsWrittenOnlyWhileEveryColumnHoldsWhatTheFormLoaded) {
                                   view->tables[table("messwerte")]->columns));
       qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
       const std::string before =
-          rows(admin_, std::string("select hex(") + c.column + ") from messwerte").front();
+          rows(admin_, std::string("select quote(") + c.column + ") from messwerte").front();
       if (otherClerk)
         exec(std::string("update messwerte set ") + c.column + "=" + c.changed);
       const std::string expected =
-          rows(admin_, std::string("select hex(") + c.column + ") from messwerte").front();
+          rows(admin_, std::string("select quote(") + c.column + ") from messwerte").front();
       type(note, "neu");
       view->changed = 1;
       qm_ClearAnswers();
@@ -201,7 +201,7 @@ TEST_F(ViewSave, ARowIsWrittenOnlyWhileEveryColumnHoldsWhatTheFormLoaded) {
                 std::vector<std::string>{otherClerk ? "alt" : "neu"});
       if (otherClerk) {
         EXPECT_NE(expected, before);
-        EXPECT_EQ(rows(admin_, std::string("select hex(") + c.column + ") from messwerte").front(),
+        EXPECT_EQ(rows(admin_, std::string("select quote(") + c.column + ") from messwerte").front(),
                   expected);
       }
     }
