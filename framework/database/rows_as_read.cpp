@@ -49,11 +49,12 @@ bool holdsBytes(const ColumnRecord* column) {
   }
 }
 
-// The stored value of the column as the finds read it, as an expression.
+// The stored value of the column as the finds read it, as bytes: a
+// binary literal beside a text would be compared in the text's collation.
 std::string storedColumnText(const ColumnRecord* column) {
   const std::string name = qmSql_Name(column->columnName);
   if (holdsBytes(column)) return "coalesce(" + name + ",'')";
-  return "coalesce(cast(" + name + " as char),'')";
+  return "binary coalesce(cast(" + name + " as char),'')";
 }
 
 }  // namespace

@@ -15,14 +15,20 @@
 
 namespace {
 
-std::map<Widget, GridRowsRead>& readByMatrix() {
-  static std::map<Widget, GridRowsRead> all;
+// What a matrix read: whether it was loaded from its table, and the rows.
+struct MatrixRead {
+  bool loaded = false;
+  GridRowsRead rows;
+};
+
+std::map<Widget, MatrixRead>& readByMatrix() {
+  static std::map<Widget, MatrixRead> all;
   return all;
 }
 
 void forgetDestroyedMatrix(Widget matrix, XtPointer, XtPointer) { readByMatrix().erase(matrix); }
 
-GridRowsRead& rowsReadOf(Widget matrix) {
+MatrixRead& rowsReadOf(Widget matrix) {
   auto [entry, added] = readByMatrix().try_emplace(matrix);
   if (added) XtAddCallback(matrix, XmNdestroyCallback, forgetDestroyedMatrix, nullptr);
   return entry->second;
@@ -49,21 +55,26 @@ std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(ViewRecord* view, short t
 }
 
 void qmTbl_ForgetRowsRead(Widget matrix) {
-  if (matrix != nullptr) rowsReadOf(matrix).clear();
+  if (matrix != nullptr) rowsReadOf(matrix) = MatrixRead{true, {}};
+}
+
+bool qmTbl_WasLoaded(Widget matrix) {
+  const auto found = readByMatrix().find(matrix);
+  return found != readByMatrix().end() && found->second.loaded;
 }
 
 void qmTbl_NoteRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read) {
   if (matrix == nullptr || read == nullptr) return;
-  rowsReadOf(matrix).push_back(read);
+  rowsReadOf(matrix).rows.push_back(read);
   xbae_ext::setRowRead(matrix, row, std::move(read));
 }
 
 const GridRowsRead& qmTbl_RowsRead(Widget matrix) {
   static const GridRowsRead none;
   if (matrix == nullptr) return none;
-  return rowsReadOf(matrix);
+  return rowsReadOf(matrix).rows;
 }
 
 void qmTbl_SetRowsRead(Widget matrix, GridRowsRead rows) {
-  if (matrix != nullptr) rowsReadOf(matrix) = std::move(rows);
+  if (matrix != nullptr) rowsReadOf(matrix).rows = std::move(rows);
 }

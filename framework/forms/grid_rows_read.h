@@ -28,8 +28,11 @@ using GridRowsRead = std::vector<std::shared_ptr<const GridRowRead>>;
 std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(ViewRecord* view, short table,
                                                       const std::vector<short>& columns,
                                                       const short* keys, short keyCount);
-// A load of the matrix begins: no row is read.
+// A load of the matrix from its table begins: no row is read yet.
 void qmTbl_ForgetRowsRead(Widget matrix);
+// Whether the matrix was loaded from its table (a grid filled by program
+// code only was not).
+bool qmTbl_WasLoaded(Widget matrix);
 // Matrix row `row` shows the stored row of `read`, which the load read.
 void qmTbl_NoteRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read);
 // The records of the rows read since the load (or the last save), in order.

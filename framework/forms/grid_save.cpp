@@ -482,8 +482,10 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
   done.marked = touchRows(save.table, touched, save.unchangedRows, done.refusals);
   // A refused row keeps its stored row: nothing is deleted.
   if (done.marked && done.allWritten) eraseRemovedRows(save, grid, removed, done);
-  done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
-                                    save.keys, save.keyCount);
+  // A grid its table never loaded keeps no rows as read.
+  if (qmTbl_WasLoaded(grid->widget))
+    done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
+                                      save.keys, save.keyCount);
   if (transaction) {
     done.stored = transaction->end();
     done.lost = transaction->connectionLost();

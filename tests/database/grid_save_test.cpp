@@ -312,9 +312,9 @@ class GridSaveOnOwnServer : public GridSave {
   talvo_test::PrivateServer server_;
 };
 
-// Two rows edited, one unchanged and one new; the server restarted inside
-// the save's transaction: it dropped the writes it had answered with the
-// session. The save fails as a whole and deletes nothing (the edited rows
+// Two rows edited, one unchanged (or removed, where the delete is awaited)
+// and one new; the server restarted inside the save's transaction: it
+// dropped the writes it had answered with the session. The save fails as a whole and deletes nothing (the edited rows
 // above all, whose writes and marks were lost), every stored row stays as
 // it was, and one message says what was not saved. Saved again, the form
 // still holds the user's rows.
@@ -323,6 +323,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
     const char* shows;
     talvo_test::BeforeStatement::Match restartBefore;
     int nth;
+    bool removesOstern = false;
   };
   const auto rowWrite = [](const std::string& s) {
     return (s.starts_with("update `landdtl` set") && s.find("`NAME`=") != std::string::npos) ||
@@ -334,7 +335,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
   const Case cases[] = {
       {"between two row writes", rowWrite, 2},
       {"before the unchanged rows are marked", starting("update `landdtl` set `TOUCHED`='1'"), 1},
-      {"before the delete of removed rows", starting("delete from `landdtl`"), 1},
+      {"before the delete of removed rows", starting("delete from `landdtl`"), 1, true},
   };
   const std::vector<std::string> before{"Neujahr|5", "Ostern|6", "Mai|7"};
   for (const Case& c : cases) {
@@ -348,6 +349,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
     ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
     qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
     qmTbl_SetCellValue(grid_->widget, 2, 2, "Maifeiertag „groß“");
+    if (c.removesOstern) qmTbl_DeleteRows(grid_->widget, 1, 1);
     addRow("24.12.2006", "Heiligabend");
     markTrace();
     bool saved = true;
@@ -375,9 +377,10 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
 
     // The server answers again: the same form saves what the user typed.
     EXPECT_TRUE(save(view));
-    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Ostern|6|1",
-                                                          "Maifeiertag „groß“|7|1",
-                                                          "Heiligabend|8|1"}));
+    std::vector<std::string> saved{"Neujahrstag|5|1", "Ostern|6|1", "Maifeiertag „groß“|7|1",
+                                   "Heiligabend|8|1"};
+    if (c.removesOstern) saved.erase(saved.begin() + 1);
+    EXPECT_EQ(stored("1", "D"), saved);
   }
 }
 
