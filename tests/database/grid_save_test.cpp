@@ -377,10 +377,10 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
 
     // The server answers again: the same form saves what the user typed.
     EXPECT_TRUE(save(view));
-    std::vector<std::string> saved{"Neujahrstag|5|1", "Ostern|6|1", "Maifeiertag „groß“|7|1",
+    std::vector<std::string> typed{"Neujahrstag|5|1", "Ostern|6|1", "Maifeiertag „groß“|7|1",
                                    "Heiligabend|8|1"};
-    if (c.removesOstern) saved.erase(saved.begin() + 1);
-    EXPECT_EQ(stored("1", "D"), saved);
+    if (c.removesOstern) typed.erase(typed.begin() + 1);
+    EXPECT_EQ(stored("1", "D"), typed);
   }
 }
 
