@@ -59,12 +59,14 @@ std::string storedColumnText(const ColumnRecord* column) {
 
 }  // namespace
 
+bool marksSaves(int column) { return column == kColumnTouched || column == kColumnUserId; }
+
 RowAsRead loadedRowOf(const TableRecord* copy) {
   const int count = columnsOf(copy);
   RowAsRead row(static_cast<std::size_t>(count));
   for (int c = 0; c < count; ++c) {
     const ColumnRecord* column = copy->columns[c];
-    if (column == nullptr || c == kColumnTouched) continue;
+    if (column == nullptr || marksSaves(c)) continue;
     row[static_cast<std::size_t>(c)] = qm_field::orEmpty(column->loadedValue);
   }
   return row;

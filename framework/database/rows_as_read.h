@@ -19,8 +19,13 @@ typedef struct st_mysql MYSQL;
 // the empty text, as the finds read it); nullopt for a column not compared.
 using RowAsRead = std::vector<std::optional<std::string>>;
 
-// The copy's loaded values as its row as read; Touched (each save marks
-// it) is not compared.
+// Whether the column is one every save marks (Touched, and User_Id with
+// the saving user's login): its value says nothing of the row's data and
+// is not compared.
+bool marksSaves(int column);
+
+// The copy's loaded values as its row as read (the columns that mark
+// saves not compared).
 RowAsRead loadedRowOf(const TableRecord* copy);
 
 // Whether the copy's loaded values are those of the row its key names now:

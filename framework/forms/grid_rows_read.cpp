@@ -46,7 +46,7 @@ std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(ViewRecord* view, short t
   read->values.resize(static_cast<std::size_t>(std::min(copy->columnCount, kColumnSlots)));
   for (const short column : columns) {
     if (column < 0 || column >= static_cast<short>(read->values.size()) ||
-        column == kColumnTouched || copy->columns[column] == nullptr)
+        marksSaves(column) || copy->columns[column] == nullptr)
       continue;
     const char* value = copy->columns[column]->currentValue;
     read->values[static_cast<std::size_t>(column)] = value != nullptr ? value : "";

@@ -297,7 +297,8 @@ struct RowsSave {
 
   // The stored row of `read` put into the copy as a find of it would, and
   // the row as read: the stored values, those the load read in their place
-  // (Touched not compared); empty when the row is no longer stored.
+  // (those that mark saves not compared); empty when the row is no longer
+  // stored.
   std::optional<RowAsRead> storedAsRead(const GridRowRead& read) {
     const auto found = storedRows.find(read.key);
     if (found == storedRows.end() || !restoreRow(target.copy, found->second)) {
@@ -306,7 +307,8 @@ struct RowsSave {
     }
     RowAsRead asRead = loadedRowOf(target.copy);
     for (std::size_t c = 0; c < asRead.size() && c < read.values.size(); ++c)
-      if (read.values[c].has_value() && c != kColumnTouched) asRead[c] = read.values[c];
+      if (read.values[c].has_value() && !marksSaves(static_cast<int>(c)))
+        asRead[c] = read.values[c];
     return asRead;
   }
 

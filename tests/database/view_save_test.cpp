@@ -105,7 +105,8 @@ class ViewSaveTwoClerks : public talvo_test::OfficeViewTest {
 // row is written, the clerk is asked whether to load the current state.
 // "Nein" keeps the typing, "Ja" shows the stored row, from which the town
 // is saved beside the other clerk's street; saved again and again from the
-// same form, nothing is asked.
+// same form, or after the other clerk's save changed only the row's marks,
+// nothing is asked.
 TEST_F(ViewSaveTwoClerks, ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile) {
   ViewRecord* view = addressForm();
   ASSERT_EQ(shown(street_), "Alte Straße 1");
@@ -135,6 +136,13 @@ TEST_F(ViewSaveTwoClerks, ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile) {
   EXPECT_FALSE(saveAnswering(view, 0));
   EXPECT_EQ(stored(), "Neue Straße 2|50667|Köln");
   EXPECT_EQ(view->lastWriteSucceeded, 1);
+
+  // A save of the other clerk that left the row's data as it was marks it
+  // with that clerk's login only: no change to be asked about.
+  exec("update adressen set USER_ID='anna', TOUCHED='0' where SUCHBEGRIFF='MÜLLER'");
+  type(street_, "Neue Straße 3");
+  EXPECT_FALSE(saveAnswering(view, 0));
+  EXPECT_EQ(stored(), "Neue Straße 3|50667|Köln");
 }
 
 // A row with a column of each kind, loaded into a form that shows only its
