@@ -690,7 +690,8 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   const std::string statement =
       "update " + qmSql_Name(copy->sqlName) + " set " + assignments + " " + where + ";";
   std::optional<unsigned long> matched;
-  const bool written = runWrite(widget, view, copy, statement, asRead != nullptr ? &matched : nullptr);
+  const bool written =
+      runWrite(widget, view, copy, statement, asRead != nullptr ? &matched : nullptr);
   if (!written && matched == 0UL && rule.changedMeanwhile != nullptr) *rule.changedMeanwhile = true;
   return written;
 }

@@ -477,7 +477,8 @@ TEST_F(GridSave, ARowAnotherClerkChangedIsNotOverwritten) {
       shownNames.push_back(std::string(qmTbl_GetCellValue(grid_->widget, row, 2)) + "|" +
                            qmTbl_GetCellValue(grid_->widget, row, 3));
     std::vector<std::string> storedNames;
-    for (const std::string& row : c.storedAfter) storedNames.push_back(row.substr(0, row.rfind('|')));
+    for (const std::string& row : c.storedAfter)
+      storedNames.push_back(row.substr(0, row.rfind('|')));
     EXPECT_EQ(shownNames, storedNames);
   }
   qm_ClearAnswers();
