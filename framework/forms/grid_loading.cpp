@@ -449,21 +449,17 @@ void endGridRows(ViewField* grid) {
   qmTbl_SetAllRowHeight(grid->widget, -1);
 }
 
-// What a load notes of each row it reads: the columns its select reads and
-// the grid table's key.
+// What a load notes of each row it reads: the values of the columns its
+// select reads.
 struct RowReadNote {
+  const TableRecord* copy;
   std::vector<short> columns;
-  short keys[16] = {};
-  short keyCount = 0;
 
   RowReadNote(ViewRecord* view, short fieldIndex, short table)
-      : columns(gridColumnsRead(view, fieldIndex, table)) {
-    if (!getPrimaryKey(view->tables, table, keys, &keyCount)) keyCount = 0;
-  }
+      : copy(viewTableCopy(view, table)), columns(qmTbl_GridColumnsRead(view, fieldIndex, table)) {}
   // Matrix row `row` shows the row now in the copy.
-  void note(ViewRecord* view, const ViewField* grid, long row) const {
-    qmTbl_NoteRowRead(grid->widget, static_cast<int>(row),
-                      qmTbl_RowReadOfCopy(view, grid->gridTable, columns, keys, keyCount));
+  void note(const ViewField* grid, long row) const {
+    qmTbl_NoteRowRead(grid->widget, static_cast<int>(row), qmTbl_RowReadOfCopy(copy, columns));
   }
 };
 
@@ -484,7 +480,7 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;
-      read.note(view, grid, row);
+      read.note(grid, row);
       DB2ViewTableRow(widget, view, fieldIndex, table, static_cast<int>(row), false, false);
     }
     endGridRows(grid);
@@ -523,7 +519,7 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
       for (std::size_t k = 0; k < own.size(); ++k)
         storeRowValue(own[k] >= 0 && own[k] < kColumnSlots ? copy->columns[own[k]] : nullptr,
                        values[k], lengths[k]);
-      read.note(view, grid, loaded);
+      read.note(grid, loaded);
       lookedUpRow = {&lookups, values, lengths};
       DB2ViewTableRow(widget, view, fieldIndex, grid->gridTable, static_cast<int>(loaded), false,
                       false);
@@ -795,7 +791,12 @@ bool qmTbl_GetTopRefreshTable(Widget, ViewRecord* view, short* index) {
 }
 
 std::vector<short> qmTbl_GridColumnsRead(ViewRecord* view, short fieldIndex, short table) {
-  return gridColumnsRead(view, fieldIndex, table);
+  const TableRecord* copy = viewTableCopy(view, table);
+  std::vector<short> read;
+  if (copy == nullptr) return read;
+  for (const short column : gridColumnsRead(view, fieldIndex, table))
+    if (columnRecordAt(copy, column) != nullptr && !marksSaves(column)) read.push_back(column);
+  return read;
 }
 
 void refresh_sl_CB(Widget widget, ViewRecord* view) {

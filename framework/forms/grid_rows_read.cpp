@@ -36,22 +36,32 @@ MatrixRead& rowsReadOf(Widget matrix) {
 
 }  // namespace
 
-std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(ViewRecord* view, short table,
-                                                      const std::vector<short>& columns,
-                                                      const short* keys, short keyCount) {
-  const TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
-  if (copy == nullptr || keyCount <= 0) return nullptr;
+std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(const TableRecord* copy,
+                                                      const std::vector<short>& columns) {
+  if (copy == nullptr) return nullptr;
   auto read = std::make_shared<GridRowRead>();
-  read->key = pKeyWhere(view, table, keys, keyCount);
-  read->values.resize(static_cast<std::size_t>(std::min(copy->columnCount, kColumnSlots)));
+  read->values.reserve(columns.size());
   for (const short column : columns) {
-    if (column < 0 || column >= static_cast<short>(read->values.size()) ||
-        marksSaves(column) || copy->columns[column] == nullptr)
-      continue;
-    const char* value = copy->columns[column]->currentValue;
-    read->values[static_cast<std::size_t>(column)] = value != nullptr ? value : "";
+    const ColumnRecord* record = copy->columns[column];
+    read->values.emplace_back(column, record->currentValue != nullptr ? record->currentValue : "");
   }
   return read;
+}
+
+RowAsRead qmTbl_RowAsRead(const TableRecord* copy, const GridRowRead& read) {
+  RowAsRead row(static_cast<std::size_t>(std::min(copy->columnCount, kColumnSlots)));
+  for (const auto& [column, value] : read.values)
+    if (column >= 0 && static_cast<std::size_t>(column) < row.size())
+      row[static_cast<std::size_t>(column)] = value;
+  return row;
+}
+
+std::string qmTbl_KeyOfRowRead(ViewRecord* view, short table, const GridRowRead& read,
+                               const short* keys, short keyCount) {
+  for (short k = 0; k < keyCount; ++k)
+    for (const auto& [column, value] : read.values)
+      if (column == keys[k]) qm_valcpy(view->tables, table, column, value.c_str());
+  return pKeyWhere(view, table, keys, keyCount);
 }
 
 void qmTbl_ForgetRowsRead(Widget matrix) {

@@ -12,22 +12,29 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+struct TableRecord;
 struct ViewRecord;
 
 struct GridRowRead {
-  std::string key;   // the key condition of the row as read (pKeyWhere)
-  RowAsRead values;  // per column of the grid table: the values the load read
+  // The columns the load read (positions in the grid table) with their
+  // values in the server's text.
+  std::vector<std::pair<short, std::string>> values;
 };
 
 using GridRowsRead = std::vector<std::shared_ptr<const GridRowRead>>;
 
-// The record of the row now in the view's copy of `table`: its key
-// condition and the values of `columns`.
-std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(ViewRecord* view, short table,
-                                                      const std::vector<short>& columns,
-                                                      const short* keys, short keyCount);
+// The record of the row now in the copy: the values of `columns`.
+std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(const TableRecord* copy,
+                                                      const std::vector<short>& columns);
+// The record as a row as read of the copy's table.
+RowAsRead qmTbl_RowAsRead(const TableRecord* copy, const GridRowRead& read);
+// The key condition of the row as read (pKeyWhere's text); the key values
+// are put into the view's copy of `table` for it.
+std::string qmTbl_KeyOfRowRead(ViewRecord* view, short table, const GridRowRead& read,
+                               const short* keys, short keyCount);
 // A load of the matrix from its table begins: no row is read yet.
 void qmTbl_ForgetRowsRead(Widget matrix);
 // Whether the matrix was loaded from its table (a grid filled by program

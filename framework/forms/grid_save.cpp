@@ -295,20 +295,20 @@ struct RowsSave {
     if (guarded && !writes.empty()) writes.back().guarded = true;
   }
 
-  // The stored row of `read` put into the copy as a find of it would, and
-  // the row as read: the stored values, those the load read in their place
-  // (those that mark saves not compared); empty when the row is no longer
-  // stored.
-  std::optional<RowAsRead> storedAsRead(const GridRowRead& read) {
-    const auto found = storedRows.find(read.key);
+  // The stored row of `read` (found by `key`, its key as read) put into
+  // the copy as a find of it would, and the row as read: the stored
+  // values, those the load read in their place (those that mark saves not
+  // compared); empty when the row is no longer stored.
+  std::optional<RowAsRead> storedAsRead(const GridRowRead& read, const std::string& key) {
+    const auto found = storedRows.find(key);
     if (found == storedRows.end() || !restoreRow(target.copy, found->second)) {
-      const std::string find = "select * from " + table + " " + read.key + ";";
+      const std::string find = "select * from " + table + " " + key + ";";
       if (!qmSql_FindEntry(widget, find.c_str(), target.copy->columns)) return std::nullopt;
     }
     RowAsRead asRead = loadedRowOf(target.copy);
-    for (std::size_t c = 0; c < asRead.size() && c < read.values.size(); ++c)
-      if (read.values[c].has_value() && !marksSaves(static_cast<int>(c)))
-        asRead[c] = read.values[c];
+    for (const auto& [column, value] : read.values)
+      if (static_cast<std::size_t>(column) < asRead.size() && !marksSaves(column))
+        asRead[static_cast<std::size_t>(column)] = value;
     return asRead;
   }
 
@@ -316,7 +316,8 @@ struct RowsSave {
   // what was read; whether it was taken. A row no longer stored is not
   // stored again: when the user changed it, it counts as changed meanwhile.
   bool saveReadRow(int row, const GridRowRead& read) {
-    const std::optional<RowAsRead> asRead = storedAsRead(read);
+    const std::string key = qmTbl_KeyOfRowRead(view, target.table, read, keys, keyCount);
+    const std::optional<RowAsRead> asRead = storedAsRead(read, key);
     if (!asRead.has_value()) {
       if (editedSinceLoad(grid->widget, row, grid->lastColumnIndex))
         changedMeanwhile.push_back(row);
@@ -331,9 +332,9 @@ struct RowsSave {
     qm_ExecuteUserDefinedRoutines(grid->widget, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
     collectWrites(row, false);
     bool unchanged = false;
-    const bool written = UpdateDBAsRead(widget, view, argument, read.key, *asRead, &unchanged);
+    const bool written = UpdateDBAsRead(widget, view, argument, key, *asRead, &unchanged);
     view->mainTable = mainTable;
-    if (written && unchanged) unchangedRows.push_back(read.key);
+    if (written && unchanged) unchangedRows.push_back(key);
     collectWrites(row, written && !unchanged);
     return written;
   }
@@ -447,11 +448,15 @@ void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRow
                                  ? std::string(" ") + grid->filterClause
                                  : std::string();
   for (const std::shared_ptr<const GridRowRead>& read : removed) {
-    const std::string erase = "delete from " + save.table + " " +
-                              whereRowAsRead(save.target.copy, read->key, read->values) + filter + ";";
+    const std::string key =
+        qmTbl_KeyOfRowRead(save.view, save.target.table, *read, save.keys, save.keyCount);
+    const std::string erase =
+        "delete from " + save.table + " " +
+        whereRowAsRead(save.target.copy, key, qmTbl_RowAsRead(save.target.copy, *read)) + filter +
+        ";";
     if (!runInSave("erase_view_cb", erase, done.refusals) || mysql_affected_rows(mysql) > 0)
       continue;
-    const std::string stands = "select 1 from " + save.table + " " + read->key + filter + ";";
+    const std::string stands = "select 1 from " + save.table + " " + key + filter + ";";
     if (qmSql_Find(stands.c_str())) done.keptRemoved.push_back(read);
   }
 }
@@ -514,7 +519,7 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
     if (taken[static_cast<std::size_t>(row)] && !named(done.changedRows, row) &&
         !named(done.refusedRows, row) && !named(save.changedMeanwhile, row) && !key.empty() &&
         stored != done.storedAfter.end() && restoreRow(save.target.copy, stored->second)) {
-      read = qmTbl_RowReadOfCopy(save.view, save.target.table, columns, save.keys, save.keyCount);
+      read = qmTbl_RowReadOfCopy(save.target.copy, columns);
       xbae_ext::setRowRead(matrix, row, read);
     }
     if (read != nullptr) rowsRead.push_back(read);
