@@ -7,6 +7,8 @@
 // statement layer adds the client condition.
 #include "view_field_walk.h"
 
+#include "rows_as_read.h"
+
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -196,10 +198,25 @@ void reportRefusedWrite(ViewRecord* view, const std::string& statement, const st
   if (view != nullptr) view->lastWriteSucceeded = 0;
 }
 
+// Runs the statement; the server's text of a refusal into *error, the rows
+// an update matched into *matched (read before a lock is released).
+bool runCounting(const std::string& statement, std::string* error,
+                 std::optional<unsigned long>* matched) {
+  if (!qmSql_RunCommand(mysql, statement.c_str())) {
+    *error = qm_sqlerror(mysql);
+    return false;
+  }
+  if (matched != nullptr) *matched = matchedRows(mysql);
+  return true;
+}
+
 // Runs an insert or update under a write lock of the table (or keeps it
 // for the grid save that holds the table's writes back); on refusal the
-// "SaveDB" window with the statement and the server's text.
-bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement) {
+// "SaveDB" window with the statement and the server's text. With
+// `matched` an update that matched no row wrote nothing: false, nothing
+// reported; a held update leaves *matched empty.
+bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement,
+              std::optional<unsigned long>* matched = nullptr) {
   std::string error;
   bool accepted = false;
   const std::string_view table = qm_field::orEmpty(copy->sqlName);
@@ -207,15 +224,16 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
     heldWrites.statements.push_back(statement);
     accepted = true;
   } else if (!heldSaveLock.empty() && heldSaveLock == table) {
-    accepted = qmSql_RunCommand(mysql, statement.c_str());
-    if (!accepted) error = qm_sqlerror(mysql);
+    accepted = runCounting(statement, &error, matched);
   } else {
-    accepted = qmSql_RunLocked(copy->sqlName, statement, &error);
+    const TableWriteLock lock(copy->sqlName);
+    accepted = runCounting(statement, &error, matched);
   }
   if (!accepted) {
     reportRefusedWrite(view, statement, error, qmSql_isConnectionLost(mysql));
     return false;
   }
+  if (matched != nullptr && matched->value_or(1) == 0) return false;
   qmSQL_setTableModified(widget, db, view->mainTable, 1);
   qmSQL_setTableModified(widget, view->tables, view->mainTable, 1);
   copy->changed = 0;
@@ -430,8 +448,43 @@ bool saveGrids(Widget widget, ViewRecord* view, XtPointer argument) {
   return saved;
 }
 
+bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists,
+                 bool* changedMeanwhile = nullptr);
+
+// The row's key condition from the copy's key values; empty without a key.
+std::string mainRowKey(ViewRecord* view) {
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (mainCopy(view) == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count))
+    return {};
+  return pKeyWhere(view, view->mainTable, keys, count);
+}
+
+// After a save found the view's row changed by another user: the
+// question, and for "Ja" the stored row shown in the view with its grids
+// loaded anew; for "Nein" the view keeps what the user typed.
+void offerCurrentRow(Widget widget, ViewRecord* view) {
+  if (!askToLoadCurrentState(widget, qm_LangTrans(kRowChangedMeanwhile), kRowReloadExplained))
+    return;
+  TableRecord* copy = mainCopy(view);
+  const std::string key = mainRowKey(view);
+  if (key.empty()) return;
+  const std::string statement = "select * from " + qmSql_Name(copy->sqlName) + " " + key + ";";
+  if (!qmSql_FindEntry(widget, statement.c_str(), copy->columns)) return;
+  qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 1);
+  short top = -1;
+  if (qmTbl_GetTopRefreshTable(widget, view, &top)) {
+    const short previous = view->currentFieldIndex;
+    view->currentFieldIndex = top;
+    table_refresh(widget, view, 0);
+    view->currentFieldIndex = previous;
+  }
+  view->changed = 0;
+}
+
 // The save procedure behind the three callbacks; true when the row (and
-// every grid) was written.
+// every grid) was written. The row is written only while it holds what
+// the view loaded; afterwards the loaded values are those stored.
 bool saveView(Widget widget, ViewRecord* view, bool retain) {
   if (view == nullptr) return false;
   if (view->changed == 0) {
@@ -481,7 +534,12 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   const bool update = *storedNow;
   raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
-  if (!SaveCB(widget, view, nullptr)) return false;
+  bool changedMeanwhile = false;
+  if (!saveMainRow(widget, view, nullptr, std::nullopt, &changedMeanwhile)) {
+    if (changedMeanwhile) offerCurrentRow(widget, view);
+    return false;
+  }
+  reloadLoadedValues(mainCopy(view), mainRowKey(view));
   if (!saveGrids(widget, view, nullptr)) return false;
   raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
@@ -601,45 +659,84 @@ bool holdsStoredValues(const TableRecord* copy, const std::vector<std::string>& 
   return true;
 }
 
-bool updateMainRow(Widget widget, ViewRecord* view, const std::vector<std::string>* stored,
-                   bool* unchanged) {
+// How an update of the main-table row is written. Without a row as read
+// it writes by the key; with one, only while the row holds it.
+struct UpdateRule {
+  // Nothing is written when the copy holds these (Touched aside).
+  const std::vector<std::string>* stored = nullptr;
+  // The row as the caller read it, found by its key as read; the copy's
+  // loaded values with asLoaded when they are those of the row its key
+  // names.
+  const RowAsRead* asRead = nullptr;
+  const std::string* keyWhere = nullptr;
+  bool asLoaded = false;
+  bool* unchanged = nullptr;
+  // Set when the row no longer held what was read: nothing was written.
+  bool* changedMeanwhile = nullptr;
+};
+
+bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   SaveDepth depth(updateDepth);
   TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_UPDATE_SQL);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
   short count = 0;
   if (!getPrimaryKey(view->tables, view->mainTable, keys, &count) || count == 0) return true;
-  if (stored != nullptr && holdsStoredValues(copy, *stored)) {
-    if (unchanged != nullptr) *unchanged = true;
+  const bool unchanged = rule.asRead != nullptr ? holdsRowAsRead(copy, *rule.asRead)
+                         : rule.stored != nullptr ? holdsStoredValues(copy, *rule.stored)
+                                                  : false;
+  if (unchanged) {
+    if (rule.unchanged != nullptr) *rule.unchanged = true;
     return true;
   }
+  std::optional<RowAsRead> loaded;
+  if (rule.asLoaded && holdsLoadedRow(copy, keys, count)) loaded = loadedRowOf(copy);
+  const RowAsRead* asRead = rule.asRead != nullptr ? rule.asRead : loaded ? &*loaded : nullptr;
   qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
   std::string assignments;
   getUpdateStringFromDB(view, &assignments);
-  const std::string statement = "update " + qmSql_Name(copy->sqlName) + " set " + assignments +
-                                " " + pKeyWhere(view, view->mainTable, keys, count) + ";";
-  return runWrite(widget, view, copy, statement);
+  const std::string key = rule.keyWhere != nullptr ? *rule.keyWhere
+                                                   : pKeyWhere(view, view->mainTable, keys, count);
+  const std::string where = asRead != nullptr ? whereRowAsRead(copy, key, *asRead) : key;
+  const std::string statement =
+      "update " + qmSql_Name(copy->sqlName) + " set " + assignments + " " + where + ";";
+  std::optional<unsigned long> matched;
+  const bool written =
+      runWrite(widget, view, copy, statement, asRead != nullptr ? &matched : nullptr);
+  if (!written && matched == 0UL && rule.changedMeanwhile != nullptr) *rule.changedMeanwhile = true;
+  return written;
 }
 
 }  // namespace
 
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
   if (view == nullptr) return false;
-  return updateMainRow(widget, view, nullptr, nullptr);
+  return updateMainRow(widget, view, UpdateRule{});
 }
 
 bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer,
                           const std::vector<std::string>& stored, bool* unchanged) {
   if (unchanged != nullptr) *unchanged = false;
   if (view == nullptr) return false;
-  return updateMainRow(widget, view, &stored, unchanged);
+  return updateMainRow(widget, view, UpdateRule{.stored = &stored, .unchanged = unchanged});
+}
+
+bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer, const std::string& keyWhere,
+                    const RowAsRead& asRead, bool* unchanged) {
+  if (unchanged != nullptr) *unchanged = false;
+  if (view == nullptr) return false;
+  return updateMainRow(
+      widget, view, UpdateRule{.asRead = &asRead, .keyWhere = &keyWhere, .unchanged = unchanged});
 }
 
 namespace {
 
 // SaveCB's insert or update; `exists` tells whether the row is stored,
-// asked of the server when empty.
-bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists) {
+// asked of the server when empty. With `changedMeanwhile` an update writes
+// only while the row holds the copy's loaded values, and sets it when the
+// row no longer did.
+bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists,
+                 bool* changedMeanwhile) {
   TableRecord* copy = checkedMainCopy(view);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
@@ -650,7 +747,9 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
   if (!exists.has_value()) return false;
   if (*exists) {
     CheckTableBeforeUpdate(widget, view, argument);
-    return UpdateDB(widget, view, argument);
+    return updateMainRow(widget, view,
+                         UpdateRule{.asLoaded = changedMeanwhile != nullptr,
+                                    .changedMeanwhile = changedMeanwhile});
   }
   CheckTableBeforeSave(widget, view, argument);
   for (short k = 0; k < count; ++k) {

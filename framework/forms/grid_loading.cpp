@@ -4,6 +4,7 @@
 // row defaults and putting the focus back. Values reach SQL as escaped
 // literals and names as back-quoted metadata names; the statement layer adds
 // the client rule.
+#include "grid_rows_read.h"
 #include "grid_support.h"
 #include "qm_dates.h"
 #include "qm_error.h"
@@ -448,12 +449,27 @@ void endGridRows(ViewField* grid) {
   qmTbl_SetAllRowHeight(grid->widget, -1);
 }
 
+// What a load notes of each row it reads: the values of the columns its
+// select reads.
+struct RowReadNote {
+  const TableRecord* copy;
+  std::vector<short> columns;
+
+  RowReadNote(ViewRecord* view, short fieldIndex, short table)
+      : copy(viewTableCopy(view, table)), columns(qmTbl_GridColumnsRead(view, fieldIndex, table)) {}
+  // Matrix row `row` shows the row now in the copy.
+  void note(const ViewField* grid, long row) const {
+    qmTbl_NoteRowRead(grid->widget, static_cast<int>(row), qmTbl_RowReadOfCopy(copy, columns));
+  }
+};
+
 // Runs the select into the view's copy of the grid table and copies every
 // row into the grid; the number of rows.
 long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
               const std::string& statement, GridRefresh& refresh) {
   const short table = grid->gridTable;
   TableRecord* copy = viewTableCopy(view, table);
+  const RowReadNote read(view, fieldIndex, table);
   MYSQL_RES* result = nullptr;
   long rows = 0;
   int fields = 0;
@@ -464,6 +480,7 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;
+      read.note(grid, row);
       DB2ViewTableRow(widget, view, fieldIndex, table, static_cast<int>(row), false, false);
     }
     endGridRows(grid);
@@ -483,6 +500,7 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
   TableRecord* copy = viewTableCopy(view, grid->gridTable);
   const std::vector<short>& own = joined.own;
   const std::vector<GridLookup>& lookups = joined.lookups;
+  const RowReadNote read(view, fieldIndex, grid->gridTable);
   if (!qmSql_RunCommand(mysql, statement.c_str())) {
     qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", statement.c_str(), mysql);
     return 0;
@@ -501,6 +519,7 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
       for (std::size_t k = 0; k < own.size(); ++k)
         storeRowValue(own[k] >= 0 && own[k] < kColumnSlots ? copy->columns[own[k]] : nullptr,
                        values[k], lengths[k]);
+      read.note(grid, loaded);
       lookedUpRow = {&lookups, values, lengths};
       DB2ViewTableRow(widget, view, fieldIndex, grid->gridTable, static_cast<int>(loaded), false,
                       false);
@@ -671,6 +690,7 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   Widget matrix = grid->widget;
   raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
   GridRefresh refresh{matrix};
+  qmTbl_ForgetRowsRead(matrix);
   long loaded = 0;
   if (view->doNotLoad == 0) {
     const std::shared_ptr<const SelectPlan> plan = cachedSelectPlan(view, fieldIndex, grid);
@@ -768,6 +788,15 @@ bool qmTbl_GetTopRefreshTable(Widget, ViewRecord* view, short* index) {
     }
   }
   return false;
+}
+
+std::vector<short> qmTbl_GridColumnsRead(ViewRecord* view, short fieldIndex, short table) {
+  const TableRecord* copy = viewTableCopy(view, table);
+  std::vector<short> read;
+  if (copy == nullptr) return read;
+  for (const short column : gridColumnsRead(view, fieldIndex, table))
+    if (columnRecordAt(copy, column) != nullptr && !marksSaves(column)) read.push_back(column);
+  return read;
 }
 
 void refresh_sl_CB(Widget widget, ViewRecord* view) {

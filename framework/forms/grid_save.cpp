@@ -1,15 +1,20 @@
-// Saving a grid makes its table equal to it: every grid row is updated or
-// inserted (new rows numbered on by ListRec), and the stored rows of the
-// master (or of the client) that the grid no longer shows are deleted.
-// `Touched` marks the rows kept by one save. The stored rows are read once
-// per save; a row the grid leaves as stored is not written again, only
-// marked with the other unchanged rows in one statement. The rows' inserts
-// and updates, those marks and the delete run at the end under one lock, in
-// one transaction; a refused statement is reported after it. A connection
-// lost in that transaction loses all of it: nothing is deleted, and the
-// one message says that the table's changes were not saved. Values reach SQL
-// as escaped literals, names as back-quoted metadata names; the statement
-// layer adds the client rule.
+// Saving a grid writes the user's changes to its table: every grid row is
+// updated or inserted (new rows numbered on by ListRec), and the stored
+// rows the user removed from the grid are deleted. A row the grid loaded
+// is written only while its stored row still holds what was read, and only
+// the rows the grid loaded and no longer shows count as removed: a row
+// another user changed meanwhile is left as that user stored it, a row
+// another user added is never deleted, and the user is told and may load
+// the table's current state. `Touched` marks the rows kept by one save.
+// The stored rows are read once per save; a row the grid leaves as stored
+// is not written again, only marked with the other unchanged rows in one
+// statement. The rows' inserts and updates, those marks and the deletes
+// run at the end under one lock, in one transaction; a refused statement is
+// reported after it. A connection lost in that transaction loses all of
+// it: nothing is deleted, and the one message says that the table's
+// changes were not saved. Values reach SQL as escaped literals, names as
+// back-quoted metadata names; the statement layer adds the client rule.
+#include "grid_rows_read.h"
 #include "grid_support.h"
 #include "qm_errortexts.h"
 #include "qm_frame.h"
@@ -21,10 +26,14 @@
 #include "qm_view.h"
 #include "qm_view_data.h"
 #include "talvo_program.h"
+#include "xbae_ext.h"
+
+#include <mysql.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +47,17 @@ constexpr int kMaxKeyColumns = 16;
 constexpr char kTableUnsaved[] =
     "Die Änderungen an der Tabelle „%s“ wurden nicht gespeichert; ihre gespeicherten Zeilen "
     "sind unverändert.";
+constexpr char kRowChangedInGrid[] =
+    "Eine Zeile der Tabelle „%s“ wurde inzwischen von einem anderen Benutzer geändert; Ihre "
+    "Änderung daran wurde nicht gespeichert, die übrigen Änderungen der Tabelle schon.\n"
+    "Wollen Sie den aktuellen Stand der Tabelle laden?";
+constexpr char kRowsChangedInGrid[] =
+    "%d Zeilen der Tabelle „%s“ wurden inzwischen von einem anderen Benutzer geändert; Ihre "
+    "Änderungen daran wurden nicht gespeichert, die übrigen Änderungen der Tabelle schon.\n"
+    "Wollen Sie den aktuellen Stand der Tabelle laden?";
+constexpr char kGridReloadExplained[] =
+    "Mit „Ja“ zeigt die Tabelle den gespeicherten Stand; Ihre Eingaben in der Tabelle gehen "
+    "dabei verloren.\nMit „Nein“ bleiben Ihre Eingaben in der Tabelle stehen.";
 
 void raiseOnAllFields(Widget widget, ViewRecord* view, short code) {
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
@@ -209,8 +229,25 @@ bool touchRows(const std::string& table, const std::string& touched,
   return true;
 }
 
+// A held insert or update of the save with its grid row (-1 for a
+// statement of a hook); `guarded`: the row's update that writes only while
+// its stored row holds what was read.
+struct HeldWrite {
+  std::string statement;
+  int row = -1;
+  bool guarded = false;
+};
+
+// Whether the user changed a cell of the grid row since its load.
+bool editedSinceLoad(Widget matrix, int row, int columns) {
+  for (int c = 0; c < columns; ++c)
+    if (xbae_ext::cellTextView(matrix, row, c) != xbae_ext::cellLoad(matrix, row, c)) return true;
+  return false;
+}
+
 // One save of a grid's rows: the rows stored before, the keys seen, the
-// rows found unchanged and the highest ListRec handed out.
+// rows found unchanged, the highest ListRec handed out, the writes held
+// back and the rows a save found changed by another user.
 struct RowsSave {
   Widget widget;
   ViewRecord* view;
@@ -225,6 +262,11 @@ struct RowsSave {
   StoredRows storedRows{};
   std::unordered_set<std::string> rowKeys{};
   std::vector<std::string> unchangedRows{};
+  HeldTableWrites* held = nullptr;
+  std::vector<HeldWrite> writes{};
+  // Per grid row: the key condition it was saved with ("" for none).
+  std::vector<std::string> savedKeys{};
+  std::vector<int> changedMeanwhile{};
 
   // Whether the grid row is new; `stored` is set to its stored values
   // when they were found by their text, `key` to its key.
@@ -246,11 +288,64 @@ struct RowsSave {
     return !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
   }
 
+  // The statements held since the last call join the save's writes as
+  // those of `row`; with `guarded` the last one is the row's guarded update.
+  void collectWrites(int row, bool guarded) {
+    for (std::string& statement : held->take()) writes.push_back({std::move(statement), row});
+    if (guarded && !writes.empty()) writes.back().guarded = true;
+  }
+
+  // The stored row of `read` (found by `key`, its key as read) put into
+  // the copy as a find of it would, and the row as read: the stored
+  // values, those the load read in their place (those that mark saves not
+  // compared); empty when the row is no longer stored.
+  std::optional<RowAsRead> storedAsRead(const GridRowRead& read, const std::string& key) {
+    const auto found = storedRows.find(key);
+    if (found == storedRows.end() || !restoreRow(target.copy, found->second)) {
+      const std::string find = "select * from " + table + " " + key + ";";
+      if (!qmSql_FindEntry(widget, find.c_str(), target.copy->columns)) return std::nullopt;
+    }
+    RowAsRead asRead = loadedRowOf(target.copy);
+    for (const auto& [column, value] : read.values)
+      if (static_cast<std::size_t>(column) < asRead.size() && !marksSaves(column))
+        asRead[static_cast<std::size_t>(column)] = value;
+    return asRead;
+  }
+
+  // Writes one grid row the load read, only while its stored row holds
+  // what was read; whether it was taken. A row no longer stored is not
+  // stored again: when the user changed it, it counts as changed meanwhile.
+  bool saveReadRow(int row, const GridRowRead& read) {
+    const std::string key = qmTbl_KeyOfRowRead(view, target.table, read, keys, keyCount);
+    const std::optional<RowAsRead> asRead = storedAsRead(read, key);
+    if (!asRead.has_value()) {
+      if (editedSinceLoad(grid->widget, row, grid->lastColumnIndex))
+        changedMeanwhile.push_back(row);
+      return true;
+    }
+    writeCells(view, grid, row, target, false);
+    savedKeys[static_cast<std::size_t>(row)] = pKeyWhere(view, target.table, keys, keyCount);
+    rowKeys.insert(savedKeys[static_cast<std::size_t>(row)]);
+    const short mainTable = view->mainTable;
+    view->mainTable = target.table;
+    CheckTableBeforeUpdate(widget, view, argument);
+    qm_ExecuteUserDefinedRoutines(grid->widget, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
+    collectWrites(row, false);
+    bool unchanged = false;
+    const bool written = UpdateDBAsRead(widget, view, argument, key, *asRead, &unchanged);
+    view->mainTable = mainTable;
+    if (written && unchanged) unchangedRows.push_back(key);
+    collectWrites(row, written && !unchanged);
+    return written;
+  }
+
   // Writes one grid row (held back with the other rows' writes); whether
   // it was taken.
   bool saveRow(int row) {
     Widget matrix = grid->widget;
     qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
+    if (const std::shared_ptr<const GridRowRead> read = xbae_ext::rowRead(matrix, row))
+      return saveReadRow(row, *read);
     writeCells(view, grid, row, target, true);
     const std::vector<std::string>* stored = nullptr;
     std::string key;
@@ -261,6 +356,7 @@ struct RowsSave {
       qm_valcpy(view->tables, target.table, kColumnMandantId, qm_gMandS());
     }
     writeCells(view, grid, row, target, false);
+    if (!listRecKey) savedKeys[static_cast<std::size_t>(row)] = key;
     const short mainTable = view->mainTable;
     view->mainTable = target.table;
     bool written = false;
@@ -278,7 +374,21 @@ struct RowsSave {
       if (written && unchanged) unchangedRows.push_back(key);
     }
     view->mainTable = mainTable;
+    collectWrites(row, false);
     return written;
+  }
+
+  // The rows the load read that no row of the grid shows now (nor one the
+  // save skipped as empty): the rows the user removed.
+  GridRowsRead removedRows(const std::vector<bool>& saved) const {
+    std::unordered_set<const GridRowRead*> shown;
+    for (int row = 0; row < static_cast<int>(saved.size()); ++row)
+      if (saved[static_cast<std::size_t>(row)])
+        shown.insert(xbae_ext::rowRead(grid->widget, row).get());
+    GridRowsRead removed;
+    for (const std::shared_ptr<const GridRowRead>& read : qmTbl_RowsRead(grid->widget))
+      if (read != nullptr && shown.count(read.get()) == 0) removed.push_back(read);
+    return removed;
   }
 };
 
@@ -323,42 +433,111 @@ struct LastStep {
   bool marked = false;
   bool stored = true;  // false: the transaction was lost or its commit refused
   bool lost = false;
+  std::vector<int> changedRows{};  // grid rows whose update matched no row
+  std::vector<int> refusedRows{};  // grid rows with a write the server refused
+  GridRowsRead keptRemoved{};      // removed rows another user changed: not deleted
+  StoredRows storedAfter{};        // the stored rows as the save left them
 };
 
-// The rows' writes, the marks of the unchanged rows and the delete under
+// Deletes each removed row while it holds what was read; a row that then
+// still stands (and the grid's extra where text finds) was changed by
+// another user and is kept.
+void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRowsRead& removed,
+                      LastStep& done) {
+  const std::string filter = grid->filterClause != nullptr && grid->filterClause[0] != '\0'
+                                 ? std::string(" ") + grid->filterClause
+                                 : std::string();
+  for (const std::shared_ptr<const GridRowRead>& read : removed) {
+    const std::string key =
+        qmTbl_KeyOfRowRead(save.view, save.target.table, *read, save.keys, save.keyCount);
+    const std::string erase =
+        "delete from " + save.table + " " +
+        whereRowAsRead(save.target.copy, key, qmTbl_RowAsRead(save.target.copy, *read)) + filter +
+        ";";
+    if (!runInSave("erase_view_cb", erase, done.refusals) || mysql_affected_rows(mysql) > 0)
+      continue;
+    const std::string stands = "select 1 from " + save.table + " " + key + filter + ";";
+    if (qmSql_Find(stands.c_str())) done.keptRemoved.push_back(read);
+  }
+}
+
+// The rows' writes, the marks of the unchanged rows and the deletes under
 // one lock, in one transaction: a refused row undoes only its own
-// statement, a lost connection all of them. `allTaken`: no row was
-// refused before its write.
+// statement, a lost connection all of them; an update that matched no row
+// wrote nothing. The stored rows are read again before the end.
+// `allTaken`: no row was refused before its write.
 LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTaken,
-                       const std::vector<std::string>& writes, const std::string& touched,
+                       const GridRowsRead& removed, const std::string& touched,
                        const std::string& condition) {
   LastStep done;
   done.allWritten = allTaken;
   const char* sqlName = save.target.copy->sqlName;
-  // Without row writes the marks and the delete commit themselves.
+  // Without row writes the marks and the deletes commit themselves.
   std::optional<TableWriteTransaction> transaction;
   std::optional<TableWriteLock> lock;
-  if (writes.empty())
+  if (save.writes.empty())
     lock.emplace(sqlName);
   else
     transaction.emplace(sqlName);
-  for (const std::string& write : writes)
-    done.allWritten = runInSave("SaveDB", write, done.refusals) && done.allWritten;
-  done.marked = touchRows(save.table, touched, save.unchangedRows, done.refusals);
-  // A refused row keeps Touched 0: the delete would remove its stored row.
-  if (done.marked && done.allWritten) {
-    std::string erase = "delete from " + save.table + " where " +
-                        (condition.empty() ? "" : condition + " and ") + touched + "='0'";
-    if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
-      erase += std::string(" ") + grid->filterClause;
-    erase += ";";
-    runInSave("erase_view_cb", erase, done.refusals);
+  for (const HeldWrite& write : save.writes) {
+    const bool ran = runInSave("SaveDB", write.statement, done.refusals);
+    done.allWritten = ran && done.allWritten;
+    if (!ran) done.refusedRows.push_back(write.row);
+    if (ran && write.guarded && matchedRows(mysql).value_or(1) == 0)
+      done.changedRows.push_back(write.row);
   }
+  done.marked = touchRows(save.table, touched, save.unchangedRows, done.refusals);
+  // A refused row keeps its stored row: nothing is deleted.
+  if (done.marked && done.allWritten) eraseRemovedRows(save, grid, removed, done);
+  // A grid its table never loaded keeps no rows as read.
+  if (qmTbl_WasLoaded(grid->widget))
+    done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
+                                      save.keys, save.keyCount);
   if (transaction) {
     done.stored = transaction->end();
     done.lost = transaction->connectionLost();
   }
   return done;
+}
+
+// After a stored save: each row written (or left as stored) reads as its
+// stored row now; rows refused or changed meanwhile keep what was read
+// before, and so do removed rows that were kept. `taken`: per grid row,
+// whether the save took it.
+void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const LastStep& done) {
+  Widget matrix = save.grid->widget;
+  const std::vector<short> columns =
+      qmTbl_GridColumnsRead(save.view, save.view->currentFieldIndex, save.target.table);
+  const auto named = [](const std::vector<int>& rows, int row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  GridRowsRead rowsRead;
+  for (int row = 0; row < static_cast<int>(taken.size()); ++row) {
+    std::shared_ptr<const GridRowRead> read = xbae_ext::rowRead(matrix, row);
+    const std::string& key = save.savedKeys[static_cast<std::size_t>(row)];
+    const auto stored = done.storedAfter.find(key);
+    if (taken[static_cast<std::size_t>(row)] && !named(done.changedRows, row) &&
+        !named(done.refusedRows, row) && !named(save.changedMeanwhile, row) && !key.empty() &&
+        stored != done.storedAfter.end() && restoreRow(save.target.copy, stored->second)) {
+      read = qmTbl_RowReadOfCopy(save.target.copy, columns);
+      xbae_ext::setRowRead(matrix, row, read);
+    }
+    if (read != nullptr) rowsRead.push_back(read);
+  }
+  rowsRead.insert(rowsRead.end(), done.keptRemoved.begin(), done.keptRemoved.end());
+  qmTbl_SetRowsRead(matrix, std::move(rowsRead));
+}
+
+// The question after rows were found changed by another user; "Ja" loads
+// the grid anew.
+void offerCurrentRows(Widget widget, ViewRecord* view, const ViewField* grid, int count) {
+  const char* name = grid->labelText[0] != '\0' ? grid->labelText : grid->widget != nullptr
+                                                                        ? XtName(grid->widget)
+                                                                        : "";
+  const std::string question = count == 1
+                                   ? _gtprintf(qm_LangTrans(kRowChangedInGrid), name)
+                                   : _gtprintf(qm_LangTrans(kRowsChangedInGrid), count, name);
+  if (askToLoadCurrentState(widget, question, kGridReloadExplained)) table_refresh(widget, view, 0);
 }
 
 }  // namespace
@@ -386,12 +565,19 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   bool allWritten = true;
   // The rows' inserts and updates are held back and run together below.
   HeldTableWrites held(target.copy->sqlName);
+  save.held = &held;
   const int rows = qmTbl_GetNumRows(matrix);
+  std::vector<bool> saved(static_cast<std::size_t>(rows), false);
+  std::vector<bool> taken(static_cast<std::size_t>(rows), false);
+  save.savedKeys.assign(static_cast<std::size_t>(rows), std::string());
   for (int row = 0; row < rows; ++row) {
     if (!rowHasValues(grid, row, target.table)) continue;
-    allWritten = save.saveRow(row) && allWritten;
+    saved[static_cast<std::size_t>(row)] = true;
+    taken[static_cast<std::size_t>(row)] = save.saveRow(row);
+    allWritten = taken[static_cast<std::size_t>(row)] && allWritten;
   }
-  const LastStep done = writeAndErase(save, grid, allWritten, held.take(), touched, condition);
+  const LastStep done =
+      writeAndErase(save, grid, allWritten, save.removedRows(saved), touched, condition);
   if (!done.stored) {
     // Nothing of the transaction is stored, what the refusals name neither;
     // a refused commit showed its window.
@@ -399,7 +585,15 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     if (done.lost) qmSql_ReportUnsavedChanges(_gtprintf(kTableUnsaved, target.copy->sqlName));
     return false;
   }
+  noteRowsAsSaved(save, taken, done);
   for (const Refusal& refusal : done.refusals) report(view, refusal);
+  const int changed = static_cast<int>(save.changedMeanwhile.size() + done.changedRows.size() +
+                                       done.keptRemoved.size());
+  if (changed > 0) {
+    view->lastWriteSucceeded = 0;
+    offerCurrentRows(widget, view, grid, changed);
+    return false;
+  }
   if (!done.marked || !done.allWritten) return false;
   raiseOnAllFields(widget, view, EV_AFTER_INSERT);
   return true;

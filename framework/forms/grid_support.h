@@ -46,6 +46,11 @@ class GridCellGuard {
 // of the parent grid, as their plans and the view's copies make them now.
 std::vector<std::string> qmTbl_ChildGridSelects(ViewRecord* view, short parentIndex, int row);
 
+// The columns of table number `table` a load of the grid reads (those its
+// columns are bound or linked to, then the primary key) that the view's
+// copy holds, but those that mark saves.
+std::vector<short> qmTbl_GridColumnsRead(ViewRecord* view, short fieldIndex, short table);
+
 // The colours the field's column settings give its first `columns`
 // columns (XmUNSPECIFIED_PIXEL where a column has none).
 std::vector<Pixel> qmTbl_ColumnColours(const ViewField* field, int columns, bool background);

@@ -12,9 +12,12 @@
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct GridRowRead;  // grid_rows_read.h
 
 namespace xbae_ext {
 
@@ -77,6 +80,12 @@ void swapRows(Widget matrix, int a, int b);
 // Orders the rows by `compare` (stable); one permutation moves cells and
 // side values alike.
 void sortRows(Widget matrix, RowCompare compare, void* data);
+
+// A record of the stored row a row was loaded from, kept by the grid layer
+// (grid_rows_read.h); it moves with its row and goes with it. Null for a
+// row the user added and for every row after a fill.
+void setRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read);
+std::shared_ptr<const GridRowRead> rowRead(Widget matrix, int row);
 
 // Cell load value and input status; setting grows the matrix.
 std::string_view cellLoad(Widget matrix, int row, int column);

@@ -1,5 +1,7 @@
 // Saving grids on the office schema, read back through the second
 // connection: new rows are numbered on from the master's highest ListRec,
+// rows another clerk added or changed on the second connection are neither
+// deleted nor overwritten (the clerk is asked whether to load them),
 // stored rows keep theirs, quotes stay data, removed rows are deleted for
 // the current master and client only (and only where the extra where text
 // says), a refused row loses no stored row and is reported, the rows'
@@ -310,9 +312,9 @@ class GridSaveOnOwnServer : public GridSave {
   talvo_test::PrivateServer server_;
 };
 
-// Two rows edited, one unchanged and one new; the server restarted inside
-// the save's transaction: it dropped the writes it had answered with the
-// session. The save fails as a whole and deletes nothing (the edited rows
+// Two rows edited, one unchanged (or removed, where the delete is awaited)
+// and one new; the server restarted inside the save's transaction: it
+// dropped the writes it had answered with the session. The save fails as a whole and deletes nothing (the edited rows
 // above all, whose writes and marks were lost), every stored row stays as
 // it was, and one message says what was not saved. Saved again, the form
 // still holds the user's rows.
@@ -321,6 +323,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
     const char* shows;
     talvo_test::BeforeStatement::Match restartBefore;
     int nth;
+    bool removesOstern = false;
   };
   const auto rowWrite = [](const std::string& s) {
     return (s.starts_with("update `landdtl` set") && s.find("`NAME`=") != std::string::npos) ||
@@ -332,7 +335,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
   const Case cases[] = {
       {"between two row writes", rowWrite, 2},
       {"before the unchanged rows are marked", starting("update `landdtl` set `TOUCHED`='1'"), 1},
-      {"before the delete of removed rows", starting("delete from `landdtl`"), 1},
+      {"before the delete of removed rows", starting("delete from `landdtl`"), 1, true},
   };
   const std::vector<std::string> before{"Neujahr|5", "Ostern|6", "Mai|7"};
   for (const Case& c : cases) {
@@ -346,6 +349,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
     ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
     qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
     qmTbl_SetCellValue(grid_->widget, 2, 2, "Maifeiertag „groß“");
+    if (c.removesOstern) qmTbl_DeleteRows(grid_->widget, 1, 1);
     addRow("24.12.2006", "Heiligabend");
     markTrace();
     bool saved = true;
@@ -373,10 +377,111 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
 
     // The server answers again: the same form saves what the user typed.
     EXPECT_TRUE(save(view));
-    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Ostern|6|1",
-                                                          "Maifeiertag „groß“|7|1",
-                                                          "Heiligabend|8|1"}));
+    std::vector<std::string> typed{"Neujahrstag|5|1", "Ostern|6|1", "Maifeiertag „groß“|7|1",
+                                   "Heiligabend|8|1"};
+    if (c.removesOstern) typed.erase(typed.begin() + 1);
+    EXPECT_EQ(stored("1", "D"), typed);
   }
+}
+
+// The question after rows of the holiday grid, labelled "Feiertage", were
+// found changed by another user.
+std::string changedRowsQuestion(int rows) {
+  const std::string rest =
+      "Ihre Änderung" + std::string(rows == 1 ? " daran wurde" : "en daran wurden") +
+      " nicht gespeichert, die übrigen Änderungen der Tabelle schon.\nWollen Sie den aktuellen "
+      "Stand der Tabelle laden?";
+  return rows == 1 ? "Eine Zeile der Tabelle „Feiertage“ wurde inzwischen von einem anderen "
+                     "Benutzer geändert; " + rest
+                   : std::to_string(rows) + " Zeilen der Tabelle „Feiertage“ wurden inzwischen "
+                                            "von einem anderen Benutzer geändert; " + rest;
+}
+
+// The other clerk adds a holiday to "D" on the second connection; this
+// clerk, whose grid still shows the two rows it loaded, renames one and
+// removes the other: the added row stays, the removed one goes.
+TEST_F(GridSave, ARowAnotherClerkAddedIsNeverDeleted) {
+  ViewRecord* view = holidayForm();
+  ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+  exec("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+       "('1', 'D', '2006-10-03', '2006-10-03', 'Einheit', 8)");
+  qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+  qmTbl_DeleteRows(grid_->widget, 1, 1);
+  EXPECT_TRUE(save(view));
+  EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Einheit|8|0"}));
+
+  // Emptied, the grid removes the row it showed, not the one it never read.
+  qmTbl_SetNumRows(grid_->widget, 0);
+  EXPECT_TRUE(save(view));
+  EXPECT_EQ(stored("1", "D"), std::vector<std::string>{"Einheit|8|0"});
+}
+
+// The other clerk changes or deletes a stored row of the grid meanwhile.
+// A row this clerk left as loaded is not written again (a deleted one not
+// stored again); a row this clerk edited or removed is left as the other
+// clerk stored it, the other rows are saved, and the clerk is asked whether
+// to load the current state: "Nein" keeps the grid as typed, and the next
+// save asks again; "Ja" loads the stored rows.
+TEST_F(GridSave, ARowAnotherClerkChangedIsNotOverwritten) {
+  const struct {
+    const char* shows;
+    const char* otherClerk;  // on the stored row "Neujahr"
+    bool edit;               // this clerk renames "Neujahr" (else removes it)
+    bool touch;              // this clerk edits or removes "Neujahr" at all
+    std::vector<std::string> storedAfter;
+  } cases[] = {
+      {"changed, left as loaded", "update landdtl set NAME='Neujahr!' where LISTREC=5", true,
+       false, {"Neujahr!|5|1", "Maifeiertag|7|1"}},
+      {"deleted, left as loaded", "delete from landdtl where LISTREC=5", true, false,
+       {"Maifeiertag|7|1"}},
+      {"changed, edited", "update landdtl set NAME='Neujahr!' where LISTREC=5", true, true,
+       {"Neujahr!|5|0", "Maifeiertag|7|1"}},
+      {"deleted, edited", "delete from landdtl where LISTREC=5", true, true, {"Maifeiertag|7|1"}},
+      {"changed, removed", "update landdtl set BIS='2006-01-02' where LISTREC=5", false, true,
+       {"Neujahr|5|0", "Maifeiertag|7|1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    ViewRecord* view = holidayForm();
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+    exec(c.otherClerk);
+    qmTbl_SetCellValue(grid_->widget, 1, 2, "Maifeiertag");
+    if (c.touch && c.edit) qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+    if (c.touch && !c.edit) qmTbl_DeleteRows(grid_->widget, 0, 1);
+    markTrace();
+    qm_ClearAnswers();
+    qm_QueueAnswer(0);
+    const bool saved = save(view);
+    int left = 0;
+    EXPECT_EQ(qm_TakeQueuedAnswer(&left), !c.touch) << "asked whether to load";
+    EXPECT_EQ(saved, !c.touch);
+    EXPECT_EQ(stored("1", "D"), c.storedAfter);
+    if (!c.touch) continue;
+    EXPECT_EQ(talvo_test::occurrences(traced(), changedRowsQuestion(1) + " -> 0"), 1u)
+        << traced();
+    EXPECT_EQ(qmTbl_GetCellValue(grid_->widget, 0, 2),
+              std::string(c.edit ? "Neujahrstag" : "Maifeiertag"));
+
+    // Saved again as typed: the same question; "Ja" shows the stored rows.
+    qm_QueueAnswer(-1);
+    EXPECT_FALSE(save(view));
+    EXPECT_FALSE(qm_TakeQueuedAnswer(&left));
+    EXPECT_EQ(stored("1", "D"), c.storedAfter);
+    std::vector<std::string> shownNames;
+    for (int row = 0; row < qmTbl_GetNumRows(grid_->widget); ++row)
+      shownNames.push_back(std::string(qmTbl_GetCellValue(grid_->widget, row, 2)) + "|" +
+                           qmTbl_GetCellValue(grid_->widget, row, 3));
+    std::vector<std::string> storedNames;
+    for (const std::string& row : c.storedAfter)
+      storedNames.push_back(row.substr(0, row.rfind('|')));
+    EXPECT_EQ(shownNames, storedNames);
+  }
+  qm_ClearAnswers();
 }
 
 // Each test string typed into the grid's cell editor reaches the table as

@@ -1,7 +1,8 @@
 // Saving a view on the office schema: numbering new rows per client,
 // insert or update, what the user and the checks decide, refused writes
 // that keep the form, the key condition, a missing main copy, the nesting
-// limit, and the delete entry.
+// limit, the delete entry, and a second clerk on another connection whose
+// saved change a save does not overwrite.
 #include "office_view.h"
 #include "program_hooks.h"
 
@@ -44,6 +45,178 @@ class ViewSave : public talvo_test::OfficeViewTest {
   ViewField* name_ = nullptr;
   ViewField* vorwahl_ = nullptr;
 };
+
+// The question after a save found its row changed by another user.
+constexpr char kChangedMeanwhile[] =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert; Ihre Änderungen "
+    "wurden nicht gespeichert.\nWollen Sie den aktuellen Stand laden?";
+
+// An address loaded into a form with its search term, street and town;
+// the program's connection is this clerk's, the second connection the
+// other clerk's.
+class ViewSaveTwoClerks : public talvo_test::OfficeViewTest {
+ protected:
+  void SetUp() override {
+    OfficeViewTest::SetUp();
+    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, KUNDENNUMMER, KONTENNUMMER, STRASSE, "
+           "PLZ, ORT, ERSTER_KONTAKT, LETZTER_KONTAKT) values ('1', 'MÜLLER', 10001, 10001, "
+           "'Alte Straße 1', '53111', 'Bonn', '2009-01-02', '2009-01-02')");
+  }
+  ViewRecord* addressForm() {
+    ViewRecord* view = newView("adressen");
+    addField(view, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
+    street_ = addField(view, WTYP_TEXT, "adressen", "STRASSE");
+    town_ = addField(view, WTYP_TEXT, "adressen", "ORT");
+    postcode_ = addField(view, WTYP_TEXT, "adressen", "PLZ");
+    load(view);
+    return view;
+  }
+  static void load(ViewRecord* view) {
+    ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from adressen where SUCHBEGRIFF='MÜLLER';",
+                                view->tables[table("adressen")]->columns));
+    qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
+  }
+  // "Sichern und Behalten" of what the form shows, "Ja" to the save's
+  // question and `answer` to a question after it (left queued when none
+  // is asked); whether that question was asked.
+  static bool saveAnswering(ViewRecord* view, int answer) {
+    view->changed = 1;
+    qm_ClearAnswers();
+    qm_QueueAnswer(-1);
+    qm_QueueAnswer(answer);
+    SaveViewKeepScreen_CB(nullptr, view, nullptr);
+    int left = 0;
+    const bool asked = !qm_TakeQueuedAnswer(&left);
+    qm_ClearAnswers();
+    return asked;
+  }
+  std::string stored() {
+    return rows(admin_, "select STRASSE, PLZ, ORT from adressen where SUCHBEGRIFF='MÜLLER'")
+        .front();
+  }
+
+  ViewField* street_ = nullptr;
+  ViewField* town_ = nullptr;
+  ViewField* postcode_ = nullptr;
+};
+
+// The other clerk changes the street and saves; this clerk, whose form
+// still shows the old street, changes the town and saves: nothing of the
+// row is written, the clerk is asked whether to load the current state.
+// "Nein" keeps the typing, "Ja" shows the stored row, from which the town
+// is saved beside the other clerk's street; saved again and again from the
+// same form, or after the other clerk's save changed only the row's marks,
+// nothing is asked.
+TEST_F(ViewSaveTwoClerks, ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile) {
+  ViewRecord* view = addressForm();
+  ASSERT_EQ(shown(street_), "Alte Straße 1");
+  exec("update adressen set STRASSE='Neue Straße 2' where SUCHBEGRIFF='MÜLLER'");
+
+  type(town_, "Köln");
+  markTrace();
+  EXPECT_TRUE(saveAnswering(view, 0));
+  EXPECT_EQ(stored(), "Neue Straße 2|53111|Bonn");
+  EXPECT_EQ(talvo_test::occurrences(traced(), std::string(kChangedMeanwhile) + " -> 0"), 1u)
+      << traced();
+  EXPECT_EQ(shown(town_), "Köln");
+  EXPECT_EQ(shown(street_), "Alte Straße 1");
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+
+  EXPECT_TRUE(saveAnswering(view, -1));
+  EXPECT_EQ(stored(), "Neue Straße 2|53111|Bonn");
+  EXPECT_EQ(shown(street_), "Neue Straße 2");
+  EXPECT_EQ(shown(town_), "Bonn");
+  EXPECT_EQ(view->changed, 0);
+
+  type(town_, "Köln");
+  EXPECT_FALSE(saveAnswering(view, 0));
+  EXPECT_EQ(stored(), "Neue Straße 2|53111|Köln");
+  type(postcode_, "50667");
+  EXPECT_FALSE(saveAnswering(view, 0));
+  EXPECT_EQ(stored(), "Neue Straße 2|50667|Köln");
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+
+  // A save of the other clerk that left the row's data as it was marks it
+  // with that clerk's login only: no change to be asked about.
+  exec("update adressen set USER_ID='anna', TOUCHED='0' where SUCHBEGRIFF='MÜLLER'");
+  type(street_, "Neue Straße 3");
+  EXPECT_FALSE(saveAnswering(view, 0));
+  EXPECT_EQ(stored(), "Neue Straße 3|50667|Köln");
+}
+
+// A row with a column of each kind, loaded into a form that shows only its
+// number and note: saved with the column as loaded, the row is written;
+// after the other clerk changed only that column, nothing is written and
+// the clerk is asked. The server shows a float with six digits and a
+// double with its declared decimals, reads NULL as empty, and compares
+// text without regard to case or trailing blanks: each must read as
+// loaded, and each change must count.
+TEST_F(ViewSave, ARowIsWrittenOnlyWhileEveryColumnHoldsWhatTheFormLoaded) {
+  exec("create table messwerte (`Mandant_Id` Integer(3) default 1 not null, "
+       "`Touched` Char(1) default 0 not null, `User_Id` char(4), "
+       "`ListRec` integer(12) not null default 0, `NR` integer not null, `NOTIZ` varchar(40), "
+       "`MASS` float, `WERT` double, `BETRAG` Double(10,2), `ANTEIL` decimal(10,3), "
+       "`TAG` date, `ZEIT` datetime, `UHR` time, `NAME` varchar(40), `KURZ` char(4), "
+       "`ART` enum('J','N'), `DATEN` blob, primary key (`Mandant_Id`, `NR`)) "
+       "ENGINE=InnoDB DEFAULT CHARSET=utf8");
+  ResetMySql();
+  ASSERT_TRUE(InitializeMySql(mysql, db));
+  qmSQL_Create_Application_Table_Definitions();
+  ASSERT_TRUE(makeClientCurrent("1"));
+  ViewRecord* view = newView("messwerte");
+  addField(view, WTYP_TEXT, "messwerte", "NR");
+  ViewField* note = addField(view, WTYP_TEXT, "messwerte", "NOTIZ");
+  const struct {
+    const char* column;
+    const char* loaded;   // SQL of the value the form loads
+    const char* changed;  // SQL of the other clerk's value
+  } cases[] = {
+      {"MASS", "3.14159274", "2.5"},          {"MASS", "1234567", "1300000"},
+      {"WERT", "1e300/3", "1"},               {"WERT", "0.1", "0.1000000000000001"},
+      {"BETRAG", "5.5", "5.51"},              {"ANTEIL", "0.125", "0.126"},
+      {"TAG", "NULL", "'2009-02-01'"},        {"TAG", "'0000-00-00'", "NULL"},
+      {"ZEIT", "'2006-01-01 12:00:00'", "'2006-01-01 12:00:01'"},
+      {"UHR", "'-838:59:59'", "'00:00:00'"},  {"NAME", "NULL", "'Bonn'"},
+      {"NAME", "'Müller'", "'MÜLLER'"},       {"NAME", "'a '", "'a'"},
+      {"KURZ", "'ab'", "'ac'"},               {"ART", "NULL", "'J'"},
+      {"ART", "'N'", "'J'"},                  {"DATEN", "x'C3A9FF41'", "x'C3A9FF42'"},
+  };
+  for (const auto& c : cases) {
+    for (const bool otherClerk : {false, true}) {
+      SCOPED_TRACE(std::string(c.column) + "=" + c.loaded + (otherClerk ? " changed" : ""));
+      exec("delete from messwerte");
+      exec(std::string("insert into messwerte (Mandant_Id, NR, NOTIZ, ") + c.column +
+           ") values (1, 1, 'alt', " + c.loaded + ")");
+      ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from messwerte where NR=1;",
+                                  view->tables[table("messwerte")]->columns));
+      qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
+      const std::string before =
+          rows(admin_, std::string("select quote(") + c.column + ") from messwerte").front();
+      if (otherClerk)
+        exec(std::string("update messwerte set ") + c.column + "=" + c.changed);
+      const std::string expected =
+          rows(admin_, std::string("select quote(") + c.column + ") from messwerte").front();
+      type(note, "neu");
+      view->changed = 1;
+      qm_ClearAnswers();
+      qm_QueueAnswer(-1);
+      qm_QueueAnswer(0);
+      SaveViewKeepScreen_CB(nullptr, view, nullptr);
+      int left = 0;
+      EXPECT_EQ(qm_TakeQueuedAnswer(&left), !otherClerk) << "asked whether to load";
+      EXPECT_EQ(rows(admin_, "select NOTIZ from messwerte"),
+                std::vector<std::string>{otherClerk ? "alt" : "neu"});
+      if (otherClerk) {
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(rows(admin_, std::string("select quote(") + c.column + ") from messwerte").front(),
+                  expected);
+      }
+    }
+  }
+  qm_ClearAnswers();
+  exec("drop table messwerte");
+}
 
 int afterEvents = 0;
 int countAfter(Widget, ViewRecord*, XtPointer) { return ++afterEvents; }

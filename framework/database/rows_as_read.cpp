@@ -1,0 +1,150 @@
+// Rows as read and the condition that writes a row only while it still
+// holds them. The finds give every value in the server's text (NULL as the
+// empty text); the condition compares the stored value in that same text,
+// so that an unchanged row always matches: a float the server shows with
+// six digits, a double with its declared decimals, a date, an enum. Binary
+// columns are compared as their bytes, every other column as its text
+// converted to the connection's character set; values are escaped binary
+// literals, so that the comparison is byte for byte (a change of case or
+// of trailing blanks counts as a change).
+#include "rows_as_read.h"
+
+#include "column_buffers.h"
+#include "qm_fields.h"
+#include "qm_messages.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_translate.h"
+#include "sql_scopes.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+const char* const kRowChangedMeanwhile =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert; Ihre Änderungen "
+    "wurden nicht gespeichert.\nWollen Sie den aktuellen Stand laden?";
+const char* const kRowReloadExplained =
+    "Mit „Ja“ zeigt das Formular den gespeicherten Stand; Ihre Eingaben gehen dabei verloren.\n"
+    "Mit „Nein“ bleiben Ihre Eingaben im Formular stehen.";
+
+namespace {
+
+int columnsOf(const TableRecord* copy) {
+  return copy != nullptr ? std::min(copy->columnCount, kColumnSlots) : 0;
+}
+
+// A column whose values are bytes, not text of a character set.
+bool holdsBytes(const ColumnRecord* column) {
+  if ((column->flags & BINARY_FLAG) == 0) return false;
+  switch (column->typeCode) {
+    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VARCHAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The stored value of the column as the finds read it, as bytes: a
+// binary literal beside a text would be compared in the text's collation.
+std::string storedColumnText(const ColumnRecord* column) {
+  const std::string name = qmSql_Name(column->columnName);
+  if (holdsBytes(column)) return "coalesce(" + name + ",'')";
+  return "binary coalesce(cast(" + name + " as char),'')";
+}
+
+}  // namespace
+
+bool marksSaves(int column) { return column == kColumnTouched || column == kColumnUserId; }
+
+RowAsRead loadedRowOf(const TableRecord* copy) {
+  const int count = columnsOf(copy);
+  RowAsRead row(static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c) {
+    const ColumnRecord* column = copy->columns[c];
+    if (column == nullptr || marksSaves(c)) continue;
+    row[static_cast<std::size_t>(c)] = qm_field::orEmpty(column->loadedValue);
+  }
+  return row;
+}
+
+bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count) {
+  if (copy == nullptr || keys == nullptr) return false;
+  bool named = false;
+  for (short k = 0; k < count; ++k) {
+    const short position = keys[k];
+    if (position == kColumnMandantId) continue;
+    if (position < 0 || position >= columnsOf(copy) || copy->columns[position] == nullptr)
+      return false;
+    const ColumnRecord* column = copy->columns[position];
+    const char* loaded = qm_field::orEmpty(column->loadedValue);
+    if (std::strcmp(loaded, qm_field::orEmpty(column->currentValue)) != 0) return false;
+    named = named || loaded[0] != '\0';
+  }
+  return named;
+}
+
+bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row) {
+  const int count = columnsOf(copy);
+  if (static_cast<int>(row.size()) != count) return false;
+  for (int c = 0; c < count; ++c) {
+    const std::optional<std::string>& value = row[static_cast<std::size_t>(c)];
+    const ColumnRecord* column = copy->columns[c];
+    if (!value.has_value() || column == nullptr || c == kColumnMandantId) continue;
+    if (*value != qm_field::orEmpty(column->currentValue)) return false;
+  }
+  return true;
+}
+
+std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
+                           const RowAsRead& row) {
+  const int count = columnsOf(copy);
+  std::string compared;
+  for (int c = 0; c < count && c < static_cast<int>(row.size()); ++c) {
+    const std::optional<std::string>& value = row[static_cast<std::size_t>(c)];
+    const ColumnRecord* column = copy->columns[c];
+    if (!value.has_value() || column == nullptr || c == kColumnMandantId) continue;
+    compared += compared.empty() ? "(" : " and ";
+    compared += '(' + storedColumnText(column) + "=_binary" + qmSql_Literal(mysql, *value) + ')';
+  }
+  return compared.empty() ? keyWhere : keyWhere + " and " + compared + ')';
+}
+
+std::optional<unsigned long> matchedRows(MYSQL* connection) {
+  const char* info = connection != nullptr ? mysql_info(connection) : nullptr;
+  unsigned long matched = 0;
+  if (info == nullptr || std::sscanf(info, "Rows matched: %lu", &matched) != 1)
+    return std::nullopt;
+  return matched;
+}
+
+bool reloadLoadedValues(TableRecord* copy, const std::string& where) {
+  if (copy == nullptr || where.empty()) return false;
+  const std::string statement = "select * from " + qmSql_Name(copy->sqlName) + " " + where + ";";
+  if (!qmSql_RunCommand(mysql, statement.c_str())) return false;
+  const StoredResult result = storeResult(mysql);
+  if (result == nullptr) return false;
+  const MYSQL_ROW values = mysql_fetch_row(result.get());
+  if (values == nullptr) return false;
+  const unsigned long* lengths = mysql_fetch_lengths(result.get());
+  const int fields = std::min(static_cast<int>(mysql_num_fields(result.get())), columnsOf(copy));
+  for (int c = 0; c < fields; ++c) {
+    ColumnRecord* column = copy->columns[c];
+    if (column == nullptr) continue;
+    const std::size_t length = values[c] != nullptr ? lengths[c] : 0;
+    if ((column->loadedValue == nullptr || static_cast<long>(length) >= column->bufferSize) &&
+        !growColumnBuffers(column, length))
+      return false;
+    if (length > 0) std::memcpy(column->loadedValue, values[c], length);
+    column->loadedValue[length] = '\0';
+  }
+  return true;
+}
+
+bool askToLoadCurrentState(Widget widget, const std::string& what, const char* explanation) {
+  return qm_Query(widget, what.c_str(), qm_LangTrans(explanation), 0) == -1;
+}

@@ -1,0 +1,73 @@
+// A save writes a row only while the row still holds what was read: the
+// values of a row as read, the condition that finds the row only while
+// every compared column holds its value as read, the rows an update
+// matched, and the question to the user when another user changed the row
+// meanwhile. Shared by the saves of views and grids.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TableRecord;
+struct ViewRecord;
+typedef struct st_mysql MYSQL;
+
+// One text per column of a table copy, in the server's text (NULL read as
+// the empty text, as the finds read it); nullopt for a column not compared.
+using RowAsRead = std::vector<std::optional<std::string>>;
+
+// Whether the column is one every save marks (Touched, and User_Id with
+// the saving user's login): its value says nothing of the row's data and
+// is not compared.
+bool marksSaves(int column);
+
+// The copy's loaded values as its row as read (the columns that mark
+// saves not compared).
+RowAsRead loadedRowOf(const TableRecord* copy);
+
+// Whether the copy's loaded values are those of the row its key names now:
+// every key column but the client's holds its loaded value, and one of
+// them is not empty.
+bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count);
+
+// Whether the copy's current value of every compared column is its value
+// as read.
+bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row);
+
+// The key condition `keyWhere` ("where (...)", pKeyWhere of the row as
+// read) and, for every compared column but the client's, its stored value
+// (NULL as empty) equal to its value as read, byte for byte: the
+// condition finds the row only while it holds what was read. Text columns
+// are compared in the server's text of them, so that a float, date or
+// number reads as it was read.
+std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
+                           const RowAsRead& row);
+
+// The rows the last update on `connection` matched, changed or not (the
+// affected rows count only those changed); nullopt when the server told
+// none.
+std::optional<unsigned long> matchedRows(MYSQL* connection);
+
+// Reads the stored row `where` finds ("where ...") into the loaded values
+// of the copy (the current ones stay); false when none was read.
+bool reloadLoadedValues(TableRecord* copy, const std::string& where);
+
+// Tells the user that another user changed what the save would have
+// overwritten (`what`: the question, translated) and asks whether to load
+// the current state; "Nein" is the default. True for "Ja".
+bool askToLoadCurrentState(Widget widget, const std::string& what, const char* explanation);
+
+// UpdateDB of a row the caller read: nothing is written when the copy
+// (after the statement events) holds `asRead`, which sets *unchanged;
+// else the update finds the row by `keyWhere`, its key as read, and
+// writes only while the row still holds `asRead`. A grid save that holds
+// the table's writes back reads the rows it matched.
+bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer argument,
+                    const std::string& keyWhere, const RowAsRead& asRead, bool* unchanged);
+
+// The texts of that question for a view's row.
+extern const char* const kRowChangedMeanwhile;
+extern const char* const kRowReloadExplained;

@@ -1,0 +1,90 @@
+// The records of the stored rows a grid's matrix was loaded with, kept per
+// matrix until it is destroyed; the rows carry theirs in xbae_ext.
+#include "grid_rows_read.h"
+
+#include "qm_sqlmeta.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "xbae_ext.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// What a matrix read: whether it was loaded from its table, and the rows.
+struct MatrixRead {
+  bool loaded = false;
+  GridRowsRead rows;
+};
+
+std::map<Widget, MatrixRead>& readByMatrix() {
+  static std::map<Widget, MatrixRead> all;
+  return all;
+}
+
+void forgetDestroyedMatrix(Widget matrix, XtPointer, XtPointer) { readByMatrix().erase(matrix); }
+
+MatrixRead& rowsReadOf(Widget matrix) {
+  auto [entry, added] = readByMatrix().try_emplace(matrix);
+  if (added) XtAddCallback(matrix, XmNdestroyCallback, forgetDestroyedMatrix, nullptr);
+  return entry->second;
+}
+
+}  // namespace
+
+std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(const TableRecord* copy,
+                                                      const std::vector<short>& columns) {
+  if (copy == nullptr) return nullptr;
+  auto read = std::make_shared<GridRowRead>();
+  read->values.reserve(columns.size());
+  for (const short column : columns) {
+    const ColumnRecord* record = copy->columns[column];
+    read->values.emplace_back(column, record->currentValue != nullptr ? record->currentValue : "");
+  }
+  return read;
+}
+
+RowAsRead qmTbl_RowAsRead(const TableRecord* copy, const GridRowRead& read) {
+  RowAsRead row(static_cast<std::size_t>(std::min(copy->columnCount, kColumnSlots)));
+  for (const auto& [column, value] : read.values)
+    if (column >= 0 && static_cast<std::size_t>(column) < row.size())
+      row[static_cast<std::size_t>(column)] = value;
+  return row;
+}
+
+std::string qmTbl_KeyOfRowRead(ViewRecord* view, short table, const GridRowRead& read,
+                               const short* keys, short keyCount) {
+  for (short k = 0; k < keyCount; ++k)
+    for (const auto& [column, value] : read.values)
+      if (column == keys[k]) qm_valcpy(view->tables, table, column, value.c_str());
+  return pKeyWhere(view, table, keys, keyCount);
+}
+
+void qmTbl_ForgetRowsRead(Widget matrix) {
+  if (matrix != nullptr) rowsReadOf(matrix) = MatrixRead{true, {}};
+}
+
+bool qmTbl_WasLoaded(Widget matrix) {
+  const auto found = readByMatrix().find(matrix);
+  return found != readByMatrix().end() && found->second.loaded;
+}
+
+void qmTbl_NoteRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read) {
+  if (matrix == nullptr || read == nullptr) return;
+  rowsReadOf(matrix).rows.push_back(read);
+  xbae_ext::setRowRead(matrix, row, std::move(read));
+}
+
+const GridRowsRead& qmTbl_RowsRead(Widget matrix) {
+  static const GridRowsRead none;
+  if (matrix == nullptr) return none;
+  return rowsReadOf(matrix).rows;
+}
+
+void qmTbl_SetRowsRead(Widget matrix, GridRowsRead rows) {
+  if (matrix != nullptr) rowsReadOf(matrix).rows = std::move(rows);
+}
