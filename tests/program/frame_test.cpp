@@ -594,6 +594,64 @@ TEST(ProgramFrame, EveryEndGivesTheDisplayItsKeysBack) {
   }
 }
 
+// A run killed after it mapped the keypad cannot give the keys back: the
+// next run finds its drawing map in force, takes the keys the killed run
+// kept, and its ordinary end gives the display the keys it had before the
+// first run (the real `xmodmap`, on a display of the test's own); so too
+// after two killed runs. Keys the user set after the kill are the ones the
+// next run gives back.
+TEST(ProgramFrame, TheEndAfterAKilledRunGivesTheKeysBeforeItBack) {
+  const talvo_test::PrivateDisplay ownDisplay;
+  TALVO_REQUIRE_DISPLAY(display);
+  installStandIns("anwender");
+  fs::remove(standInDir() + "/xmodmap");
+  TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/xmodmap"), "x11-xserver-utils (xmodmap)");
+  const std::vector<std::string> before = keypadKeys(display);
+  ASSERT_EQ(before.size(), 16u);
+  const struct {
+    const char* what;
+    int kills;
+    bool userKeys;  // the user sets NumLock's key after the kills
+  } kCases[] = {
+      {"one killed run", 1, false},
+      {"two killed runs", 2, false},
+      {"keys the user set after the kill", 1, true},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = uniqueName("fpkill") + std::to_string(++number);
+    const ScopedVariable socket("QMSQL_UNIX_PORT", talvo_test::workDir() + "/no-server.sock");
+    for (int kill = 1; kill <= c.kills; ++kill) {
+      Probe killed(name, 1, {-1, -1, -1, -1}, talvo_test::workDir() + "/" + name + "-" + std::to_string(kill));
+      ASSERT_TRUE(killed.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+          << killed.output() << killed.log();
+      killed.signal(SIGKILL);
+      ASSERT_EQ(killed.exitStatus(kStepTimeout), -2) << killed.output();
+      ASSERT_NE(keypadKeys(display), before) << "the killed run left the drawing map";
+    }
+    std::vector<std::string> expected = before;
+    if (c.userKeys) {
+      KeySym numLock[] = {XStringToKeysym("Num_Lock"), XStringToKeysym("F13")};
+      XChangeKeyboardMapping(display, 77, 2, numLock, 1);
+      XSync(display, False);
+      expected = keypadKeys(display);
+      ASSERT_NE(expected, before);
+    }
+
+    Probe ordinary(name, 1, {-1, -1, -1, -1}, talvo_test::workDir() + "/" + name);
+    ASSERT_TRUE(ordinary.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+        << ordinary.output() << ordinary.log();
+    const Window window = talvo_test::findTopLevel(display, name, kStepTimeout);
+    ASSERT_NE(window, 0u);
+    talvo_test::sendDeleteWindow(display, window);
+    EXPECT_EQ(ordinary.exitStatus(kStepTimeout), 0) << ordinary.output();
+    EXPECT_EQ(keypadKeys(display), expected) << ordinary.output();
+    EXPECT_FALSE(talvo_test::fileExists(programFolder(name) + "/tmp/.XKeyMapBefore"))
+        << "the kept keys outlive the run that gave them back";
+  }
+}
+
 // The X server goes away while the program waits for events with unsaved
 // lines: it ends through the fatal road, the lines on disk, without waiting
 // on anything outside: from the loss on it makes no request on the display
