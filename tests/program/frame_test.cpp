@@ -543,6 +543,15 @@ std::vector<std::string> keypadKeys(Display* display) {
   return keys;
 }
 
+// The stand-ins on PATH but the real `xmodmap`, which sets the keys of the
+// test's own display; the keys the display has now (none without xmodmap).
+std::vector<std::string> keysWithRealXmodmap(Display* display) {
+  installStandIns("anwender");
+  fs::remove(standInDir() + "/xmodmap");
+  if (!talvo_test::fileExists("/usr/bin/xmodmap")) return {};
+  return keypadKeys(display);
+}
+
 // The display's keys are its own again after every end of the program:
 // the keypad mapped for drawing at the start (the real `xmodmap`, on a
 // display of the test's own) is given back as it was, on the ordinary end,
@@ -551,11 +560,8 @@ std::vector<std::string> keypadKeys(Display* display) {
 TEST(ProgramFrame, EveryEndGivesTheDisplayItsKeysBack) {
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
-  installStandIns("anwender");
-  fs::remove(standInDir() + "/xmodmap");
-  TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/xmodmap"), "x11-xserver-utils (xmodmap)");
-  const std::vector<std::string> before = keypadKeys(display);
-  ASSERT_EQ(before.size(), 16u);
+  const std::vector<std::string> before = keysWithRealXmodmap(display);
+  ASSERT_EQ(before.size(), 16u) << "missing here: x11-xserver-utils (xmodmap)";
   enum class End { closeRequest, term, exitCall, crash, noDatabase };
   const struct {
     const char* what;
@@ -603,11 +609,8 @@ TEST(ProgramFrame, EveryEndGivesTheDisplayItsKeysBack) {
 TEST(ProgramFrame, TheEndAfterAKilledRunGivesTheKeysBeforeItBack) {
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
-  installStandIns("anwender");
-  fs::remove(standInDir() + "/xmodmap");
-  TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/xmodmap"), "x11-xserver-utils (xmodmap)");
-  const std::vector<std::string> before = keypadKeys(display);
-  ASSERT_EQ(before.size(), 16u);
+  const std::vector<std::string> before = keysWithRealXmodmap(display);
+  ASSERT_EQ(before.size(), 16u) << "missing here: x11-xserver-utils (xmodmap)";
   const struct {
     const char* what;
     int kills;
