@@ -11,6 +11,7 @@
 #include "parameter_dialogs.h"
 #include "qm_attrib.h"
 #include "qm_display_records.h"
+#include "qm_encodings.h"
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_messages.h"
@@ -39,9 +40,7 @@ bool shown = false;  // the menu's first filling removes nothing
 char lastValue[QM_ATTRIBUTE_SIZE];  // offered again the next time
 
 std::string upperTrimmed(std::string_view text) {
-  std::string value = qm_field::trimmedBlanks(text);
-  for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return value;
+  return qm_GermanUppercase(qm_field::trimmedBlanks(text));
 }
 
 // Removes the item of every listed key from the entry's text in one pass,

@@ -12,6 +12,7 @@
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -44,14 +45,9 @@ bool anyRecord(const std::function<bool(const IndexRecord&)>& test) {
   return found;
 }
 
-std::string upperCased(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The name without a trailing ".iii" (any case).
 std::string withoutIndexExtension(const std::string& name) {
-  if (name.size() > 4 && upperCased(name.substr(name.size() - 4)) == ".III")
+  if (name.size() > 4 && qm_GermanUppercase(name.substr(name.size() - 4)) == ".III")
     return name.substr(0, name.size() - 4);
   return name;
 }
@@ -87,8 +83,8 @@ short check4masse(Widget) {
 }
 
 short functionstringdeckung_short(const char* a, const char* b) {
-  const std::string first = upperCased(qm_field::trimmedBlanks(a));
-  const std::string second = upperCased(qm_field::trimmedBlanks(b));
+  const std::string first = qm_GermanUppercase(qm_field::trimmedBlanks(a));
+  const std::string second = qm_GermanUppercase(qm_field::trimmedBlanks(b));
   const auto mismatch = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
   return static_cast<short>(mismatch.first - first.begin());
 }
@@ -99,7 +95,8 @@ void check4elementsverschachtel(Widget widget, const char* directory, const char
   const std::string drawing = qm_field::trimmedBlanksAndTabs(name);
   const std::string target = withoutIndexExtension(qm_field::trimmedBlanksAndTabs(targetName));
   const std::string targetFolder = qm_field::trimmedBlanksAndTabs(targetDirectory);
-  if (upperCased(drawing) == upperCased(target) && sameDirectory(folder, targetFolder)) {
+  if (qm_GermanUppercase(drawing) == qm_GermanUppercase(target) &&
+      sameDirectory(folder, targetFolder)) {
     qm_InfoWait(4, "", qm_LangTrans("Ein Element der Zeichnung ist namensgleich mit der Zieldatei."));
     *ok = 0;
     return;

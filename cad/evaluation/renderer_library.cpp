@@ -161,11 +161,6 @@ bool picturesMade(const RenderOptions& options) {
   return true;
 }
 
-// A folder povray.conf can name (no line end, quote or ";").
-bool fitsConfiguration(const std::string& folder) {
-  return !folder.empty() && folder.find_first_of("\r\n;\"") == std::string::npos;
-}
-
 // --- The frame -------------------------------------------------------------------
 
 // Width and height from the PNG's header; false when it is no PNG.
@@ -238,9 +233,9 @@ int render(const char* optionFile) {
   const std::string work = fs::path(options.picture).parent_path().string();
   std::vector<std::string> readFolders;
   for (const std::string& folder : options.libraries)
-    if (fitsConfiguration(folder)) readFolders.push_back(folder);
+    if (!folder.empty()) readFolders.push_back(folder);
   const std::string sceneFolder = fs::path(options.scene).parent_path().string();
-  if (fitsConfiguration(sceneFolder)) readFolders.push_back(sceneFolder);
+  if (!sceneFolder.empty()) readFolders.push_back(sceneFolder);
   // Later switches win: the log replaces the option file's "-GA". It is
   // named relative to the work folder: povray takes a stream file only
   // beside the picture.

@@ -19,6 +19,7 @@
 
 #include "qm_attrib.h"
 #include "qm_colour_functions.h"
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
@@ -54,11 +55,6 @@ struct GeneratedLights {
   std::int16_t before = -1;  // light count when the last generation began
   std::int16_t after = -1;   // and when it ended
 } generatedLights;
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -174,7 +170,7 @@ void materialPass(short mode) {
     std::string texture = planeTexture();
     std::string colour = fillColour();
     if (added && texture == lastTexture && colour == lastColour) return;
-    added = texture.empty() || !takeScenePoint(upper(texture));
+    added = texture.empty() || !takeScenePoint(qm_GermanUppercase(texture));
     if (added) {
       if (texture.empty()) addColourMaterial(colour, colour);
       else materialOfTexture(texture, mode);
@@ -289,7 +285,7 @@ struct TrianglePass {
       definition = std::make_unique<TextureDefinition>(parseTexture(texture));
       material = definition->name;
     }
-    const std::string marked = upper(texture.empty() ? material : texture);
+    const std::string marked = qm_GermanUppercase(texture.empty() ? material : texture);
     scenePoint = has(marked, "LICHT_") || has(marked, "KAMERA") || has(marked, "FOKUS");
     material = sceneExchangedTexture(material.c_str());
     lastTexture = texture;

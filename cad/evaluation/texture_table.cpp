@@ -28,10 +28,11 @@ constexpr int kMaxImagesPerFolder = 1024;
 std::string temporaryFolder() { return talvosys.directory[SYSDIR_TMP]; }
 std::string imageFolder() { return std::string(talvosys.directory[SYSDIR_QUM]) + "/textur/bitmaps"; }
 
-// A line of "tessarin.def" names a folder; one the renderer would misread
-// (a quote ends its text, a line feed its line) is left out.
+// A line of "tessarin.def" names a folder between the line's first and last
+// quote, so a quote inside stays the folder's; one with a line end is left
+// out. The renderer's layer hands each path over in a form it takes.
 bool fitsOptionLine(std::string_view folder) {
-  return folder.find_first_of("\"\r\n") == std::string_view::npos;
+  return folder.find_first_of("\r\n") == std::string_view::npos;
 }
 
 std::vector<std::string> imagesIn(const std::string& folder) {

@@ -168,9 +168,9 @@ void sceneAddMaterial(const char* name, std::uint8_t kind);
 int _qmCad_GetTextureParameter();
 
 // One line of the renderer's option file naming a folder: `format` with the
-// folder in its quotes ("+l\"%s\"\n"). An empty folder is left out, and so
-// is one the renderer would misread (a quote ends its text, a line feed its
-// line), with a trace line.
+// folder in its quotes ("+l\"%s\"\n"), which the readers of the file take
+// from the line's first to its last quote. An empty folder is left out, and
+// so is one with a line end (it would end the line), with a trace line.
 void rendererFolderOption(std::FILE* file, const char* format, const std::string& folder);
 // The folders below `folder`, depth first, at most 1023.
 std::vector<std::string> textureSubfolders(const std::string& folder);

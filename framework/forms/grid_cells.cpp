@@ -185,18 +185,16 @@ char32_t nextCodePoint(std::string_view text, std::size_t* i) {
   return point;
 }
 
-// Appends the code point at text[*i] with the case folded (ASCII and
-// Latin-1 letters; ß and ẞ fold to "ss", as the upper case writes them, so
-// a term stored with ß is found by its upper case); *i moves past it.
+// Appends the code point at text[*i] with the case folded (by the German
+// rule; ß and ẞ fold to "ss", as the upper case writes them, so a term
+// stored with ß is found by its upper case); *i moves past it.
 void appendFolded(std::string_view text, std::size_t* i, std::u32string* folded) {
-  char32_t point = nextCodePoint(text, i);
+  const char32_t point = nextCodePoint(text, i);
   if (point == 0xDF || point == 0x1E9E) {
     folded->append(U"ss");
     return;
   }
-  if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
-    point += 0x20;
-  folded->push_back(point);
+  folded->push_back(qm_GermanFolded(point));
 }
 
 std::u32string foldedCodePoints(std::string_view text) {

@@ -5,6 +5,7 @@
 #include "qm_translate.h"
 
 #include "qm_containers.h"
+#include "qm_encodings.h"
 #include "qm_files.h"
 #include "qm_navigation.h"
 #include "qm_services.h"
@@ -59,12 +60,6 @@ std::vector<std::string> availableLanguages() {
   return languages;
 }
 
-std::string upperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 int languageAssigned(Widget, ViewRecord*, XtPointer) {
   qm_setUsedLanguage(chosenLanguage);
   return 0;
@@ -92,7 +87,7 @@ void buildLanguageView(Widget parent, ViewRecord* view) {
   field->variableSize = sizeof chosenLanguage;
   field->events.bank[0][EV_VALUE_ASSIGNED] = languageAssigned;
   for (const std::string& language : availableLanguages())
-    qmVw_AddOptionItem(view, upperCase(language).c_str(), language.c_str(), "yellow");
+    qmVw_AddOptionItem(view, qm_GermanUppercase(language).c_str(), language.c_str(), "yellow");
   qmVw_CreateOptionMenuFromArray(
       view, group, 1, "Language", 10, 1,
       "Choose your language\nWählen Sie Ihre Landessprache\nChoisissez votre langue nationale.");

@@ -6,6 +6,7 @@
 #include "qm_colour_functions.h"
 #include "qm_colors.h"
 #include "qm_containers.h"
+#include "qm_encodings.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_main_window.h"
@@ -133,9 +134,7 @@ void addFonts(ViewField* field) {
     const FontEntry* font = FTool[slot];
     if (font == nullptr || font->name[0] == '\0') continue;
     std::string name(font->name, strnlen(font->name, sizeof font->name));
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    addEntry(field, upper.c_str(), name.c_str(), "");
+    addEntry(field, qm_GermanUppercase(name).c_str(), name.c_str(), "");
   }
 }
 

@@ -28,6 +28,7 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
+#include <Xm/XmP.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -539,6 +540,25 @@ void forgetBar(Widget bar, XtPointer clientData, XtPointer) {
   bars().erase(d);
 }
 
+// The keys an accelerator's key stands for: its own, or for one of Motif's
+// virtual keys (osfPageUp) those its bindings give it, each with the
+// accelerator's modifiers and the binding's; none without a key.
+std::vector<std::pair<KeyCode, Modifiers>> keysOf(Display* display, const AcceleratorKey& key) {
+  std::vector<std::pair<KeyCode, Modifiers>> keys;
+  if (key.keysym == NoSymbol) return keys;
+  if (const KeyCode code = XKeysymToKeycode(display, key.keysym); code != 0) {
+    keys.emplace_back(code, key.modifiers);
+    return keys;
+  }
+  XmKeyBinding bindings = nullptr;
+  const int count = XmeVirtualToActualKeysyms(display, key.keysym, &bindings);
+  for (int i = 0; i < count; ++i)
+    if (const KeyCode code = XKeysymToKeycode(display, bindings[i].keysym); code != 0)
+      keys.emplace_back(code, key.modifiers | bindings[i].modifiers);
+  XtFree(reinterpret_cast<char*>(bindings));
+  return keys;
+}
+
 // Grabs the accelerators of the waiting entries where Motif grabs those of
 // made ones (the child of the bar's shell): the server sends such a key
 // there, as to a bar made at once, and the key finds the panes made.
@@ -551,12 +571,11 @@ void grabWaitingAccelerators(const MenuDescription& d, BarState& state) {
       const int kind = d.kind[entry];
       if ((kind != kMenuPushItem && kind != kMenuToggleItem) || isEmpty(d.accelerator[entry]))
         continue;
-      const AcceleratorKey key = ParseAccelerator(d.accelerator[entry]);
-      const KeyCode code =
-          key.keysym != NoSymbol ? XKeysymToKeycode(XtDisplay(owner), key.keysym) : 0;
-      if (code == 0) continue;
-      XtGrabKey(owner, code, key.modifiers, False, GrabModeAsync, GrabModeAsync);
-      state.keyGrabs.emplace_back(code, key.modifiers);
+      for (const auto& [code, modifiers] :
+           keysOf(XtDisplay(owner), ParseAccelerator(d.accelerator[entry]))) {
+        XtGrabKey(owner, code, modifiers, False, GrabModeAsync, GrabModeAsync);
+        state.keyGrabs.emplace_back(code, modifiers);
+      }
     }
   }
 }

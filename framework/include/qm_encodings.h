@@ -97,11 +97,18 @@ std::string qm_UnshownMessage(const QmUnshown& unshown, std::string_view edge);
 // For edges that report each character once per run of the program.
 QmUnshown qm_UnshownNotSeen(const QmUnshown& unshown, std::set<std::string>* seen);
 
-// German upper case of a UTF-8 text: a to z, the letters of Latin-1 (ä to
-// Ä, ö to Ö, ü to Ü, é to É, ...), œ, š, ž and ÿ to their capitals, and ß to
-// "SS" as the search terms write it. Every other byte stays; the result has
-// the byte length of the text. The one upper-case rule of the program.
+// German upper case of a UTF-8 text, the one upper-case rule of the
+// program: every letter that has a capital in Unicode's simple case mapping
+// becomes it (ä to Ä, ř to Ř, ł to Ł, ı to I, α to Α, я to Я, ...), and ß
+// becomes "SS" as the search terms write it. A letter whose capital would
+// take more bytes (a few phonetic letters such as ɐ) stays, as do every
+// other character and each byte that is no UTF-8: the result is never
+// longer than the text, so the rule also serves in place.
 std::string qm_GermanUppercase(std::string_view text);
-// Its counterpart: A to Z, the Latin-1 capitals, Œ, Š, Ž and Ÿ to their small
-// letters, ẞ to ß. Every other byte stays.
+// Its counterpart: every capital to its small letter by the same mapping (Ř
+// to ř, ẞ to ß), never longer either.
 std::string qm_GermanLowercase(std::string_view text);
+// The code point as case does not count for it: the small letter of its
+// capital by the two rules above (ř, Ř and ř all give ř; ı and I give i).
+// ß stays: a text folds it as the upper case writes it, to "ss".
+char32_t qm_GermanFolded(char32_t code);

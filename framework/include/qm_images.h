@@ -44,9 +44,10 @@ int qmVw_GrabWindow(Widget widget, const char* target);
 // `readFolders`, the renderer's own include folder and `workFolder`, and
 // write `workFolder` only. Arguments are switches and option files; a path
 // relative in an option file is taken from `workFolder`. Every path the
-// renderer would read cut (one with a byte outside ASCII: the renderer
-// ends a file name there) reaches it as a link of that folder. Returns the
-// renderer's exit status, 127 when it could not be started.
+// renderer would read cut or could not take (one with a byte outside ASCII,
+// where it ends a file name, or with a double quote, ";" or a line end)
+// reaches it as a link of that folder. Returns the renderer's exit status,
+// 127 when it could not be started (or a switch holds a quote or a line end).
 int qm_RunPovray(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& readFolders, const std::string& workFolder);
 

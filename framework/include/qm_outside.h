@@ -32,9 +32,12 @@ int qm_ExecuteSystemCommand(Widget widget, const char* commandLine, int printOnl
 // Maps the keypad for drawing (code 0) or restores it (code 1) through
 // ".XKeyMap" of the temporary folder and `xmodmap`; only when the setting
 // Use_SetCursorBlock2Num is -1. The first map reads the keys it changes
-// (`xmodmap -pke`); the restore gives those back (the standard keypad when
-// none were read) and does nothing while no map is in force. exit() after
-// a map restores, unless the display was lost.
+// (`xmodmap -pke`) and keeps them in ".XKeyMapBefore" of that folder until
+// they are given back; when the display shows the drawing map itself (a
+// run before was killed), the keys that run kept there are taken instead.
+// The restore gives those back (the standard keypad when none were read)
+// and does nothing while no map is in force. exit() after a map restores,
+// unless the display was lost.
 void setcursorblock(int code);
 // The restore of the crash road: async-signal-safe (fork and exec of a
 // command made ready by the map); nothing while no map is in force.

@@ -10,6 +10,7 @@
 
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
+#include "qm_encodings.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_parameters.h"
@@ -295,6 +296,34 @@ TEST_F(GridCells, SearchingFindsSharpSAndItsUpperCaseAlike) {
         << c.text;
     if (c.row >= 0) {
       EXPECT_EQ(row, c.row) << c.text;
+    }
+  }
+}
+
+// Every letter folds as the upper case writes it: a term typed and upper
+// cased by the search window finds names in either case, and a key stored
+// upper cased by the former rule, which left letters beyond Latin-1 small
+// ("DVOřÁK"), is found by the term the rule writes now ("DVOŘÁK").
+TEST_F(GridCells, SearchingFindsLettersBeyondLatin1InEitherCase) {
+  ViewField* grid = makeGrid({{"Suchbegriff", "A"}}, false);
+  const char* stored[] = {"DVOřÁK", "Łódź", "ΣΩΚΡΆΤΗΣ", "москва", "Işık"};
+  qmTbl_SetNumRows(grid->widget, 5);
+  for (int row = 0; row < 5; ++row) qmTbl_SetCellValue(grid->widget, row, 0, stored[row]);
+  qmTbl_SetActualCellPosition(grid->widget, 0, 0);
+  const struct {
+    const char* typed;
+    int row;  // -1: not found
+  } kCases[] = {
+      {"Dvořák", 0}, {"dvoř", 0},      {"łódź", 1},   {"ŁÓD", 1},  {"Σωκράτης", 2},
+      {"σωκ", 2},    {"МОСКВА", 3},    {"ışık", 4},   {"IŞIK", 4}, {"Dvorak", -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    const std::string term = qm_GermanUppercase(c.typed);  // as the search window takes it
+    int column = -1, row = -1;
+    EXPECT_EQ(findeEintragInTabelle(grid->widget, term.c_str(), &column, &row, false), c.row >= 0);
+    if (c.row >= 0) {
+      EXPECT_EQ(row, c.row);
     }
   }
 }

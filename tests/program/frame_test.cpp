@@ -543,6 +543,15 @@ std::vector<std::string> keypadKeys(Display* display) {
   return keys;
 }
 
+// The stand-ins on PATH but the real `xmodmap`, which sets the keys of the
+// test's own display; the keys the display has now (none without xmodmap).
+std::vector<std::string> keysWithRealXmodmap(Display* display) {
+  installStandIns("anwender");
+  fs::remove(standInDir() + "/xmodmap");
+  if (!talvo_test::fileExists("/usr/bin/xmodmap")) return {};
+  return keypadKeys(display);
+}
+
 // The display's keys are its own again after every end of the program:
 // the keypad mapped for drawing at the start (the real `xmodmap`, on a
 // display of the test's own) is given back as it was, on the ordinary end,
@@ -551,11 +560,8 @@ std::vector<std::string> keypadKeys(Display* display) {
 TEST(ProgramFrame, EveryEndGivesTheDisplayItsKeysBack) {
   const talvo_test::PrivateDisplay ownDisplay;
   TALVO_REQUIRE_DISPLAY(display);
-  installStandIns("anwender");
-  fs::remove(standInDir() + "/xmodmap");
-  TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/xmodmap"), "x11-xserver-utils (xmodmap)");
-  const std::vector<std::string> before = keypadKeys(display);
-  ASSERT_EQ(before.size(), 16u);
+  const std::vector<std::string> before = keysWithRealXmodmap(display);
+  ASSERT_EQ(before.size(), 16u) << "missing here: x11-xserver-utils (xmodmap)";
   enum class End { closeRequest, term, exitCall, crash, noDatabase };
   const struct {
     const char* what;
@@ -591,6 +597,61 @@ TEST(ProgramFrame, EveryEndGivesTheDisplayItsKeysBack) {
     }
     EXPECT_EQ(probe.exitStatus(kStartTimeout), c.status) << probe.output() << probe.log();
     EXPECT_EQ(keypadKeys(display), before) << probe.output();
+  }
+}
+
+// A run killed after it mapped the keypad cannot give the keys back: the
+// next run finds its drawing map in force, takes the keys the killed run
+// kept, and its ordinary end gives the display the keys it had before the
+// first run (the real `xmodmap`, on a display of the test's own); so too
+// after two killed runs. Keys the user set after the kill are the ones the
+// next run gives back.
+TEST(ProgramFrame, TheEndAfterAKilledRunGivesTheKeysBeforeItBack) {
+  const talvo_test::PrivateDisplay ownDisplay;
+  TALVO_REQUIRE_DISPLAY(display);
+  const std::vector<std::string> before = keysWithRealXmodmap(display);
+  ASSERT_EQ(before.size(), 16u) << "missing here: x11-xserver-utils (xmodmap)";
+  const struct {
+    const char* what;
+    int kills;
+    bool userKeys;  // the user sets NumLock's key after the kills
+  } kCases[] = {
+      {"one killed run", 1, false},
+      {"two killed runs", 2, false},
+      {"keys the user set after the kill", 1, true},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = uniqueName("fpkill") + std::to_string(++number);
+    const ScopedVariable socket("QMSQL_UNIX_PORT", talvo_test::workDir() + "/no-server.sock");
+    for (int kill = 1; kill <= c.kills; ++kill) {
+      Probe killed(name, 1, {-1, -1, -1, -1}, talvo_test::workDir() + "/" + name + "-" + std::to_string(kill));
+      ASSERT_TRUE(killed.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+          << killed.output() << killed.log();
+      killed.signal(SIGKILL);
+      ASSERT_EQ(killed.exitStatus(kStepTimeout), -2) << killed.output();
+      ASSERT_NE(keypadKeys(display), before) << "the killed run left the drawing map";
+    }
+    std::vector<std::string> expected = before;
+    if (c.userKeys) {
+      KeySym numLock[] = {XStringToKeysym("Num_Lock"), XStringToKeysym("F13")};
+      XChangeKeyboardMapping(display, 77, 2, numLock, 1);
+      XSync(display, False);
+      expected = keypadKeys(display);
+      ASSERT_NE(expected, before);
+    }
+
+    Probe ordinary(name, 1, {-1, -1, -1, -1}, talvo_test::workDir() + "/" + name);
+    ASSERT_TRUE(ordinary.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+        << ordinary.output() << ordinary.log();
+    const Window window = talvo_test::findTopLevel(display, name, kStepTimeout);
+    ASSERT_NE(window, 0u);
+    talvo_test::sendDeleteWindow(display, window);
+    EXPECT_EQ(ordinary.exitStatus(kStepTimeout), 0) << ordinary.output();
+    EXPECT_EQ(keypadKeys(display), expected) << ordinary.output();
+    EXPECT_FALSE(talvo_test::fileExists(programFolder(name) + "/tmp/.XKeyMapBefore"))
+        << "the kept keys outlive the run that gave them back";
   }
 }
 

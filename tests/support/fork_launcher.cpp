@@ -1,15 +1,18 @@
 // ctest's launcher of the test binaries: `fork_launcher BINARY ARGS...`
 // runs the command as a fork of BINARY's server (fork_server.h), started
-// here when none serves this binary (its file as built now) with this
-// environment, and ends as the test ended. With TALVO_TEST_FORKS=0, or
+// here when none serves this binary (its file and the build's shared
+// libraries it maps, as built now) with this environment, and ends as the
+// test ended. With TALVO_TEST_FORKS=0, or
 // whenever no server takes the request, it runs the binary itself.
 // Built without the sanitizers: it only passes descriptors and a status.
 #include "fork_server.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -58,17 +63,161 @@ std::string serverFolder() {
   return folder;
 }
 
-// The server's name: the binary as built now and the whole environment.
+// A file mapped for reading; empty when it cannot be.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                          fd, 0);
+      if (data != MAP_FAILED) {
+        data_ = static_cast<const unsigned char*>(data);
+        size_ = static_cast<std::size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<unsigned char*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // The `count` records of type T at `offset`, or null when they leave the file.
+  template <typename T>
+  const T* at(std::uint64_t offset, std::uint64_t count = 1) const {
+    if (data_ == nullptr || offset > size_ || count > (size_ - offset) / sizeof(T)) return nullptr;
+    return reinterpret_cast<const T*>(data_ + offset);
+  }
+  // The NUL-ended text at `offset`; empty when it leaves the file.
+  std::string text(std::uint64_t offset) const {
+    if (data_ == nullptr || offset >= size_) return {};
+    const auto* start = reinterpret_cast<const char*>(data_ + offset);
+    const std::size_t length = ::strnlen(start, size_ - offset);
+    return length < size_ - offset ? std::string(start, length) : std::string();
+  }
+
+ private:
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// What the loader reads of an ELF object: the libraries it needs and the
+// folders of its run path ($ORIGIN made the object's folder).
+struct Dependencies {
+  std::vector<std::string> needed;
+  std::vector<std::string> runPath;
+};
+
+std::vector<std::string> folders(std::string_view list, const std::string& origin) {
+  std::vector<std::string> result;
+  while (!list.empty()) {
+    const std::size_t colon = std::min(list.find(':'), list.size());
+    std::string folder(list.substr(0, colon));
+    for (const char* name : {"${ORIGIN}", "$ORIGIN"})
+      for (std::size_t at; (at = folder.find(name)) != std::string::npos;)
+        folder.replace(at, std::strlen(name), origin);
+    if (!folder.empty()) result.push_back(folder);
+    list.remove_prefix(std::min(colon + 1, list.size()));
+  }
+  return result;
+}
+
+// The file offset of a virtual address of a 64-bit ELF object; 0 when no
+// loaded segment holds it.
+std::uint64_t fileOffset(const Elf64_Phdr* segments, int count, std::uint64_t address) {
+  for (int i = 0; i < count; ++i) {
+    const Elf64_Phdr& segment = segments[i];
+    if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
+        address - segment.p_vaddr < segment.p_filesz)
+      return segment.p_offset + (address - segment.p_vaddr);
+  }
+  return 0;
+}
+
+// The dependencies of a 64-bit ELF object; none for any other file.
+Dependencies dependenciesOf(const std::string& path) {
+  Dependencies found;
+  const MappedFile file(path);
+  const auto* header = file.at<Elf64_Ehdr>(0);
+  if (header == nullptr || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
+      header->e_ident[EI_CLASS] != ELFCLASS64)
+    return found;
+  const auto* segments = file.at<Elf64_Phdr>(header->e_phoff, header->e_phnum);
+  if (segments == nullptr) return found;
+  const Elf64_Dyn* dynamic = nullptr;
+  std::uint64_t entries = 0;
+  for (int i = 0; i < header->e_phnum; ++i)
+    if (segments[i].p_type == PT_DYNAMIC) {
+      entries = segments[i].p_filesz / sizeof(Elf64_Dyn);
+      dynamic = file.at<Elf64_Dyn>(segments[i].p_offset, entries);
+    }
+  if (dynamic == nullptr) return found;
+  std::uint64_t strings = 0, runPath = 0, rPath = 0;
+  std::vector<std::uint64_t> needed;
+  for (std::uint64_t i = 0; i < entries && dynamic[i].d_tag != DT_NULL; ++i) {
+    const std::uint64_t value = dynamic[i].d_un.d_val;
+    if (dynamic[i].d_tag == DT_STRTAB) strings = fileOffset(segments, header->e_phnum, value);
+    if (dynamic[i].d_tag == DT_NEEDED) needed.push_back(value);
+    if (dynamic[i].d_tag == DT_RUNPATH) runPath = value + 1;
+    if (dynamic[i].d_tag == DT_RPATH) rPath = value + 1;
+  }
+  if (strings == 0) return found;
+  for (const std::uint64_t name : needed) found.needed.push_back(file.text(strings + name));
+  char real[PATH_MAX];
+  const std::string origin =
+      ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+  const std::uint64_t list = runPath != 0 ? runPath : rPath;  // RUNPATH wins, as for the loader
+  if (list != 0)
+    found.runPath = folders(file.text(strings + list - 1), origin.substr(0, origin.rfind('/')));
+  return found;
+}
+
+void addStamp(Fnv& fnv, const std::string& path, const struct stat& st) {
+  fnv.add(path);
+  const long long stamp[] = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                             static_cast<long long>(st.st_size), st.st_mtim.tv_sec,
+                             st.st_mtim.tv_nsec};
+  fnv.add(stamp, sizeof stamp);
+}
+
+// Adds the stamps of the shared libraries of the build that the object
+// maps: each library it needs that the loader finds in LD_LIBRARY_PATH or
+// in the object's run path, and those they need in turn. Libraries from
+// the system's own folders are not the build's and stay out.
+void addLibraryStamps(Fnv& fnv, const std::string& object, std::set<std::string>& seen) {
+  const Dependencies dependencies = dependenciesOf(object);
+  const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
+  std::vector<std::string> searched = folders(libraryPath != nullptr ? libraryPath : "", ".");
+  searched.insert(searched.end(), dependencies.runPath.begin(), dependencies.runPath.end());
+  for (const std::string& library : dependencies.needed) {
+    for (const std::string& folder : searched) {
+      char real[PATH_MAX];
+      struct stat st {};
+      const std::string candidate = folder + "/" + library;
+      if (::realpath(candidate.c_str(), real) == nullptr || ::stat(real, &st) != 0) continue;
+      if (seen.insert(real).second) {
+        addStamp(fnv, real, st);
+        addLibraryStamps(fnv, real, seen);
+      }
+      break;
+    }
+  }
+}
+
+// The server's name: the binary and the build's shared libraries it maps
+// as built now, and the whole environment.
 std::string serverName(const char* binary) {
   char real[PATH_MAX];
   struct stat st {};
   if (::realpath(binary, real) == nullptr || ::stat(real, &st) != 0) return {};
   Fnv fnv;
-  fnv.add(std::string(real));
-  const long long stamp[] = {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                             static_cast<long long>(st.st_size), st.st_mtim.tv_sec,
-                             st.st_mtim.tv_nsec};
-  fnv.add(stamp, sizeof stamp);
+  addStamp(fnv, real, st);
+  std::set<std::string> seen;
+  addLibraryStamps(fnv, real, seen);
   std::vector<std::string> variables;
   for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
   std::sort(variables.begin(), variables.end());

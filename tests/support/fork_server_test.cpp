@@ -15,7 +15,10 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 #include "program_driver.h"
@@ -35,6 +38,22 @@ TEST(ForkedChild, DISABLED_SaysWhoItIs) {
 }
 
 TEST(ForkedChild, DISABLED_Fails) { FAIL() << "fails on purpose"; }
+
+// The file of the kernel library this process mapped, as "<path> <inode>"
+// after "kernel " (the fields of /proc/self/maps).
+TEST(ForkedChild, DISABLED_NamesItsKernelLibrary) {
+  std::printf("child %d of %d\n", static_cast<int>(getpid()), static_cast<int>(getppid()));
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (!line.ends_with("/libtalvo.so")) continue;
+    std::istringstream fields(line);
+    std::string range, mode, offset, device, inode, path;
+    fields >> range >> mode >> offset >> device >> inode >> path;
+    std::printf("kernel %s %s\n", path.c_str(), inode.c_str());
+    break;
+  }
+  std::fflush(stdout);
+}
 
 // Blocks no pointer reaches any more.
 __attribute__((noinline)) void dropBlocks() {
@@ -152,6 +171,56 @@ TEST_F(ForkServer, UndefinedBehaviourStopsATestWithTheLineOfTheCheck) {
   EXPECT_NE(stopped.find("sumPastTheLargest"), std::string::npos) << stopped;
   EXPECT_NE(stopped.find("fork_server_test.cpp:" + std::to_string(kSumLine)), std::string::npos)
       << stopped;
+}
+
+// "kernel <path> <inode>" from a helper's output: the library's path and
+// inode; {"", 0} when missing.
+std::pair<std::string, unsigned long> kernelLibrary(const std::string& output) {
+  const std::size_t at = output.find("kernel ");
+  if (at == std::string::npos) return {"", 0};
+  std::istringstream fields(output.substr(at + 7));
+  std::string path;
+  unsigned long inode = 0;
+  fields >> path >> inode;
+  return {path, inode};
+}
+
+unsigned long inodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0;
+}
+
+// A server maps the build's libraries once: when one of them is built anew
+// (here the kernel library, found first in LD_LIBRARY_PATH, replaced by a
+// copy), the next test runs in a new server that maps the new file, not
+// in the idle one that holds the old.
+TEST_F(ForkServer, ALibraryBuiltAnewGetsANewServer) {
+  std::string plain;
+  ASSERT_EQ(run("ForkedChild.DISABLED_NamesItsKernelLibrary", &plain), 0) << plain;
+  const std::string built = kernelLibrary(plain).first;
+  ASSERT_FALSE(built.empty()) << plain;
+  const std::string folder = talvo_test::workPath("libraries");
+  std::filesystem::create_directories(folder);
+  const std::string library = folder + "/libtalvo.so";
+  std::filesystem::create_symlink(built, library);
+  setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+
+  std::string first, rebuilt, again;
+  ASSERT_EQ(run("ForkedChild.DISABLED_NamesItsKernelLibrary", &first), 0) << first;
+  EXPECT_EQ(kernelLibrary(first).second, inodeOf(built)) << first;
+  // Built anew: a new file in the library's place.
+  std::filesystem::copy_file(built, library + ".new");
+  std::filesystem::rename(library + ".new", library);
+  ASSERT_EQ(run("ForkedChild.DISABLED_NamesItsKernelLibrary", &rebuilt), 0) << rebuilt;
+  ASSERT_EQ(run("ForkedChild.DISABLED_NamesItsKernelLibrary", &again), 0) << again;
+  unsetenv("LD_LIBRARY_PATH");
+
+  EXPECT_EQ(kernelLibrary(rebuilt).second, inodeOf(library))
+      << "the test ran with the library of before: " << rebuilt;
+  EXPECT_NE(childAndParent(rebuilt).second, childAndParent(first).second)
+      << "the idle server of the old library served";
+  EXPECT_EQ(childAndParent(again).second, childAndParent(rebuilt).second)
+      << "an unchanged library gets a new server each time";
 }
 
 TEST_F(ForkServer, AKilledLauncherTakesItsTestAlong) {

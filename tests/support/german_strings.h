@@ -39,6 +39,16 @@ inline const std::vector<GermanCapitals>& germanCapitals() {
       {germanStrings()[6], germanStrings()[6]},
       {"Gro\xC3\x9F" "e Stra\xC3\x9F" "e", "GROSSE STRASSE"},
       {"\xC3\xA9t\xC3\xA9 \xC3\xB7 \xC3\xBF \xC5\x93", "\xC3\x89T\xC3\x89 \xC3\xB7 \xC5\xB8 \xC5\x92"},  // été ÷ ÿ œ
+      // Letters beyond Latin-1: Latin Extended-A and -B, Greek, Cyrillic.
+      {"Dvořák", "DVOŘÁK"},
+      {"łódź", "ŁÓDŹ"},
+      {"Çağrı Işık", "ÇAĞRI IŞIK"},  // ı (two bytes) to I (one)
+      {"Ștefănescu, Țară, Lǚ, ƀ ǆ ǉ", "ȘTEFĂNESCU, ȚARĂ, LǙ, Ƀ Ǆ Ǉ"},
+      {"Σωκράτης µ", "ΣΩΚΡΆΤΗΣ Μ"},  // the final sigma; the micro sign to Greek Mu
+      {"Москва, ёж, їжак", "МОСКВА, ЁЖ, ЇЖАК"},
+      // A capital longer than its letter (ɐ, two bytes; Ɐ three) is not
+      // taken; ẞ stays.
+      {"ɐ ẞ", "ɐ ẞ"},
   };
   return rows;
 }

@@ -428,6 +428,28 @@ void drainAfterNextEvent(Display* display) {
 }
 }  // namespace
 
+namespace {
+// Windows of other clients may vanish between a look and the next request
+// (a program that starts or ends meanwhile): while the scope lasts the
+// errors of such requests are dropped, and the requests fail.
+class OtherClientsWindows {
+ public:
+  explicit OtherClientsWindows(Display* display)
+      : display_(display), previous_(XSetErrorHandler(ignore)) {}
+  ~OtherClientsWindows() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  OtherClientsWindows(const OtherClientsWindows&) = delete;
+  OtherClientsWindows& operator=(const OtherClientsWindows&) = delete;
+
+ private:
+  static int ignore(Display*, XErrorEvent*) { return 0; }
+  Display* display_;
+  XErrorHandler previous_;
+};
+}  // namespace
+
 Window within::findTopLevel(Display* display,
                             const std::function<bool(const std::string&)>& titled,
                             std::chrono::milliseconds timeout) {
@@ -438,6 +460,7 @@ Window within::findTopLevel(Display* display,
     Window* children = nullptr;
     unsigned int count = 0;
     Window found = 0;
+    const OtherClientsWindows vanishing(display);
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
       for (unsigned int i = 0; i < count && found == 0; ++i) {
         const Window client = clientWindowOf(display, children[i]);

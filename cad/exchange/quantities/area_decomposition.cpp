@@ -16,6 +16,7 @@
 #include "work_ranges.h"
 
 #include "qm_dim.h"
+#include "qm_encodings.h"
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
@@ -211,8 +212,8 @@ void rotate() {
 void summary(Widget widget, float area, float perimeter, float centreX, float centreY) {
   if (zeichnung.Area_DetailMode != 0) return;
   const std::string factor = setting(zeichnung.areaFactor, sizeof zeichnung.areaFactor);
-  std::string room = setting(zeichnung.areaRoom, sizeof zeichnung.areaRoom);
-  for (char& c : room) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string room =
+      qm_GermanUppercase(setting(zeichnung.areaRoom, sizeof zeichnung.areaRoom));
   std::string text;
   if (zeichnung.Area_NettoSum != 0) {
     double scale = 1;

@@ -1,7 +1,8 @@
 // The fatal roads of libqum: last_hero_action, the crash handler and the
 // self-pipe that carries SIGINT and SIGTERM to the event loop. Inside the
 // handler only async-signal-safe work is done: page write-back, pmap, the
-// keypad's restore, _exit.
+// keypad's restore, _exit. The sanitizer build, where undefined behaviour
+// traps at its check (SIGILL), first prints the stack down to the check.
 #include "qm_error.h"
 
 #include "qm_errortexts.h"
@@ -25,6 +26,10 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 extern char** environ;
 
@@ -201,12 +206,27 @@ void reportSignal(int signalNumber) {
   writeText(STDOUT_FILENO, ".\n");
 }
 
+// Where a trap struck: in the sanitizer build a check of undefined
+// behaviour ends in SIGILL, and the sanitizer prints the stack from the
+// handler through the signal's frame down to the check's line. Not
+// async-signal-safe, so nothing in any other build.
+void reportTrapPlace(int signalNumber) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (signalNumber != SIGILL) return;
+  writeText(STDERR_FILENO, "An illegal instruction (a trapped check of undefined behaviour):\n");
+  __sanitizer_print_stack_trace();
+#else
+  (void)signalNumber;
+#endif
+}
+
 // The road of a crash signal inside the handler. A signal that arrives
 // while the fatal road or this road already runs ends the process at once.
 [[noreturn]] void crashRoad(int signalNumber) {
   if (crashRoadTaken) _exit(kFatalStatus);
   crashRoadTaken = 1;
   vdisk_writeback_in_signal();
+  reportTrapPlace(signalNumber);
   if (!fatalRoadTaken) reportSignal(signalNumber);
   qm_RestoreKeypadInSignal();
   _exit(kFatalStatus);

@@ -5,6 +5,10 @@
 // on every road out of the process after the map changed: the ordinary
 // end, the fatal road, exit(), and the crash road, for which the restore
 // file and the command are made ready while allocating is still allowed.
+// That restore file, ".XKeyMapBefore", is written before the map and
+// removed once the keys are back: after a run that could not give them
+// back (killed), the next run finds the drawing map in force and takes
+// the user's keys from the file instead of from the display.
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_frame.h"
@@ -24,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +75,24 @@ int keycodeOf(std::string_view line) {
   for (; at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) != 0; ++at)
     code = (code < 0 ? 0 : code * 10) + (line[at] - '0');
   return code;
+}
+
+// The keysyms of a map line, the words after its "="; `xmodmap -pke` fills
+// a row's columns with NoSymbol and repeats ("space NoSymbol space").
+std::vector<std::string> keysymsOf(std::string_view line) {
+  std::vector<std::string> words;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return words;
+  std::string_view rest = line.substr(equals + 1);
+  while (!rest.empty()) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    words.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
+  return words;
 }
 
 // True for a key that one of the two maps sets.
@@ -121,6 +144,34 @@ std::vector<std::string> keysNow() {
   return lines;
 }
 
+// True when the keys show the drawing map: each key it sets leads with the
+// keysym the map gives it and holds the others. Left so by a run that
+// ended without giving the keys back.
+bool drawingMapInForce(const std::vector<std::string>& keys) {
+  for (const char* mapLine : kDrawingKeypad) {
+    const std::vector<std::string> wanted = keysymsOf(mapLine);
+    const auto row = std::find_if(keys.begin(), keys.end(), [&](const std::string& key) {
+      return keycodeOf(key) == keycodeOf(mapLine);
+    });
+    if (row == keys.end()) return false;
+    const std::vector<std::string> shown = keysymsOf(*row);
+    if (shown.empty() || shown.front() != wanted.front()) return false;
+    for (const std::string& keysym : wanted)
+      if (std::find(shown.begin(), shown.end(), keysym) == shown.end()) return false;
+  }
+  return true;
+}
+
+// The mapped keys' lines of a restore file an earlier run left; empty when
+// there is none.
+std::vector<std::string> keptKeys(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);)
+    if (mappedKey(keycodeOf(line))) lines.push_back(line);
+  return lines;
+}
+
 // Writes the lines into a private file (no link followed); false when it
 // cannot be made.
 bool writeMap(const std::string& path, const std::vector<std::string>& lines) {
@@ -134,11 +185,13 @@ bool writeMap(const std::string& path, const std::vector<std::string>& lines) {
   return std::fclose(file) == 0;
 }
 
-void loadMap(const std::string& path) {
+// Loads the map file; whether xmodmap took it.
+bool loadMap(const std::string& path) {
   std::vector<std::string> argv = xmodmapCommand();
   argv.push_back(path);
   ctrace(0, joined(argv).c_str());
-  qm_LaunchProgram(argv, nullptr, false);
+  const QmProcessResult loaded = qm_LaunchProgram(argv, nullptr, false);
+  return loaded.started && loaded.status == 0;
 }
 
 // The full path of a program on PATH; "" when none is found.
@@ -158,9 +211,19 @@ void copyInto(char* target, const std::string& text) {
   std::snprintf(target, kPathRoom, "%s", text.c_str());
 }
 
+std::string crashMapPath() { return qm_tmpDevice() + std::string(kCrashMapName); }
+
+// The keys before the drawing map: those the display shows, or, when it
+// shows the drawing map itself, those an earlier run kept.
+std::vector<std::string> keysBefore() {
+  std::vector<std::string> keys = keysNow();
+  if (drawingMapInForce(keys)) keys = keptKeys(crashMapPath());
+  return keys;
+}
+
 // The restore file and the command for the crash road.
 void prepareCrashRestore(const std::vector<std::string>& lines) {
-  const std::string path = qm_tmpDevice() + std::string(kCrashMapName);
+  const std::string path = crashMapPath();
   const std::string program = onPath("xmodmap");
   keypad.crashReady = !program.empty() && path.size() < kPathRoom && writeMap(path, lines);
   copyInto(keypad.program, program);
@@ -200,7 +263,7 @@ void apply(int code) {
     return;
   }
   if (code == 0 && keypad.mapped == 0) {
-    keypad.before = keysNow();
+    keypad.before = keysBefore();
     prepareCrashRestore(restoreLines());
     static const bool netInstalled = std::atexit(restoreAtExit) == 0;
     (void)netInstalled;
@@ -208,7 +271,8 @@ void apply(int code) {
   } else if (code == 1) {
     keypad.mapped = 0;
   }
-  loadMap(path);
+  // The keys given back, the next run needs no kept ones.
+  if (loadMap(path) && code == 1) unlink(crashMapPath().c_str());
 }
 
 // The crash road's restore: fork and exec of the ready-made command.
@@ -228,9 +292,11 @@ void restoreInSignal() {
     execve(keypad.program, const_cast<char* const*>(argv), environ);
     _exit(127);
   }
+  int status = -1;
   if (child > 0)
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+  if (child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) unlink(keypad.crashMap);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
+#include "qm_encodings.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_main_window.h"
@@ -110,14 +111,6 @@ bool takeQueuedAnswer(const char* function, const char* question, short* answer)
   line += std::to_string(queued);
   ctrace(4, line.c_str());
   return true;
-}
-
-std::string asciiUpperCased(const char* text) {
-  std::string result = textOf(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
 }
 
 int mnemonicOf(const char* label) {
@@ -291,9 +284,9 @@ short qm_Mouse2Choices(Widget widget, const char* question, const char* firstLab
   status += "\\]";
   status += textOf(question);
   status += "  ";
-  status += asciiUpperCased(firstLabel);
+  status += qm_GermanUppercase(textOf(firstLabel));
   status += '|';
-  status += asciiUpperCased(secondLabel);
+  status += qm_GermanUppercase(textOf(secondLabel));
   status += "|Esc";
   qm_Info(4, "", status.c_str());
 

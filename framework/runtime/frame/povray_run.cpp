@@ -21,31 +21,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fitsConfiguration(const std::string& path) {
-  return !path.empty() && path.find_first_of("\r\n;\"") == std::string::npos;
-}
-
-bool ascii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// Whether POV-Ray 3.7 takes the path as it is. It reads a file name only up
+// to its first byte outside ASCII ("…/Garage Süd 1.lum" reaches it as
+// "…/Garage S "), a double quote ends a quoted name, and its configuration
+// holds one path a line (";" is left to links as well).
+bool takenAsItIs(std::string_view path) {
+  for (const char c : path)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == ';' || c == '\r' || c == '\n')
+      return false;
   return true;
 }
 
-// POV-Ray 3.7 reads a file name only up to its first byte outside ASCII:
-// "…/Garage Süd 1.lum" reaches it as "…/Garage S ". A path holding such a
-// byte is handed over under a name of its own, a link in the private
-// folder, which is the renderer's current folder; other paths stay as they
-// are.
+// A path POV-Ray would not take as it is is handed over under a name of
+// its own, a link in the private folder, which is the renderer's current
+// folder; other paths stay as they are.
 class PovrayNames {
  public:
   explicit PovrayNames(std::string folder) : folder_(std::move(folder)) {}
 
   // The name of a folder or a file to read; "" when no link could be made.
   std::string of(const std::string& path) {
-    if (ascii(path)) return path;
+    if (takenAsItIs(path)) return path;
     if (const auto known = links_.find(path); known != links_.end()) return known->second;
     std::string name = "name" + std::to_string(links_.size() + 1);
-    if (const std::string extension = fs::path(path).extension().string(); ascii(extension))
+    if (const std::string extension = fs::path(path).extension().string();
+        takenAsItIs(extension))
       name += extension;
     if (::symlink(path.c_str(), (folder_ + "/" + name).c_str()) != 0) return {};
     links_.emplace(path, name);
@@ -53,12 +53,12 @@ class PovrayNames {
   }
   // The name of a picture to write: its folder's name and its own base
   // name, to which the renderer adds the frame numbers of an animation; a
-  // base name outside ASCII through a link to the one picture.
+  // base name it would not take through a link to the one picture.
   std::string ofPicture(const std::string& path) {
-    if (ascii(path)) return path;
+    if (takenAsItIs(path)) return path;
     const fs::path picture(path);
     const std::string base = picture.filename().string();
-    if (!ascii(base) || !picture.has_parent_path()) return of(path);
+    if (!takenAsItIs(base) || !picture.has_parent_path()) return of(path);
     const std::string folder = of(picture.parent_path().string());
     return folder.empty() ? folder : folder + "/" + base;
   }
@@ -142,14 +142,16 @@ std::string renamedOptions(const std::string& path, const std::string& workFolde
 }
 
 // The arguments as the renderer gets them: switches as they are, each
-// option file as a renamed copy in the private folder. False when a copy
-// could not be made.
+// option file as a renamed copy in the private folder. False when a switch
+// holds what no option text can (a quote, a line end) or a copy could not
+// be made.
 bool povrayArguments(const std::vector<std::string>& arguments, const std::string& workFolder,
                      const std::string& home, PovrayNames& names,
                      std::vector<std::string>& argv) {
   int copies = 0;
   for (const std::string& argument : arguments) {
     if (argument.empty() || argument[0] == '+' || argument[0] == '-') {
+      if (argument.find_first_of("\"\r\n") != std::string::npos) return false;
       argv.push_back(povrayArgument(argument));
       continue;
     }
@@ -166,11 +168,7 @@ bool povrayArguments(const std::vector<std::string>& arguments, const std::strin
 
 int qm_RunPovray(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& readFolders, const std::string& workFolder) {
-  for (const std::string& folder : readFolders)
-    if (!fitsConfiguration(folder)) return 127;
-  if (!fitsConfiguration(workFolder)) return 127;
-  for (const std::string& argument : arguments)
-    if (argument.find_first_of("\"\r\n") != std::string::npos) return 127;
+  if (workFolder.empty()) return 127;
   std::string home = workFolder + "/povrayXXXXXX";
   if (::mkdtemp(home.data()) == nullptr) return 127;
   std::error_code error;

@@ -153,8 +153,8 @@ void qm_lowercase(char* buffer) {
 void qm_uppercase(char* buffer) {
   if (buffer == nullptr) return;
   const std::string upper = qm_GermanUppercase(buffer);
-  assert(upper.size() == std::strlen(buffer));
-  std::memcpy(buffer, upper.data(), upper.size());
+  assert(upper.size() <= std::strlen(buffer));  // ı (two bytes) becomes I (one)
+  std::memcpy(buffer, upper.c_str(), upper.size() + 1);
 }
 
 // --- Copies and queries ---

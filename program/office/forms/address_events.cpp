@@ -12,6 +12,7 @@
 
 #include "qm_client.h"
 #include "qm_dates.h"
+#include "qm_encodings.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_fonts.h"
@@ -94,68 +95,6 @@ void informNormal(const std::string& heading, const char* line) {
 
 long accountNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
-// One code point into UTF-8.
-void appendUtf8(std::string* out, unsigned int code) {
-  if (code < 0x80) {
-    out->push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-// The capital of a small letter of the Latin, Greek and Cyrillic blocks
-// whose capital is one code point; any other code point stays ("ß" too).
-unsigned int capitalOf(unsigned int c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddPairs ? (c % 2 == 0) : (c % 2 == 1)) return c - 1;
-    return c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  return c;
-}
-
-// The text with every small letter in capitals, character by character;
-// bytes that are no valid UTF-8 stay as they are.
-std::string upperCasedUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3
-                                                             : (byte >> 3) == 30 ? 4 : 0;
-    unsigned int code = length == 1 ? byte : length == 2 ? byte & 0x1F
-                                         : length == 3 ? byte & 0x0F : byte & 0x07;
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(text[i++]);
-      continue;
-    }
-    appendUtf8(&out, capitalOf(code));
-    i += length;
-  }
-  return out;
-}
-
 // A salted yescrypt hash of the text; "" when the library refuses.
 std::string passwordHash(const std::string& text) {
   char salt[CRYPT_GENSALT_OUTPUT_SIZE];
@@ -236,7 +175,7 @@ int adressen_cleared(Widget widget, ViewRecord* view, XtPointer unused) {
 int adressen_prepare_cb(Widget widget, ViewRecord* view, XtPointer) {
   if (qm_isLandDrittland(widget, address(view, "LAND").c_str()) != 0)
     for (const char* column : {"ORT", "ORT2"})
-      setCurrentValue(view, "adressen", column, upperCasedUtf8(address(view, column)));
+      setCurrentValue(view, "adressen", column, qm_GermanUppercase(address(view, column)));
   const short passwordField = office::addressField(office::kPasswordField);
   if (passwordField < 0) return 0;
   const std::string typed = qm_field::orEmpty(qmVw_GetValueFromFieldNumber(view, passwordField, 0));

@@ -9,6 +9,7 @@
 #include "talvo_program.h"
 
 #include "qm_containers.h"
+#include "qm_encodings.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_files.h"
@@ -233,11 +234,6 @@ bool domainMissing(const std::string& domain) {
   return false;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The copy's current value of a column of adressen.
 std::string copied(ViewRecord* view, const char* column) {
   short t = 0, c = 0;
@@ -265,7 +261,7 @@ Answer askAboutMissingDomain(Widget widget, ViewRecord* view, const std::string&
       _gtprintf(_gtconcat(qm_LangTrans("Wollen Sie die Email-Adresse %s der Adresse %s leeren?"),
                           "", qm_LangTrans("Die Domain %s wird im Internet nicht gefunden."),
                           nullptr),
-                email.c_str(), searchTerm.c_str(), upper(domain).c_str());
+                email.c_str(), searchTerm.c_str(), qm_GermanUppercase(domain).c_str());
   const std::string explanation =
       _gtconcat(qm_LangTrans("Wollen Sie diese Email-Adresse nullen?"),
                 qm_LangTrans("Damit wird diese Adresse bei einem nächsten Rundschreiben nicht "
@@ -281,7 +277,7 @@ Answer askAboutMissingDomain(Widget widget, ViewRecord* view, const std::string&
   const std::string deleteQuestion =
       _gtprintf(_gtconcat(qm_LangTrans("Wollen Sie die Adresse:"),
                           qm_LangTrans("%s komplett löschen?"), nullptr),
-                upper(searchTerm).c_str());
+                qm_GermanUppercase(searchTerm).c_str());
   const std::string deleteExplanation =
       _gtconcat(qm_LangTrans("Wollen Sie diese Adresse löschen?"),
                 qm_LangTrans("Damit entfernen Sie diese Adresse komplett und unwiderruflich aus "

@@ -42,14 +42,14 @@ class AttributeRemoval : public DisplayListTest {
   void SetUp() override {
     DisplayListTest::SetUp();
     talvo_test::FixtureDrawing drawing;
-    for (std::size_t i = 0; i < kEntries.size(); ++i) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
       talvo_test::FixtureIndexRecord record;
-      record.layer = kEntries[i].layer;
-      record.flags = kEntries[i].flags;
+      record.layer = entries_[i].layer;
+      record.flags = entries_[i].flags;
       talvo_test::FixtureLine line;
       line.start[1] = line.end[1] = static_cast<float>(i);
       line.end[0] = 10;
-      drawing.add(talvo_test::lineImage(line), record, kEntries[i].attribute);
+      drawing.add(talvo_test::lineImage(line), record, entries_[i].attribute);
     }
     zeichnung.layerVisible[2] = 0;
     show(drawing);
@@ -58,9 +58,9 @@ class AttributeRemoval : public DisplayListTest {
   }
 
   // The attribute texts of the records as read back.
-  static std::vector<std::string> texts() {
+  std::vector<std::string> texts() const {
     std::vector<std::string> read;
-    for (long n = 1; n <= static_cast<long>(kEntries.size()); ++n) {
+    for (long n = 1; n <= static_cast<long>(entries_.size()); ++n) {
       long record = n;
       functionreadindex_short(&record);
       readattribut();
@@ -80,6 +80,8 @@ class AttributeRemoval : public DisplayListTest {
     }
     _removeattribut(nullptr, nullptr, nullptr);
   }
+
+  std::vector<Entry> entries_ = kEntries;
 };
 
 constexpr int kGroup = -1;
@@ -122,6 +124,35 @@ TEST_F(AttributeRemoval, AKeyGoesWhereItsValueBeginsWithTheTypedOne) {
 
   remove("abc=", kAll, "");
   EXPECT_EQ(texts()[3], "") << "an empty value takes every value";
+}
+
+// Values compared in the German capitals: a room typed in small letters
+// finds its name with letters beyond Latin-1 (ł, ř, ş), ß as "SS".
+class AttributeRemovalOfRooms : public AttributeRemoval {
+ protected:
+  AttributeRemovalOfRooms() {
+    entries_ = {
+        {1, 0, "ra=Łazienka;"},     {1, 0, "ra=Dvořákův pokoj;"}, {1, 0, "ra=Große Diele;"},
+        {1, 0, "ra=Çalışma odası;"}, {1, 0, "ra=Küche;"},          {1, 0, "ra=Lazy;"},
+    };
+  }
+};
+
+TEST_F(AttributeRemovalOfRooms, AValueGoesWhereItBeginsWithTheTypedOneInCapitals) {
+  const struct {
+    const char* typed;
+    std::size_t removed;
+  } kCases[] = {
+      {"łaz", 0}, {"DVOŘÁK", 1}, {"grosse", 2}, {"çalış", 3}, {"kü", 4},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    const std::vector<std::string> before = texts();
+    remove("ra=", kAll, c.typed);
+    std::vector<std::string> expected = before;
+    expected[c.removed] = "";
+    EXPECT_EQ(texts(), expected);
+  }
 }
 
 }  // namespace attribute_removal_test

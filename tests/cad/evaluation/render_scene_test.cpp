@@ -358,7 +358,7 @@ TEST_F(TextureTable, TheImageBeyondTheTableIsTracedAndBadFoldersAreLeftOut) {
       << traced;
   EXPECT_EQ(talvo_test::occurrences(traced, "cant add bitmap"), 1U) << "once per folder";
   EXPECT_EQ(talvo_test::readFile(tmp_ + "/tessarin.def").find("9999"), std::string::npos)
-      << "a folder with a quote or line feed is left out";
+      << "a folder with a line feed is left out";
   EXPECT_NE(traced.find("Ordner ausgelassen"), std::string::npos);
 }
 

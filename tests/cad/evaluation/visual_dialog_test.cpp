@@ -223,43 +223,69 @@ TEST_F(VisualDialog, ATexturedUnitBoxIsRenderedAndOpenedInTheEditor) {
   EXPECT_EQ(objects, 12) << "the walk-through gets the box";
 }
 
-// A drawing named with a blank, umlauts and ß, in a temporary folder and
-// with a system folder below folders named so too: POV-Ray ends a file
-// name at its first byte outside ASCII, yet the scene, the folders of its
-// materials' include files and the picture reach it whole; the box is
-// rendered and the picture opened.
-TEST_F(VisualDialog, NamesWithABlankUmlautsAndSharpSReachTheRendererWhole) {
-  const std::string folder = dir_ + "/Büro Süß";
-  tmp_ = folder + "/tmp";
-  qum_ = folder + "/Stämme ß";
-  talvo_test::useSceneFolders(tmp_, qum_, {});
-  installEditor();
-  talvo_test::writeFile(qum_ + "/textur/include/talvotxt.inc",
-                        "#include \"colors.inc\"\n#include \"hoelzer.inc\"\n");
-  talvo_test::writeFile(qum_ + "/textur/include/hoelzer.inc",
-                        "#declare Holz = material {texture {pigment {color rgb <0.6, 0.4, 0.2>}}}\n");
-  fs::create_directories(qum_ + "/textur/bitmaps/Eiche ö");
-  _qmCad_CloseTextureParameter();
-  ASSERT_EQ(_qmCad_GetTextureParameter(), 1);
-  ASSERT_NE(_qmCad_GetTexture("Holz"), nullptr);
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "Garage Süd ß 1");
+// A drawing named with a blank, umlauts and ß, or with double quotes, in a
+// temporary folder and with a system folder below folders named so too:
+// POV-Ray ends a file name at its first byte outside ASCII and cannot take
+// a double quote in one, yet the scene, the folders of its materials'
+// include files and the picture reach it whole; the box is rendered and
+// the picture opened.
+TEST_F(VisualDialog, NamesWithABlankUmlautsSharpSOrQuotesReachTheRendererWhole) {
+  const struct {
+    const char* what;
+    const char* folder;
+    const char* system;
+    const char* images;
+    const char* drawing;
+  } kCases[] = {
+      {"a blank, umlauts and ß", "Büro Süß", "Stämme ß", "Eiche ö", "Garage Süd ß 1"},
+      {"double quotes in the drawing's name", "Werkstatt", "System", "Eiche",
+       "-Garage \"Nord\" 'ä'"},
+      {"double quotes beside umlauts", "Büro \"Süd\"", "Stämme \"ß\"", "Eiche \"ö\"",
+       "-Garage \"Nord\" 'ä'"},
+      {"double quotes alone", "Buero \"A\"", "Staemme \"B\"", "Eiche \"C\"", "Garage \"Nord\""},
+  };
+  int drawing = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir_ + "/" + c.folder;
+    tmp_ = folder + "/tmp";
+    qum_ = folder + "/" + c.system;
+    talvo_test::useSceneFolders(tmp_, qum_, {});
+    installEditor();
+    talvo_test::writeFile(qum_ + "/textur/include/talvotxt.inc",
+                          "#include \"colors.inc\"\n#include \"hoelzer.inc\"\n");
+    talvo_test::writeFile(
+        qum_ + "/textur/include/hoelzer.inc",
+        "#declare Holz = material {texture {pigment {color rgb <0.6, 0.4, 0.2>}}}\n");
+    fs::create_directories(qum_ + "/textur/bitmaps/" + c.images);
+    _qmCad_CloseTextureParameter();
+    ASSERT_EQ(_qmCad_GetTextureParameter(), 1);
+    ASSERT_NE(_qmCad_GetTexture("Holz"), nullptr);
+    std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", c.drawing);
 
-  box(0, 0, 0, 1, 1, 1, "txt=" + texture("Holz") + ";");
-  ro.resolution = 1;
-  ro.quality = 1;
-  qm_QueueAnswer(-1);  // would close an error window
-  VisualDialog_CB(shell_);
-  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1") << "an error was reported";
+    closecadfile();
+    ASSERT_NO_FATAL_FAILURE(open("plan" + std::to_string(++drawing)));
+    first_ = true;
+    box(0, 0, 0, 1, 1, 1, "txt=" + texture("Holz") + ";");
+    ro.resolution = 1;
+    ro.quality = 1;
+    fs::remove(editorRecord());
+    qm_QueueAnswer(-1);  // would close an error window
+    VisualDialog_CB(shell_);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1") << "an error was reported";
 
-  const std::string scene = tmp_ + "/Garage Süd ß 1.lum";
-  EXPECT_EQ(talvo_test::occurrences(talvo_test::readFile(scene), " material{Holz }}"), 12U);
-  EXPECT_EQ(linesStartingWith(options(), "+i"), (std::vector<std::string>{"+i\"" + scene + "\""}));
-  EXPECT_EQ(talvo_test::pnmHeader(talvo_test::readFile(picture())), "P6 160 100 255")
-      << traced() << talvo_test::readFile(tmp_ + "/povray.log");
-  EXPECT_EQ(talvo_test::waitForRecord(editorRecord()), picture() + "\n")
-      << "the picture editor was not started";
-  for (const auto& entry : fs::directory_iterator(tmp_))
-    EXPECT_FALSE(entry.is_directory()) << "the renderer's private folder is left: " << entry.path();
+    const std::string scene = tmp_ + "/" + c.drawing + ".lum";
+    EXPECT_EQ(talvo_test::occurrences(talvo_test::readFile(scene), " material{Holz }}"), 12U);
+    EXPECT_EQ(linesStartingWith(options(), "+i"),
+              (std::vector<std::string>{"+i\"" + scene + "\""}));
+    EXPECT_EQ(talvo_test::pnmHeader(talvo_test::readFile(picture())), "P6 160 100 255")
+        << traced() << talvo_test::readFile(tmp_ + "/povray.log");
+    EXPECT_EQ(talvo_test::waitForRecord(editorRecord()), picture() + "\n")
+        << "the picture editor was not started";
+    for (const auto& entry : fs::directory_iterator(tmp_))
+      EXPECT_FALSE(entry.is_directory())
+          << "the renderer's private folder is left: " << entry.path();
+  }
 }
 
 TEST_F(VisualDialog, AFailedRenderSaysSoLeavesNoPictureAndOpensNothing) {

@@ -1,8 +1,9 @@
 // The menu bar in the CAD frame: an accelerator typed with the pointer over
 // the drawing area reaches its entry, also before the entry's pane was made
-// and where a menu title's mnemonic or Motif's menu-bar key (F10) is the
-// same key; no pull-down opens. A toggle set before its pane was made shows
-// its state when the pane is posted.
+// (every accelerator of the bar, each on a bar of its own) and where a menu
+// title's mnemonic or Motif's menu-bar key (F10) is the same key; no
+// pull-down opens. A toggle set before its pane was made shows its state
+// when the pane is posted.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "program_driver.h"
 #include "talvo_test_toolkit.h"
@@ -16,12 +17,20 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_view.h"
+#include "talvo_program.h"
 
 #include <X11/Intrinsic.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Form.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,4 +209,162 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
   }
   EXPECT_FALSE(talvo_test::contains(talvo_test::readFile(history), "[N109]"))
       << talvo_test::readFile(history);
+}
+
+namespace {
+
+// The keys to press for an accelerator in translation syntax ("Shift
+// Ctrl<Key>F9", "Ctrl<Key>osfPageUp"): its keysym and the modifier keys
+// held around it; no keysym when the text is not understood.
+struct AcceleratorPress {
+  KeySym key = NoSymbol;
+  std::vector<KeySym> held;
+};
+
+AcceleratorPress pressOf(const std::string& accelerator) {
+  const std::size_t at = accelerator.find("<Key>");
+  if (at == std::string::npos) return {};
+  AcceleratorPress press;
+  std::istringstream modifiers(accelerator.substr(0, at));
+  const std::map<std::string, KeySym> kModifiers = {
+      {"Shift", XK_Shift_L}, {"Ctrl", XK_Control_L}, {"Alt", XK_Alt_L}, {"Mod1", XK_Alt_L}};
+  for (std::string word; modifiers >> word;) {
+    const auto known = kModifiers.find(word);
+    if (known == kModifiers.end()) return {};
+    press.held.push_back(known->second);
+  }
+  // Motif's virtual keys by its default bindings.
+  const std::map<std::string, std::string> kVirtualKeys = {{"osfPageUp", "Prior"},
+                                                           {"osfPageDown", "Next"}};
+  std::string name = accelerator.substr(at + 5);
+  if (const auto key = kVirtualKeys.find(name); key != kVirtualKeys.end()) name = key->second;
+  press.key = XStringToKeysym(name.c_str());
+  return press;
+}
+
+// Gives a keysym the server's keymap lacks (ö on its US map) a key of its
+// own, one without symbols.
+void mapOnASpareKey(Display* display, KeySym keysym) {
+  if (keysym == NoSymbol || XKeysymToKeycode(display, keysym) != 0) return;
+  int first = 0, last = 0, perKey = 0;
+  XDisplayKeycodes(display, &first, &last);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+  for (int code = first; map != nullptr && code <= last; ++code) {
+    const KeySym* row = map + static_cast<std::ptrdiff_t>(code - first) * perKey;
+    if (std::all_of(row, row + perKey, [](KeySym s) { return s == NoSymbol; })) {
+      XChangeKeyboardMapping(display, code, 1, &keysym, 1);
+      break;
+    }
+  }
+  if (map != nullptr) XFree(map);
+  XSync(display, False);
+}
+
+void pressAndRelease(Display* display, const AcceleratorPress& press) {
+  for (const KeySym held : press.held)
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, held), True, CurrentTime);
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, press.key), True, CurrentTime);
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, press.key), False, CurrentTime);
+  for (auto held = press.held.rbegin(); held != press.held.rend(); ++held)
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, *held), False, CurrentTime);
+  XSync(display, False);
+}
+
+// The button and client data the last activated entry called its command with.
+struct Activation {
+  Widget button = nullptr;
+  XtPointer data = nullptr;
+  int count = 0;
+} activation;
+
+void recordActivation(Widget button, XtPointer data, XtPointer) {
+  activation.button = button;
+  activation.data = data;
+  ++activation.count;
+}
+
+// The program's bar, lazily as the frame makes it, in a fresh main form of
+// the shell above a drawing area; every entry's command recorded instead
+// of run. The area in *area.
+MenuDescription* lazyBarAboveAnArea(Widget shell, Widget* area) {
+  Widget form = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, shell, XmNwidth, 900,
+                                        XmNheight, 500, nullptr);
+  qmWidget_MainForm = form;
+  *area = XtVaCreateManagedWidget(
+      "zeichnung", xmDrawingAreaWidgetClass, form, XmNtopAttachment, XmATTACH_POSITION,
+      XmNtopPosition, 20, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+      XmNrightAttachment, XmATTACH_FORM, nullptr);
+  const LazyMenuPanes lazy;
+  return qmPm_CreatePulldown(form);
+}
+
+bool isCommandEntry(const MenuDescription& d, int entry) {
+  return (d.kind[entry] == kMenuPushItem || d.kind[entry] == kMenuToggleItem) &&
+         d.callback[entry] != nullptr;
+}
+
+}  // namespace
+
+// Every accelerator of the frame's lazy bar, pressed while the drawing
+// area has the focus and before any pane of the bar is made, reaches the
+// command of its entry: the bar grabs each waiting entry's key, as Motif
+// grabs those of the entries it made. Each key on a bar of its own, its
+// panes all waiting.
+TEST(MenuKeys, EveryAcceleratorReachesItsCommandBeforeAnyPaneIsMade) {
+  // Keys typed and the focus set: on an X server of its own.
+  const talvo_test::PrivateDisplay ownDisplay;
+  TALVO_REQUIRE_DISPLAY(dpy);
+  (void)dpy;
+  menu_test::useTestDirectories();
+  Widget shell = talvo_test::openFrameTopLevel("menuaccelerators", 900, 500);
+  ASSERT_NE(shell, nullptr);
+  Display* display = XtDisplay(shell);
+  ASSERT_TRUE(talvo_test::pumpUntil(shell, [shell] { return talvo_test::isViewable(shell); }, 10000));
+
+  Widget area = nullptr;
+  const MenuDescription* first = lazyBarAboveAnArea(shell, &area);
+  ASSERT_NE(first, nullptr);
+  struct Accelerator {
+    int entry;
+    std::string text, label;
+    XtPointer data;
+  };
+  std::vector<Accelerator> accelerators;
+  for (int e = 1; e < first->entryCount; ++e)
+    if (isCommandEntry(*first, e) && first->accelerator[e] != nullptr && *first->accelerator[e] != '\0')
+      accelerators.push_back({e, first->accelerator[e], first->label[e], first->clientData[e]});
+  XtDestroyWidget(qmWidget_MainForm);
+  talvo_test::settle(shell);
+  ASSERT_FALSE(accelerators.empty()) << "the bar's accelerators were not found";
+  for (const Accelerator& a : accelerators) mapOnASpareKey(display, pressOf(a.text).key);
+  talvo_test::settle(shell);
+
+  for (const Accelerator& a : accelerators) {
+    SCOPED_TRACE(a.text + " (" + a.label + ")");
+    const AcceleratorPress press = pressOf(a.text);
+    ASSERT_NE(press.key, static_cast<KeySym>(NoSymbol)) << "not understood";
+    MenuDescription* d = lazyBarAboveAnArea(shell, &area);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->clientData[a.entry], a.data) << "another bar";
+    bool paneMade = false;
+    for (int e = 1; e < d->entryCount; ++e) {
+      paneMade = paneMade || (isCommandEntry(*d, e) && d->widget[e] != nullptr);
+      if (isCommandEntry(*d, e)) d->callback[e] = recordActivation;
+    }
+    ASSERT_FALSE(paneMade) << "a pane was made with the bar";
+    // Nothing dispatched until the key is queued: a pane made meanwhile by
+    // the bar's idle work would let Motif's own grab take it.
+    XSync(display, False);
+    ASSERT_TRUE(talvo_test::isViewable(area));
+    XSetInputFocus(display, XtWindow(area), RevertToParent, CurrentTime);
+    activation = {};
+    pressAndRelease(display, press);
+    EXPECT_TRUE(talvo_test::pumpUntil(shell, [] { return activation.count > 0; }, 10000))
+        << "the key reached no entry";
+    EXPECT_EQ(activation.count, 1);
+    EXPECT_EQ(activation.button, d->widget[a.entry]) << "another entry was reached";
+    EXPECT_EQ(activation.data, a.data) << "another command";
+    XtDestroyWidget(qmWidget_MainForm);
+    talvo_test::settle(shell);
+  }
 }

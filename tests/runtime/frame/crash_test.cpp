@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,36 @@ TEST_F(Crash, EveryExitRoadKeepsBufferedBytes) {
       EXPECT_FALSE(talvo_test::fileExists(tracebackPath()));
     }
   }
+}
+
+// A signed sum past INT_MAX: undefined, trapped at the sanitizer's check on
+// the line kTrappedSumLine.
+constexpr int kTrappedSumLine = __LINE__ + 3;
+__attribute__((noinline)) int trappedSum(int step) {
+  volatile int largest = INT_MAX;
+  return largest + step;
+}
+
+// The test build traps undefined behaviour at its check: through the crash
+// handler the process still ends as every crash does (status 9, its bytes
+// on disk, the traceback), and the report names the check's function and
+// line.
+TEST_F(Crash, ATrappedCheckEndsThroughTheHandlerNamingItsLine) {
+  removeTraces();
+  const auto child = talvo_test::runInChild([] {
+    qm_SetErrorSignal();
+    writeBufferedBytes(dataPath());
+    std::printf("sum %d\n", trappedSum(1));
+  });
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.status, 9);
+  EXPECT_EQ(child.out.find("sum "), std::string::npos) << "the sum was printed: " << child.out;
+  EXPECT_NE(child.out.find("Processing signal 4\n"), std::string::npos) << child.out;
+  EXPECT_EQ(talvo_test::readFile(dataPath()), kTenBytes);
+  EXPECT_NE(talvo_test::readFile(tracebackPath()).find("total"), std::string::npos);
+  EXPECT_NE(child.err.find("trappedSum"), std::string::npos) << child.err;
+  EXPECT_NE(child.err.find("crash_test.cpp:" + std::to_string(kTrappedSumLine)), std::string::npos)
+      << child.err;
 }
 
 // The toolkit's fatal errors end through the fatal road, not the toolkit's

@@ -9,6 +9,9 @@
 #include "talvo_test.h"
 
 #include <iconv.h>
+#include <cstdio>
+#include <locale.h>
+#include <wctype.h>
 
 #include <string>
 #include <vector>
@@ -186,14 +189,15 @@ TEST(Encodings, EveryUpperCaseFunctionWritesTheGermanCapitals) {
     EXPECT_EQ(qm_GermanUppercase(row.typed), row.upper);
     std::string buffer = row.typed;
     qm_uppercase(buffer.data());
-    EXPECT_EQ(buffer, row.upper) << "qm_uppercase";
+    EXPECT_EQ(buffer.c_str(), row.upper) << "qm_uppercase";
     EXPECT_EQ(b_ucase_str(row.typed.c_str()), row.upper) << "b_ucase_str";
     EXPECT_EQ(qm_TrimUcase((" " + row.typed + " ").c_str()), row.upper) << "qm_TrimUcase";
   }
+  EXPECT_EQ(qm_GermanUppercase("Stra\xDF" "e"), "STRA\xDF" "E") << "a byte that is no UTF-8 stays";
 }
 
-// The lower case is the counterpart: capitals of ASCII and Latin-1 (with
-// Œ Š Ž Ÿ and ẞ) to their small letters, the rest as it is.
+// The lower case is the counterpart: every capital to its small letter (ẞ
+// to ß), the rest as it is.
 TEST(Encodings, EveryLowerCaseFunctionWritesTheGermanSmallLetters) {
   const struct {
     const char* text;
@@ -208,6 +212,11 @@ TEST(Encodings, EveryLowerCaseFunctionWritesTheGermanSmallLetters) {
        "c\xC3\xB4te \xC3\xA9t\xC3\xA9 \xC3\x97 \xC3\xBF \xC5\x93 \xC5\xA1 \xC5\xBE"},
       {"\xE2\x80\x9EZITAT\xE2\x80\x9C \xE2\x80\xBA \xE2\x82\xAC 1.234,56",
        "\xE2\x80\x9Ezitat\xE2\x80\x9C \xE2\x80\xBA \xE2\x82\xAC 1.234,56"},
+      {"DVOŘÁK, ŁÓDŹ, ȘTEFĂNESCU, LǙ, Ǆ", "dvořák, łódź, ștefănescu, lǚ, ǆ"},
+      {"ΣΩΚΡΆΤΗΣ, МОСКВА, ЇЖАК", "σωκράτησ, москва, їжак"},
+      {"İSTANBUL", "istanbul"},          // İ (two bytes) to i (one)
+      {"Ⱥ Ⱦ \xE2\x84\xAA", "Ⱥ Ⱦ k"},  // ⱥ and ⱦ take three bytes: kept; the Kelvin sign (three) to k
+      {"STRA\xDF" "E", "stra\xDF" "e"},  // a byte that is no UTF-8 stays
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -217,6 +226,52 @@ TEST(Encodings, EveryLowerCaseFunctionWritesTheGermanSmallLetters) {
     qm_lowercase(buffer.data());
     EXPECT_EQ(buffer.c_str(), std::string(c.lower)) << "qm_lowercase";
   }
+}
+
+// The upper and lower case of every code point are those of Unicode's
+// simple case mapping as glibc's C.UTF-8 locale gives them (an outside
+// reference), but for ß to "SS" and the few letters whose other case would
+// take more bytes, which stay. The fold of a code point is the small letter
+// of its capital.
+TEST(Encodings, EveryLetterTakesItsOtherCaseAsUnicodeMapsIt) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(utf8, nullptr) << "no C.UTF-8 locale";
+  const auto expected = [](char32_t code, char32_t other) {
+    std::string text, mapped;
+    qm_AppendUtf8Character(text, code);
+    qm_AppendUtf8Character(mapped, other);
+    return mapped.size() <= text.size() ? mapped : text;
+  };
+  std::string wrong;
+  int wrongCount = 0, changed = 0;
+  const auto note = [&](const char* rule, char32_t code, const std::string& got,
+                        const std::string& want) {
+    if (got == want) return;
+    if (++wrongCount > 10) return;
+    char place[32];
+    std::snprintf(place, sizeof place, "%s U+%04X: \"", rule, static_cast<unsigned>(code));
+    wrong += place + got + "\" instead of \"" + want + "\"\n";
+  };
+  for (char32_t code = 1; code < 0x110000; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    std::string text;
+    qm_AppendUtf8Character(text, code);
+    const char32_t capital = static_cast<char32_t>(towupper_l(code, utf8));
+    const char32_t small = static_cast<char32_t>(towlower_l(code, utf8));
+    const std::string upper = code == 0xDF ? "SS" : expected(code, capital);
+    const std::string lower = expected(code, small);
+    if (upper != text) ++changed;
+    note("upper", code, qm_GermanUppercase(text), upper);
+    note("lower", code, qm_GermanLowercase(text), lower);
+    if (code != 0xDF) {
+      std::string folded;
+      qm_AppendUtf8Character(folded, qm_GermanFolded(code));
+      note("fold", code, folded, qm_GermanLowercase(upper));
+    }
+  }
+  freelocale(utf8);
+  EXPECT_EQ(wrongCount, 0) << wrong;
+  EXPECT_GT(changed, 1000) << "the reference maps next to no letters";
 }
 
 }  // namespace

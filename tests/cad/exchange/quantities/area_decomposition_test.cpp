@@ -182,6 +182,34 @@ TEST_F(AreaDecomposition, PlasterDeductionAndTheNetSummary) {
   }
 }
 
+// The summary heads with the room's name in the German capitals, letters
+// beyond Latin-1 too; the piece keeps the name as typed.
+TEST_F(AreaDecomposition, TheSummaryNamesTheRoomInGermanCapitals) {
+  const struct {
+    const char* room;
+    const char* heading;
+  } kCases[] = {
+      {"Küche", "KÜCHE"},
+      {"Große Diele", "GROSSE DIELE"},
+      {"Pokój Łukasza", "POKÓJ ŁUKASZA"},
+      {"Çalışma odası", "ÇALIŞMA ODASI"},
+  };
+  int drawing = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.room);
+    closecadfile();
+    ASSERT_NO_FATAL_FAILURE(open("raum" + std::to_string(++drawing)));
+    takeoff("W1", "EG", c.room, "1", "");
+    decompose({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+    const Written w = written();
+    ASSERT_EQ(w.pieces.size(), 1u);
+    EXPECT_NE(w.pieces[0].find(std::string("ra=") + c.room + ";"), std::string::npos)
+        << w.pieces[0];
+    ASSERT_EQ(w.texts.size(), 1u);
+    EXPECT_EQ(w.texts[0], std::string(c.heading) + "\n\na= 12.00 qm\nu= 14.00 m");
+  }
+}
+
 TEST_F(AreaDecomposition, ShapesCutIntoPiecesThatAddUpToTheRoom) {
   struct Case {
     const char* what;

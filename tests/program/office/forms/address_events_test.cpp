@@ -406,6 +406,41 @@ TEST_F(AddressEvents, ThePasswordIsStoredAsAHashThatTheUpperCasedTextReproduces)
   EXPECT_EQ(talvo_test::widgetText(view_->fields[password]->widget), "") << "never shown";
 }
 
+// The place of an address in a third country is stored in the German
+// capitals, letters beyond Latin-1 too, ß as "SS"; a place at home as typed.
+TEST_F(AddressEvents, AThirdCountrysPlaceIsStoredInGermanCapitals) {
+  const short countries = static_cast<short>(dbnr_noinfo("land"));
+  const short place = fieldBoundTo(view_, "adressen", "ORT");
+  ASSERT_GT(place, 0);
+  exec("insert into land (Mandant_Id, KUERZEL, NAME, WAEHRUNG, EU) values "
+       "(1, 'CH', 'Schweiz', 'CHF', '0')");
+  const struct {
+    const char* searchTerm;
+    const char* country;
+    const char* typed;
+    const char* stored;
+  } kCases[] = {
+      {"BERN", "CH", "Großhöchstetten", "GROSSHÖCHSTETTEN"},
+      {"BUKAREST", "CH", "Ștefănești, Αθήνα", "ȘTEFĂNEȘTI, ΑΘΉΝΑ"},
+      {"KOELN", "D", "Köln-Süd", "Köln-Süd"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    newAddress(c.searchTerm, "1", "0", "Allgemein");
+    // The country as its list hands it over.
+    const std::string query = std::string("select * from land where KUERZEL='") + c.country + "';";
+    ASSERT_TRUE(qmSql_FindEntry(shell_, query.c_str(), view_->tables[countries]->columns));
+    qmSql_DB2View(shell_, view_, countries, "AL1", 0, 1);
+    put(place, c.typed);
+    qm_QueueAnswer(-1);
+    SaveView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_EQ(one(std::string("select ORT from adressen where mandant_id=1 and SUCHBEGRIFF='") +
+                  c.searchTerm + "'"),
+              c.stored);
+  }
+}
+
 // The shipped printer definitions and fonts below this process's QM_QUM,
 // the preview's definition replaced by one that copies the spool to a file.
 void usePrinterCopyingToAFile() {
