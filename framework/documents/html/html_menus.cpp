@@ -37,7 +37,7 @@ struct MenuLevelLine {
 };
 
 // The three levels of the menu, each line in the order written.
-const MenuLevelLine kMenuLevels[] = {
+const MenuLevelLine kMenuLevelLines[] = {
     {0, "regClass", "\"clT\""},      {0, "overClass", "\"clTover\""}, {0, "borderClass", "\"clB1\""},
     {0, "width", "120"},             {0, "height", "20"},             {0, "borderX", "1"},
     {0, "borderY", "1"},             {0, "rows", "0"},                {0, "align", "\"bottom\""},
@@ -179,7 +179,7 @@ void qmHtm_BeginMenu() {
   HPrint("oM.fillImg=\"%s\"\n", _AddPICURL("cm_fill.gif"));
   for (const char* line : kMenuBarProperties) htmlWrite(line);
   int level = -1;
-  for (const MenuLevelLine& line : kMenuLevels) {
+  for (const MenuLevelLine& line : kMenuLevelLines) {
     if (line.level != level) {
       level = line.level;
       HPrint("oM.level[%d]=new cm_makeLevel()\n", level);
