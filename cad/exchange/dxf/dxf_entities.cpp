@@ -89,6 +89,10 @@ struct DxfLook {
     }
   }
 
+  // The entity's layer in the drawing, which has no layer 0: a layer name
+  // the drawing does not know (0) draws on layer 1.
+  short drawingLayer() const { return std::max<short>(layer, 1); }
+
   std::uint32_t packed() const {
     return static_cast<std::uint32_t>(color & 0xFF) | (static_cast<std::uint32_t>(lineType & 0xFF) << 8) |
            (static_cast<std::uint32_t>(width & 0xFF) << 16) |
@@ -162,7 +166,7 @@ void writeDxfLine(float x1, float y1, float z1, float x2, float y2, float z2, co
                short width, const char* entity) {
   cadindex.applicationType = APPLICATION_NORMAL;
   const char* color = ConvertColorNumber2ColorName(look.color);
-  functionaddnewline_lng(x1, y1, z1, x2, y2, z2, std::max<short>(look.layer, 1), color, color,
+  functionaddnewline_lng(x1, y1, z1, x2, y2, z2, look.drawingLayer(), color, color,
                          ConvertDXFStift2TALVOStift(look.color), look.lineType,
                          std::max<short>(width, 1), qmDXF_genAttribDescription(entity));
 }
@@ -345,8 +349,9 @@ void __doarc(Widget widget, const char*) {
   const char* color = ConvertColorNumber2ColorName(look.color);
   addnewarc(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z),
             static_cast<float>(length), sweep, nx, ny, nz, static_cast<float>(ux),
-            static_cast<float>(uy), static_cast<float>(uz), APPLICATION_NORMAL, look.layer, color,
-            "opaque", ConvertDXFStift2TALVOStift(look.color), look.lineType, 1, attribute);
+            static_cast<float>(uy), static_cast<float>(uz), APPLICATION_NORMAL,
+            look.drawingLayer(), color, "opaque", ConvertDXFStift2TALVOStift(look.color),
+            look.lineType, 1, attribute);
 }
 
 short qmDXF_ArcSegments(double radius) {

@@ -2,8 +2,8 @@
 // groups, value classes, special codes), the reports of pass 2 in the
 // information log, the layer and line-type tables, block registration, the
 // two passes with their limits, the points, lines, arcs and texts read back
-// from the drawing's files, an import onto a full disk and undo over
-// imports.
+// from the drawing's files, what the display list shows of them and its DXF
+// export, an import onto a full disk and undo over imports.
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
@@ -20,6 +20,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
+#include "dxf_exchange.h"
 #include "dxf_import.h"
 #include "entity_writers.h"
 #include "qm_work_records.h"
@@ -1833,6 +1834,93 @@ TEST_F(DxfImport, CurvesLieOnWhatAnotherReaderReads) {
   }
 }
 
+// The segments of every line entry of the display list, moved back by the
+// import's shift into the file's world.
+std::vector<std::pair<WorldPoint, WorldPoint>> displayedSegments() {
+  const double* shift = dxfpara.limits;
+  std::vector<std::pair<WorldPoint, WorldPoint>> segments;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || picindex.displayKind == DISPLAY_KIND_SURFACE) continue;
+    getpicline(&picindex.record);
+    segments.push_back({{picline.x1 + shift[0], picline.y1 + shift[1], picline.z1 + shift[2]},
+                        {picline.x2 + shift[0], picline.y2 + shift[1], picline.z2 + shift[2]}});
+  }
+  return segments;
+}
+
+// Chords of the curves ezdxf reads, and the points of the curves.
+struct OutsideDrawing {
+  std::vector<std::pair<WorldPoint, WorldPoint>> segments;
+  std::vector<WorldPoint> points;
+};
+
+OutsideDrawing outsideDrawing(const std::string& path, const WorldPoint& shift = {0, 0, 0}) {
+  OutsideDrawing drawing;
+  for (const auto& [kind, curve] : outsideCurves(path)) {
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+      const WorldPoint p{curve[i].x + shift.x, curve[i].y + shift.y, curve[i].z + shift.z};
+      if (i > 0) drawing.segments.push_back({drawing.points.back(), p});
+      drawing.points.push_back(p);
+    }
+  }
+  return drawing;
+}
+
+// Both ways within 1.2 mm: every point and chord middle of `drawn` lies on
+// the file's curves, every point of the file's curves on a drawn segment.
+void expectSameCurves(const std::vector<std::pair<WorldPoint, WorldPoint>>& drawn,
+                      const OutsideDrawing& file, const char* what) {
+  ASSERT_FALSE(drawn.empty()) << what << ": nothing";
+  std::vector<WorldPoint> ours;
+  for (const auto& [a, b] : drawn) {
+    ours.push_back(a);
+    ours.push_back(b);
+    ours.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+  }
+  EXPECT_LT(farthestFrom(ours, file.segments), 0.0012) << what << ": a point off the file's curves";
+  EXPECT_LT(farthestFrom(file.points, drawn), 0.0012) << what << ": a part of the file not there";
+}
+
+// What an import shows is what the file holds, and a DXF export of the
+// shown drawing gives it back: circles and arcs beside a line, across 0,
+// turned about the negated normal, in a block, on the layer "0" that the
+// file does not list.
+TEST_F(DxfImport, ImportedCirclesAndArcsAreShownAndExportedOnTheirCurves) {
+  const std::pair<std::string, DxfGroups> line{
+      "LINE", marked("AcDbLine", {{10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"}})};
+  const auto circle = [](const char* x, const char* y, const char* r, DxfGroups more = {}) {
+    DxfGroups g = {{10, x}, {20, y}, {30, "0"}, {40, r}};
+    g.insert(g.end(), more.begin(), more.end());
+    return std::pair<std::string, DxfGroups>{"CIRCLE", marked("AcDbCircle", g)};
+  };
+  const std::pair<std::string, DxfGroups> ring{
+      "INSERT", marked("AcDbBlockReference", {{2, "RING"}, {10, "3"}, {20, "9"}, {30, "0"}})};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, DxfGroups>> entities;
+    std::vector<DxfBlock> blocks = {};
+  };
+  const Case cases[] = {
+      {"a circle beside a line", {line, circle("3", "4", "2")}},
+      {"an arc from 300 to 60", {line, {"ARC", arcGroups("8", "4", "1.5", "300", "60")}}},
+      {"an arc downwards", {line, {"ARC", arcGroups("8", "8", "1", "0", "90", kDownwards)}}},
+      {"a circle downwards", {line, circle("1", "1", "0.5", kDownwards)}},
+      {"a circle in a block", {line, ring}, {{"RING", "0", "0", {circle("0", "0", "1")}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    import(r2000File(c.entities, c.blocks));
+    const OutsideDrawing file = outsideDrawing(dxfPath());
+    expectSameCurves(displayedSegments(), file, "shown");
+    const std::string exported = talvo_test::workPath("out.dxf");
+    ASSERT_EQ(dxfexport(nullptr, exported.c_str()), 1);
+    const double* shift = dxfpara.limits;
+    const OutsideDrawing back = outsideDrawing(exported, {shift[0], shift[1], shift[2]});
+    expectSameCurves(back.segments, file, "exported");
+  }
+}
+
 // An LWPOLYLINE longer than a surface holds comes in consecutive pieces
 // with every vertex; a file of SOLIDs alone is imported; what is not taken
 // is counted in the log.
@@ -2011,3 +2099,4 @@ TEST_F(DxfImportUndo, UndoStepsBackOverEachImport) {
 }
 
 }  // namespace
+
