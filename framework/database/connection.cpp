@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ constexpr unsigned kHostNotAllowed = 1130;
 constexpr unsigned kNoLocalServer = 2002;
 constexpr unsigned kNoRemoteServer = 2003;
 constexpr unsigned kDatabaseExists = 1007;
+// A server that took the connection and did not answer (a hung server):
+// CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
+constexpr unsigned kNoAnswer[] = {2006, 2013, 2055};
 
 constexpr char kStatusOk[] = "[f] Status OK:[n]";
 constexpr char kStatusWrong[] = "[f] Status falsch:[n]";
@@ -365,6 +369,11 @@ int connect_MySql() {
   if (connectAsUser()) return 1;
 
   unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
+  // No login problem: the one message of a lost connection, as for every loss.
+  if (std::find(std::begin(kNoAnswer), std::end(kNoAnswer), number) != std::end(kNoAnswer)) {
+    qmSql_ReportLostConnection();
+    return 0;
+  }
   if (number == kAccessDeniedNoPassword) number = kAccessDenied;
   std::string scriptPath;
   if (number == kHostNotAllowed) scriptPath = qmSql_WriteHostAccessScript();

@@ -321,8 +321,7 @@ struct LastStep {
   std::vector<Refusal> refusals{};
   bool allWritten = true;
   bool marked = false;
-  bool stored = true;  // false: the transaction was lost or its commit refused
-  bool lost = false;
+  WriteScope::Outcome outcome = WriteScope::Outcome::kStored;  // of the transaction
 };
 
 // The rows' writes, the marks of the unchanged rows and the delete under
@@ -354,10 +353,7 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
     erase += ";";
     runInSave("erase_view_cb", erase, done.refusals);
   }
-  if (transaction) {
-    done.stored = transaction->end();
-    done.lost = transaction->connectionLost();
-  }
+  if (transaction) done.outcome = transaction->end();
   return done;
 }
 
@@ -392,11 +388,11 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     allWritten = save.saveRow(row) && allWritten;
   }
   const LastStep done = writeAndErase(save, grid, allWritten, held.take(), touched, condition);
-  if (!done.stored) {
-    // Nothing of the transaction is stored, what the refusals name neither;
-    // a refused commit showed its window.
+  if (done.outcome != WriteScope::Outcome::kStored) {
+    // Nothing of the transaction is stored (or it may be), what the
+    // refusals name neither; a refused commit showed its window.
     view->lastWriteSucceeded = 0;
-    if (done.lost) qmSql_ReportUnsavedChanges(_gtprintf(kTableUnsaved, target.copy->sqlName));
+    qmSql_ReportWriteOutcome(done.outcome, _gtprintf(kTableUnsaved, target.copy->sqlName));
     return false;
   }
   for (const Refusal& refusal : done.refusals) report(view, refusal);
