@@ -540,15 +540,18 @@ TEST_F(LostServerOnScreen, AStatementTheServerTookIsNeverSentAgainAndAChangeMayB
 // would succeed at once, yet the insert is not sent again, neither by the
 // same action nor by the next one's reconnect. The table takes the row
 // before its trigger sleeps (no transaction undoes it), so the row is
-// stored when the kill comes.
+// stored when the kill comes; an insert sent again would end its sleep
+// within the connection's timeout and be seen.
 TEST_F(LostServerOnScreen, AChangeStoredBeforeItsConnectionWasKilledIsNotSentAgain) {
+  const int sleep = scaledSeconds(8);
   // The kill, not the read timeout, ends the wait.
-  talvosys.QMSQL_TIMEOUT = 30;
+  talvosys.QMSQL_TIMEOUT = sleep + 10;
   ASSERT_EQ(connect_MySql(), 1);
   MYSQL* other = server_.connect(kDatabase);
   ASSERT_NE(other, nullptr);
   ASSERT_TRUE(exec(other, "create table t (a int) engine=MyISAM"));
-  ASSERT_TRUE(exec(other, "create trigger slow after insert on t for each row set @s = sleep(60)"));
+  ASSERT_TRUE(exec(other, "create trigger slow after insert on t for each row set @s = sleep(" +
+                              std::to_string(sleep) + ")"));
   ASSERT_NO_FATAL_FAILURE(nextUserAction());
   const int windows = qmVw_LastInformationWindowCall().calls;
   recordStatements();
@@ -559,8 +562,7 @@ TEST_F(LostServerOnScreen, AChangeStoredBeforeItsConnectionWasKilledIsNotSentAga
   std::thread killer([&] {
     MYSQL* session = server_.connect(kDatabase);
     if (session == nullptr) return;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMilliseconds(20000));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(sleep);
     while (!killed && std::chrono::steady_clock::now() < deadline) {
       const std::vector<std::string> sleeping = rows(
           session, "select id from information_schema.processlist where state = 'User sleep'");
@@ -579,7 +581,8 @@ TEST_F(LostServerOnScreen, AChangeStoredBeforeItsConnectionWasKilledIsNotSentAga
     EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (2);"));
   }
   killer.join();
-  ASSERT_TRUE(killed) << "the program's insert was not seen in the trigger's sleep within 20 s";
+  ASSERT_TRUE(killed) << "the program's insert was not seen in the trigger's sleep within "
+                      << sleep << " s";
   const InformationWindowCall& shown = qmVw_LastInformationWindowCall();
   EXPECT_EQ(shown.calls, windows + 1);
   EXPECT_EQ(shown.heading, kLost);
