@@ -323,6 +323,12 @@ std::vector<std::string> statementLines(const std::string& text) {
   return lines;
 }
 
+// The server took the connection of the last connect and did not answer.
+bool serverDidNotAnswer() {
+  const unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
+  return std::find(std::begin(kNoAnswer), std::end(kNoAnswer), number) != std::end(kNoAnswer);
+}
+
 // The account and rights of `user`@`host`; false after the dialog.
 bool grantAccess(const char* host, const char* user, const char* password) {
   const std::string statements = _docreateUserPrivs(nullptr, host, user, password, false);
@@ -368,12 +374,12 @@ int connect_MySql() {
                       QM_SETTING(QMSQL_DATABASE).c_str(), QM_SETTING(QMSQL_DATABASE_HOST).c_str()));
   if (connectAsUser()) return 1;
 
-  unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
   // No login problem: the one message of a lost connection, as for every loss.
-  if (std::find(std::begin(kNoAnswer), std::end(kNoAnswer), number) != std::end(kNoAnswer)) {
+  if (serverDidNotAnswer()) {
     qmSql_ReportLostConnection();
     return 0;
   }
+  unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
   if (number == kAccessDeniedNoPassword) number = kAccessDenied;
   std::string scriptPath;
   if (number == kHostNotAllowed) scriptPath = qmSql_WriteHostAccessScript();
@@ -504,8 +510,14 @@ bool startAgainAsked() {
 
 bool qmSql_InitConnection() {
   for (;;) {
-    if (connect_MySql() == 0) return false;
-    if (prepareDatabase()) break;
+    bool connected = false;
+    {
+      // A server that does not answer the connect is told by the question.
+      const LossMessageHeld held;
+      connected = connect_MySql() != 0;
+    }
+    if (!connected && !serverDidNotAnswer()) return false;
+    if (connected && prepareDatabase()) break;
     if (!qmSql_isConnectionLost(mysql) || !startAgainAsked()) return false;
   }
 

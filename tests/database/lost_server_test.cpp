@@ -427,6 +427,27 @@ class LostServerOnScreen : public LostServerTest {
   Widget top_ = nullptr;
 };
 
+// At the start a server that takes the connection and never answers is the
+// question whether to start the database again, asked once: the one German
+// message, which waits for the user before "Nein" ends the program.
+TEST_F(LostServerOnScreen, AHungServerAtTheStartAsksOnceWhetherToStartAgain) {
+  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  qmSql_NoMandant();
+  const std::size_t mark = traceMark();
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(0);  // "Nein"
+  EXPECT_FALSE(qmSql_InitConnection());
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_EQ(takeUnusedAnswers(), "") << "the question was asked";
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, "qm_Query2Choices: " + std::string(kLost) + " -> 0"), 1u) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "the question is the one message";
+  EXPECT_EQ(trace.find("connect_MySql"), std::string::npos) << "an error window:\n" << trace;
+  for (const char* text : kLibraryTexts)
+    EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
+}
+
 TEST_F(LostServerOnScreen, AServerDownIsTriedOncePerUserActionAndReconnectedByTheNextOne) {
   ASSERT_EQ(connect_MySql(), 1);
   qmSql_SetRawMode(true);
