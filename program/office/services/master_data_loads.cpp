@@ -83,10 +83,6 @@ int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<K
   std::string error;
   if (insertSharedRecord(number, &statement, &error)) return 1;
   if (statement.empty()) return 0;
-  if (qmSql_isConnectionLost(mysql)) {
-    qmSql_ReportLostConnection();
-    return 0;
-  }
   qmVw_DispError(qmWidget_TopLevel, 0,
                  translateTitle ? dcgettext("quilmer", title, LC_MESSAGES) : title,
                  statement.c_str(), error.c_str());
