@@ -197,7 +197,7 @@ char* _getControlNumber(const char* type, MYSQL* connection) {
 }
 
 bool _setControlNumber(const char* value, const char* type, MYSQL* connection) {
-  LockMySql4Write("system");
+  const TableWriteLock lock("system");
   bool written = false;
   {
     RawMode raw;
@@ -225,7 +225,6 @@ bool _setControlNumber(const char* value, const char* type, MYSQL* connection) {
       if (!written) ctrace(2, "error in _setControlNumber(insert)");
     }
   }
-  UnlockMySql();
   return written;
 }
 

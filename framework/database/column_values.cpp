@@ -228,11 +228,10 @@ bool updateDBFieldValue(int table, int column) {
   statement += " where mandant_id=";
   statement += qmSql_Literal(mysql, qm_gMandS());
   statement += ';';
-  LockMySql4Write(record->sqlName);
+  const TableWriteLock lock(record->sqlName);
   const bool ok = qmSql_RunCommand(mysql, statement.c_str());
   if (!ok)
     qmSql_ShowError(qmWidget_TopLevel, "updateDBFieldValue", statement.c_str(), mysql);
-  UnlockMySql();
   return ok;
 }
 

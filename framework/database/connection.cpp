@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ constexpr unsigned kHostNotAllowed = 1130;
 constexpr unsigned kNoLocalServer = 2002;
 constexpr unsigned kNoRemoteServer = 2003;
 constexpr unsigned kDatabaseExists = 1007;
+// A server that took the connection and did not answer (a hung server):
+// CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
+constexpr unsigned kNoAnswer[] = {2006, 2013, 2055};
 
 constexpr char kStatusOk[] = "[f] Status OK:[n]";
 constexpr char kStatusWrong[] = "[f] Status falsch:[n]";
@@ -319,6 +323,12 @@ std::vector<std::string> statementLines(const std::string& text) {
   return lines;
 }
 
+// The server took the connection of the last connect and did not answer.
+bool serverDidNotAnswer() {
+  const unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
+  return std::find(std::begin(kNoAnswer), std::end(kNoAnswer), number) != std::end(kNoAnswer);
+}
+
 // The account and rights of `user`@`host`; false after the dialog.
 bool grantAccess(const char* host, const char* user, const char* password) {
   const std::string statements = _docreateUserPrivs(nullptr, host, user, password, false);
@@ -364,6 +374,11 @@ int connect_MySql() {
                       QM_SETTING(QMSQL_DATABASE).c_str(), QM_SETTING(QMSQL_DATABASE_HOST).c_str()));
   if (connectAsUser()) return 1;
 
+  // No login problem: the one message of a lost connection, as for every loss.
+  if (serverDidNotAnswer()) {
+    qmSql_ReportLostConnection();
+    return 0;
+  }
   unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
   if (number == kAccessDeniedNoPassword) number = kAccessDenied;
   std::string scriptPath;
@@ -495,8 +510,14 @@ bool startAgainAsked() {
 
 bool qmSql_InitConnection() {
   for (;;) {
-    if (connect_MySql() == 0) return false;
-    if (prepareDatabase()) break;
+    bool connected = false;
+    {
+      // A server that does not answer the connect is told by the question.
+      const LossMessageHeld held;
+      connected = connect_MySql() != 0;
+    }
+    if (!connected && !serverDidNotAnswer()) return false;
+    if (connected && prepareDatabase()) break;
     if (!qmSql_isConnectionLost(mysql) || !startAgainAsked()) return false;
   }
 

@@ -63,17 +63,9 @@ constexpr char kRefusedBody[] =
 
 int insertDepth = 0;
 int updateDepth = 0;
-// The table whose write lock a caller holds over several saves; empty when
-// every save locks its table itself.
-std::string heldSaveLock;
-// The table whose inserts and updates a grid save holds back, and the
-// statements held so far.
-struct HeldWrites {
-  bool holding = false;
-  std::string table;
-  std::vector<std::string> statements;
-};
-HeldWrites heldWrites;
+// The write lock a caller holds over several saves; empty when every save
+// locks its table itself.
+std::optional<TableWriteLock> saveLock;
 
 TableRecord* mainCopy(ViewRecord* view) {
   return view != nullptr ? viewCopy(view, view->mainTable) : nullptr;
@@ -210,20 +202,21 @@ bool runCounting(const std::string& statement, std::string* error,
   return true;
 }
 
-// Runs an insert or update under a write lock of the table (or keeps it
-// for the grid save that holds the table's writes back); on refusal the
+// Runs an insert or update as the innermost write scope of its table says:
+// kept for the grid save that holds the table's writes back, run under the
+// lock a scope holds, else under a write lock of its own; on refusal the
 // "SaveDB" window with the statement and the server's text. With
 // `matched` an update that matched no row wrote nothing: false, nothing
-// reported; a held update leaves *matched empty.
+// reported; a kept update leaves *matched empty.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement,
               std::optional<unsigned long>* matched = nullptr) {
   std::string error;
   bool accepted = false;
-  const std::string_view table = qm_field::orEmpty(copy->sqlName);
-  if (heldWrites.holding && heldWrites.table == table) {
-    heldWrites.statements.push_back(statement);
+  WriteScope* scope = WriteScope::innermostFor(qm_field::orEmpty(copy->sqlName));
+  if (scope != nullptr && scope->kind() == WriteScope::Kind::kKeep) {
+    scope->keep(statement);
     accepted = true;
-  } else if (!heldSaveLock.empty() && heldSaveLock == table) {
+  } else if (scope != nullptr) {
     accepted = runCounting(statement, &error, matched);
   } else {
     const TableWriteLock lock(copy->sqlName);
@@ -770,44 +763,14 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
 
 void qmSql_HoldSaveLock(const char* table) {
   const std::string name = qm_field::orEmpty(table);
-  if (name.empty() || name == heldSaveLock) return;
+  if (name.empty() || (saveLock.has_value() && saveLock->covers(name) && saveLock->holds())) return;
   qmSql_ReleaseSaveLock();
-  LockMySql4Write(name.c_str());
-  heldSaveLock = name;
+  saveLock.emplace(name.c_str());
 }
 
-void qmSql_ReleaseSaveLock() {
-  if (heldSaveLock.empty()) return;
-  heldSaveLock.clear();
-  UnlockMySql();
-}
+void qmSql_ReleaseSaveLock() { saveLock.reset(); }
 
-bool qmSql_isSaveLockHeld() { return !heldSaveLock.empty(); }
-
-// The hold a nested one replaced (its fields: HeldWrites is this file's own).
-struct HeldTableWrites::Previous {
-  bool holding = false;
-  std::string table;
-  std::vector<std::string> statements;
-};
-
-HeldTableWrites::HeldTableWrites(const char* table)
-    : previous_(std::make_unique<Previous>(Previous{heldWrites.holding,
-                                                    std::move(heldWrites.table),
-                                                    std::move(heldWrites.statements)})) {
-  heldWrites = HeldWrites{true, qm_field::orEmpty(table), {}};
-}
-
-HeldTableWrites::~HeldTableWrites() {
-  heldWrites = HeldWrites{previous_->holding, std::move(previous_->table),
-                          std::move(previous_->statements)};
-}
-
-std::vector<std::string> HeldTableWrites::take() {
-  std::vector<std::string> statements = std::move(heldWrites.statements);
-  heldWrites.statements.clear();
-  return statements;
-}
+bool qmSql_isSaveLockHeld() { return saveLock.has_value() && saveLock->holds(); }
 
 void qmSql_ReportRefusedWrite(ViewRecord* view, const std::string& statement,
                               const std::string& error, bool connectionLost) {

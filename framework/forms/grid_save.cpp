@@ -431,8 +431,7 @@ struct LastStep {
   std::vector<Refusal> refusals{};
   bool allWritten = true;
   bool marked = false;
-  bool stored = true;  // false: the transaction was lost or its commit refused
-  bool lost = false;
+  WriteScope::Outcome outcome = WriteScope::Outcome::kStored;  // of the transaction
   std::vector<int> changedRows{};  // grid rows whose update matched no row
   std::vector<int> refusedRows{};  // grid rows with a write the server refused
   GridRowsRead keptRemoved{};      // removed rows another user changed: not deleted
@@ -493,10 +492,7 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
   if (qmTbl_WasLoaded(grid->widget))
     done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
                                       save.keys, save.keyCount);
-  if (transaction) {
-    done.stored = transaction->end();
-    done.lost = transaction->connectionLost();
-  }
+  if (transaction) done.outcome = transaction->end();
   return done;
 }
 
@@ -578,11 +574,11 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   }
   const LastStep done =
       writeAndErase(save, grid, allWritten, save.removedRows(saved), touched, condition);
-  if (!done.stored) {
-    // Nothing of the transaction is stored, what the refusals name neither;
-    // a refused commit showed its window.
+  if (done.outcome != WriteScope::Outcome::kStored) {
+    // Nothing of the transaction is stored (or it may be), what the
+    // refusals name neither; a refused commit showed its window.
     view->lastWriteSucceeded = 0;
-    if (done.lost) qmSql_ReportUnsavedChanges(_gtprintf(kTableUnsaved, target.copy->sqlName));
+    qmSql_ReportWriteOutcome(done.outcome, _gtprintf(kTableUnsaved, target.copy->sqlName));
     return false;
   }
   noteRowsAsSaved(save, taken, done);

@@ -63,87 +63,157 @@ char* qm_sqlerror(MYSQL* connection);
 // True when the connection's last error means the server is gone or does
 // not answer (refused, lost, timed out).
 bool qmSql_isConnectionLost(MYSQL* connection);
-// The one message of a lost connection: shown once until a statement
-// succeeds again, traced on every later call. After a change that left
-// the client and got no answer it says that the change may have been
-// stored and should be checked. Inside a scope of changes (below) it is
-// traced only: the scope's end tells what was not saved.
+// The one message of a lost connection: shown once per user action,
+// traced on every later call. It says what was not stored: the change the
+// loss met (or, when that change left the client and got no answer, that
+// it may have been stored and should be checked) and what the action
+// would have stored after it, for nothing more is sent in that action.
+// Inside a transaction scope (below) it is traced only: the scope's end
+// tells what was not saved.
 void qmSql_ReportLostConnection();
-// The message of a connection lost inside a scope of changes: `unsaved`,
-// a sentence naming what was not saved, and what to do; when the scope's
-// commit left the client and got no answer, that the changes may have
-// been stored and should be checked.
-void qmSql_ReportUnsavedChanges(const std::string& unsaved);
+// The message of a connection lost inside a write: `unsaved`, sentences
+// naming what was and was not stored, then what to do: with `mayBeStored`
+// (a commit left the client and got no answer) check the data before
+// repeating, else repeat once the server answers.
+void qmSql_ReportUnsavedChanges(const std::string& unsaved, bool mayBeStored = false);
+// While one lives a lost connection is traced, not shown, by the two
+// functions above: its holder tells the user itself (the start-up chain,
+// the quantity output).
+class LossMessageHeld {
+ public:
+  LossMessageHeld();
+  ~LossMessageHeld();
+  LossMessageHeld(const LossMessageHeld&) = delete;
+  LossMessageHeld& operator=(const LossMessageHeld&) = delete;
+};
 // The error window of a refused statement with the server's text; for a
 // lost connection only the one message above.
 void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
                      MYSQL* connection);
 // "lock tables <table> write;" and "unlock tables;" in raw mode; a failure
-// shows an error dialog, the caller goes on.
+// shows an error dialog, the caller goes on. Inside a write scope that
+// holds the table the lock sends nothing, nor the unlock while a scope
+// holds any; the lock of a table a hold does not cover ends the hold
+// first. A pair of them is a TableWriteLock.
 void LockMySql4Write(const char* table);
 void UnlockMySql();
-// The table locked for writing while the scope lives.
-class TableWriteLock {
+
+// --- Write scopes --------------------------------------------------------------
+//
+// One object for each way the writes of tables are held on `mysql` while
+// it lives. Scopes nest on a stack; the innermost one that names a table
+// decides what a write of it does (SaveDB and UpdateDB ask innermostFor).
+//   kLock         "lock tables … write": each statement commits itself.
+//   kTransaction  the lock with autocommit off: the changes commit together
+//                 at end(); a refused statement undoes only itself.
+//   kHold         a transaction that yields: it ends early (what it changed
+//                 committed, the tables unlocked) at the lock of a table it
+//                 does not hold, at a statement on such a table (which then
+//                 runs as without it) and before an error window. A lock the
+//                 server refuses holds nothing: each write locks for itself.
+//   kKeep         nothing is sent: the inserts and updates SaveDB and
+//                 UpdateDB would send for its table are kept for take().
+// A lock scope whose tables an enclosing scope holds sends nothing. Any
+// other lock, the server's rule, ends (kHold, kTransaction) or releases
+// (kLock) an enclosing holder first.
+//
+// A scope opens before its first statement. Until that statement went out a
+// lost connection may be reopened for it; from then on not: the server
+// drops a scope's locks and changes with the session, so a loss fails the
+// scope, its later statements fail unsent and end() tells the outcome.
+class WriteScope {
  public:
-  explicit TableWriteLock(const char* table) { LockMySql4Write(table); }
-  ~TableWriteLock() { UnlockMySql(); }
-  TableWriteLock(const TableWriteLock&) = delete;
-  TableWriteLock& operator=(const TableWriteLock&) = delete;
+  enum class Kind { kLock, kTransaction, kHold, kKeep };
+  enum class Outcome {
+    kStored,       // every change the server accepted inside it is stored
+    kLost,         // the connection was lost: what it had not committed is not stored
+    kMayBeStored,  // the commit (or a change) left the client and got no answer
+    kRefused,      // the server refused the commit (its window was shown)
+  };
+
+  WriteScope(Kind kind, std::vector<std::string> tables);
+  // Ends the scope unless end() did; a transaction (kTransaction, kHold)
+  // that was lost or may be stored shows the one message of changes not
+  // saved.
+  ~WriteScope();
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+
+  // Ends the scope without a message: commit, unlock and autocommit on, as
+  // far as it holds them and the session lives; the outcome, also when
+  // asked again. Once the commit is answered the scope is stored, whatever
+  // happens to the statements after it.
+  Outcome end();
+
+  Kind kind() const { return kind_; }
+  // Whether the server holds its tables for it now (a lock scope covered
+  // by an enclosing one too).
+  bool holds() const;
+  bool covers(std::string_view table) const;
+  // kKeep: keeps a statement; the statements kept so far, kept no more.
+  void keep(std::string statement);
+  std::vector<std::string> take();
+
+  // The innermost open scope that keeps or holds `table`; null when none.
+  static WriteScope* innermostFor(std::string_view table);
+
+ private:
+  friend struct WriteScopeStack;
+  enum class Phase { kOpening, kHolding, kCovered, kReleased, kEnded };
+
+  void start();
+  void yieldEarly();
+  void finish();
+  bool holdsOnServer() const;
+
+  Kind kind_;
+  std::vector<std::string> tables_;
+  Phase phase_ = Phase::kOpening;
+  bool autocommitOff_ = false;  // a commit and "set autocommit=1;" are due
+  bool locked_ = false;         // an "unlock tables;" is due
+  bool started_ = false;        // a statement went out inside it
+  bool lost_ = false;
+  bool unanswered_ = false;     // a change or the commit left and got no answer
+  bool committed_ = false;      // the server answered its commit
+  bool refused_ = false;        // the server refused its commit
+  Outcome outcome_ = Outcome::kStored;
+  std::vector<std::string> kept_;
+  WriteScope* outer_ = nullptr;
+  WriteScope* inner_ = nullptr;
 };
-// The table locked for writing while the scope lives, its changes made in
-// one transaction that is committed before the unlock: many rows written
-// wait for the server's log once. A refused statement undoes only itself.
-// A connection lost inside the scope loses all of its changes: it is not
-// reopened before the scope ends, every later statement fails unsent and
-// the scope ends as failed.
-class TableWriteTransaction {
+
+// The message a write scope's outcome calls for: after a loss `unsaved`
+// (what was not stored) and what to do; when its commit got no answer, that
+// the changes may be stored and should be checked; nothing when stored or
+// refused (the refusal showed its window).
+void qmSql_ReportWriteOutcome(WriteScope::Outcome outcome, const std::string& unsaved);
+
+// The named forms of the scopes.
+// The table locked for writing while the scope lives.
+class TableWriteLock : public WriteScope {
+ public:
+  explicit TableWriteLock(const char* table);
+};
+// The table locked for writing, its changes made in one transaction that is
+// committed before the unlock: many rows written wait for the server's log
+// once.
+class TableWriteTransaction : public WriteScope {
  public:
   explicit TableWriteTransaction(const char* table);
-  // Ends the scope without a message (commit, unlock, autocommit on).
-  // True when every change made in it is stored; false after a lost
-  // connection or a refused commit (which showed its window). Ending it
-  // again gives the same answer.
-  bool end();
-  // After end(): whether the connection was lost inside the scope.
-  bool connectionLost() const { return lost_; }
-  // Ends the scope unless end() did; a failed end shows the one message
-  // of changes not saved.
-  ~TableWriteTransaction();
-  TableWriteTransaction(const TableWriteTransaction&) = delete;
-  TableWriteTransaction& operator=(const TableWriteTransaction&) = delete;
-
- private:
-  unsigned serial_ = 0;
-  bool ended_ = false;
-  bool stored_ = true;
-  bool lost_ = false;
 };
-// Several tables locked for writing over many statements, their changes
-// made in one transaction while the scope lives: LockMySql4Write of one of
-// them and UnlockMySql send nothing meanwhile, and every change waits for
-// the server's log once, at the end. The hold ends early (its changes
-// committed, the tables unlocked) at the lock of another table, at a
-// statement on a table it does not hold (which then runs as without it)
-// and before an error window. A lock the server refuses (a table missing)
-// holds nothing: each statement locks for itself as before. A connection
-// lost while it holds is not reopened before its object ends it: as in a
-// TableWriteTransaction the hold fails as a whole.
-class TablesWriteHold {
+// Several tables held for writing over many statements in one transaction
+// that yields (kHold above).
+class TablesWriteHold : public WriteScope {
  public:
   explicit TablesWriteHold(const std::vector<std::string>& tables);
-  // As TableWriteTransaction::end: true when every change made while it
-  // held is stored.
-  bool end();
-  bool connectionLost() const { return lost_; }
-  ~TablesWriteHold();
-  TablesWriteHold(const TablesWriteHold&) = delete;
-  TablesWriteHold& operator=(const TablesWriteHold&) = delete;
-
- private:
-  unsigned serial_ = 0;
-  bool ended_ = false;
-  bool stored_ = true;
-  bool lost_ = false;
+};
+// While one lives, SaveDB and UpdateDB of `table` do not send their insert
+// or update but keep it and count it as accepted; the holder runs what
+// take() gives it, in that order, and reports each refused one with
+// qmSql_ReportRefusedWrite. Holders nest: the outer one keeps again after.
+class HeldTableWrites : public WriteScope {
+ public:
+  explicit HeldTableWrites(const char* table);
 };
 // Whether a TablesWriteHold holds its tables now.
 bool qmSql_isWriteHoldActive();

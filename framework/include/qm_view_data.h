@@ -87,28 +87,13 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
 // it): the existence check is not sent.
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored);
 // One write lock of `table` held over several saves of its rows, which then
-// lock nothing themselves; the holder sends no statement on another table
-// and shows no window until it releases it (a refused save releases it).
+// lock nothing themselves (a TableWriteLock kept until the release); the
+// holder sends no statement on another table and shows no window until it
+// releases it (a refused save releases it).
 void qmSql_HoldSaveLock(const char* table);
 void qmSql_ReleaseSaveLock();
 bool qmSql_isSaveLockHeld();
-// While one lives, SaveDB and UpdateDB of `table` do not send their insert
-// or update but keep it and count it as accepted; the holder runs what
-// take() gives it, in that order, and reports each refused one with
-// qmSql_ReportRefusedWrite. Holders nest: the outer one holds again after.
-class HeldTableWrites {
- public:
-  explicit HeldTableWrites(const char* table);
-  ~HeldTableWrites();
-  HeldTableWrites(const HeldTableWrites&) = delete;
-  HeldTableWrites& operator=(const HeldTableWrites&) = delete;
-  // The statements kept so far; kept no more.
-  std::vector<std::string> take();
-
- private:
-  struct Previous;
-  std::unique_ptr<Previous> previous_;
-};
+// HeldTableWrites (qm_sql.h) keeps the inserts and updates of a table.
 // SaveDB's window for a refused insert or update (the one message of a
 // lost connection) and the view's last write marked failed.
 void qmSql_ReportRefusedWrite(ViewRecord* view, const std::string& statement,

@@ -484,6 +484,48 @@ TEST_F(GridSave, ARowAnotherClerkChangedIsNotOverwritten) {
   qm_ClearAnswers();
 }
 
+// The server restarted after it answered the save's commit, before the
+// statements that only end the lock and the transaction: the rows are
+// stored, so the save succeeds and tells the user nothing of a loss.
+TEST_F(GridSaveOnOwnServer, AServerRestartedAfterTheAnsweredCommitLeavesTheSaveStored) {
+  const char* const ends[] = {"unlock tables;", "set autocommit=1;"};
+  for (const char* end : ends) {
+    SCOPED_TRACE(end);
+    {
+      RawMode raw;
+      ASSERT_TRUE(qmSql_Find("select 1;")) << "the program's connection answers again";
+    }
+    ASSERT_TRUE(exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'"));
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    ViewRecord* view = holidayForm();
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+    qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+    addRow("24.12.2006", "Heiligabend");
+    markTrace();
+    bool committed = false;
+    bool saved = false;
+    {
+      talvo_test::BeforeStatement restart(
+          [&](const std::string& s) {
+            committed = committed || s == "commit;";
+            return committed && s == end;
+          },
+          1, [&] { ASSERT_TRUE(restartOwnServer()); });
+      saved = save(view);
+      ASSERT_TRUE(restart.ran()) << "no " << end << " after the commit";
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Mai|7|1",
+                                                          "Heiligabend|8|1"}));
+    const std::string trace = traced();
+    EXPECT_EQ(trace.find("nicht gespeichert"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("qmVw_DisplayXmStringInformation: Datenbank:"), std::string::npos)
+        << trace;
+  }
+}
+
 // Each test string typed into the grid's cell editor reaches the table as
 // the same UTF-8 bytes and loads back into the grid as typed.
 TEST_F(GridSave, GermanTextTypedIntoCellsIsStoredAndLoadedBackByteForByte) {

@@ -8,6 +8,7 @@
 // and without the statement shown, and a later start completes the schema;
 // a statement the server took and did not answer is never sent again, and
 // for a change the message says it may have been stored.
+#include "program_driver.h"
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
 
@@ -22,6 +23,7 @@
 #include "qm_windows.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/Form.h>
 #include <mysql.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -296,6 +298,26 @@ TEST_F(LostServerTest, AHungServerAtReconnectGetsOneGermanMessageWithinTheTimeou
     EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
 }
 
+// The connect itself meets a server that takes the connection and never
+// answers (stopped): the user gets the one German message of a loss, not
+// the client library's text nor the dialogs of a refused login.
+TEST_F(LostServerTest, AConnectToAHungServerGetsTheOneGermanMessage) {
+  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  const std::size_t mark = traceMark();
+  int connected = 1;
+  const double waited = secondsOf([&] { connected = connect_MySql(); });
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_EQ(connected, 0);
+  // Only a guard against a hang: the connect ends by its timeout.
+  EXPECT_LT(waited, scaledSeconds(3 * kTimeoutSeconds + 2)) << "the connect hung";
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;
+  EXPECT_EQ(trace.find("connect_MySql"), std::string::npos) << "an error window:\n" << trace;
+  for (const char* text : kLibraryTexts)
+    EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
+}
+
 // Create statements observed by the child of the start tests.
 pid_t victim = 0;
 void killVictimAtFirstCreate(const char* statement, unsigned long) {
@@ -405,6 +427,27 @@ class LostServerOnScreen : public LostServerTest {
   Widget top_ = nullptr;
 };
 
+// At the start a server that takes the connection and never answers is the
+// question whether to start the database again, asked once: the one German
+// message, which waits for the user before "Nein" ends the program.
+TEST_F(LostServerOnScreen, AHungServerAtTheStartAsksOnceWhetherToStartAgain) {
+  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  qmSql_NoMandant();
+  const std::size_t mark = traceMark();
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(0);  // "Nein"
+  EXPECT_FALSE(qmSql_InitConnection());
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_EQ(takeUnusedAnswers(), "") << "the question was asked";
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, "qm_Query2Choices: " + std::string(kLost) + " -> 0"), 1u) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "the question is the one message";
+  EXPECT_EQ(trace.find("connect_MySql"), std::string::npos) << "an error window:\n" << trace;
+  for (const char* text : kLibraryTexts)
+    EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
+}
+
 TEST_F(LostServerOnScreen, AServerDownIsTriedOncePerUserActionAndReconnectedByTheNextOne) {
   ASSERT_EQ(connect_MySql(), 1);
   qmSql_SetRawMode(true);
@@ -513,6 +556,110 @@ TEST_F(LostServerOnScreen, AStatementTheServerTookIsNeverSentAgainAndAChangeMayB
   mysql_close(other);
 }
 
+// The server stores an insert and its connection is killed before the
+// answer, from a second session, while the server stays up: a reconnect
+// would succeed at once, yet the insert is not sent again, neither by the
+// same action nor by the next one's reconnect. The table takes the row
+// before its trigger sleeps (no transaction undoes it), so the row is
+// stored when the kill comes; an insert sent again would end its sleep
+// within the connection's timeout and be seen.
+TEST_F(LostServerOnScreen, AChangeStoredBeforeItsConnectionWasKilledIsNotSentAgain) {
+  const int sleep = scaledSeconds(8);
+  // The kill, not the read timeout, ends the wait.
+  talvosys.QMSQL_TIMEOUT = sleep + 10;
+  ASSERT_EQ(connect_MySql(), 1);
+  MYSQL* other = server_.connect(kDatabase);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(exec(other, "create table t (a int) engine=MyISAM"));
+  ASSERT_TRUE(exec(other, "create trigger slow after insert on t for each row set @s = sleep(" +
+                              std::to_string(sleep) + ")"));
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  recordStatements();
+
+  // The program's connection, seen sleeping in the trigger (its row
+  // written), is killed from a session of the killer's own.
+  bool killed = false;
+  std::thread killer([&] {
+    MYSQL* session = server_.connect(kDatabase);
+    if (session == nullptr) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(sleep);
+    while (!killed && std::chrono::steady_clock::now() < deadline) {
+      const std::vector<std::string> sleeping = rows(
+          session, "select id from information_schema.processlist where state = 'User sleep'");
+      if (sleeping.size() == 1)
+        killed = exec(session, "kill connection " + sleeping.front());
+      else
+        ::poll(nullptr, 0, 20);  // the server announces nothing: it is asked again
+    }
+    mysql_close(session);
+  });
+  {
+    RawMode raw;
+    EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (1);"));
+    EXPECT_TRUE(qmSql_isConnectionLost(mysql)) << mysql_errno(mysql);
+    // The same action sends nothing more.
+    EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (2);"));
+  }
+  killer.join();
+  ASSERT_TRUE(killed) << "the program's insert was not seen in the trigger's sleep within "
+                      << sleep << " s";
+  const InformationWindowCall& shown = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(shown.calls, windows + 1);
+  EXPECT_EQ(shown.heading, kLost);
+  const std::string body = qm_CvtXmStringToString(shown.text);
+  EXPECT_NE(body.find("Sie ist möglicherweise trotzdem gespeichert worden."), std::string::npos)
+      << body;
+
+  // The next action reconnects; the insert stays sent once and stored once.
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  {
+    RawMode raw;
+    EXPECT_TRUE(qmSql_Find("select 1;")) << mysql_error(mysql);
+  }
+  const std::vector<std::string>& sent = recordedStatements();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "insert into t values (1);"), 1);
+  EXPECT_EQ(rows(other, "select a from t order by a"), std::vector<std::string>{"1"})
+      << "the insert stored once, the later one not sent";
+  qmSql_SetStatementObserver(nullptr);
+  mysql_close(other);
+}
+
+// After a loss the one message says what was not stored: the change the
+// loss met (unless it left the client: then it may be stored) and what the
+// action would have stored after it. It promises nothing for later.
+TEST_F(LostServerOnScreen, TheLossMessageSaysWhatWasNotStored) {
+  struct Case {
+    const char* statement;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"insert into t values (1);", "Die Änderung wurde nicht gespeichert"},
+      {"select a from t;", "Was er noch speichern sollte, ist nicht gespeichert."},
+  };
+  ASSERT_EQ(connect_MySql(), 1);
+  {
+    RawMode raw;
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  }
+  server_.kill();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_NO_FATAL_FAILURE(nextUserAction());
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    {
+      RawMode raw;
+      EXPECT_FALSE(qmSql_RunCommand(mysql, c.statement));
+    }
+    const InformationWindowCall& shown = qmVw_LastInformationWindowCall();
+    ASSERT_EQ(shown.calls, windows + 1);
+    EXPECT_EQ(shown.heading, kLost);
+    const std::string body = compoundText(shown.text);
+    EXPECT_NE(body.find(c.says), std::string::npos) << body;
+    EXPECT_EQ(body.find("wenn er antwortet"), std::string::npos) << "a promise:\n" << body;
+  }
+}
+
 // A hold whose commit the server took and could not answer (it stopped;
 // the connection's timeout ended the wait): the hold ends as failed, and
 // its message says that the changes may have been stored and should be
@@ -570,6 +717,70 @@ TEST_F(LostServerOnScreen, AServerKilledWhileTheSchemaIsCreatedAsksOnceWhetherTo
   ASSERT_TRUE(server_.restart());
   EXPECT_TRUE(qmSql_InitConnection()) << traceSince(mark);
   EXPECT_GT(dbnr_noinfo("adressen"), 0);
+}
+
+// On a display of the test's own under a window manager, as on a clerk's
+// desktop: the windows the loss shows are managed (the window manager
+// sends the program its events), and the pointer moves while the program
+// waits.
+class LostServerOnDesktop : public LostServerOnScreen {
+ protected:
+  void SetUp() override {
+    LostServerOnScreen::SetUp();
+    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
+                                                300, XmNheight, 200, nullptr);
+    ASSERT_TRUE(pumpUntil(top_, [this] { return isViewable(top_); }, 10000))
+        << "the window manager did not show the top level within 10 s";
+  }
+
+  PrivateDisplay display_;
+  WindowManager manager_{display_.name()};
+};
+
+// A save's road of several statements, each under its lock and a failure
+// shown as the save shows it, against a server stopped before it: the
+// action waits for the server once, within the connection's timeout; the
+// events the program takes meanwhile (the window manager's for the shown
+// message, the pointer moved over the window) start no new action, so no
+// later statement waits again: none tries the server.
+TEST_F(LostServerOnDesktop, AStoppedServerMakesOneActionWaitOnceHoweverManyStatementsFollow) {
+  ASSERT_EQ(connect_MySql(), 1);
+  {
+    RawMode raw;
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  }
+  MYSQL* other = server_.connect(kDatabase);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  Display* display = XtDisplay(top_);
+  double waited = 0;
+  int tried = 0;
+  {
+    SilentListener stopped(server_.socket());
+    RawMode raw;
+    waited = secondsOf([&] {
+      for (int k = 1; k <= 4; ++k) {
+        const std::string insert = "insert into t values (" + std::to_string(k) + ");";
+        std::string error;
+        if (!qmSql_RunLocked("t", insert, &error))
+          qmSql_ShowError(top_, "SaveDB", insert.c_str(), mysql);
+        // The clerk moves the pointer over the window meanwhile.
+        XWarpPointer(display, None, XtWindow(top_), 0, 0, 0, 0, 10 + 20 * k, 10 + 10 * k);
+        settle(top_);
+      }
+    });
+    tried = stopped.attempts();
+  }
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_EQ(tried, 0) << "a later statement of the action tried the server again";
+  // Only a guard against a hang; the tries above tell a second wait.
+  EXPECT_LT(waited, kTimeoutSeconds + scaledSeconds(kTimeoutSeconds))
+      << "the action waited more than once";
+  EXPECT_EQ(rows(other, "select count(*) from t"), std::vector<std::string>{"0"})
+      << "a statement after the wait was sent";
+  mysql_close(other);
 }
 
 }  // namespace

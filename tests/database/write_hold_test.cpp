@@ -159,7 +159,7 @@ TEST_F(WriteHoldOnOwnServer, AServerRestartedInsideAHoldFailsTheHoldAsAWhole) {
       ASSERT_TRUE(qmSql_isWriteHoldActive());
       for (int number = 1; number <= 10; ++number) done.push_back(insert("posten", number));
       ASSERT_TRUE(restart.ran()) << "the sixth insert was sent";
-      if (endedByCaller) stored = hold.end();
+      if (endedByCaller) stored = hold.end() == WriteScope::Outcome::kStored;
     }
     EXPECT_EQ(done, (std::vector<bool>{true, true, true, true, true, false, false, false, false,
                                        false}));
@@ -180,6 +180,39 @@ TEST_F(WriteHoldOnOwnServer, AServerRestartedInsideAHoldFailsTheHoldAsAWhole) {
     EXPECT_EQ(numbers("posten"), Strings{"11"});
     EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
   }
+}
+
+// The server restarted after the hold's first statement and before its
+// lock, and again before the sixth insert: the hold is open from its first
+// statement on, so the connection is not reopened for its lock (which
+// would run the inserts in autocommit on a new session) and the hold fails
+// as a whole, as the caller and the user are told: nothing of it is stored.
+TEST_F(WriteHoldOnOwnServer, AServerRestartedBeforeTheHoldsLockFailsTheWholeHold) {
+  markTrace();
+  std::vector<bool> done;
+  bool stored = true;
+  {
+    talvo_test::BeforeStatement restartAtLock("lock tables", 1,
+                                              [&] { ASSERT_TRUE(restartOwnServer()); });
+    TablesWriteHold hold({"posten"});
+    for (int number = 1; number <= 10; ++number) {
+      if (number == 6) {
+        ASSERT_TRUE(restartOwnServer());
+      }
+      done.push_back(insert("posten", number));
+    }
+    ASSERT_TRUE(restartAtLock.ran()) << "the hold's lock was sent";
+    stored = hold.end() == WriteScope::Outcome::kStored;
+  }
+  EXPECT_FALSE(stored) << "the hold ended as failed";
+  EXPECT_EQ(done, std::vector<bool>(10, false)) << "no insert ran outside the hold";
+  EXPECT_EQ(numbers("posten"), Strings{}) << "inserts ran without the hold";
+  EXPECT_EQ(talvo_test::occurrences(newTrace(), kLostWindow), 0u) << "the caller tells the user";
+
+  // After the hold the lost server is reconnected as before.
+  EXPECT_TRUE(insert("posten", 11));
+  EXPECT_EQ(numbers("posten"), Strings{"11"});
+  EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
 }
 
 TEST_F(WriteHold, ARefusedLockHoldsNothing) {

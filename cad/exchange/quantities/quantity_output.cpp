@@ -2,8 +2,9 @@
 // the office database (header, positions, and the articles, trades, titles
 // and building sections they name, created where missing through the
 // program's hooks), the records' statements holding their tables in
-// batches (a batch lost with the connection ends the writing, and the user
-// is told which records were not stored); and the on-choice routine that
+// batches (a batch lost with the connection ends the writing; a record
+// whose save failed is not stored; the user is told which records, and
+// whether the memo, were not stored); and the on-choice routine that
 // starts the attribute command of the chosen article.
 #include "quantity_exchange.h"
 #include "quantity_records.h"
@@ -56,9 +57,22 @@ constexpr const char* kRework = "-nacharbeiten-";
 constexpr std::size_t kMemoLimit = 63996;
 // Records whose statements share one hold of their tables.
 constexpr long kRecordsPerHold = 256;
-constexpr char kRecordsUnsaved[] =
-    "Die Datensätze %ld bis %ld der Ausgabe wurden nicht in die 'AVA VESTRANO' geschrieben.";
-constexpr char kRecordsSaved[] = " Die Datensätze 1 bis %ld sind gespeichert.";
+// What became of the records, each sentence for one record and for several.
+struct RecordSentence {
+  const char* one;
+  const char* several;
+};
+constexpr RecordSentence kRecordsUnsaved{
+    "Der Datensatz %s der Ausgabe wurde nicht in die 'AVA VESTRANO' geschrieben.",
+    "Die Datensätze %s der Ausgabe wurden nicht in die 'AVA VESTRANO' geschrieben."};
+constexpr RecordSentence kRecordsMaybeSaved{
+    "Der Datensatz %s ist möglicherweise trotzdem gespeichert worden: Der Datenbankserver hat "
+    "das Speichern nicht mehr bestätigt.",
+    "Die Datensätze %s sind möglicherweise trotzdem gespeichert worden: Der Datenbankserver hat "
+    "das Speichern nicht mehr bestätigt."};
+constexpr RecordSentence kRecordsSaved{"Der Datensatz %s ist gespeichert.",
+                                       "Die Datensätze %s sind gespeichert."};
+constexpr char kMemoUnsaved[] = "Die Zeilen der Ausgabe im Memo des Auftrags wurden nicht gespeichert.";
 
 int columnOf(TableRecord** tables, int table, const char* name) {
   if (table <= 0 || tables[table] == nullptr) return -1;
@@ -109,6 +123,8 @@ struct Output {
   short kind;
   int position = 0;
   std::string memo;
+  // Whether the last record's position was saved.
+  bool recordSaved = true;
 
   int table(const char* name) const { return CBdbnr(view, name); }
 };
@@ -234,10 +250,8 @@ void addToPosition(Output& out, const QuantityRecord& record) {
                                ascii(quantityText).c_str(), ascii(unit).c_str(),
                                ascii(label).c_str()));
   // A position just found is stored: its save asks the server no more.
-  if (stored)
-    SaveCBKnownRow(nullptr, out.view, nullptr, true);
-  else
-    SaveCB(nullptr, out.view, nullptr);
+  out.recordSaved = stored ? SaveCBKnownRow(nullptr, out.view, nullptr, true)
+                           : SaveCB(nullptr, out.view, nullptr);
 }
 
 // Area take-off: every record its own position "AufmPos<n>".
@@ -279,16 +293,17 @@ void writePiece(Output& out, QuantityRecord record) {
   ++out.position;
   for (const auto& [column, text] : values) setValue(tables, positions, column, text);
   articleColumns(tables, positions);
-  SaveCB(nullptr, out.view, nullptr);
+  out.recordSaved = SaveCB(nullptr, out.view, nullptr);
 }
 
-// The header's memo gets the text lines once, after the last record.
-void saveHeaderMemo(Output& out) {
-  if (out.memo.empty()) return;
+// The header's memo gets the text lines once, after the last record; false
+// when its save failed.
+bool saveHeaderMemo(Output& out) {
+  if (out.memo.empty()) return true;
   const int header = out.table("orderhea");
   out.view->mainTable = static_cast<short>(header);
   setValue(out.view->tables, header, "MEMO", out.memo);
-  SaveCB(nullptr, out.view, nullptr);
+  return SaveCB(nullptr, out.view, nullptr);
 }
 
 // The tables the records of an output read and write (their SQL names),
@@ -305,66 +320,146 @@ std::vector<std::string> recordTables() {
 
 std::string drawingName() { return field(talvosys.drawingName, sizeof talvosys.drawingName); }
 
-// The output under way: the phase routines share it.
+// The output under way: the phase routines share it, and whether its
+// memo was saved at the end.
 Output run{nullptr, nullptr, kMassRunQuantities, 0, {}};
+bool memoSaved = true;
 
 // Phase 1 of the quantities and the area take-off: a new order header.
 int startOrder(Widget widget, ViewRecord* view, short kind) {
   run = Output{widget, view, kind, 0, {}};
+  memoSaved = true;
   return _InitMassAusgabe(widget, view, "Allgemein", drawingName().c_str(), "Frei", "ZAV-Idedid",
                           kind == kMassRunQuantities ? 14 : 15);
 }
 
-void showDone() {
+// The "Massen" notice at the end of an output.
+void showNotice(XmString text) {
   qm_Info(0, "", "");
-  XmString text = nullptr;
-  const std::string lines =
-      std::string(qm_LangTrans("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben.")) + "\n" +
-      qm_LangTrans("Zur Weiterverarbeitung rufen Sie die 'AVA VESTRANO' auf.");
-  qm_XmString(&text, lines.c_str(), qm_GetNormalFont());
   qmVw_DisplayXmStringInformation(qmWidget_TopLevel, qm_LangTrans("Massen"),
                                   qm_LangTrans("Hinweis"), text, 0, 0);
   if (text != nullptr) XmStringFree(text);
 }
 
-// The records in batches, each holding the records' tables: the first
-// batch whose hold fails ends the writing; its records and all later ones
-// are not stored, and their memo lines are dropped.
+void showDone() {
+  XmString text = nullptr;
+  const std::string lines =
+      std::string(qm_LangTrans("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben.")) + "\n" +
+      qm_LangTrans("Zur Weiterverarbeitung rufen Sie die 'AVA VESTRANO' auf.");
+  qm_XmString(&text, lines.c_str(), qm_GetNormalFont());
+  showNotice(text);
+}
+
+// Record numbers (from 1, ascending) as ranges: "3 bis 4, 8 und 257 bis 600".
+std::string ranges(const std::vector<long>& numbers) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    parts.push_back(last == i ? std::to_string(numbers[i])
+                              : _gtprintf("%ld bis %ld", numbers[i], numbers[last]));
+    i = last + 1;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " und " : ", ") + parts[i];
+  return text;
+}
+
+// The sentence of `numbers`, none for none.
+std::string sentence(const RecordSentence& says, const std::vector<long>& numbers) {
+  if (numbers.empty()) return {};
+  return _gtprintf(numbers.size() == 1 ? says.one : says.several, ranges(numbers).c_str());
+}
+
+void addSentence(std::string& text, const std::string& part) {
+  if (part.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += part;
+}
+
+// The records by what became of them, in batches, each holding the
+// records' tables: a record whose save failed is not stored (its memo line
+// dropped); a batch whose hold was lost, or whose commit was refused, is
+// not stored as a whole, one whose commit got no answer may be stored; the
+// first such batch ends the writing, and the records after it are not
+// stored either.
 struct Batches {
   std::optional<TablesWriteHold> hold;
   long records = 0;
   long batchStart = 0;
   std::size_t memoAtStart = 0;
-  // The number (from 1) of the first record not stored; 0 while all are.
-  long firstUnsaved = 0;
+  bool ended = false;  // a batch failed: no record is written any more
+  bool lost = false;   // a loss failed a batch or a record
+  std::vector<long> failed;  // records of the open batch whose save failed
+  std::vector<long> notStored;
+  std::vector<long> mayBeStored;
+  bool memoStored = true;
 
   // Counts the next record; whether it is to be written.
   bool take(Output& out) {
-    ++records;
-    if (firstUnsaved != 0) return false;
-    if ((records - 1) % kRecordsPerHold != 0) return true;
-    if (!close(out)) return false;
-    batchStart = records;
-    memoAtStart = out.memo.size();
-    hold.emplace(recordTables());
-    return true;
+    const long next = records + 1;
+    if (!ended && (next - 1) % kRecordsPerHold == 0) {
+      close(out);
+      if (!ended) {
+        batchStart = next;
+        memoAtStart = out.memo.size();
+        hold.emplace(recordTables());
+      }
+    }
+    records = next;
+    if (ended) notStored.push_back(records);
+    return !ended;
   }
 
-  // Ends the open batch; false when its records are not stored.
-  bool close(Output& out) {
-    if (!hold) return true;
-    const bool stored = hold->end();
+  // The written record's save; a failed one's memo line is dropped.
+  void written(Output& out, std::size_t memoBefore) {
+    if (out.recordSaved) return;
+    failed.push_back(records);
+    out.memo.resize(memoBefore);
+    lost = lost || qmSql_isConnectionLost(mysql);
+  }
+
+  // Ends the open batch (its records up to the last one counted).
+  void close(Output& out) {
+    if (!hold) return;
+    const WriteScope::Outcome outcome = hold->end();
     hold.reset();
-    if (stored) return true;
-    firstUnsaved = batchStart;
+    if (outcome == WriteScope::Outcome::kStored) {
+      notStored.insert(notStored.end(), failed.begin(), failed.end());
+      failed.clear();
+      return;
+    }
+    std::vector<long>& batch =
+        outcome == WriteScope::Outcome::kMayBeStored ? mayBeStored : notStored;
+    for (long record = batchStart; record <= records; ++record)
+      (std::find(failed.begin(), failed.end(), record) != failed.end() ? notStored : batch)
+          .push_back(record);
+    failed.clear();
     out.memo.resize(memoAtStart);
-    return false;
+    ended = true;
+    lost = lost || outcome != WriteScope::Outcome::kRefused;
   }
 
+  bool allStored() const { return notStored.empty() && mayBeStored.empty() && memoStored; }
+
+  // The one message of what was not stored: the loss's message after a
+  // loss, else a notice in place of the one that the output was written.
   void reportUnsaved() const {
-    std::string text = _gtprintf(kRecordsUnsaved, firstUnsaved, records);
-    if (firstUnsaved > 1) text += _gtprintf(kRecordsSaved, firstUnsaved - 1);
-    qmSql_ReportUnsavedChanges(text);
+    std::vector<long> stored;
+    for (long record = 1; record <= records; ++record)
+      if (std::find(notStored.begin(), notStored.end(), record) == notStored.end() &&
+          std::find(mayBeStored.begin(), mayBeStored.end(), record) == mayBeStored.end())
+        stored.push_back(record);
+    std::string text;
+    addSentence(text, sentence(kRecordsUnsaved, notStored));
+    addSentence(text, sentence(kRecordsMaybeSaved, mayBeStored));
+    addSentence(text, sentence(kRecordsSaved, stored));
+    if (!memoStored) addSentence(text, kMemoUnsaved);
+    if (lost)
+      qmSql_ReportUnsavedChanges(text, !mayBeStored.empty());
+    else
+      showNotice(XmStringCreateLtoR(text.data(), qm_GetNormalFont()));
   }
 };
 
@@ -373,6 +468,7 @@ struct Batches {
 
 int _InitKubaturAusgabe(Widget widget, ViewRecord* view) {
   quantity_output::run = quantity_output::Output{widget, view, kMassRunCubature, 0, {}};
+  quantity_output::memoSaved = true;
   const std::string customer = b_ucase_str(quantity_output::drawingName().c_str());
   return _InitMassAusgabe(widget, view, "Allgemein", customer.c_str(), "ZEZ-Uvirizurori",
                           "ZAV-Idedid", 16);
@@ -382,14 +478,14 @@ int _DoMassenAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* reco
   using namespace quantity_output;
   if (phase == kPhaseStart) return startOrder(widget, view, kMassRunQuantities);
   if (phase == kPhaseStep && record != nullptr) addToPosition(run, *record);
-  if (phase == kPhaseEnd) saveHeaderMemo(run);
+  if (phase == kPhaseEnd) memoSaved = saveHeaderMemo(run);
   return 1;
 }
 
 int _DoKubaturAusgabe(Widget, ViewRecord*, const QuantityRecord* record, short phase) {
   using namespace quantity_output;
   if (phase == kPhaseStep && record != nullptr) addToPosition(run, *record);
-  if (phase == kPhaseEnd) saveHeaderMemo(run);
+  if (phase == kPhaseEnd) memoSaved = saveHeaderMemo(run);
   return 1;
 }
 
@@ -429,19 +525,30 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
   // The records' reads and writes hold their tables for a batch of
   // records at a time: the batch's changes wait for the server's log once.
   Batches batches;
-  for (long at = 0;; at += static_cast<long>(kQuantityRecordSize)) {
-    if (vdisk_fseek(file, at, 0) != 0) break;
-    if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
-    QuantityRecord record{};
-    if (!decodeRecord(bytes, record) || record.mark == '*') continue;
-    if (batches.take(run)) routine(widget, view, &record, kPhaseStep);
+  {
+    // A loss is told once, at the end, with what was not stored.
+    const LossMessageHeld told;
+    for (long at = 0;; at += static_cast<long>(kQuantityRecordSize)) {
+      if (vdisk_fseek(file, at, 0) != 0) break;
+      if (vdisk_fread(bytes, 1, sizeof bytes, file) != static_cast<long>(sizeof bytes)) break;
+      QuantityRecord record{};
+      if (!decodeRecord(bytes, record) || record.mark == '*') continue;
+      if (!batches.take(run)) continue;
+      const std::size_t memoBefore = run.memo.size();
+      routine(widget, view, &record, kPhaseStep);
+      batches.written(run, memoBefore);
+    }
+    batches.close(run);
+    vdisk_fclose(file);
+    routine(widget, view, nullptr, kPhaseEnd);
+    batches.memoStored = memoSaved;
+    batches.lost = batches.lost || (!memoSaved && qmSql_isConnectionLost(mysql));
   }
-  batches.close(run);
-  vdisk_fclose(file);
-  if (batches.firstUnsaved != 0) batches.reportUnsaved();
-  routine(widget, view, nullptr, kPhaseEnd);
   qm_WaitingCursor(widget, false);
-  if (batches.firstUnsaved == 0) showDone();
+  if (batches.allStored())
+    showDone();
+  else
+    batches.reportUnsaved();
 }
 
 namespace {

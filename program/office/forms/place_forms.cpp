@@ -266,14 +266,13 @@ bool deleteDetailRows(const char* detailTable, const char* detailColumn,
                       const std::string& literal) {
   const int detail = dbnr(detailTable);
   if (detail <= 0) return false;
-  LockMySql4Write(db[detail]->sqlName);
+  const TableWriteLock lock(db[detail]->sqlName);
   const std::string statement = "delete from " + qmSql_Name(db[detail]->sqlName) + " where " +
                                 qmSql_Name(detailColumn) + "=" + literal + ";";
   const bool deleted = qmSql_RunCommand(mysql, statement.c_str());
   if (!deleted)
     qmVw_DispError(qm_toplevelWidget(), 0, "erase_view_cb", statement.c_str(),
                    qm_sqlerror(mysql));
-  UnlockMySql();
   return deleted;
 }
 

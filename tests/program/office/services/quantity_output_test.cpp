@@ -14,6 +14,7 @@
 #include "quantity_exchange.h"
 #include "quantity_records.h"
 
+#include "qm_client.h"
 #include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_sql.h"
@@ -244,6 +245,109 @@ TEST_F(QuantityOutputOnOwnServer, AServerRestartedInsideABatchIsReportedWithTheR
       << trace;
   EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
   EXPECT_FALSE(qmSql_isWriteHoldActive());
+}
+
+// The server restarted after it answered the first batch's commit, before
+// the statements that only end the batch's lock and transaction: the batch
+// is stored, so the output goes on, stores all 600 records with their memo
+// lines and ends with the notice that it was written.
+TEST_F(QuantityOutputOnOwnServer, AServerRestartedAfterABatchsAnsweredCommitKeepsTheBatch) {
+  article("A1", "0");
+  article("B2", "0");
+  ASSERT_NO_FATAL_FAILURE(writeFile(alternating(600)));
+  markTrace();
+  {
+    bool committed = false;
+    talvo_test::BeforeStatement restart(
+        [&](const std::string& s) {
+          committed = committed || s == "commit;";
+          return committed && s == "unlock tables;";
+        },
+        1, [&] { ASSERT_TRUE(restartOwnServer()); });
+    qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
+    ASSERT_TRUE(restart.ran()) << "no unlock after the first commit";
+  }
+  EXPECT_EQ(read("select ARTIKELNUMMER, BAUABSCHNITT, QTY_ORDERED from orderdtl "
+                 "order by ARTIKELNUMMER"),
+            (Strings{"A1|2|375.000", "B2|3|150.000"}));
+  const Strings memo = read("select MEMO from orderhea");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_EQ(talvo_test::occurrences(memo[0], "\n"), 600u) << "one line per stored record";
+  const std::string trace = traced();
+  EXPECT_EQ(trace.find("nicht in die 'AVA VESTRANO' geschrieben"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben."), std::string::npos)
+      << trace;
+}
+
+// The server killed for good before a batch's first statements: the batch
+// whose hold did not open stores nothing, the records from its first on
+// are named as not stored, the memo too, and no notice says "written".
+TEST_F(QuantityOutputOnOwnServer, AServerLostBeforeABatchsHoldOpensNamesTheRecordsNotStored) {
+  struct Case {
+    const char* before;  // the second batch's statement the server dies before
+  };
+  const Case cases[] = {{"set autocommit=0;"}, {"lock tables `orderdtl` write, "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    ASSERT_TRUE(exec("delete from orderdtl"));
+    ASSERT_TRUE(exec("delete from orderhea"));
+    ASSERT_TRUE(exec("delete from artikel"));
+    article("A1", "0");
+    article("B2", "0");
+    ASSERT_NO_FATAL_FAILURE(writeFile(alternating(600)));
+    markTrace();
+    {
+      talvo_test::BeforeStatement kill(c.before, 2, [&] { server_.kill(); });
+      qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
+      ASSERT_TRUE(kill.ran()) << "no second batch";
+    }
+    const std::string trace = traced();
+    ASSERT_TRUE(restartOwnServer());
+    EXPECT_EQ(read("select ARTIKELNUMMER, BAUABSCHNITT, QTY_ORDERED from orderdtl "
+                   "order by ARTIKELNUMMER"),
+              (Strings{"A1|2|160.000", "B2|3|64.000"}))
+        << "the sums of records 1 to 256";
+    EXPECT_NE(trace.find("Die Datensätze 257 bis 600 der Ausgabe wurden nicht in die 'AVA "
+                         "VESTRANO' geschrieben. Die Datensätze 1 bis 256 sind gespeichert."),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("Die Zeilen der Ausgabe im Memo des Auftrags wurden nicht gespeichert."),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben."),
+              std::string::npos)
+        << trace;
+    // The clerk starts the program again for the next case.
+    ASSERT_EQ(connect_MySql(), 1);
+  }
+}
+
+// Records whose position the server refuses (the connection stays): they
+// are not stored, their memo lines are dropped, and the output names them
+// instead of saying it was written; the other records are stored.
+TEST_F(QuantityOutput, RecordsWhosePositionIsRefusedAreNamedAsNotStored) {
+  article("A1", "0");
+  article("XX", "0");
+  exec("create trigger refuse_position before insert on orderdtl for each row "
+       "if NEW.ARTIKELNUMMER = 'XX' then signal sqlstate '45000' set message_text = 'refused'; "
+       "end if");
+  std::vector<QuantityRecord> records;
+  for (int i = 1; i <= 10; ++i)
+    records.push_back(record({i == 3 || i == 4 || i == 8 ? "XX" : "A1", "1.000"}));
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities, records));
+  EXPECT_EQ(read("select ARTIKELNUMMER, QTY_ORDERED from orderdtl"), Strings{"A1|7.000"});
+  const Strings memo = read("select MEMO from orderhea");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_EQ(talvo_test::occurrences(memo[0], "XX,"), 0u) << memo[0];
+  EXPECT_EQ(talvo_test::occurrences(memo[0], "\n"), 7u) << memo[0];
+  const std::string trace = traced();
+  EXPECT_NE(trace.find("Die Datensätze 3 bis 4 und 8 der Ausgabe wurden nicht in die 'AVA "
+                       "VESTRANO' geschrieben. Die Datensätze 1 bis 2, 5 bis 7 und 9 bis 10 sind "
+                       "gespeichert."),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben."), std::string::npos)
+      << trace;
 }
 
 TEST_F(QuantityOutput, AFileThatCannotBeReadMakesNoOrder) {
