@@ -406,7 +406,7 @@ class FindFunctionsOnOwnServer : public FindFunctions {
 // read counts as unanswered (a report built on it is not made) and the
 // user gets the lost server's one message.
 TEST_F(FindFunctionsOnOwnServer, AResultLostOnItsWayIsAnUnansweredReadNotAnEmptyOne) {
-  static constexpr char kSlow[] = "select A, if(A = 'a3', sleep(60), repeat('x', 40000)) from t;";
+  static constexpr char kSlow[] = "select A, if(A = 'a3', SLEEP(60), repeat('x', 40000)) from t;";
   struct Case {
     const char* function;
     std::function<bool()> found;  // what the caller sees: a row was found

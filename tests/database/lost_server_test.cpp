@@ -571,7 +571,7 @@ TEST_F(LostServerOnScreen, AChangeStoredBeforeItsConnectionWasKilledIsNotSentAga
   MYSQL* other = server_.connect(kDatabase);
   ASSERT_NE(other, nullptr);
   ASSERT_TRUE(exec(other, "create table t (a int) engine=MyISAM"));
-  ASSERT_TRUE(exec(other, "create trigger slow after insert on t for each row set @s = sleep(" +
+  ASSERT_TRUE(exec(other, "create trigger slow after insert on t for each row set @s = SLEEP(" +
                               std::to_string(sleep) + ")"));
   ASSERT_NO_FATAL_FAILURE(nextUserAction());
   const int windows = qmVw_LastInformationWindowCall().calls;
