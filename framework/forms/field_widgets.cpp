@@ -13,6 +13,7 @@
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"
+#include "qm_text_fields.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
@@ -484,6 +485,7 @@ Widget qmVw_CreateSelectionBox(ViewRecord* view, Widget parent, char editable, c
   for (unsigned char child : {XmDIALOG_TEXT, XmDIALOG_LIST})
     if (Widget part = XmSelectionBoxGetChild(box, child))
       XtVaSetValues(part, XmNrenderTable, qmVw_RenderTable(), nullptr);
+  qmVw_RefuseControlCharacters(XmSelectionBoxGetChild(box, XmDIALOG_TEXT));
   field->widget = box;
   LastWidget = box;
   return box;
@@ -526,6 +528,8 @@ Widget qmVw_CreateFileselection(ViewRecord* view, Widget parent, char editable, 
                                      xmFileSelectionBoxWidgetClass, parent, args.list(),
                                      args.count());
   for (XmString s : made) XmStringFree(s);
+  for (const unsigned char entry : {XmDIALOG_TEXT, XmDIALOG_FILTER_TEXT})
+    qmVw_RefuseControlCharacters(XmFileSelectionBoxGetChild(box, entry));
   XtAddCallback(box, XmNokCallback, FileSelection2Field_CB, view);
   XtAddCallback(box, XmNcancelCallback, UnmapWidget_CB, view);
   XtAddCallback(box, XmNhelpCallback, showFrameworkInformation, view);

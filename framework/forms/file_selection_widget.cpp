@@ -17,6 +17,7 @@
 #include "qm_grid.h"
 #include "qm_images.h"
 #include "qm_text.h"
+#include "qm_text_fields.h"
 #include "qm_translate.h"
 #include "qm_view.h"
 #include "qm_widgets.h"
@@ -396,6 +397,8 @@ Widget createBox(ViewRecord* view, Widget group, const char* widgetName, const c
                                      args.count());
   for (XmString string : made) XmStringFree(string);
   setRenderTables(box);
+  for (const unsigned char entry : {XmDIALOG_TEXT, XmDIALOG_FILTER_TEXT})
+    qmVw_RefuseControlCharacters(XmFileSelectionBoxGetChild(box, entry));
   XtAddCallback(box, XmNapplyCallback, qmVw_RefreshFilePictures, view);
   XtAddCallback(box, XmNcancelCallback, chooserCancel, view);
   XtAddCallback(box, XmNokCallback, chooserOk, view);

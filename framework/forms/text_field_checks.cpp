@@ -3,7 +3,9 @@
 // changed (dependent grids and information fields follow), Return (dates,
 // field checks, look-ups, limits, moving on) and focus out (numbers
 // reformatted, copy-on-leave). Refusals show their message in the
-// information window and keep what the field held.
+// information window and keep what the field held. Text widgets outside
+// the fields (the entries of selection boxes) get the control-character
+// check alone.
 #include "qm_containers.h"
 #include "qm_dates.h"
 #include "qm_encodings.h"
@@ -518,6 +520,22 @@ void setCursorVisible(Widget widget, bool visible) {
     XtVaSetValues(widget, XmNcursorPositionVisible, visible ? True : False, nullptr);
 }
 
+// The check of qmVw_RefuseControlCharacters.
+void refuseControlCharacters(Widget widget, XtPointer, XtPointer callData) {
+  auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
+  if (change == nullptr || change->doit == False || change->text == nullptr ||
+      change->text->ptr == nullptr || change->text->length <= 0)
+    return;
+  const std::string typed(change->text->ptr, static_cast<std::size_t>(change->text->length));
+  int mode = XmSINGLE_LINE_EDIT;  // an int resource
+  if (XmIsText(widget)) XtVaGetValues(widget, XmNeditMode, &mode, nullptr);
+  std::string inserted = typed;
+  if (!mendControlCharacters(&inserted, mode == XmMULTI_LINE_EDIT ? kTypeMultiLine : kTypeText))
+    change->doit = False;
+  else if (inserted != typed)
+    replaceInserted(change, inserted);
+}
+
 }  // namespace
 
 bool qm_ProofUserInput(Widget, ViewRecord*, Widget messageParent,
@@ -760,6 +778,11 @@ void _AtomField_LF_CB(Widget widget, XtPointer client, XtPointer) {
   }
   copyOnLeave(widget, field, view);
   raise(widget, field, view, EV_LEAVE_FIELD);
+}
+
+void qmVw_RefuseControlCharacters(Widget text) {
+  if (text != nullptr)
+    XtAddCallback(text, XmNmodifyVerifyCallback, refuseControlCharacters, nullptr);
 }
 
 bool qmVw_IsDateTimeText(char type, const std::string& text) {

@@ -51,6 +51,13 @@ bool qm_ProofUserInput(Widget widget, ViewRecord* view, Widget messageParent,
                        short column, char type, unsigned char upperCase, float lowerLimit,
                        float upperLimit, bool checkLength);
 
+// Gives a text widget outside a view's fields (a box's entry, a plain
+// text) the control-character check of those fields: a single-line one
+// refuses every change that would insert a control character (typed with
+// Control, or pasted), a multi-line one keeps line breaks and tabs and
+// shows any other as "#". A null widget is passed over.
+void qmVw_RefuseControlCharacters(Widget text);
+
 // The message of the Return limits of a field or grid column titled
 // `title` (0 = no limit) for `value`: the range message, else the no-zero
 // message; "" when the value passes.

@@ -363,6 +363,62 @@ TEST_F(FileChooserWindow, AStartFolderRefusedOnFirstUseEndsAtOnce) {
   ::chmod(locked.c_str(), 0700);
 }
 
+// Control keys typed into the path "Eingabe" (before the path, as Strg-A
+// by mistake) or into the filter "Vorgabe" type nothing, and a path pasted
+// with a control character is refused whole: the chosen folder and name,
+// and the folder the chooser remembers for the next time, are the path
+// the field showed.
+TEST_F(FileChooserWindow, ControlKeysAndPastedControlCharactersReachNoPath) {
+  talvo_test::PointerLock lock;
+  const KeySym kKeys[] = {XK_a, XK_b, XK_e, XK_h, XK_k, XK_u, XK_z, XK_bracketleft, XK_i, XK_j};
+  std::string shownPath, shownFilter, pathBefore, filterBefore, pasted;
+  char directory[kChooserBufferSize] = "";
+  char name[kChooserBufferSize] = "";
+  // Inside the chooser's wait: the keys, then the paste, then OK (the
+  // chooser is cancelled when a step failed, so that the wait ends).
+  const auto typeAndPaste = [&](ViewRecord* view) {
+    Widget path = XmFileSelectionBoxGetChild(view->fileSelectionBox, XmDIALOG_TEXT);
+    Widget filter = XmFileSelectionBoxGetChild(view->fileSelectionBox, XmDIALOG_FILTER_TEXT);
+    pathBefore = talvo_test::widgetText(path);
+    filterBefore = talvo_test::widgetText(filter);
+    ASSERT_TRUE(talvo_test::pumpUntil(
+        view->shell, [&] { return talvo_test::isViewable(view->shell); }, 10000))
+        << "the chooser shown";
+    XSetInputFocus(XtDisplay(view->shell), XtWindow(view->shell), RevertToParent, CurrentTime);
+    talvo_test::settle(view->shell);
+    for (Widget text : {filter, path}) {
+      ASSERT_TRUE(XmProcessTraversal(text, XmTRAVERSE_CURRENT)) << "the focus in the field";
+      talvo_test::settle(text);
+      XmTextFieldSetInsertionPosition(text, 0);
+      for (KeySym key : kKeys) talvo_test::pressKey(text, key, XK_Control_L);
+    }
+    shownPath = talvo_test::widgetText(path);
+    shownFilter = talvo_test::widgetText(filter);
+    pasted = talvo_test::insertText(path, "\x01/tmp/smoke/c.dxf");
+  };
+  whileWaiting({[&] {
+    ViewRecord* view = chooserView();
+    if (view != nullptr) typeAndPaste(view);
+    if (view == nullptr || HasFatalFailure()) {
+      modal_response = kAnswerCancelled;
+      return;
+    }
+    Widget ok = XmFileSelectionBoxGetChild(view->fileSelectionBox, XmDIALOG_OK_BUTTON);
+    XmPushButtonCallbackStruct call{};
+    call.reason = XmCR_ACTIVATE;
+    XtCallCallbacks(ok, XmNactivateCallback, &call);
+  }});
+  ASSERT_EQ(qm_SelectFile(top_, 4, 0, directory, name), 1);
+  EXPECT_EQ(pathBefore, folder_ + "/haus");
+  EXPECT_EQ(shownPath, pathBefore);
+  EXPECT_EQ(shownFilter, filterBefore);
+  EXPECT_EQ(pasted, pathBefore);
+  EXPECT_EQ(std::string(directory), folder_);
+  EXPECT_STREQ(name, "haus");
+  EXPECT_EQ(std::string(zeichnung.workDirectory[WORKDIR_IMPORT_OUTPUT]), folder_)
+      << "the folder the chooser starts in next time";
+}
+
 // The size of a cell's picture, 0 x 0 without one.
 std::pair<unsigned, unsigned> pictureSize(Widget table, int row, int column) {
   Pixmap pixmap = XmUNSPECIFIED_PIXMAP, mask = XmUNSPECIFIED_PIXMAP;

@@ -24,8 +24,11 @@
 #include "qm_windows.h"
 
 #include <X11/keysym.h>
+#include <Xm/FileSB.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
+#include <Xm/RowColumn.h>
+#include <Xm/SelectioB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -118,6 +121,42 @@ class TextFields : public ::testing::Test {
     talvo_test::settle(top_);
     ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
     talvo_test::settle(top_);
+  }
+
+  // The text widgets of the view that are none of its fields: the entry of
+  // a selection box (as the layer editor has), the path and filter entries
+  // of a file-selection box, and a plain text field and multi-line text
+  // given the fields' control-character check; each in a form of its own.
+  struct OtherTexts {
+    Widget selection, path, filter, plain, note;
+  };
+  OtherTexts addOtherTexts() {
+    Widget column = XtVaCreateManagedWidget("column", xmRowColumnWidgetClass, form_, nullptr);
+    const auto holder = [&] {
+      return XtVaCreateManagedWidget("holder", xmFormWidgetClass, column, nullptr);
+    };
+    OtherTexts texts{};
+    Widget box = qmVw_CreateSelectionBox(view_, holder(), 1, "Folien", 0, 0, 60, 0);
+    qmVw_AddItem(&view_, "TextFields");
+    texts.selection = XmSelectionBoxGetChild(box, XmDIALOG_TEXT);
+    const std::string folder = talvo_test::workDir();
+    Widget files = qmVw_CreateFileselection(view_, holder(), 1, 0, "Bilder", folder.c_str(), "*",
+                                            0, 0, 60, 0);
+    qmVw_AddItem(&view_, "TextFields");
+    texts.path = XmFileSelectionBoxGetChild(files, XmDIALOG_TEXT);
+    texts.filter = XmFileSelectionBoxGetChild(files, XmDIALOG_FILTER_TEXT);
+    texts.plain = XtVaCreateManagedWidget("plain", xmTextFieldWidgetClass, holder(), nullptr);
+    texts.note = XtVaCreateManagedWidget("note", xmTextWidgetClass, holder(), XmNeditMode,
+                                         XmMULTI_LINE_EDIT, XmNrows, 3, nullptr);
+    for (Widget text : {texts.plain, texts.note}) qmVw_RefuseControlCharacters(text);
+    return texts;
+  }
+
+  static void setText(Widget text, const char* value) {
+    if (XmIsTextField(text))
+      XmTextFieldSetString(text, const_cast<char*>(value));
+    else
+      XmTextSetString(text, const_cast<char*>(value));
   }
 
   Widget top_ = nullptr;
@@ -258,6 +297,74 @@ TEST_F(TextFields, PastedControlCharactersAreNeverTaken) {
     else
       XmTextFieldSetString(text->widget, const_cast<char*>(""));
     EXPECT_EQ(talvo_test::insertText(c.field->widget, c.pasted), c.shown);
+  }
+}
+
+// Text widgets that are no fields of a view take no control character
+// either: typed with Control, a single-line one takes nothing (a chooser's
+// path with one names no file), a multi-line one keeps its tabs and line
+// breaks and shows any other as "#".
+TEST_F(TextFieldsOnOwnDisplay, ControlKeysTypeNoControlCharacterOutsideFields) {
+  talvo_test::PointerLock lock;
+  const OtherTexts texts = addOtherTexts();
+  show();
+  struct Key {
+    KeySym key;
+    const char* inNote;  // what the multi-line text shows of "x", the key, "y"
+  };
+  const Key kKeys[] = {
+      {XK_a, "x#y"}, {XK_b, "x#y"}, {XK_d, "x#y"}, {XK_k, "x#y"},
+      {XK_u, "x#y"}, {XK_w, "x#y"}, {XK_z, "x#y"}, {XK_bracketleft, "x#y"},
+      {XK_i, "x\ty"}, {XK_j, "x\ny"},
+  };
+  const struct {
+    Widget text;
+    const char* name;
+  } kTexts[] = {{texts.selection, "the selection box's entry"},
+                {texts.path, "the file-selection box's path"},
+                {texts.filter, "the file-selection box's filter"},
+                {texts.plain, "a plain text field"},
+                {texts.note, "a multi-line text"}};
+  for (const Key& k : kKeys) {
+    SCOPED_TRACE(XKeysymToString(k.key));
+    for (const auto& t : kTexts) {
+      setText(t.text, "");
+      focus(t.text);
+      typeKey(XK_x);
+      typeKey(k.key, XK_Control_L);
+      typeKey(XK_y);
+      EXPECT_EQ(talvo_test::widgetText(t.text), t.text == texts.note ? k.inNote : "xy")
+          << t.name;
+    }
+  }
+}
+
+// Pasted text passes the same check: a single-line text refuses a text
+// with a control character whole and keeps what it held, a multi-line one
+// takes it with "#" in its place.
+TEST_F(TextFields, PastedControlCharactersAreNeverTakenOutsideFields) {
+  const OtherTexts texts = addOtherTexts();
+  show();
+  const struct {
+    Widget text;
+    const char* pasted;
+    const char* shown;
+  } kCases[] = {
+      {texts.path, "\x01/tmp/smoke/c.dxf", "/alt"},
+      {texts.path, "/tmp/smoke/c.dxf\x1B", "/alt"},
+      {texts.path, "/tmp/smoke/c\xC2\x85.dxf", "/alt"},
+      {texts.path, "/tmp/smoke/c.dxf", "/alt/tmp/smoke/c.dxf"},
+      {texts.filter, "*.dxf\t", "/alt"},
+      {texts.selection, "12:Dach\x7F", "/alt"},
+      {texts.selection, "12:Dach\n", "/alt"},
+      {texts.selection, "12:D\xC3\xA4" "cher", "/alt12:D\xC3\xA4" "cher"},
+      {texts.plain, "M\x01\xC3\x9CLLER", "/alt"},
+      {texts.note, "Zeile\x01\r\nZeile\t2\x1B", "/altZeile##\nZeile\t2#"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pasted);
+    setText(c.text, "/alt");
+    EXPECT_EQ(talvo_test::insertText(c.text, c.pasted), c.shown);
   }
 }
 

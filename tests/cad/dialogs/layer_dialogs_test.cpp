@@ -27,6 +27,7 @@
 #include "qm_windows.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/keysym.h>
 #include <Xm/List.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
@@ -271,6 +272,31 @@ TEST_F(LayerEditor, BadInputShowsTheHelpAndChangesNothing) {
   const std::string help = talvo_test::compoundText(qmVw_LastInformationWindowCall().text);
   EXPECT_NE(help.find("10:Erdgeschoss Bemaßung"), std::string::npos) << help;
   EXPECT_NE(help.find("/var/lib/quilmer/lay"), std::string::npos) << help;
+}
+
+// Control keys typed into the editor's entry type nothing: Return names
+// the layer with what the entry shows, never with a control byte.
+TEST_F(LayerEditor, ControlKeysTypedIntoTheEntryNameNoLayerWithThem) {
+  talvo_test::PointerLock lock;
+  editLTool(area_);
+  ViewRecord* editor = viewTitled("Folieneditor");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      area_, [&] { return talvo_test::isViewable(editor->shell); }, 10000))
+      << "the editor shown";
+  Widget entry = XmSelectionBoxGetChild(qmCAD_LayerEditorBox(), XmDIALOG_TEXT);
+  XSetInputFocus(XtDisplay(entry), XtWindow(editor->shell), RevertToParent, CurrentTime);
+  talvo_test::settle(entry);
+  ASSERT_TRUE(XmProcessTraversal(entry, XmTRAVERSE_CURRENT)) << "the focus in the entry";
+  talvo_test::settle(entry);
+  XmTextFieldSetString(entry, const_cast<char*>("12:Dach"));
+  XmTextFieldSetInsertionPosition(entry, 3);
+  for (KeySym key : {XK_a, XK_d, XK_u, XK_bracketleft, XK_i, XK_j})
+    talvo_test::pressKey(entry, key, XK_Control_L);
+  EXPECT_EQ(talvo_test::widgetText(entry), "12:Dach");
+  talvo_test::pressKey(entry, XK_Return);
+  EXPECT_STREQ(qmCAD_LayerName(12), "Dach");
+  EXPECT_EQ(editorItems()[11], "12:Dach");
 }
 
 TEST_F(LayerEditor, LayerTablesAreSavedAndLoaded) {
