@@ -3,7 +3,9 @@
 // through XTEST, control keys and pasted control characters), Return
 // checks of dates, times, limits and selection fields, the
 // refusal colours, leaving an amount field, nested Returns, labels, tool
-// tips and unit signs. Message windows take queued answers.
+// tips and unit signs; control keys and pasted control characters in the
+// text widgets that are no fields (the entries of selection and
+// file-selection boxes). Message windows take queued answers.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "program_driver.h"
 #include "talvo_test_toolkit.h"
