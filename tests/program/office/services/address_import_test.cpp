@@ -360,14 +360,15 @@ TEST_F(AddressImportOnOwnServer, AServerKilledInsideAnImportStopsItWithTheLinesS
     const char* what;
     const char* statement;  // how the statement starts before which the server dies
     int nth;
-    int emptyKey;     // a line skipped for its empty search term, 0: none
+    int emptyKey;     // a line refused for its empty search term, 0: none
     int storedLine;   // the line of an address stored before the import, 0: none
     int stoppedAt;    // the file line of which nothing was sent
     int inserts;      // tried, the one refused included
     const char* stored;
   };
   const Case cases[] = {
-      {"at the 30th address, line 6 skipped", "insert into `adressen`", 30, 6, 0, 32, 30,
+      {"at the 30th address, line 6 refused for its empty search term",
+       "insert into `adressen`", 30, 6, 0, 32, 30,
        "Gespeichert sind die Zeilen 2 bis 31 der Datei „zeilen.asc“, außer den gemeldeten."},
       {"at the 30th address", "insert into `adressen`", 30, 0, 0, 31, 30,
        "Gespeichert sind die Zeilen 2 bis 30 der Datei „zeilen.asc“."},
