@@ -38,6 +38,8 @@
 
 #include <Xm/Xm.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -49,7 +51,6 @@ namespace {
 constexpr char kDocumentSource[] = "tlv4file";
 constexpr long kLowSpaceBlocks = 20L * 1024;  // 20 MByte in 1K blocks
 constexpr long kHistoryLength = static_cast<long>(kHistorySlots) * kHistorySlotSize;
-constexpr const char* kSetExtensions[] = {".iii", ".ddd", ".sss", ".xpm"};
 
 std::string pathOf(const char* directory, const char* name) {
   return std::string(directory) + "/" + name;
@@ -195,31 +196,31 @@ void ensureHistoryFile(const std::string& path) {
   if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
 }
 
-// Copies the drawing's files at `source` to `target` as one set: index and
-// data are required, settings and preview go along where they exist. With
-// `open`, index and data are the open current pair, copied from its own
-// descriptors up to its logical lengths. Nothing replaces a drawing another
-// process holds: the user is told, and both stay as they are.
-bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target,
-                    bool open) {
+// Copies the open current drawing at `source` to `target` as one set:
+// index and data, required, from the open pair's own descriptors up to its
+// logical lengths; settings and preview from `source` where they exist.
+// Nothing replaces a drawing another process holds: the user is told, and
+// both stay as they are.
+bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target) {
   const drawing_lock::PathLock lock(target + ".iii");
   if (!lock.free()) {
     tellDrawingHeld(widget, target, kNotOverwritten);
     return false;
   }
+  struct OpenFile {
+    std::FILE* handle;
+    std::int32_t length;
+    const char* extension;
+  };
   ReplacingCopies copies;
-  for (const char* extension : kSetExtensions) {
-    const bool index = extension == kSetExtensions[0];
-    const bool required = index || extension == kSetExtensions[1];
-    auto result = ReplacingCopies::Result::SourceMissing;
-    if (open && required)
-      result = copies.addFrom(::fileno(index ? talvosys.indexHandle : talvosys.dataHandle),
-                              target + extension, true,
-                              index ? talvosys.indexLength : talvosys.dataLength);
-    else
-      result = copies.add(source + extension, target + extension, true);
-    if (result != ReplacingCopies::Result::Copied && required) return false;
+  for (const OpenFile& file : {OpenFile{talvosys.indexHandle, talvosys.indexLength, ".iii"},
+                               OpenFile{talvosys.dataHandle, talvosys.dataLength, ".ddd"}}) {
+    if (copies.addFrom(::fileno(file.handle), target + file.extension, true, file.length) !=
+        ReplacingCopies::Result::Copied)
+      return false;
   }
+  for (const char* extension : {".sss", ".xpm"})
+    copies.add(source + extension, target + extension, true);
   return copies.commit();
 }
 
@@ -396,7 +397,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
     // The source stays open, and locked, through the copy: its header and
     // pages are written, and its pair is copied as far as its lengths go.
     flushcadfile();
-    const bool copied = copyDrawingSet(widget, source, target, true);
+    const bool copied = copyDrawingSet(widget, source, target);
     if (copied && !sourceWritable) savecadparameter((target + ".sss").c_str());
     if (!copied) return 0;
     zeichnung.drawingModified = 0;
