@@ -5,6 +5,7 @@
 #include "qm_vdisk.h"
 
 #include "qm_error.h"
+#include "qm_files.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
@@ -732,8 +733,7 @@ FILE* vdisk_fopen(const char* path, const char* mode, int pageLength) {
   }
   // Close-on-exec: no drawing or settings file, nor its lock, reaches a
   // program started later.
-  const std::string closedOnExec = std::string(mode) + 'e';
-  FILE* stream = std::fopen(path, closedOnExec.c_str());
+  FILE* stream = qm_OpenStream(path, mode).release();
   if (stream == nullptr) return nullptr;
   if (std::strcmp(mode, "r+b") == 0 || std::strcmp(mode, "w+b") == 0)
     bufferStream(stream, path, pageLength);
