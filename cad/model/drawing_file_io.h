@@ -48,4 +48,9 @@ void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FI
 // too where it shares them). A pair opened only to read is closed untouched.
 void closeSide(const FileSide& side, const char* function, bool keepHeader = false);
 
+// Deletes <base> .iii, .ddd, .xpm and .sss where they exist, under the
+// drawing's lock; false, and nothing deleted, when another process holds
+// the drawing.
+bool removeUnlessHeld(const std::string& base);
+
 }  // namespace drawing_io

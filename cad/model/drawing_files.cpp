@@ -595,18 +595,19 @@ void killcadfile(const char* directory, const char* name) {
   dokillcadfile(basePath(directory, name).c_str());
 }
 
-void dokillcadfile(const char* basePath) {
-  const std::string base = basePath;
-  // Removed under the drawing's lock only.
+bool drawing_io::removeUnlessHeld(const std::string& base) {
   const drawing_lock::PathLock lock(base + ".iii");
-  if (!lock.free()) {
-    tellDrawingHeld(nullptr, base, kFilesNotRemoved);
-    return;
-  }
+  if (!lock.free()) return false;
   for (const char* extension : kDrawingExtensions) {
     const std::string path = base + extension;
     if (exist_short(path.c_str()) != 0) ::unlink(path.c_str());
   }
+  return true;
+}
+
+void dokillcadfile(const char* basePath) {
+  const std::string base = basePath;
+  if (!removeUnlessHeld(base)) tellDrawingHeld(nullptr, base, kFilesNotRemoved);
 }
 
 long functiongetmaxrecords_lng() { return recordCount(talvosys.indexLength); }

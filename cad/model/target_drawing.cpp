@@ -174,11 +174,8 @@ void closezieldatei() {
 
 void killzieldatei(const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
-  if (!drawing_lock::PathLock(base + ".iii").free()) {
+  if (!removeUnlessHeld(base))
     ctrace(1, _gtprintf("killzieldatei: %s wird anderswo bearbeitet und bleibt", base.c_str()));
-    return;
-  }
-  dokillcadfile(base.c_str());
 }
 
 short functionreadzindex_short(long n) {
