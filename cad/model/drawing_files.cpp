@@ -301,9 +301,7 @@ Access openCurrentIndex(Widget widget, const std::string& base) {
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
   if (talvosys.indexHandle == nullptr) return Access::refused;
   // A second open in this process (which holds the lock) writes as before.
-  if (drawing_lock::take(talvosys.indexHandle) ||
-      drawing_lock::holderProcess(indexPath) == ::getpid())
-    return Access::write;
+  if (drawing_lock::takeHere(talvosys.indexHandle, indexPath)) return Access::write;
   if (agreeToReadOnly(widget, base) && drawing_lock::makeReadOnly(talvosys.indexHandle, indexPath))
     return Access::read;
   closeCurrentUntouched();

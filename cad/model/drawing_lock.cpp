@@ -19,16 +19,21 @@
 
 namespace drawing_lock {
 
-bool take(std::FILE* stream) {
-  if (stream == nullptr) return false;
-  const int fd = ::fileno(stream);
+namespace {
+
+// Takes the exclusive lock through `fd` without waiting.
+bool lockDescriptor(int fd) {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EINTR) return false;
   }
 }
 
-namespace {
+// The lock taken through `fd`, or held by this process through another
+// open of the file at `path`.
+bool heldHere(int fd, const std::string& path) {
+  return lockDescriptor(fd) || holderProcess(path) == ::getpid();
+}
 
 // The owner's login name of process `pid`, "" when it is gone.
 std::string ownerOf(long pid) {
@@ -44,6 +49,12 @@ std::string ownerOf(long pid) {
 }
 
 }  // namespace
+
+bool take(std::FILE* stream) { return stream != nullptr && lockDescriptor(::fileno(stream)); }
+
+bool takeHere(std::FILE* stream, const std::string& path) {
+  return stream != nullptr && heldHere(::fileno(stream), path);
+}
 
 long holderProcess(const std::string& path) {
   struct stat file {};
@@ -91,11 +102,7 @@ PathLock::PathLock(const std::string& path) {
     free_ = pid == 0 || pid == ::getpid();
     return;
   }
-  for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno != EINTR) break;
-  }
-  free_ = holderProcess(path) == ::getpid();
+  free_ = heldHere(fd_, path);
 }
 
 PathLock::~PathLock() {

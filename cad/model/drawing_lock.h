@@ -12,6 +12,9 @@ namespace drawing_lock {
 // Takes the exclusive lock of the open stream's file without waiting; true
 // when this open file holds it now (also when it held it already).
 bool take(std::FILE* stream);
+// The same, true also when this process holds the lock already through
+// another open of the file at `path`.
+bool takeHere(std::FILE* stream, const std::string& path);
 // The process on this machine that holds the lock of the file at `path`,
 // 0 when none is found.
 long holderProcess(const std::string& path);

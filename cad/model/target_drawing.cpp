@@ -73,9 +73,7 @@ bool openLockedTarget(const std::string& base) {
   const std::string index = base + ".iii";
   if (!drawing_lock::PathLock(index).free()) return false;
   openTargetPair(base);
-  if (drawing_lock::take(talvosys.targetIndexHandle) ||
-      drawing_lock::holderProcess(index) == ::getpid())
-    return true;
+  if (drawing_lock::takeHere(talvosys.targetIndexHandle, index)) return true;
   // Taken by another process meanwhile.
   vdisk_fclose(talvosys.targetIndexHandle);
   vdisk_fclose(talvosys.targetDataHandle);
