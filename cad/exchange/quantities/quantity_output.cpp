@@ -40,6 +40,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -446,10 +447,13 @@ struct Batches {
   // The one message of what was not stored: the loss's message after a
   // loss, else a notice in place of the one that the output was written.
   void reportUnsaved() const {
+    // Both lists ascend: the records are counted in order.
+    assert(std::is_sorted(notStored.begin(), notStored.end()) &&
+           std::is_sorted(mayBeStored.begin(), mayBeStored.end()));
     std::vector<long> stored;
     for (long record = 1; record <= records; ++record)
-      if (std::find(notStored.begin(), notStored.end(), record) == notStored.end() &&
-          std::find(mayBeStored.begin(), mayBeStored.end(), record) == mayBeStored.end())
+      if (!std::binary_search(notStored.begin(), notStored.end(), record) &&
+          !std::binary_search(mayBeStored.begin(), mayBeStored.end(), record))
         stored.push_back(record);
     std::string text;
     addSentence(text, sentence(kRecordsUnsaved, notStored));
