@@ -40,6 +40,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -123,8 +124,9 @@ struct Output {
   short kind;
   int position = 0;
   std::string memo;
-  // Whether the last record's position was saved.
+  // Whether the last record's position was saved, and the header's memo.
   bool recordSaved = true;
+  bool memoSaved = true;
 
   int table(const char* name) const { return CBdbnr(view, name); }
 };
@@ -296,14 +298,13 @@ void writePiece(Output& out, QuantityRecord record) {
   out.recordSaved = SaveCB(nullptr, out.view, nullptr);
 }
 
-// The header's memo gets the text lines once, after the last record; false
-// when its save failed.
-bool saveHeaderMemo(Output& out) {
-  if (out.memo.empty()) return true;
+// The header's memo gets the text lines once, after the last record.
+void saveHeaderMemo(Output& out) {
+  if (out.memo.empty()) return;
   const int header = out.table("orderhea");
   out.view->mainTable = static_cast<short>(header);
   setValue(out.view->tables, header, "MEMO", out.memo);
-  return SaveCB(nullptr, out.view, nullptr);
+  out.memoSaved = SaveCB(nullptr, out.view, nullptr);
 }
 
 // The tables the records of an output read and write (their SQL names),
@@ -320,15 +321,12 @@ std::vector<std::string> recordTables() {
 
 std::string drawingName() { return field(talvosys.drawingName, sizeof talvosys.drawingName); }
 
-// The output under way: the phase routines share it, and whether its
-// memo was saved at the end.
+// The output under way: the phase routines share it.
 Output run{nullptr, nullptr, kMassRunQuantities, 0, {}};
-bool memoSaved = true;
 
 // Phase 1 of the quantities and the area take-off: a new order header.
 int startOrder(Widget widget, ViewRecord* view, short kind) {
   run = Output{widget, view, kind, 0, {}};
-  memoSaved = true;
   return _InitMassAusgabe(widget, view, "Allgemein", drawingName().c_str(), "Frei", "ZAV-Idedid",
                           kind == kMassRunQuantities ? 14 : 15);
 }
@@ -446,10 +444,13 @@ struct Batches {
   // The one message of what was not stored: the loss's message after a
   // loss, else a notice in place of the one that the output was written.
   void reportUnsaved() const {
+    // Both lists ascend: the records are counted in order.
+    assert(std::is_sorted(notStored.begin(), notStored.end()) &&
+           std::is_sorted(mayBeStored.begin(), mayBeStored.end()));
     std::vector<long> stored;
     for (long record = 1; record <= records; ++record)
-      if (std::find(notStored.begin(), notStored.end(), record) == notStored.end() &&
-          std::find(mayBeStored.begin(), mayBeStored.end(), record) == mayBeStored.end())
+      if (!std::binary_search(notStored.begin(), notStored.end(), record) &&
+          !std::binary_search(mayBeStored.begin(), mayBeStored.end(), record))
         stored.push_back(record);
     std::string text;
     addSentence(text, sentence(kRecordsUnsaved, notStored));
@@ -468,7 +469,6 @@ struct Batches {
 
 int _InitKubaturAusgabe(Widget widget, ViewRecord* view) {
   quantity_output::run = quantity_output::Output{widget, view, kMassRunCubature, 0, {}};
-  quantity_output::memoSaved = true;
   const std::string customer = b_ucase_str(quantity_output::drawingName().c_str());
   return _InitMassAusgabe(widget, view, "Allgemein", customer.c_str(), "ZEZ-Uvirizurori",
                           "ZAV-Idedid", 16);
@@ -478,14 +478,14 @@ int _DoMassenAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* reco
   using namespace quantity_output;
   if (phase == kPhaseStart) return startOrder(widget, view, kMassRunQuantities);
   if (phase == kPhaseStep && record != nullptr) addToPosition(run, *record);
-  if (phase == kPhaseEnd) memoSaved = saveHeaderMemo(run);
+  if (phase == kPhaseEnd) saveHeaderMemo(run);
   return 1;
 }
 
 int _DoKubaturAusgabe(Widget, ViewRecord*, const QuantityRecord* record, short phase) {
   using namespace quantity_output;
   if (phase == kPhaseStep && record != nullptr) addToPosition(run, *record);
-  if (phase == kPhaseEnd) memoSaved = saveHeaderMemo(run);
+  if (phase == kPhaseEnd) saveHeaderMemo(run);
   return 1;
 }
 
@@ -541,8 +541,8 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
     batches.close(run);
     vdisk_fclose(file);
     routine(widget, view, nullptr, kPhaseEnd);
-    batches.memoStored = memoSaved;
-    batches.lost = batches.lost || (!memoSaved && qmSql_isConnectionLost(mysql));
+    batches.memoStored = run.memoSaved;
+    batches.lost = batches.lost || (!run.memoSaved && qmSql_isConnectionLost(mysql));
   }
   qm_WaitingCursor(widget, false);
   if (batches.allStored())

@@ -170,6 +170,7 @@ bool writeTraceback(char* path, std::size_t room) {
     dup2(file, STDOUT_FILENO);
     const int nothing = open("/dev/null", O_WRONLY);
     if (nothing >= 0) dup2(nothing, STDERR_FILENO);
+    close_range(STDERR_FILENO + 1, ~0U, 0);  // no other descriptor reaches pmap
     execve(kPmap, const_cast<char* const*>(arguments),
            const_cast<char* const*>(environment));
     _exit(127);

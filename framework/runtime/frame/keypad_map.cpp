@@ -289,6 +289,7 @@ void restoreInSignal() {
       dup2(nothing, STDOUT_FILENO);
       dup2(nothing, STDERR_FILENO);
     }
+    close_range(STDERR_FILENO + 1, ~0U, 0);  // no other descriptor reaches xmodmap
     execve(keypad.program, const_cast<char* const*>(argv), environ);
     _exit(127);
   }

@@ -1,6 +1,7 @@
 // Tests of the crash handling and the exit roads: every road (running out of
 // memory too) ends with its status and keeps the bytes of a buffered file,
-// crash signals leave a traceback, SIGINT and SIGTERM wait in the self-pipe
+// crash signals leave a traceback, the programs the crash road starts get
+// the standard descriptors only, SIGINT and SIGTERM wait in the self-pipe
 // for the event loop, a fatal toolkit error takes the fatal road, and a
 // signal during the fatal road ends the process at once.
 #include "talvo_test.h"
@@ -9,10 +10,13 @@
 #include "qm_answers.h"
 #include "qm_error.h"
 #include "qm_frame.h"
+#include "qm_identity.h"
+#include "qm_outside.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -180,6 +184,39 @@ TEST_F(Crash, ATrappedCheckEndsThroughTheHandlerNamingItsLine) {
   EXPECT_NE(child.err.find("trappedSum"), std::string::npos) << child.err;
   EXPECT_NE(child.err.find("crash_test.cpp:" + std::to_string(kTrappedSumLine)), std::string::npos)
       << child.err;
+}
+
+// The crash road gives the keys back through `xmodmap` (here a stand-in
+// on PATH that lists its descriptors) after `pmap`: the program gets the
+// standard descriptors and nothing else, even of a file opened without
+// close-on-exec. `ls /proc/self/fd` lists its own listing as 3.
+TEST_F(Crash, TheCrashRoadsKeypadRestoreGetsOnlyTheStandardDescriptors) {
+  removeTraces();
+  const std::string bin = talvo_test::tempRoot() + "/crash-stand-ins";
+  fs::create_directories(bin);
+  const std::string listing = talvo_test::workDir() + "/fd.txt";
+  fs::remove(listing);
+  // It shows no keys (-pke) and lists its descriptors on every load.
+  talvo_test::writeFile(bin + "/xmodmap", "#!/bin/sh\n[ \"$1\" = -pke ] && exit 0\nls /proc/self/fd > '" +
+                                              listing + "'\n");
+  fs::permissions(bin + "/xmodmap", fs::perms::owner_all);
+  const auto child = talvo_test::runInChild([&] {
+    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+    const std::string tmp = talvo_test::homeDir() + "/.Talvo/tmp";
+    fs::create_directories(tmp);
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                  tmp.c_str());
+    talvosys.Use_SetCursorBlock2Num = -1;
+    global_argv_display = nullptr;
+    qm_SetErrorSignal();
+    setcursorblock(0);
+    fs::remove(listing);  // the drawing map's load
+    if (::open(dataPath().c_str(), O_CREAT | O_RDWR, 0600) < 3) _exit(3);
+    raise(SIGSEGV);
+  });
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.status, 9) << child.out;
+  EXPECT_EQ(talvo_test::readFile(listing), "0\n1\n2\n3\n") << "xmodmap got other descriptors";
 }
 
 // The toolkit's fatal errors end through the fatal road, not the toolkit's

@@ -20,6 +20,10 @@
 #include "qm_sql.h"
 #include "qm_system.h"
 
+#include <poll.h>
+#include <signal.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -320,6 +324,52 @@ TEST_F(QuantityOutputOnOwnServer, AServerLostBeforeABatchsHoldOpensNamesTheRecor
     // The clerk starts the program again for the next case.
     ASSERT_EQ(connect_MySql(), 1);
   }
+}
+
+// The server stopped before the first batch's commit, which the
+// connection's timeout then ends unanswered: the batch's records are named
+// as perhaps stored, not as lost, the records after it as not written;
+// the server, going on, stores the batch.
+TEST_F(QuantityOutputOnOwnServer, ABatchWhoseCommitGotNoAnswerIsNamedAsPerhapsStored) {
+  talvosys.QMSQL_TIMEOUT = 2;  // the connection's timeout, for the commit's wait
+  ASSERT_EQ(connect_MySql(), 1);
+  article("A1", "0");
+  article("B2", "0");
+  ASSERT_NO_FATAL_FAILURE(writeFile(alternating(600)));
+  const std::string stat = "/proc/" + std::to_string(server_.pid()) + "/stat";
+  const auto stopped = [&] {
+    const std::string text = talvo_test::readFile(stat);
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T';
+  };
+  markTrace();
+  {
+    talvo_test::BeforeStatement stop("commit;", 1, [&] {
+      ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+      ASSERT_TRUE(talvo_test::waitForFileState(stat, stopped, 10000))
+          << "the server did not stop within 10 s";
+    });
+    qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
+    ASSERT_TRUE(stop.ran()) << "no commit was sent";
+  }
+  ::kill(server_.pid(), SIGCONT);
+  const std::string trace = traced();
+  const Strings firstBatch{"A1|2|160.000", "B2|3|64.000"};  // the sums of records 1 to 256
+  const std::string query =
+      "select ARTIKELNUMMER, BAUABSCHNITT, QTY_ORDERED from orderdtl order by ARTIKELNUMMER";
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(talvo_test::scaledMilliseconds(20000));
+  while (read(query) != firstBatch && std::chrono::steady_clock::now() < deadline)
+    ::poll(nullptr, 0, 20);  // the server announces nothing: it is asked again
+  EXPECT_EQ(read(query), firstBatch) << "waited for the server to store the first batch";
+  EXPECT_NE(trace.find("Die Datensätze 257 bis 600 der Ausgabe wurden nicht in die 'AVA "
+                       "VESTRANO' geschrieben. Die Datensätze 1 bis 256 sind möglicherweise "
+                       "trotzdem gespeichert worden: Der Datenbankserver hat das Speichern nicht "
+                       "mehr bestätigt."),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben."), std::string::npos)
+      << trace;
 }
 
 // Records whose position the server refuses (the connection stays): they
