@@ -17,8 +17,6 @@
 
 #include <Xm/Xm.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -35,7 +35,6 @@
 #include <Xm/Separator.h>
 #include <Xm/Xm.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

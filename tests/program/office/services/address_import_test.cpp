@@ -426,7 +426,9 @@ TEST_F(AddressImportOnOwnServer, AServerKilledInsideAnImportStopsItWithTheLinesS
 // may have been stored and that the file was not imported from the next
 // line on; the lines before are stored, none after.
 TEST_F(AddressImportOnOwnServer, ALineWhoseSaveGotNoAnswerIsNamedAsPerhapsStored) {
-  talvosys.QMSQL_TIMEOUT = 2;  // the connection's timeout, for the reconnect
+  // The connection's timeout, short for the stopped server; scaled, so that
+  // the statements answered before it do not reach it on a busy machine.
+  talvosys.QMSQL_TIMEOUT = talvo_test::scaledSeconds(2);
   ASSERT_EQ(connect_MySql(), 1);
   const std::string path = numberedFile(40, 0);
   const std::string stat = "/proc/" + std::to_string(server_.pid()) + "/stat";
