@@ -293,6 +293,17 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
   return within::waitForFileState(path, done, scaledMilliseconds(milliseconds));
 }
 
+bool stopProcess(pid_t pid, int milliseconds) {
+  if (::kill(pid, SIGSTOP) != 0) return false;
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const auto stopped = [&] {
+    const std::string stat = readFile(path);
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+  };
+  return waitForFileState(path, stopped, milliseconds);
+}
+
 std::string waitForRecord(const std::string& path, int milliseconds) {
   auto content = [&path] { return fileExists(path) ? readFile(path) : std::string(); };
   waitForFileState(path, [&] {

@@ -86,6 +86,10 @@ std::string waitForRecord(const std::string& path, int milliseconds = 10000);
 // changes (inotify), at most `milliseconds`; whether it holds.
 bool waitForFileState(const std::string& path, const std::function<bool()>& done,
                       int milliseconds = 10000);
+// Sends SIGSTOP to `pid` and waits until /proc shows the process stopped
+// (it takes effect some time after kill() returns), at most `milliseconds`;
+// whether it stopped.
+bool stopProcess(pid_t pid, int milliseconds = 10000);
 // Waits until the child ends (pidfd), at most `milliseconds`; whether it
 // ended, its wait status in *status.
 bool waitForChild(pid_t pid, int* status, int milliseconds);

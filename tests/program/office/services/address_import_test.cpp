@@ -431,18 +431,10 @@ TEST_F(AddressImportOnOwnServer, ALineWhoseSaveGotNoAnswerIsNamedAsPerhapsStored
   talvosys.QMSQL_TIMEOUT = talvo_test::scaledSeconds(2);
   ASSERT_EQ(connect_MySql(), 1);
   const std::string path = numberedFile(40, 0);
-  const std::string stat = "/proc/" + std::to_string(server_.pid()) + "/stat";
-  const auto stopped = [&] {
-    const std::string text = talvo_test::readFile(stat);
-    const std::size_t end = text.rfind(')');
-    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T';
-  };
   markTrace();
   {
     talvo_test::BeforeStatement stop("insert into `adressen`", 20, [&] {
-      ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-      ASSERT_TRUE(talvo_test::waitForFileState(stat, stopped, 10000))
-          << "the server did not stop within 10 s";
+      ASSERT_TRUE(talvo_test::stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
     });
     import(path, "1");
     ASSERT_TRUE(stop.ran()) << "fewer inserts than lines";

@@ -331,23 +331,15 @@ TEST_F(QuantityOutputOnOwnServer, AServerLostBeforeABatchsHoldOpensNamesTheRecor
 // as perhaps stored, not as lost, the records after it as not written;
 // the server, going on, stores the batch.
 TEST_F(QuantityOutputOnOwnServer, ABatchWhoseCommitGotNoAnswerIsNamedAsPerhapsStored) {
-  talvosys.QMSQL_TIMEOUT = 2;  // the connection's timeout, for the commit's wait
+  talvosys.QMSQL_TIMEOUT = talvo_test::scaledSeconds(2);  // the commit's wait
   ASSERT_EQ(connect_MySql(), 1);
   article("A1", "0");
   article("B2", "0");
   ASSERT_NO_FATAL_FAILURE(writeFile(alternating(600)));
-  const std::string stat = "/proc/" + std::to_string(server_.pid()) + "/stat";
-  const auto stopped = [&] {
-    const std::string text = talvo_test::readFile(stat);
-    const std::size_t end = text.rfind(')');
-    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T';
-  };
   markTrace();
   {
     talvo_test::BeforeStatement stop("commit;", 1, [&] {
-      ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-      ASSERT_TRUE(talvo_test::waitForFileState(stat, stopped, 10000))
-          << "the server did not stop within 10 s";
+      ASSERT_TRUE(talvo_test::stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
     });
     qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
     ASSERT_TRUE(stop.ran()) << "no commit was sent";
