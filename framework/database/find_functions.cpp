@@ -8,6 +8,7 @@
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_frame.h"
+#include "qm_sql_reads.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "sql_scopes.h"
@@ -305,6 +306,15 @@ bool qmSql_FindEntry_RetainValues(Widget parent, const char* statement, ColumnRe
   return findOneRow(parent, statement, columns, count);
 }
 
+MYSQL_RES* qmSql_StoreRead(MYSQL* connection, const char* statement, const char* origin) {
+  if (!qmSql_RunCommand(connection, statement)) {
+    qmSql_NoteFailedRead(connection);
+    qmSql_ShowError(qmWidget_TopLevel, origin, qm_field::orEmpty(statement), connection);
+    return nullptr;
+  }
+  return storedWhole(connection);
+}
+
 bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES** result,
                    TableRecord* table, long, long* rowCount, int* fieldCount, int mode) {
   if (result == nullptr) return false;
@@ -317,12 +327,7 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
         const int count = std::clamp(table->columnCount, 0, kColumnSlots);
         buildResultMap(table->columns, count, count + 8, statement);
       }
-      if (!qmSql_RunCommand(connection, statement)) {
-        qmSql_NoteFailedRead(connection);
-        qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", qm_field::orEmpty(statement), connection);
-        return false;
-      }
-      *result = storedWhole(connection);
+      *result = qmSql_StoreRead(connection, statement, "qmSql_FindSet");
       if (*result == nullptr) return false;
       const my_ulonglong rows = mysql_num_rows(*result);
       if (rowCount != nullptr) *rowCount = static_cast<long>(rows);

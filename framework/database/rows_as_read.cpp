@@ -122,25 +122,33 @@ std::optional<unsigned long> matchedRows(MYSQL* connection) {
   return matched;
 }
 
-bool reloadLoadedValues(TableRecord* copy, const std::string& where) {
-  if (copy == nullptr || where.empty()) return false;
+std::optional<StoredRow> readStoredRow(const TableRecord* copy, const std::string& where) {
+  if (copy == nullptr || where.empty()) return std::nullopt;
   const std::string statement = "select * from " + qmSql_Name(copy->sqlName) + " " + where + ";";
-  if (!qmSql_RunCommand(mysql, statement.c_str())) return false;
+  if (!qmSql_RunCommand(mysql, statement.c_str())) return std::nullopt;
   const StoredResult result = storeResult(mysql);
-  if (result == nullptr) return false;
+  if (result == nullptr) return std::nullopt;
   const MYSQL_ROW values = mysql_fetch_row(result.get());
-  if (values == nullptr) return false;
+  if (values == nullptr) return std::nullopt;
   const unsigned long* lengths = mysql_fetch_lengths(result.get());
   const int fields = std::min(static_cast<int>(mysql_num_fields(result.get())), columnsOf(copy));
+  StoredRow row(static_cast<std::size_t>(fields));
+  for (int c = 0; c < fields; ++c)
+    if (values[c] != nullptr) row[static_cast<std::size_t>(c)].assign(values[c], lengths[c]);
+  return row;
+}
+
+bool setLoadedValues(TableRecord* copy, const StoredRow& row) {
+  const int fields = std::min(static_cast<int>(row.size()), columnsOf(copy));
   for (int c = 0; c < fields; ++c) {
     ColumnRecord* column = copy->columns[c];
     if (column == nullptr) continue;
-    const std::size_t length = values[c] != nullptr ? lengths[c] : 0;
-    if ((column->loadedValue == nullptr || static_cast<long>(length) >= column->bufferSize) &&
-        !growColumnBuffers(column, length))
+    const std::string& value = row[static_cast<std::size_t>(c)];
+    if ((column->loadedValue == nullptr || static_cast<long>(value.size()) >= column->bufferSize) &&
+        !growColumnBuffers(column, value.size()))
       return false;
-    if (length > 0) std::memcpy(column->loadedValue, values[c], length);
-    column->loadedValue[length] = '\0';
+    std::memcpy(column->loadedValue, value.data(), value.size());
+    column->loadedValue[value.size()] = '\0';
   }
   return true;
 }

@@ -51,9 +51,14 @@ std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
 // none.
 std::optional<unsigned long> matchedRows(MYSQL* connection);
 
-// Reads the stored row `where` finds ("where ...") into the loaded values
-// of the copy (the current ones stay); false when none was read.
-bool reloadLoadedValues(TableRecord* copy, const std::string& where);
+// A stored row as the finds read it: one text per column (NULL as empty).
+using StoredRow = std::vector<std::string>;
+
+// The stored row `where` finds ("where ..."); nullopt when none was read.
+std::optional<StoredRow> readStoredRow(const TableRecord* copy, const std::string& where);
+// Puts the row into the loaded values of the copy (the current ones stay);
+// false when a buffer could not grow.
+bool setLoadedValues(TableRecord* copy, const StoredRow& row);
 
 // Tells the user that another user changed what the save would have
 // overwritten (`what`: the question, translated) and asks whether to load

@@ -11,6 +11,7 @@
 
 #include "qm_frame.h"
 #include "qm_sql.h"
+#include "qm_sql_reads.h"
 
 #include <X11/Intrinsic.h>
 #include <mysql.h>
@@ -201,9 +202,9 @@ void noteLostConnection(MYSQL* handle, std::string_view statement) {
   session.lost = true;
   const unsigned number = mysql_errno(handle);
   if (number != kNeverLeft) session.waited = currentUserAction();
-  session.met = onlyReads(statement)                  ? LossMet::kRead
-                : listed(kLeftUnanswered, number) ? LossMet::kChangeUnanswered
-                                                      : LossMet::kChangeNotSent;
+  session.met = onlyReads(statement)             ? LossMet::kRead
+                : qmSql_isLeftUnanswered(handle) ? LossMet::kChangeUnanswered
+                                                 : LossMet::kChangeNotSent;
   WriteScopeStack::lose(session.met == LossMet::kChangeUnanswered);
 }
 
@@ -220,6 +221,10 @@ bool qmSql_isConnectionLost(MYSQL* connection) {
   // A known loss fails every statement until an answer comes again.
   if (connection == mysql && (session.lost || WriteScopeStack::lost())) return true;
   return listed(kLostConnectionErrors, mysql_errno(connection));
+}
+
+bool qmSql_isLeftUnanswered(MYSQL* connection) {
+  return connection != nullptr && listed(kLeftUnanswered, mysql_errno(connection));
 }
 
 void qmSql_NewConnection() { session = ConnectionState{}; }

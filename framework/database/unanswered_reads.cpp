@@ -4,13 +4,8 @@
 #include "qm_sql_reads.h"
 
 #include "qm_sql.h"
-#include "sql_send.h"
 #include "unanswered_reads.h"
 
-#include <mysql.h>
-
-#include <algorithm>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -21,10 +16,6 @@ unsigned long unansweredReads = 0;
 int readWatches = 0;
 std::optional<LossMessageHeld> watchedLoss;
 
-// The client library's numbers of a statement that left the client and got
-// no answer: CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
-constexpr unsigned kUnansweredErrors[] = {2013, 2055};
-
 }  // namespace
 
 unsigned long qmSql_UnansweredReads() { return unansweredReads; }
@@ -33,13 +24,6 @@ bool qmSql_NoteFailedRead(MYSQL* connection) {
   if (!qmSql_isConnectionLost(connection)) return false;
   ++unansweredReads;
   return true;
-}
-
-bool qmSql_isLeftUnanswered(MYSQL* connection) {
-  if (connection == nullptr) return false;
-  const unsigned number = mysql_errno(connection);
-  return std::find(std::begin(kUnansweredErrors), std::end(kUnansweredErrors), number) !=
-         std::end(kUnansweredErrors);
 }
 
 ReadWatch::ReadWatch() : mark_(unansweredReads) {

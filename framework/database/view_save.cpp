@@ -202,31 +202,77 @@ bool runCounting(const std::string& statement, std::string* error,
   return true;
 }
 
+// The row's key condition from the copy's key values; empty without a key.
+std::string mainRowKey(ViewRecord* view) {
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (mainCopy(view) == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count))
+    return {};
+  return pKeyWhere(view, view->mainTable, keys, count);
+}
+
+// How runWrite runs an insert or update.
+struct WriteRule {
+  // Set for an update: the rows it matched. One that matched none wrote
+  // nothing: false, nothing reported.
+  std::optional<unsigned long>* matched = nullptr;
+  // The written row is read back into the copy's loaded values; without a
+  // scope of the caller the write and the read commit together, so that
+  // what the view holds as read is stored, or nothing is.
+  bool readsBack = false;
+};
+
+constexpr char kRowUnsaved[] = "Ihre Änderungen am Datensatz wurden nicht gespeichert.";
+
+bool wroteRow(const WriteRule& rule) {
+  return rule.matched == nullptr || rule.matched->value_or(1) != 0;
+}
+
+// Runs the statement and, as the rule says, reads the row back into *row.
+bool runAndReadBack(ViewRecord* view, TableRecord* copy, const std::string& statement,
+                    const WriteRule& rule, std::string* error, std::optional<StoredRow>* row) {
+  if (!runCounting(statement, error, rule.matched)) return false;
+  if (rule.readsBack && wroteRow(rule)) *row = readStoredRow(copy, mainRowKey(view));
+  return true;
+}
+
 // Runs an insert or update as the innermost write scope of its table says:
 // kept for the grid save that holds the table's writes back, run under the
-// lock a scope holds, else under a write lock of its own; on refusal the
-// "SaveDB" window with the statement and the server's text. With
-// `matched` an update that matched no row wrote nothing: false, nothing
-// reported; a kept update leaves *matched empty.
+// lock a scope holds, else under a write lock of its own (a transaction
+// when the row is read back); on refusal the "SaveDB" window with the
+// statement and the server's text, after a loss the one message. A kept
+// update leaves *matched empty.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement,
-              std::optional<unsigned long>* matched = nullptr) {
+              const WriteRule& rule = {}) {
   std::string error;
   bool accepted = false;
+  std::optional<StoredRow> row;
   WriteScope* scope = WriteScope::innermostFor(qm_field::orEmpty(copy->sqlName));
   if (scope != nullptr && scope->kind() == WriteScope::Kind::kKeep) {
     scope->keep(statement);
     accepted = true;
   } else if (scope != nullptr) {
-    accepted = runCounting(statement, &error, matched);
+    accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
+  } else if (rule.readsBack) {
+    TableWriteTransaction transaction(copy->sqlName);
+    accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
+    const WriteScope::Outcome outcome = transaction.end();
+    if (outcome != WriteScope::Outcome::kStored && (accepted || qmSql_isConnectionLost(mysql))) {
+      qmSql_ReleaseSaveLock();  // the window waits for the user
+      qmSql_ReportWriteOutcome(outcome, kRowUnsaved);
+      view->lastWriteSucceeded = 0;
+      return false;
+    }
   } else {
     const TableWriteLock lock(copy->sqlName);
-    accepted = runCounting(statement, &error, matched);
+    accepted = runCounting(statement, &error, rule.matched);
   }
   if (!accepted) {
     reportRefusedWrite(view, statement, error, qmSql_isConnectionLost(mysql));
     return false;
   }
-  if (matched != nullptr && matched->value_or(1) == 0) return false;
+  if (!wroteRow(rule)) return false;
+  if (row.has_value()) setLoadedValues(copy, *row);
   qmSQL_setTableModified(widget, db, view->mainTable, 1);
   qmSQL_setTableModified(widget, view->tables, view->mainTable, 1);
   copy->changed = 0;
@@ -444,15 +490,6 @@ bool saveGrids(Widget widget, ViewRecord* view, XtPointer argument) {
 bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists,
                  bool* changedMeanwhile = nullptr);
 
-// The row's key condition from the copy's key values; empty without a key.
-std::string mainRowKey(ViewRecord* view) {
-  short keys[kMaxKeys] = {};
-  short count = 0;
-  if (mainCopy(view) == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count))
-    return {};
-  return pKeyWhere(view, view->mainTable, keys, count);
-}
-
 // After a save found the view's row changed by another user: the
 // question, and for "Ja" the stored row shown in the view with its grids
 // loaded anew; for "Nein" the view keeps what the user typed.
@@ -532,7 +569,6 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
     if (changedMeanwhile) offerCurrentRow(widget, view);
     return false;
   }
-  reloadLoadedValues(mainCopy(view), mainRowKey(view));
   if (!saveGrids(widget, view, nullptr)) return false;
   raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
@@ -623,7 +659,10 @@ bool qmSql_GetValues4Table(TableRecord** tables, int table, std::string* out) {
   return appendList(tables[table], ListKind::kValues, out);
 }
 
-bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
+namespace {
+
+// SaveDB; with readsBack the stored row becomes the copy's loaded values.
+bool insertMainRow(Widget widget, ViewRecord* view, bool readsBack) {
   if (view == nullptr) return false;
   SaveDepth depth(insertDepth);
   TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_INSERT_SQL);
@@ -635,10 +674,8 @@ bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
   getfieldvaluesFromDB(view, &values);
   const std::string statement =
       "insert into " + qmSql_Name(copy->sqlName) + " (" + names + ") values (" + values + ");";
-  return runWrite(widget, view, copy, statement);
+  return runWrite(widget, view, copy, statement, {.readsBack = readsBack});
 }
-
-namespace {
 
 // Whether the copy's values equal `stored` in every column but Touched.
 bool holdsStoredValues(const TableRecord* copy, const std::vector<std::string>& stored) {
@@ -666,6 +703,8 @@ struct UpdateRule {
   bool* unchanged = nullptr;
   // Set when the row no longer held what was read: nothing was written.
   bool* changedMeanwhile = nullptr;
+  // The written row becomes the copy's loaded values.
+  bool readsBack = false;
 };
 
 bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
@@ -694,13 +733,18 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   const std::string statement =
       "update " + qmSql_Name(copy->sqlName) + " set " + assignments + " " + where + ";";
   std::optional<unsigned long> matched;
-  const bool written =
-      runWrite(widget, view, copy, statement, asRead != nullptr ? &matched : nullptr);
+  const bool written = runWrite(
+      widget, view, copy, statement,
+      {.matched = asRead != nullptr ? &matched : nullptr, .readsBack = rule.readsBack});
   if (!written && matched == 0UL && rule.changedMeanwhile != nullptr) *rule.changedMeanwhile = true;
   return written;
 }
 
 }  // namespace
+
+bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
+  return insertMainRow(widget, view, false);
+}
 
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
   if (view == nullptr) return false;
@@ -725,9 +769,10 @@ bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer, const std::strin
 namespace {
 
 // SaveCB's insert or update; `exists` tells whether the row is stored,
-// asked of the server when empty. With `changedMeanwhile` an update writes
-// only while the row holds the copy's loaded values, and sets it when the
-// row no longer did.
+// asked of the server when empty. With `changedMeanwhile` (the view's own
+// save) an update writes only while the row holds the copy's loaded
+// values, and sets it when the row no longer did; the written row becomes
+// the loaded values.
 bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists,
                  bool* changedMeanwhile) {
   TableRecord* copy = checkedMainCopy(view);
@@ -742,7 +787,8 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
     CheckTableBeforeUpdate(widget, view, argument);
     return updateMainRow(widget, view,
                          UpdateRule{.asLoaded = changedMeanwhile != nullptr,
-                                    .changedMeanwhile = changedMeanwhile});
+                                    .changedMeanwhile = changedMeanwhile,
+                                    .readsBack = changedMeanwhile != nullptr});
   }
   CheckTableBeforeSave(widget, view, argument);
   for (short k = 0; k < count; ++k) {
@@ -756,7 +802,7 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
     else if (columnText(column)[0] == '\0' && numeric)
       qm_valcpy(view->tables, view->mainTable, position, "0");
   }
-  return SaveDB(widget, view, argument);
+  return insertMainRow(widget, view, changedMeanwhile != nullptr);
 }
 
 }  // namespace

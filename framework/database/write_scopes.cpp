@@ -57,11 +57,24 @@ bool runOwn(const std::string& statement, const char* origin) {
   return false;
 }
 
-// Visits the open scopes from the innermost outwards while `visit` says so.
+// Visits every open scope from the innermost outwards.
 template <typename Visit>
 void forEachScope(Visit visit) {
   for (WriteScope* scope = innermostScope; scope != nullptr; scope = WriteScopeStack::outerOf(*scope))
-    if (!visit(*scope)) return;
+    visit(*scope);
+}
+
+// The innermost open scope for which `test` holds; null when none.
+template <typename Test>
+WriteScope* firstScope(Test test) {
+  for (WriteScope* scope = innermostScope; scope != nullptr; scope = WriteScopeStack::outerOf(*scope))
+    if (test(static_cast<const WriteScope&>(*scope))) return scope;
+  return nullptr;
+}
+
+template <typename Test>
+bool anyScope(Test test) {
+  return firstScope(test) != nullptr;
 }
 
 }  // namespace
@@ -75,56 +88,38 @@ bool WriteScopeStack::onServer(const WriteScope& scope) {
 }
 
 bool WriteScopeStack::lost() {
-  bool lost = false;
-  forEachScope([&](const WriteScope& scope) {
-    lost = onServer(scope) && scope.lost_;
-    return !lost;
-  });
-  return lost;
+  return anyScope([](const WriteScope& scope) { return onServer(scope) && scope.lost_; });
 }
 
 bool WriteScopeStack::forbidsReopen() {
-  bool forbids = false;
-  forEachScope([&](const WriteScope& scope) {
-    forbids = onServer(scope) && scope.started_;
-    return !forbids;
-  });
-  return forbids;
+  return anyScope([](const WriteScope& scope) { return onServer(scope) && scope.started_; });
 }
 
 void WriteScopeStack::noteSent() {
   forEachScope([](WriteScope& scope) {
     if (onServer(scope)) scope.started_ = true;
-    return true;
   });
 }
 
 void WriteScopeStack::lose(bool unanswered) {
   forEachScope([&](WriteScope& scope) {
-    if (!onServer(scope) || scope.committed_) return true;
+    if (!onServer(scope) || scope.committed_) return;
     scope.lost_ = true;
     // In a transaction only the commit's answer matters: the server undoes
     // the rest with the session.
     if (scope.kind_ == WriteScope::Kind::kLock && unanswered) scope.unanswered_ = true;
-    return true;
   });
 }
 
 bool WriteScopeStack::tellsAtEnd() {
-  bool tells = false;
-  forEachScope([&](const WriteScope& scope) {
-    tells = onServer(scope) && scope.kind_ != WriteScope::Kind::kLock;
-    return !tells;
+  return anyScope([](const WriteScope& scope) {
+    return onServer(scope) && scope.kind_ != WriteScope::Kind::kLock;
   });
-  return tells;
 }
 
 bool WriteScopeStack::yieldHold() {
-  WriteScope* hold = nullptr;
-  forEachScope([&](WriteScope& scope) {
-    if (scope.kind_ == WriteScope::Kind::kHold && scope.phase_ == WriteScope::Phase::kHolding)
-      hold = &scope;
-    return hold == nullptr;
+  WriteScope* hold = firstScope([](const WriteScope& scope) {
+    return scope.kind_ == WriteScope::Kind::kHold && scope.phase_ == WriteScope::Phase::kHolding;
   });
   if (hold == nullptr || hold->lost_) return false;
   hold->yieldEarly();
@@ -132,27 +127,16 @@ bool WriteScopeStack::yieldHold() {
 }
 
 bool WriteScopeStack::holds(std::string_view table) {
-  bool held = false;
-  forEachScope([&](const WriteScope& scope) {
-    held = scope.holdsOnServer() && scope.covers(table);
-    return !held;
-  });
-  return held;
+  return anyScope([&](const WriteScope& scope) { return scope.holds() && scope.covers(table); });
 }
 
 bool WriteScopeStack::holdsAny() {
-  bool held = false;
-  forEachScope([&](const WriteScope& scope) {
-    held = scope.holdsOnServer();
-    return !held;
-  });
-  return held;
+  return anyScope([](const WriteScope& scope) { return scope.holds(); });
 }
 
 void WriteScopeStack::yieldAll() {
   forEachScope([](WriteScope& scope) {
     if (scope.kind_ != WriteScope::Kind::kKeep) scope.yieldEarly();
-    return true;
   });
 }
 
@@ -246,7 +230,7 @@ void WriteScope::yieldEarly() {
   finish();
 }
 
-bool WriteScope::holdsOnServer() const {
+bool WriteScope::holds() const {
   return kind_ != Kind::kKeep &&
          (phase_ == Phase::kCovered || (phase_ == Phase::kHolding && locked_ && !lost_));
 }
@@ -290,8 +274,6 @@ WriteScope::~WriteScope() {
   if (innermostScope == this) innermostScope = outer_;
 }
 
-bool WriteScope::holds() const { return holdsOnServer(); }
-
 bool WriteScope::covers(std::string_view table) const {
   return std::find(tables_.begin(), tables_.end(), table) != tables_.end();
 }
@@ -308,11 +290,9 @@ std::vector<std::string> WriteScope::take() {
 }
 
 WriteScope* WriteScope::innermostFor(std::string_view table) {
-  for (WriteScope* scope = innermostScope; scope != nullptr; scope = scope->outer_) {
-    if (!scope->covers(table)) continue;
-    if (scope->kind_ == Kind::kKeep || scope->holdsOnServer()) return scope;
-  }
-  return nullptr;
+  return firstScope([&](const WriteScope& scope) {
+    return scope.covers(table) && (scope.kind_ == Kind::kKeep || scope.holds());
+  });
 }
 
 TableWriteLock::TableWriteLock(const char* table)
@@ -328,12 +308,9 @@ HeldTableWrites::HeldTableWrites(const char* table)
     : WriteScope(Kind::kKeep, {std::string(qm_field::orEmpty(table))}) {}
 
 bool qmSql_isWriteHoldActive() {
-  bool active = false;
-  forEachScope([&](const WriteScope& scope) {
-    active = scope.kind() == WriteScope::Kind::kHold && scope.holds();
-    return !active;
+  return anyScope([](const WriteScope& scope) {
+    return scope.kind() == WriteScope::Kind::kHold && scope.holds();
   });
-  return active;
 }
 
 // The raw pair: inside a scope that holds the table the lock sends nothing,

@@ -11,6 +11,7 @@
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_sql.h"
+#include "qm_sql_reads.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
@@ -501,11 +502,9 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
   const std::vector<short>& own = joined.own;
   const std::vector<GridLookup>& lookups = joined.lookups;
   const RowReadNote read(view, fieldIndex, grid->gridTable);
-  if (!qmSql_RunCommand(mysql, statement.c_str())) {
-    qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", statement.c_str(), mysql);
-    return 0;
-  }
-  MYSQL_RES* result = mysql_store_result(mysql);
+  const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> stored(
+      qmSql_StoreRead(mysql, statement.c_str(), "qmSql_FindSet"), &mysql_free_result);
+  MYSQL_RES* result = stored.get();
   if (result == nullptr) return 0;
   const long rows = static_cast<long>(mysql_num_rows(result));
   const unsigned int fields = mysql_num_fields(result);
@@ -527,7 +526,6 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
     }
     endGridRows(grid);
   }
-  mysql_free_result(result);
   return loaded;
 }
 

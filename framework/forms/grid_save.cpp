@@ -268,24 +268,29 @@ struct RowsSave {
   std::vector<std::string> savedKeys{};
   std::vector<int> changedMeanwhile{};
 
+  // Puts the stored row of `key` into the copy: the one read before the
+  // save, its values then in *found, else as the server finds it (a date or
+  // number written otherwise, a collation); false when it is not stored.
+  bool restoreStored(const std::string& key, const std::vector<std::string>** found = nullptr) {
+    const auto before = storedRows.find(key);
+    if (before != storedRows.end() && restoreRow(target.copy, before->second)) {
+      if (found != nullptr) *found = &before->second;
+      return true;
+    }
+    const std::string find = "select * from " + table + " " + key + ";";
+    return qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
+  }
+
   // Whether the grid row is new; `stored` is set to its stored values
   // when they were found by their text, `key` to its key.
   bool isNewRow(std::string& key, const std::vector<std::string>*& stored) {
     // ListRec 0 in a key that holds ListRec marks a row never stored.
     if (listRecKey && std::atol(currentValue(target.copy, kColumnListRec)) == 0) return true;
     key = pKeyWhere(view, target.table, keys, keyCount);
-    const auto found = storedRows.find(key);
     // A second row of one key is inserted, so that the server refuses it
     // instead of its overwriting the first.
     if (!rowKeys.insert(key).second) return true;
-    if (found != storedRows.end() && restoreRow(target.copy, found->second)) {
-      stored = &found->second;
-      return false;
-    }
-    // Not found by its text: the server compares (a date or number written
-    // otherwise, a collation).
-    const std::string find = "select * from " + table + " " + key + ";";
-    return !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
+    return !restoreStored(key, &stored);
   }
 
   // The statements held since the last call join the save's writes as
@@ -300,11 +305,7 @@ struct RowsSave {
   // values, those the load read in their place (those that mark saves not
   // compared); empty when the row is no longer stored.
   std::optional<RowAsRead> storedAsRead(const GridRowRead& read, const std::string& key) {
-    const auto found = storedRows.find(key);
-    if (found == storedRows.end() || !restoreRow(target.copy, found->second)) {
-      const std::string find = "select * from " + table + " " + key + ";";
-      if (!qmSql_FindEntry(widget, find.c_str(), target.copy->columns)) return std::nullopt;
-    }
+    if (!restoreStored(key)) return std::nullopt;
     RowAsRead asRead = loadedRowOf(target.copy);
     for (const auto& [column, value] : read.values)
       if (static_cast<std::size_t>(column) < asRead.size() && !marksSaves(column))

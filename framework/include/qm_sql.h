@@ -164,7 +164,6 @@ class WriteScope {
   void start();
   void yieldEarly();
   void finish();
-  bool holdsOnServer() const;
 
   Kind kind_;
   std::vector<std::string> tables_;

@@ -5,9 +5,16 @@
 #pragma once
 
 typedef struct st_mysql MYSQL;
+typedef struct st_mysql_res MYSQL_RES;
 
 // The reads the server did not answer since the program started.
 unsigned long qmSql_UnansweredReads();
+
+// Runs the read `statement` and stores its result whole (the caller frees
+// it); null when the statement failed (its error shown as from `origin`),
+// gave no result set, or its set was not read whole. A read lost with the
+// server counts as unanswered and gets the loss's one message.
+MYSQL_RES* qmSql_StoreRead(MYSQL* connection, const char* statement, const char* origin);
 
 // True when the connection's last error says that a statement left the
 // client and got no answer: the server may have run it.

@@ -4,20 +4,26 @@
 // grids, row defaults, failing selects and bound tables without a copy.
 #include "office_view.h"
 
+#include "qm_client.h"
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
+#include "qm_sql_reads.h"
 #include "qm_trace.h"
 
 #include <Xbae/Matrix.h>
 #include <mysql.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -396,6 +402,85 @@ TEST_F(GridLoading, FailingSelectsAndMissingCopiesLoseNothing) {
   EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
   EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 3);
   EXPECT_EQ(rows(admin_, "select Name from landdtl").size(), 6u);
+}
+
+// The grids on a server of the test's own, killed while a grid loads.
+class GridLoadingOnOwnServer : public GridLoading {
+ protected:
+  GridLoadingOnOwnServer() { useOwnServer(server_); }
+
+  talvo_test::PrivateServer server_;
+};
+
+// The holiday list with its countries read along, loaded whole, then
+// loaded again with the server killed: just before the select goes out, or
+// while the select sleeps at the holiday without a country after its first
+// rows went out (more than the server's network buffer holds), so that
+// the result is lost on its way. The list shows no rows, but not as the
+// table's rows: the read counts as unanswered and the lost server's one
+// message tells the user. Saved once the server answers again, the list
+// deletes no stored row.
+TEST_F(GridLoadingOnOwnServer, ALostLoadWithLookUpsIsToldAndASaveAfterItDeletesNothing) {
+  insertHolidays();
+  std::string many = "insert into landdtl (Mandant_Id, KUERZEL, Von, Bis, Name) values ";
+  for (int day = 0; day < 400; ++day)
+    many += std::string(day > 0 ? ", " : "") + "('1', 'D', '2007-01-01' + interval " +
+            std::to_string(day) + " day, '2007-01-01', repeat('x', 40))";
+  insert(many);
+  const std::string stored = rows(admin_, "select count(*) from landdtl").front();
+  ViewRecord* view = newView("landdtl", {"land"});
+  ViewField* grid = addGrid(view, "landdtl", kHolidaysWithTheirCountry, "KUERZEL");
+  const short index = view->currentFieldIndex;
+  const auto lookUpSelect = [](const std::string& s) {
+    return s.starts_with("select") && s.find("join `land`") != std::string::npos;
+  };
+  const auto killWhenAsleep = [&] {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(talvo_test::scaledMilliseconds(20000));
+    const std::string sleeping =
+        "select count(*) from information_schema.processlist where state = 'User sleep'";
+    while (rows(admin_, sleeping) != std::vector<std::string>{"1"}) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "waited for the grid's select to sleep on the server";
+        break;
+      }
+      ::poll(nullptr, 0, 20);  // the server announces nothing: it is asked again
+    }
+    server_.kill();
+  };
+  for (const bool onItsWay : {false, true}) {
+    SCOPED_TRACE(onItsWay ? "lost on its way" : "lost before it went out");
+    grid->filterClause = nullptr;
+    view->currentFieldIndex = index;
+    table_refresh(nullptr, view, 0);
+    ASSERT_EQ(qmTbl_GetNumRows(grid->widget), 405);
+    const unsigned long unanswered = qmSql_UnansweredReads();
+    markTrace();
+    view->currentFieldIndex = index;
+    if (onItsWay) {
+      grid->filterClause = "and if(Von = '2006-07-07', sleep(60), 0) = 0";
+      std::thread killer(killWhenAsleep);
+      table_refresh(nullptr, view, 0);
+      killer.join();
+    } else {
+      talvo_test::BeforeStatement kill(lookUpSelect, 1, [&] { server_.kill(); });
+      table_refresh(nullptr, view, 0);
+      ASSERT_TRUE(kill.ran()) << "the grid's select with its look-ups was not sent";
+    }
+    EXPECT_EQ(qmSql_UnansweredReads(), unanswered + 1);
+    EXPECT_EQ(talvo_test::occurrences(traced(), "qmVw_DisplayXmStringInformation: Datenbank: "
+                                                "Die Verbindung zur Datenbank ist unterbrochen."),
+              1u)
+        << traced();
+    EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
+
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    grid->filterClause = nullptr;
+    view->currentFieldIndex = index;
+    qmDB_SaveTable(nullptr, view, nullptr);
+    EXPECT_EQ(rows(admin_, "select count(*) from landdtl").front(), stored);
+  }
 }
 
 const char* typedSource(Widget, ViewRecord*, XtPointer) { return "vom Benutzer"; }

@@ -54,6 +54,9 @@ constexpr char kLost[] = "Die Verbindung zur Datenbank ist unterbrochen.";
 constexpr char kLostWindow[] =
     "qmVw_DisplayXmStringInformation: Datenbank: Die Verbindung zur Datenbank ist unterbrochen.";
 constexpr int kTimeoutSeconds = 2;
+// The connection's timeout, scaled: the statements before a server stops
+// must not run into it on a busy machine.
+int timeoutSeconds() { return scaledSeconds(kTimeoutSeconds); }
 // The office database on the private server.
 constexpr char kDatabase[] = "Vorenta90";
 
@@ -70,7 +73,7 @@ class LostServerTest : public ::testing::Test {
     SET(QMSQL_USER_PASSWD, "");
     SET(QMSQL_DATABASE, kDatabase);
     SET(QMSQL_DATABASE_HOST, "localhost");
-    talvosys.QMSQL_TIMEOUT = kTimeoutSeconds;
+    talvosys.QMSQL_TIMEOUT = timeoutSeconds();
   }
   void TearDown() override {
     qmSql_SetStatementObserver(nullptr);
@@ -151,7 +154,7 @@ double secondsOf(const std::function<void()>& call) {
 // "forever") and the call returns, so the test fails instead of hanging.
 // True when the server had to be resumed.
 bool resumedToEnd(pid_t pid, const std::function<void()>& call) {
-  const int bound = scaledSeconds(3 * kTimeoutSeconds + 7);
+  const int bound = 3 * timeoutSeconds() + scaledSeconds(7);
   std::mutex guard;
   std::condition_variable returned;
   bool done = false;
@@ -189,7 +192,7 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   EXPECT_FALSE(first);
   EXPECT_TRUE(qmSql_isConnectionLost(mysql)) << mysql_errno(mysql);
   EXPECT_FALSE(resumed) << "the statement waited for the stopped server past its bound";
-  EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "failed before the timeout, not by it";
+  EXPECT_GE(waited, timeoutSeconds() - 0.5) << "failed before the timeout, not by it";
 
   // Later calls fail quietly without waiting for the stopped server, the
   // metadata read too: the lost connection holds no socket a statement could
@@ -283,8 +286,8 @@ TEST_F(LostServerTest, AHungServerAtReconnectGetsOneGermanMessageWithinTheTimeou
     EXPECT_EQ(hung.attempts(), 1) << "one reconnect for the action";
     // Only a guard against a wait without end: the one try ends by the
     // connection's timeout, not before it.
-    EXPECT_LT(waited, scaledSeconds(3 * kTimeoutSeconds + 2)) << "the reconnect hung";
-    EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "given up before the timeout";
+    EXPECT_LT(waited, 3 * timeoutSeconds() + scaledSeconds(2)) << "the reconnect hung";
+    EXPECT_GE(waited, timeoutSeconds() - 0.5) << "given up before the timeout";
     // The same action waits no more: no further try.
     EXPECT_FALSE(qmSql_RunCommand(mysql, "select 1;"));
     EXPECT_FALSE(qmSql_Find("select 1;"));
@@ -310,7 +313,7 @@ TEST_F(LostServerTest, AConnectToAHungServerGetsTheOneGermanMessage) {
   ::kill(server_.pid(), SIGCONT);
   EXPECT_EQ(connected, 0);
   // Only a guard against a hang: the connect ends by its timeout.
-  EXPECT_LT(waited, scaledSeconds(3 * kTimeoutSeconds + 2)) << "the connect hung";
+  EXPECT_LT(waited, 3 * timeoutSeconds() + scaledSeconds(2)) << "the connect hung";
   const std::string trace = traceSince(mark);
   EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;
   EXPECT_EQ(trace.find("connect_MySql"), std::string::npos) << "an error window:\n" << trace;
@@ -461,7 +464,7 @@ TEST_F(LostServerOnScreen, AServerDownIsTriedOncePerUserActionAndReconnectedByTh
     EXPECT_FALSE(qmSql_Find("select a from t;"));
   });
   // Only a guard against a hang: a refused connection ends at once.
-  EXPECT_LT(down, scaledSeconds(kTimeoutSeconds)) << "a refused connection is no wait";
+  EXPECT_LT(down, timeoutSeconds()) << "a refused connection is no wait";
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Datenbank");
   EXPECT_EQ(qmVw_LastInformationWindowCall().heading, kLost);
@@ -776,7 +779,7 @@ TEST_F(LostServerOnDesktop, AStoppedServerMakesOneActionWaitOnceHoweverManyState
   ::kill(server_.pid(), SIGCONT);
   EXPECT_EQ(tried, 0) << "a later statement of the action tried the server again";
   // Only a guard against a hang; the tries above tell a second wait.
-  EXPECT_LT(waited, kTimeoutSeconds + scaledSeconds(kTimeoutSeconds))
+  EXPECT_LT(waited, timeoutSeconds() + scaledSeconds(kTimeoutSeconds))
       << "the action waited more than once";
   EXPECT_EQ(rows(other, "select count(*) from t"), std::vector<std::string>{"0"})
       << "a statement after the wait was sent";

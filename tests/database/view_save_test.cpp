@@ -6,6 +6,7 @@
 #include "office_view.h"
 #include "program_hooks.h"
 
+#include "qm_client.h"
 #include "qm_containers.h"
 #include "qm_probes.h"
 
@@ -143,6 +144,64 @@ TEST_F(ViewSaveTwoClerks, ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile) {
   type(street_, "Neue Straße 3");
   EXPECT_FALSE(saveAnswering(view, 0));
   EXPECT_EQ(stored(), "Neue Straße 3|50667|Köln");
+}
+
+// The address form on a server of the test's own, killed inside a save.
+class ViewSaveTwoClerksOnOwnServer : public ViewSaveTwoClerks {
+ protected:
+  ViewSaveTwoClerksOnOwnServer() { useOwnServer(server_); }
+  // The killed server started again, the program's connection opened anew.
+  void serverBack() {
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+  }
+
+  talvo_test::PrivateServer server_;
+};
+
+// The server dies after it answered the save's update: before the row is
+// read back as the form's values as read, or before the write ends. The
+// save tells what it stored: here nothing, the form keeps the typing.
+// Once the server answers again the same form saves the town and a further
+// change without asking; a change of another clerk after that is still
+// found and not overwritten.
+TEST_F(ViewSaveTwoClerksOnOwnServer, ASaveWhoseRowWasNotReadBackLeavesNoFalseQuestion) {
+  for (const char* killedBefore : {"select * from `adressen`", "commit;"}) {
+    SCOPED_TRACE(killedBefore);
+    ASSERT_TRUE(exec("update adressen set STRASSE='Alte Straße 1', PLZ='53111', ORT='Bonn' "
+                     "where SUCHBEGRIFF='MÜLLER'"));
+    ViewRecord* view = addressForm();
+    type(town_, "Köln");
+    markTrace();
+    bool updated = false;
+    {
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& s) {
+            updated = updated || s.starts_with("update `adressen` set");
+            return updated && s.starts_with(killedBefore);
+          },
+          1, [&] { server_.kill(); });
+      saveAnswering(view, 0);
+      ASSERT_TRUE(kill.ran()) << "nothing went out after the update";
+    }
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(stored(), "Alte Straße 1|53111|Bonn");
+    EXPECT_NE(traced().find("nicht gespeichert"), std::string::npos) << traced();
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+    EXPECT_EQ(shown(town_), "Köln");
+
+    type(postcode_, "50667");
+    markTrace();
+    EXPECT_FALSE(saveAnswering(view, 0)) << "asked whether another clerk changed the row";
+    EXPECT_EQ(stored(), "Alte Straße 1|50667|Köln");
+    EXPECT_EQ(traced().find(kChangedMeanwhile), std::string::npos) << traced();
+    EXPECT_EQ(view->lastWriteSucceeded, 1);
+
+    exec("update adressen set STRASSE='Neue Straße 2' where SUCHBEGRIFF='MÜLLER'");
+    type(town_, "Bonn");
+    EXPECT_TRUE(saveAnswering(view, 0)) << "the other clerk's change was not found";
+    EXPECT_EQ(stored(), "Neue Straße 2|50667|Köln");
+  }
 }
 
 // A row with a column of each kind, loaded into a form that shows only its
@@ -360,7 +419,11 @@ TEST_F(ViewSave, ARefusedInsertKeepsTheFormAndSavesNoGrid) {
   EXPECT_NE(trace.find("SaveDB,\ninsert into `orte`"), std::string::npos) << trace;
   EXPECT_NE(trace.find("Duplicate entry"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("qmDB_SaveTable"), std::string::npos) << trace;
-  EXPECT_EQ(talvo_test::recordedStatements().back(), "unlock tables;");
+  // The window came after the write ended: nothing stays locked.
+  const std::vector<std::string>& sent = talvo_test::recordedStatements();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+            (std::vector<std::string>{"unlock tables;", "set autocommit=1;"}));
   EXPECT_EQ(view->changed, 1);
   EXPECT_EQ(view->lastWriteSucceeded, 0);
   EXPECT_EQ(afterEvents, 0);
