@@ -84,18 +84,6 @@ class LostServerTest : public ::testing::Test {
   PrivateServer server_;
 };
 
-// SIGSTOP takes effect some time after kill() returns: waits (at most
-// 10 s) until the process state in /proc is "stopped".
-bool waitUntilStopped(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const auto stopped = [&] {
-    const std::string stat = readFile(path);
-    const std::size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
-  };
-  return talvo_test::waitForFileState(path, stopped, 10000);
-}
-
 // Stands in for the stopped server at its socket path (the server's socket
 // is moved aside meanwhile): it takes connections into its backlog and never
 // answers them, as a hung server does, and counts them afterwards. A
@@ -181,8 +169,7 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   qmSql_SetRawMode(true);
   ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
   const std::size_t mark = traceMark();
-  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
 
   bool first = true;
   double waited = 0;
@@ -274,8 +261,7 @@ TEST_F(LostServerTest, AHungServerAtReconnectGetsOneGermanMessageWithinTheTimeou
   // answers them: the server restarted and stopped, a listener that never
   // answers at its socket.
   ASSERT_TRUE(server_.restart());
-  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
   const std::size_t mark = traceMark();
   qmSql_SetRawMode(true);
   {
@@ -305,8 +291,7 @@ TEST_F(LostServerTest, AHungServerAtReconnectGetsOneGermanMessageWithinTheTimeou
 // answers (stopped): the user gets the one German message of a loss, not
 // the client library's text nor the dialogs of a refused login.
 TEST_F(LostServerTest, AConnectToAHungServerGetsTheOneGermanMessage) {
-  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
   const std::size_t mark = traceMark();
   int connected = 1;
   const double waited = secondsOf([&] { connected = connect_MySql(); });
@@ -434,8 +419,7 @@ class LostServerOnScreen : public LostServerTest {
 // question whether to start the database again, asked once: the one German
 // message, which waits for the user before "Nein" ends the program.
 TEST_F(LostServerOnScreen, AHungServerAtTheStartAsksOnceWhetherToStartAgain) {
-  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
   qmSql_NoMandant();
   const std::size_t mark = traceMark();
   const int windows = qmVw_LastInformationWindowCall().calls;
@@ -525,8 +509,7 @@ TEST_F(LostServerOnScreen, AStatementTheServerTookIsNeverSentAgainAndAChangeMayB
     ASSERT_NO_FATAL_FAILURE(nextUserAction());
     const int windows = qmVw_LastInformationWindowCall().calls;
     recordStatements();
-    ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-    ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+    ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
     {
       RawMode raw;
       const bool resumed = resumedToEnd(server_.pid(), [&] {
@@ -676,8 +659,7 @@ TEST_F(LostServerTest, AHoldWhoseCommitGotNoAnswerMayHaveBeenStored) {
   const std::size_t mark = traceMark();
   {
     BeforeStatement stop("commit;", 1, [&] {
-      ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-      ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+      ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
     });
     std::optional<TablesWriteHold> hold(std::in_place, std::vector<std::string>{"t"});
     ASSERT_TRUE(qmSql_isWriteHoldActive());
@@ -755,8 +737,7 @@ TEST_F(LostServerOnDesktop, AStoppedServerMakesOneActionWaitOnceHoweverManyState
   MYSQL* other = server_.connect(kDatabase);
   ASSERT_NE(other, nullptr);
   ASSERT_NO_FATAL_FAILURE(nextUserAction());
-  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
-  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
   Display* display = XtDisplay(top_);
   double waited = 0;
   int tried = 0;
