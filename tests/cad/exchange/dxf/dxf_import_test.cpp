@@ -2124,7 +2124,9 @@ TEST_F(DxfImport, PolylineVerticesTakeTheLineTypeOfTheirPolyline) {
     zeichnung.DXF_IMPORT_LAYERFLAG = 0;
     const bool named = *c.lineType != '\0';
     const int expected = named ? qmDXF_GetLTypeNumber(c.lineType) : 1;
-    if (named) ASSERT_GT(expected, 1) << "the table names the line type";
+    if (named) {
+      ASSERT_GT(expected, 1) << "the table names the line type";
+    }
     const std::string exportedName = qmDXF_LineTypeName(static_cast<short>(expected));
 
     const std::vector<int> stored = storedLineTypes(entities());
