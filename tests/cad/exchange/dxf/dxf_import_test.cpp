@@ -1642,13 +1642,13 @@ DrawnImport drawnImport() {
 // What ezdxf's curve reader prints for the file.
 std::vector<std::string> curveReaderLines(const std::string& path) {
   QmLaunchPlace place;
-  place.timeoutSeconds = 60;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
   const QmProcessResult result = qm_LaunchProgram(
       {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_curve_reader.py",
        path},
       nullptr, true, 4000, &place);
   EXPECT_TRUE(result.started) << "ezdxf's reader did not start";
-  EXPECT_FALSE(result.timedOut) << "waited 60 s for ezdxf's reader";
+  EXPECT_FALSE(result.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf's reader";
   EXPECT_EQ(result.status, 0) << path;
   return result.lines;
 }
