@@ -1088,19 +1088,29 @@ struct DxfCorners {
   long capacity;
 };
 
+// The colour, line type and layer a corner is drawn with: its own where
+// given (not 0), else its entity's, which follow the common rules; layer 1
+// when neither names one.
+DxfVertex drawnLook(const DxfPolylineHeader& h, DxfVertex v) {
+  if (v.color == 0) v.color = h.color;
+  if (v.lineType == 0) v.lineType = h.lineType;
+  if (v.layer == 0) v.layer = h.layer != 0 ? h.layer : 1;
+  return v;
+}
+
 }  // namespace
 
 short __setLinepParams(const DxfPolylineHeader& h, const DxfVertex& v, WorkLine& line) {
+  const DxfVertex look = drawnLook(h, v);
   line.width = 1;
-  const int color = v.color != 0 ? v.color : h.color;
-  line.pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(color));
-  const char* name = ConvertColorNumber2ColorName(color);
+  line.pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(look.color));
+  const char* name = ConvertColorNumber2ColorName(look.color);
   qm_field::copyTerminated(line.color, sizeof line.color, name);
   qm_field::copyTerminated(line.secondColor, sizeof line.secondColor,
                            h.filled != 0 ? name : "opaque");
   line.opacity = 100;
-  line.lineType = v.lineType != 0 ? v.lineType : h.lineType;
-  line.layer = v.layer != 0 ? v.layer : (h.layer != 0 ? h.layer : 1);
+  line.lineType = look.lineType;
+  line.layer = look.layer;
   return line.layer;
 }
 
@@ -1197,9 +1207,10 @@ std::vector<DxfVertex> placedWithBulgeArcs(const DxfVertex* v, long n, bool clos
   return out;
 }
 
-// Corners that fit the work arrays: a line, an open or a closed surface.
+// Corners that fit the work arrays: a line (drawn as its first corner), an
+// open or a closed surface.
 void writeDxfCorners(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
-                     bool closed, const DxfVertex& lineLook) {
+                     bool closed) {
   if (n > 2) {
     for (int k = 1; k <= n; ++k) setPoint(k, v[k - 1]);
     for (int k = 1; k < n; ++k) setLine(k, k, k + 1, h, v[k]);
@@ -1212,9 +1223,10 @@ void writeDxfCorners(const DxfPolylineHeader& h, const DxfVertex* v, long n, con
       __executeopensurf(name);
     }
   } else if (n == 2) {
-    const std::uint32_t look = static_cast<std::uint32_t>(lineLook.color) |
-                               (static_cast<std::uint32_t>(lineLook.lineType) << 8) | (1u << 16) |
-                               (static_cast<std::uint32_t>(lineLook.layer) << 24);
+    const DxfVertex drawn = drawnLook(h, v[0]);
+    const std::uint32_t look = static_cast<std::uint32_t>(drawn.color) |
+                               (static_cast<std::uint32_t>(drawn.lineType) << 8) | (1u << 16) |
+                               (static_cast<std::uint32_t>(drawn.layer) << 24);
     _executeline(static_cast<float>(v[0].x), static_cast<float>(v[0].y),
                  static_cast<float>(v[0].z), static_cast<float>(v[1].x),
                  static_cast<float>(v[1].y), static_cast<float>(v[1].z), look, name);
@@ -1225,20 +1237,30 @@ void writeDxfCorners(const DxfPolylineHeader& h, const DxfVertex* v, long n, con
 // open surfaces of consecutive pieces, each starting at the end of the one
 // before (a closed one back to its first corner), and the split is logged.
 void writeDxfPolygon(const DxfPolylineHeader& h, std::vector<DxfVertex> all, const char* name,
-                     bool closed, const DxfVertex& lineLook) {
+                     bool closed) {
   const long piece = pointListSize() - 1;
   const long count = static_cast<long>(all.size());
   if (count <= piece || piece < 2) {
-    writeDxfCorners(h, all.data(), count, name, closed, lineLook);
+    writeDxfCorners(h, all.data(), count, name, closed);
     return;
   }
   if (closed) all.push_back(all.front());
   const long total = static_cast<long>(all.size());
   long pieces = 0;
   for (long from = 0; from + 1 < total; from += piece - 1, ++pieces)
-    writeDxfCorners(h, all.data() + from, std::min(piece, total - from), name, false, all[from]);
+    writeDxfCorners(h, all.data() + from, std::min(piece, total - from), name, false);
   logRefusal(nullptr, _gtprintf("DXF-Import[%s]: %ld Eckpunkte in %ld Teilen übernommen", name,
                                 count, pieces));
+}
+
+// The corners with their bulges as a line, an open or a closed surface. A
+// closed outline of two corners whose second segment runs back along the
+// first (opposite bulges, none at all too) encloses nothing: it is the
+// open path of its first segment, which is what it draws.
+void writeDxfPolyline(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
+                      bool closed, const DxfObjectFrame& frame) {
+  if (closed && n == 2 && v[1].bulge == -v[0].bulge) closed = false;
+  writeDxfPolygon(h, placedWithBulgeArcs(v, n, closed, frame), name, closed);
 }
 
 }  // namespace
@@ -1253,7 +1275,7 @@ void __executepolygon(const char* name, bool closed) {
   const DxfObjectFrame frame(world ? DxfVector{0, 0, 1}
                                    : DxfVector{dxfPolyline.extrusion[0], dxfPolyline.extrusion[1],
                                                dxfPolyline.extrusion[2]});
-  writeDxfPolygon(dxfPolyline, placedWithBulgeArcs(v, n, closed, frame), name, closed, v[0]);
+  writeDxfPolyline(dxfPolyline, v, n, name, closed, frame);
 }
 
 void _generateBulge(const DxfPolylineHeader&, DxfVertex* v, std::int32_t* count) {
@@ -1294,7 +1316,11 @@ void __dopolyline(Widget widget, const char*) {
 void __dovertex(Widget widget, const char*) {
   polylineOpen = true;
   DxfVertex v{};
+  // Groups 6, 8 and 62 by the common rules; 0 where the vertex names none.
+  DxfLook look;
+  look.color = look.lineType = look.layer = 0;
   readDxfEntity(widget, [&](int code) {
+    if (look.take(code)) return;
     switch (code) {
       case 10: {
         // Placed at the end of the polyline, with the arcs of the bulges.
@@ -1303,12 +1329,6 @@ void __dovertex(Widget widget, const char*) {
         v.x = p.x, v.y = p.y, v.z = p.z;
         break;
       }
-      case 6: v.lineType = static_cast<std::uint8_t>(qmDXF_GetLTypeNumber(dxfpara.text)); break;
-      case 8:
-        v.layer = static_cast<std::uint8_t>(in.inside != 0 ? in.layer
-                                                           : qmDXF_LayerOfName(dxfpara.text));
-        break;
-      case 62: v.color = static_cast<std::uint8_t>(dxfpara.integer & 0xFF); break;
       case 39: v.thickness = qmDXF_AdjustUnit(dxfpara.real); break;
       case 40: v.startWidth = qmDXF_AdjustUnit(dxfpara.real); break;
       case 41: v.endWidth = qmDXF_AdjustUnit(dxfpara.real); break;
@@ -1319,6 +1339,9 @@ void __dovertex(Widget widget, const char*) {
       default: break;
     }
   });
+  v.color = static_cast<std::uint8_t>(look.color);
+  v.lineType = static_cast<std::uint8_t>(look.lineType);
+  v.layer = static_cast<std::uint8_t>(look.layer);
   if (dxfPolyline.vertexCount >= kDxfMaxVertices) return;
   if (!polylineVertices.ready(widget, kDxfMaxVertices)) return;
   polylineVertices.vertices[dxfPolyline.vertexCount++] = v;
@@ -1379,13 +1402,8 @@ void __dolwpolyline(Widget widget, const char* entity) {
       }))
     return;
   for (DxfVertex& c : corners) qmDXF_AdjustUnits(c.x, c.y, c.z);
-  const bool closed = (h.flags & 1) != 0;
-  DxfVertex entityLook{};
-  entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
-  writeDxfPolygon(h,
-                  placedWithBulgeArcs(corners.data(), static_cast<long>(corners.size()), closed,
-                                      DxfObjectFrame(extrusion)),
-                  entity, closed, entityLook);
+  writeDxfPolyline(h, corners.data(), static_cast<long>(corners.size()), entity,
+                   (h.flags & 1) != 0, DxfObjectFrame(extrusion));
 }
 
 void __doellipse(Widget widget, const char* entity) {
@@ -1437,9 +1455,7 @@ void __doellipse(Widget widget, const char* entity) {
     v.x = static_cast<float>(p.x), v.y = static_cast<float>(p.y), v.z = static_cast<float>(p.z);
     points.push_back(v);
   }
-  DxfVertex entityLook{};
-  entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
-  writeDxfPolygon(h, std::move(points), entity, false, entityLook);
+  writeDxfPolygon(h, std::move(points), entity, false);
 }
 
 void __do3dface(Widget widget, const char* entity) {

@@ -73,6 +73,13 @@ std::string_view fieldText(const char* field, std::size_t size) {
   return {field, strnlen(field, size)};
 }
 
+// True when the LTYPE table holds line type n: a line type of the table
+// with a width.
+bool inLineTypeTable(int n) {
+  return n >= xltype_ad.lower[1] && n <= xltype_ad.upper[1] &&
+         xltype[dim1(&xltype_ad, n)].width > 0;
+}
+
 const char* lineTypeDxfName(short lineType) {
   const LineType& type = xltype[dim1(&xltype_ad, lineType)];
   return rememberedName(lineTypeNames[static_cast<unsigned>(lineType) % 128],
@@ -122,8 +129,8 @@ void writeDxfLineTypes(GroupBuffer& out) {
   dxfGroups(out, {{"0", "TABLE"}, {"2", "LTYPE"}});
   out.whole("70", upper + 1);
   for (int n = 0; n <= upper; ++n) {
+    if (!inLineTypeTable(n)) continue;
     const LineType& type = xltype[dim1(&xltype_ad, n)];
-    if (type.width <= 0) continue;
     out.text(" 0", "LTYPE");
     out.text("2", qmDXF_LineTypeName(static_cast<short>(n)));
     out.text("70", "0");
@@ -316,7 +323,9 @@ char* qmDXF_LayerName(short layer) {
 // --- Entities -------------------------------------------------------------------------
 
 void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer) {
-  out.text("6", lineTypeDxfName(lineType));
+  // A line type the table leaves out is named by the entity's layer: a
+  // name the file does not define would make it unreadable for others.
+  out.text("6", inLineTypeTable(lineType) ? lineTypeDxfName(lineType) : "BYLAYER");
   out.text("8", layerDxfName(layer));
   out.whole("62", ConvertTALVOStift2DXFStift(pen));
 }

@@ -1,8 +1,10 @@
 // The formula evaluator: prepares the typed text (upper case, no blanks,
 // constants written out), then runs fixed passes over it, each replacing one
 // operation by its result with 8 significant digits until a number remains.
-// A number in exponent notation ("1E4", "2.5e-3") is read as written; what
-// remains after the passes must be one number in full.
+// A number in exponent notation ("1E4", "2.5e-3") is read as written; every
+// operand is read in full or the formula is refused ("1D4*2": "D" is no
+// exponent strtod reads), and what remains after the passes must be one
+// number in full.
 #include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_messages.h"
@@ -66,6 +68,7 @@ bool isExponentLetter(char c) { return c == 'D' || c == 'E' || c == 'd' || c == 
 struct LeftOperand {
   std::string front;  // the text in front of the operand
   double value;
+  bool whole = true;  // false when the number took only a start of the operand
 };
 
 // The number written directly in front of index `op`. A sign belongs to it
@@ -98,19 +101,24 @@ LeftOperand leftOperand(const std::string& text, std::size_t op) {
       break;
     }
   }
-  return {text.substr(0, start), readNumber(text.substr(start, op - start))};
+  const std::string operand = text.substr(start, op - start);
+  std::size_t used = 0;
+  const double value = readNumber(operand, &used);
+  return {text.substr(0, start), value, used == operand.size()};
 }
 
 struct RightOperand {
   std::string rest;  // the text behind the operand
   double value;
+  bool whole = true;  // false when the number took only a start of the operand
 };
 
 // The number that starts at index `start` (behind an operator or a function
 // name).
 RightOperand rightOperand(const std::string& text, std::size_t start) {
   const std::string after = start < text.size() ? text.substr(start) : std::string();
-  const double value = readNumber(after);
+  std::size_t used = 0;
+  const double value = readNumber(after, &used);
   if (after == numberText(value)) return {std::string(), value};
   std::size_t i = 0;
   if (i < after.size() && isSign(after[i])) {
@@ -135,7 +143,8 @@ RightOperand rightOperand(const std::string& text, std::size_t start) {
       break;
     }
   }
-  return {after.substr(i), value};
+  // The number stopped inside the operand ("1D4"): it is no number in full.
+  return {after.substr(i), value, used >= i};
 }
 
 // "E" stands for e except inside "EXP" and "SEC" (and so "SECH", "ARCSEC",
@@ -328,6 +337,7 @@ Passes::Step Passes::functions() {
     for (std::size_t at = text_.find(function.name); at != std::string::npos;
          at = text_.find(function.name)) {
       const RightOperand argument = rightOperand(text_, at + length);
+      if (!argument.whole) return Step::Refused;
       if (rebuild(text_.substr(0, at), function.compute(argument.value), argument.rest) ==
           Step::Refused) {
         return Step::Refused;
@@ -362,6 +372,7 @@ Passes::Step Passes::powers() {
     if (at == 0) return Step::Refused;
     const LeftOperand left = leftOperand(text_, at);
     const RightOperand right = rightOperand(text_, at + 1);
+    if (!left.whole || !right.whole) return Step::Refused;
     const Step step = rebuild(left.front, std::pow(left.value, right.value), right.rest);
     if (step != Step::Next) return step;
   }
@@ -375,6 +386,7 @@ Passes::Step Passes::productsAndQuotients() {
     if (at == 0) return Step::Refused;
     const LeftOperand left = leftOperand(text_, at);
     const RightOperand right = rightOperand(text_, at + 1);
+    if (!left.whole || !right.whole) return Step::Refused;
     double value = 0;
     if (text_[at] == '*') {
       value = left.value * right.value;
@@ -406,6 +418,7 @@ Passes::Step Passes::sumsAndDifferences() {
     if (at == std::string::npos || at + 1 == text_.size()) return Step::Next;
     const LeftOperand left = leftOperand(text_, at);
     const RightOperand right = rightOperand(text_, at + 1);
+    if (!left.whole || !right.whole) return Step::Refused;
     const double value = text_[at] == '+' ? left.value + right.value : left.value - right.value;
     const Step step = rebuild(left.front, value, right.rest);
     if (step != Step::Next) return step;
@@ -459,6 +472,7 @@ Passes::Step Passes::comparisons() {
     } else {
       const LeftOperand left = leftOperand(text_, at);
       const RightOperand right = rightOperand(text_, at + 1);
+      if (!left.whole || !right.whole) return Step::Refused;
       step = rebuild(left.front, compareNumbers(op, left.value, right.value), right.rest);
     }
     if (step != Step::Next) return step;
@@ -471,6 +485,7 @@ Passes::Step Passes::logicalOperators() {
     for (std::size_t at = text_.find(name); at != std::string::npos; at = text_.find(name)) {
       const LeftOperand left = leftOperand(text_, at);
       const RightOperand right = rightOperand(text_, at + length);
+      if (!left.whole || !right.whole) return Step::Refused;
       const short a = round_short(left.value);
       const short b = round_short(right.value);
       const int value = name[0] == 'A' ? (a & b) : (a | b);

@@ -41,11 +41,16 @@ inline bool replaceAll(std::string& text, std::string_view from, std::string_vie
 }
 
 // The number at the start of the text, read in the "C" locale whatever the
-// process's numeric locale is; 0 when the text is no number.
-inline double readNumber(const std::string& text) {
+// process's numeric locale is; 0 when the text is no number. `used`, when
+// given, receives the count of characters the number took.
+inline double readNumber(const std::string& text, std::size_t* used = nullptr) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  if (cLocale == static_cast<locale_t>(nullptr)) return std::strtod(text.c_str(), nullptr);
-  return strtod_l(text.c_str(), nullptr, cLocale);
+  char* end = nullptr;
+  const double value = cLocale == static_cast<locale_t>(nullptr)
+                           ? std::strtod(text.c_str(), &end)
+                           : strtod_l(text.c_str(), &end, cLocale);
+  if (used != nullptr) *used = static_cast<std::size_t>(end - text.c_str());
+  return value;
 }
 
 }  // namespace qm_plain

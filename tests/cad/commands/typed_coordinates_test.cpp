@@ -228,6 +228,47 @@ TEST_F(TypedCoordinates, EveryTypedNumberIsHeldToTheLimitAsOneRule) {
   }
 }
 
+// A number with a letter in it is read whole or the entry is refused with
+// the wrong-count message, never read up to the letter: "1D4*2 3 0" gives no
+// point at all (and not (2, 3, 0)), as "1D4 3 0" gives none; numbers in
+// exponent notation with "E" are read whole in every kind of entry.
+TEST_F(TypedCoordinates, ANumberWithALetterIsReadWholeOrRefused) {
+  struct Case {
+    const char* text;
+    bool refused;
+    float x, y, z;  // the point when read
+  };
+  const Case cases[] = {
+      {"1D4*2 3 0", true, 0, 0, 0},    {"1D4 3 0", true, 0, 0, 0},
+      {"1d4*2 3 0", true, 0, 0, 0},    {"2*1D4 3 0", true, 0, 0, 0},
+      {"0 1D4+1 0", true, 0, 0, 0},    {"0 0 SQR1D4", true, 0, 0, 0},
+      {"1.2.3*2 3 0", true, 0, 0, 0},  {"dx 1D4*2", true, 0, 0, 0},
+      {"dx1D4*2", true, 0, 0, 0},      {"pol 1D4*2 0 0", true, 0, 0, 0},
+      {"dv 1 1D4/2 0", true, 0, 0, 0}, {"ax 1D-4*2", true, 0, 0, 0},
+      {"1E3*2 3 0", false, 2000, 3, 0}, {"1e1*2 3 0", false, 20, 3, 0},
+      {"dx 1E1*2", false, 21, 2, 0},   {"2*1e2 1E-1*5 0", false, 200, 0.5f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t mark = talvo_test::traceMark();
+    const Typed t = type(c.text);
+    const std::string said = talvo_test::traceSince(mark);
+    if (c.refused) {
+      EXPECT_EQ(t.result, 0) << "read as " << t.x << " " << t.y << " " << t.z;
+      EXPECT_FLOAT_EQ(t.x, -99);
+      EXPECT_FLOAT_EQ(t.y, -99);
+      EXPECT_NE(said.find(std::string("2: ") + kWrongCount), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(t.result, 1) << said;
+      EXPECT_NEAR(t.x, c.x, 1e-4);
+      EXPECT_NEAR(t.y, c.y, 1e-4);
+      EXPECT_NEAR(t.z, c.z, 1e-4);
+      EXPECT_EQ(said.find(kWrongCount), std::string::npos) << said;
+    }
+    expectLastUnchanged(c.text);
+  }
+}
+
 TEST_F(TypedCoordinates, CursorPixelFollowsAPointInsideTheWindowOnly) {
   const auto pixelOf = [](float x, float y, float z, std::int32_t* px, std::int32_t* py) {
     transform2bildebene(&x, &y, &z);

@@ -161,6 +161,34 @@ TEST_F(Formula, NonFiniteValuesAreToldApartFromTextsThatAreNoFormula) {
   EXPECT_EQ(plain, "1.5e1");
 }
 
+// Every operand is read whole: a number with a letter or a second "." in
+// it ("1D4": "D" is no exponent the reader knows) refuses the formula
+// wherever it stands, alone or beside an operator, a function or in
+// parentheses, and is never taken as the number in front of that letter.
+// The rows below the refused ones are read whole as before.
+TEST_F(Formula, AnOperandIsReadWholeOrTheFormulaIsRefused) {
+  const char* refused[] = {
+      "1D4",     "1D4*2",   "1d4*2",   "2*1D4",     "1D4/2",   "1D4+1",  "1-1D4",
+      "1D+4*2",  "1D4^2",   "2^1D4",   "SQR1D4",    "SQR(1D4)", "(1D4)*2", "1D4=1",
+      "1<1D4",   "1D4AND1", "1OR1D4",  "1.2.3*2",   "2*1.2.3", "1.2.3+1", "2^1.2.3",
+  };
+  for (const char* formula : refused) {
+    SCOPED_TRACE(formula);
+    std::string text = formula;
+    const FormulaResult result = qm_EvaluateFormula(nullptr, text.data());
+    EXPECT_EQ(static_cast<int>(result.outcome), static_cast<int>(FormulaOutcome::Refused))
+        << "read as " << result.value;
+    short flag = 5;
+    EXPECT_EQ(evaluate(formula, &flag), 0);
+    EXPECT_EQ(flag, 0);
+  }
+  const Computed whole[] = {
+      {"1E4*2", 20000}, {"2*1E4", 20000}, {"1E+2+1", 101}, {"1-1E-2", 0.99},
+      {"2.*3", 6},      {".5*2", 1},      {"2^1.5*2", 5.6568542}, {"SQR(1E2)", 10},
+  };
+  expectComputed(whole);
+}
+
 TEST_F(Formula, CommaBecomesPointInTheCallersText) {
   short flag = 0;
   EXPECT_DOUBLE_EQ(evaluate("1,5*2", &flag), 3);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, an outside reader, and prints every entity
-of model space with the world points ezdxf finds on it: "entity KIND n",
-then n lines "x y z" (%.9f). Circles, arcs and ellipses are flattened by
+of model space with the world points ezdxf finds on it: "entity KIND n
+LINETYPE", then n lines "x y z" (%.9f). Circles, arcs and ellipses are flattened by
 ezdxf's own exact flattening to within 0.00001, polylines through their
 lines and arcs; SOLIDs give their corners. An INSERT gives the entities of
 its block as placed, each as an entity of its own."""
@@ -43,7 +43,7 @@ def print_entity(e):
             print_entity(part)
         return
     points = curve_points(e)
-    print("entity %s %d" % (e.dxftype(), len(points)))
+    print("entity %s %d %s" % (e.dxftype(), len(points), e.dxf.get("linetype", "BYLAYER")))
     for p in points:
         print("%.9f %.9f %.9f" % (p[0], p[1], p[2]))
 

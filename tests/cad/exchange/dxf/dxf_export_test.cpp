@@ -725,6 +725,63 @@ TEST_F(DxfExport, LinesAndSurfacesAsTheDrawingShowsThem) {
   EXPECT_EQ(open, 1);
 }
 
+// Every line type an entity names is one the file's LTYPE table defines: a
+// line type the table leaves out (no width: an empty slot, such as one an
+// earlier import filled) is written BYLAYER, and the layer gives the line
+// type. ezdxf's audit finds nothing to mend, and ezdxf draws the polyline.
+TEST_F(DxfExport, EveryLineTypeAnEntityNamesIsInTheTable) {
+  useLayer(1, "Grundriss");
+  setLineType(2, "Strich-Punkt", 0x0F3F, "/****** ** ****/");
+  constexpr std::uint8_t kEmptySlot = 20;
+  ASSERT_EQ(xltype[dim1(&xltype_ad, kEmptySlot)].width, 0) << "slot 20 holds no line type";
+  FixtureDrawing drawing;
+  for (const std::uint8_t type : {std::uint8_t{1}, std::uint8_t{2}, kEmptySlot}) {
+    talvo_test::FixtureLine line = talvo_test::lineFrom(0, type, 4, type);
+    line.lineType = type;
+    drawing.addLine(line, APPLICATION_NORMAL);
+  }
+  std::vector<FixtureVertex> square = squareOfTwo();
+  for (FixtureVertex& v : square) v.lineType = kEmptySlot;
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  const Groups g = exported();
+  ASSERT_FALSE(g.empty());
+
+  std::vector<std::string> defined;
+  const Groups table = slice(g, {"2", "LTYPE"}, {"0", "ENDTAB"});
+  for (std::size_t i = 0; i + 1 < table.size(); ++i)
+    if (table[i] == Group{" 0", "LTYPE"} && table[i + 1].code == "2")
+      defined.push_back(table[i + 1].value);
+  std::vector<std::string> named;
+  for (const Entity& e : entitiesOf(g))
+    if (e.value("6") != "<none>") named.push_back(e.kind + " " + e.value("6"));
+  ASSERT_EQ(named.size(), 4u) << "three lines and a polyline";
+  for (const std::string& entity : named) {
+    const std::string name = entity.substr(entity.find(' ') + 1);
+    EXPECT_TRUE(name == "BYLAYER" || std::find(defined.begin(), defined.end(), name) != defined.end())
+        << entity << " names a line type the table does not define";
+  }
+  EXPECT_EQ(named[0], "LINE " + std::string(qmDXF_LineTypeName(1)));
+  EXPECT_EQ(named[1], "LINE " + std::string(qmDXF_LineTypeName(2)));
+  EXPECT_EQ(named[2], "LINE BYLAYER");
+  EXPECT_EQ(named[3], "POLYLINE BYLAYER");
+
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "audit 0 0")) << ::testing::PrintToString(seen);
+  QmLaunchPlace place;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
+  const QmProcessResult drawn = qm_LaunchProgram(
+      {"/usr/bin/python3",
+       std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_curve_reader.py", target()},
+      nullptr, true, 4000, &place);
+  EXPECT_TRUE(drawn.started) << "ezdxf's curve reader did not start";
+  EXPECT_FALSE(drawn.timedOut) << "waited 60 s for ezdxf's curve reader";
+  EXPECT_EQ(drawn.status, 0) << "ezdxf could not draw the polyline";
+}
+
 TEST_F(DxfExport, AShownLineHatchBringsItsLines) {
   FixtureDrawing drawing;
   FixtureIndexRecord surface;

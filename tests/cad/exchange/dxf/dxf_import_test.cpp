@@ -21,12 +21,14 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "dxf_exchange.h"
+#include "dxf_export.h"
 #include "dxf_import.h"
 #include "entity_writers.h"
 #include "qm_work_records.h"
 #include "qm_fields.h"
 #include "entity_readers.h"
 #include "qm_colour_functions.h"
+#include "qm_dim.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
 #include "qm_answers.h"
@@ -1637,19 +1639,36 @@ DrawnImport drawnImport() {
   return drawn;
 }
 
-// The entities ezdxf reads from the file, each as its points.
-std::vector<std::pair<std::string, std::vector<WorldPoint>>> outsideCurves(const std::string& path) {
+// What ezdxf's curve reader prints for the file.
+std::vector<std::string> curveReaderLines(const std::string& path) {
   QmLaunchPlace place;
-  place.timeoutSeconds = 60;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
   const QmProcessResult result = qm_LaunchProgram(
       {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_curve_reader.py",
        path},
       nullptr, true, 4000, &place);
   EXPECT_TRUE(result.started) << "ezdxf's reader did not start";
-  EXPECT_FALSE(result.timedOut) << "waited 60 s for ezdxf's reader";
+  EXPECT_FALSE(result.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf's reader";
   EXPECT_EQ(result.status, 0) << path;
+  return result.lines;
+}
+
+// The entities ezdxf reads from the file, each as its kind and line type.
+std::vector<std::pair<std::string, std::string>> outsideLineTypes(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> entities;
+  for (const std::string& line : curveReaderLines(path)) {
+    char kind[64] = "", lineType[256] = "";
+    long n = 0;
+    if (std::sscanf(line.c_str(), "entity %63s %ld %255s", kind, &n, lineType) == 3)
+      entities.push_back({kind, lineType});
+  }
+  return entities;
+}
+
+// The entities ezdxf reads from the file, each as its points.
+std::vector<std::pair<std::string, std::vector<WorldPoint>>> outsideCurves(const std::string& path) {
   std::vector<std::pair<std::string, std::vector<WorldPoint>>> entities;
-  for (const std::string& line : result.lines) {
+  for (const std::string& line : curveReaderLines(path)) {
     char kind[64] = "";
     long n = 0;
     WorldPoint p{};
@@ -1918,6 +1937,284 @@ TEST_F(DxfImport, ImportedCirclesAndArcsAreShownAndExportedOnTheirCurves) {
     const double* shift = dxfpara.limits;
     const OutsideDrawing back = outsideDrawing(exported, {shift[0], shift[1], shift[2]});
     expectSameCurves(back.segments, file, "exported");
+  }
+}
+
+// Every segment the display list shows, moved back by the import's shift
+// into the file's world: each line entry, and each surface edge that is
+// drawn, to the next edge point (the last to the first), as the screen
+// draws them.
+std::vector<std::pair<WorldPoint, WorldPoint>> displayedOutlines() {
+  const double* shift = dxfpara.limits;
+  const auto world = [&](float x, float y, float z) {
+    return WorldPoint{x + shift[0], y + shift[1], z + shift[2]};
+  };
+  std::vector<std::pair<WorldPoint, WorldPoint>> segments = displayedSegments();
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+    std::int32_t record = picindex.record;
+    getpicsurf(&record);
+    const auto count = static_cast<int>(picsurf.edgeCount);
+    for (int i = 0; i < count; ++i) {
+      const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, i)];
+      const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (i + 1) % count)];
+      if (a.notDrawn == 0) segments.push_back({world(a.x, a.y, a.z), world(b.x, b.y, b.z)});
+    }
+  }
+  return segments;
+}
+
+// The line types of everything the display list shows: each line entry's
+// and each drawn surface edge's.
+std::vector<int> displayedLineTypes() {
+  std::vector<int> types;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0) continue;
+    std::int32_t record = picindex.record;
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) {
+      getpicline(&record);
+      types.push_back(picline.lineType);
+      continue;
+    }
+    getpicsurf(&record);
+    for (int i = 0; i < static_cast<int>(picsurf.edgeCount); ++i) {
+      const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, i)];
+      if (edge.notDrawn == 0) types.push_back(edge.lineType);
+    }
+  }
+  return types;
+}
+
+// The line types of what the import stored: each line's as the drawing's
+// index and data files hold it, each surface edge's as the kernel reads it.
+std::vector<int> storedLineTypes(const std::vector<Imported>& all) {
+  std::vector<int> types;
+  for (const Imported& e : all)
+    if (e.record.geometryKind == GEOMETRY_LINE) types.push_back(e.line.lineType);
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0) << n;
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
+      types.push_back(linep[i].lineType);
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return types;
+}
+
+// Line types 0 and 1 as the settings file's defaults give them to the
+// program, so that every line type an export names is in its LTYPE table.
+void useProgramLineTypes() {
+  const auto set = [](int n, const char* name, const char* pattern) {
+    LineType& type = xltype[dim1(&xltype_ad, n)];
+    type = LineType{};
+    std::snprintf(type.name, sizeof type.name, "%s", name);
+    std::snprintf(type.displayName, sizeof type.displayName, "%s", name);
+    std::snprintf(type.pattern16, sizeof type.pattern16, "%s", pattern);
+    type.mask16Low = 0xFFFF;
+    type.width = 10;
+  };
+  set(0, "NULL", "//");
+  set(1, "Durchgezogen", "/****************/");
+}
+
+// Segments of `segments` that run back along an earlier one.
+int retracedSegments(const std::vector<std::pair<WorldPoint, WorldPoint>>& segments) {
+  const auto same = [](const WorldPoint& a, const WorldPoint& b) {
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 1e-6;
+  };
+  int retraced = 0;
+  for (std::size_t j = 0; j < segments.size(); ++j) {
+    for (std::size_t i = 0; i < j; ++i) {
+      if (same(segments[i].first, segments[j].second) &&
+          same(segments[i].second, segments[j].first)) {
+        ++retraced;
+        break;
+      }
+    }
+  }
+  return retraced;
+}
+
+// The line types "DASHED" and "DOTS", the layer "Wall" drawn "DASHED", and
+// the entities.
+DxfWriter lineTypedFile(const std::vector<std::pair<std::string, DxfGroups>>& entities) {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LTYPE");
+  w.item("LTYPE", {{2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.2"},
+                   {49, "0.1"}, {49, "-0.1"}});
+  w.item("LTYPE", {{2, "DOTS"}, {70, "0"}, {3, ". ."}, {72, "65"}, {73, "2"}, {40, "0.1"},
+                   {49, "0"}, {49, "-0.1"}});
+  w.endTable();
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+  w.endTable();
+  w.endSection();
+  w.section("ENTITIES", entities);
+  w.end();
+  return w;
+}
+
+// A POLYLINE with its VERTEX entities and SEQEND, as most writers give
+// them: every VERTEX names its layer and no line type.
+std::vector<std::pair<std::string, DxfGroups>> polylineEntities(
+    DxfGroups header, const std::vector<std::pair<const char*, const char*>>& corners,
+    DxfGroups firstVertex = {}) {
+  const std::string layer = header.front().value;
+  header.push_back({66, "1"});
+  std::vector<std::pair<std::string, DxfGroups>> all = {{"POLYLINE", header}};
+  for (const auto& [x, y] : corners) {
+    DxfGroups v = {{8, layer}, {10, x}, {20, y}, {30, "0"}};
+    if (all.size() == 1) v.insert(v.end(), firstVertex.begin(), firstVertex.end());
+    all.push_back({"VERTEX", v});
+  }
+  all.push_back({"SEQEND", {{8, layer}}});
+  return all;
+}
+
+// A POLYLINE whose VERTEX entities carry no line type is drawn as every
+// entity is: with its own group 6, else (under the layer rule) its layer's,
+// else "Durchgezogen"; a VERTEX's own group 6 goes first. So is a piece of
+// one segment of a polyline longer than a surface holds. What the drawing
+// stores, what its display list shows and what its DXF export holds as
+// ezdxf reads it all carry that line type, on the file's curves.
+TEST_F(DxfImport, PolylineVerticesTakeTheLineTypeOfTheirPolyline) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, DxfGroups>> entities;
+    const char* lineType;  // its name in the file; "" for "Durchgezogen"
+    bool layerRule = false;
+    bool compareCurves = true;
+  };
+  const std::vector<std::pair<const char*, const char*>> segment = {{"0", "0"}, {"4", "1"}};
+  const std::vector<std::pair<const char*, const char*>> square = {
+      {"0", "0"}, {"2", "0"}, {"2", "2"}, {"0", "2"}};
+  // One corner more than a surface holds: a piece of them all but the last,
+  // then a piece of one segment.
+  const long corners = std::min<long>(koor_ad.upper[1], MaximalPoints4Surface);
+  DxfGroups longOne = {{8, "0"}, {6, "DOTS"}, {90, std::to_string(corners)}, {70, "0"}};
+  for (long i = 0; i < corners; ++i) {
+    longOne.push_back({10, std::to_string(i % 100) + ".5"});
+    longOne.push_back({20, std::to_string(i / 100)});
+  }
+  const Case cases[] = {
+      {"two vertices, the POLYLINE dotted", polylineEntities({{8, "0"}, {6, "DOTS"}}, segment), "DOTS"},
+      {"two vertices, no line type anywhere", polylineEntities({{8, "0"}}, segment), ""},
+      {"the first vertex's own line type",
+       polylineEntities({{8, "0"}, {6, "DOTS"}}, segment, {{6, "DASHED"}}), "DASHED"},
+      {"the layer's under the layer rule", polylineEntities({{8, "Wall"}}, segment), "DASHED",
+       true},
+      {"a closed POLYLINE's edges", polylineEntities({{8, "0"}, {6, "DOTS"}, {70, "1"}}, square),
+       "DOTS"},
+      {"an open POLYLINE's edges", polylineEntities({{8, "0"}, {6, "DOTS"}}, square), "DOTS"},
+      {"pieces of a long LWPOLYLINE", {{"LWPOLYLINE", longOne}}, "DOTS", false, false},
+  };
+  useProgramLineTypes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    zeichnung.DXF_IMPORT_LAYERFLAG = c.layerRule ? 1 : 0;
+    import(lineTypedFile(c.entities));
+    zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+    const bool named = *c.lineType != '\0';
+    const int expected = named ? qmDXF_GetLTypeNumber(c.lineType) : 1;
+    if (named) {
+      ASSERT_GT(expected, 1) << "the table names the line type";
+    }
+    const std::string exportedName = qmDXF_LineTypeName(static_cast<short>(expected));
+
+    const std::vector<int> stored = storedLineTypes(entities());
+    ASSERT_FALSE(stored.empty());
+    for (int t : stored) EXPECT_EQ(t, expected) << "stored";
+    const std::vector<int> shown = displayedLineTypes();
+    EXPECT_EQ(shown.size(), stored.size()) << "every stored stroke is shown";
+    for (int t : shown) EXPECT_EQ(t, expected) << "shown";
+
+    const std::string exported = talvo_test::workPath("out.dxf");
+    ASSERT_EQ(dxfexport(nullptr, exported.c_str()), 1);
+    const auto written = outsideLineTypes(exported);
+    EXPECT_FALSE(written.empty()) << "nothing exported";
+    for (const auto& [kind, name] : written) EXPECT_EQ(name, exportedName) << kind;
+    if (!c.compareCurves) continue;
+    const OutsideDrawing file = outsideDrawing(dxfPath());
+    expectSameCurves(displayedOutlines(), file, "shown");
+    const double* shift = dxfpara.limits;
+    expectSameCurves(outsideDrawing(exported, {shift[0], shift[1], shift[2]}).segments, file,
+                     "exported");
+  }
+}
+
+// A closed polyline of two corners whose bulges are opposite runs along one
+// arc there and back: it encloses nothing, and it is stored, drawn and
+// exported as that arc once, as ezdxf reads the file, in both forms of
+// polyline; a full circle of two half arcs stays a closed surface.
+TEST_F(DxfImport, ClosedPolylinesOfTwoBulgedCornersAreDrawnAndExported) {
+  const auto closedLwpolyline = [](const char* x2, const char* y2, const char* b1,
+                                   const char* b2) {
+    return std::vector<std::pair<std::string, DxfGroups>>{
+        {"LWPOLYLINE", marked("AcDbPolyline", {{90, "2"}, {70, "1"}, {10, "0"}, {20, "0"},
+                                               {42, b1}, {10, x2}, {20, y2}, {42, b2}})}};
+  };
+  const auto closedPolyline = [](const char* b1, const char* b2) {
+    const auto vertex = [](const char* x, const char* y, const char* bulge) {
+      return std::pair<std::string, DxfGroups>{
+          "VERTEX", marked("AcDbVertex", {{100, "AcDb2dVertex"}, {10, x}, {20, y}, {30, "0"},
+                                          {42, bulge}})};
+    };
+    return std::vector<std::pair<std::string, DxfGroups>>{
+        {"POLYLINE", marked("AcDb2dPolyline", {{66, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                               {70, "1"}})},
+        vertex("0", "0", b1),
+        vertex("2", "0", b2),
+        {"SEQEND", {{100, "AcDbEntity"}, {8, "0"}}}};
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, DxfGroups>> entities;
+    std::uint8_t applicationType;  // of the one surface stored
+  };
+  const Case cases[] = {
+      {"LWPOLYLINE there and back, -1 and +1", closedLwpolyline("2", "0", "-1", "1"),
+       APPLICATION_OPEN_SURFACE},
+      {"LWPOLYLINE there and back, +1 and -1", closedLwpolyline("2", "0", "1", "-1"),
+       APPLICATION_OPEN_SURFACE},
+      {"LWPOLYLINE there and back on a flat arc", closedLwpolyline("3", "1", "0.3", "-0.3"),
+       APPLICATION_OPEN_SURFACE},
+      {"LWPOLYLINE there and back on a wide arc", closedLwpolyline("3", "1", "-2.5", "2.5"),
+       APPLICATION_OPEN_SURFACE},
+      {"POLYLINE there and back", closedPolyline("-1", "1"), APPLICATION_OPEN_SURFACE},
+      {"LWPOLYLINE full circle", closedLwpolyline("2", "0", "1", "1"),
+       APPLICATION_NORMAL_SURFACE},
+      {"POLYLINE full circle", closedPolyline("-1", "-1"), APPLICATION_NORMAL_SURFACE},
+  };
+  useProgramLineTypes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    import(r2000File(c.entities));
+    const DrawnImport stored = drawnImport();
+    EXPECT_EQ(stored.records, 1) << log();
+    EXPECT_EQ(retracedSegments(stored.segments), 0) << "stored there and back";
+    const std::vector<ImportedSurface> surfaces = importedSurfaces();
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(surfaces[0].applicationType, c.applicationType);
+
+    const OutsideDrawing file = outsideDrawing(dxfPath());
+    const auto shown = displayedOutlines();
+    expectSameCurves(shown, file, "shown");
+    EXPECT_EQ(retracedSegments(shown), 0) << "shown there and back";
+    const std::string exported = talvo_test::workPath("out.dxf");
+    ASSERT_EQ(dxfexport(nullptr, exported.c_str()), 1);
+    const double* shift = dxfpara.limits;
+    const OutsideDrawing back = outsideDrawing(exported, {shift[0], shift[1], shift[2]});
+    expectSameCurves(back.segments, file, "exported");
+    EXPECT_EQ(retracedSegments(back.segments), 0) << "exported there and back";
   }
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Reads DXF files with ezdxf, an outside reader, and prints per file what
 the export tests check: tables, and every entity of model space with its
-layer, colour and coordinates (%.6f). A file ezdxf refuses gives "error"."""
+layer, colour and coordinates (%.6f), then what ezdxf's audit finds: "audit
+ERRORS FIXES" and a line "fix MESSAGE" for each fix. A file ezdxf refuses
+gives "error"."""
 import sys
 
 import ezdxf
@@ -40,3 +42,7 @@ for path in sys.argv[1:]:
             print(head + " closed=%d n=%d %s" % (int(e.is_closed), len(e.vertices), points))
         else:
             print(head)
+    auditor = doc.audit()
+    print("audit %d %d" % (len(auditor.errors), len(auditor.fixes)))
+    for fix in auditor.fixes:
+        print("fix " + fix.message.replace("\n", " "))
