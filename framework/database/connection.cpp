@@ -5,6 +5,7 @@
 // reach no trace, dialog or command line.
 #include "qm_client.h"
 
+#include "server_wait.h"
 #include "sql_send.h"
 #include "start_support.h"
 
@@ -241,9 +242,12 @@ bool openConnection(const std::string& host, const std::string& user,
   // as a lost connection.
   mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &timeout);
   mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
-  if (mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(),
-                         database.c_str(), 0, serverSocket(), 0) == nullptr)
-    return false;
+  {
+    const ServerWait shownWhileWaiting;
+    if (mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(),
+                           database.c_str(), 0, serverSocket(), 0) == nullptr)
+      return false;
+  }
   return qmSql_SetupSession(mysql);
 }
 

@@ -11,6 +11,7 @@
 #include "qm_sql_reads.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
+#include "server_wait.h"
 #include "sql_scopes.h"
 #include "unanswered_reads.h"
 
@@ -62,7 +63,11 @@ std::string selectText(const char* before, const char* column, const char* after
 // when it gave no result set or the set was not read whole. A set lost with
 // the server counts as an unanswered read and gets the loss's message.
 MYSQL_RES* storedWhole(MYSQL* connection) {
-  MYSQL_RES* result = mysql_store_result(connection);
+  MYSQL_RES* result = nullptr;
+  {
+    const ServerWait shownWhileWaiting;
+    result = mysql_store_result(connection);
+  }
   if (result == nullptr && mysql_errno(connection) != 0 && qmSql_NoteFailedRead(connection))
     qmSql_ReportLostConnection();
   return result;

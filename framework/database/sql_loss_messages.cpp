@@ -45,6 +45,14 @@ constexpr char kCheckBeforeRepeating[] =
     "Änderungen wiederholen.";
 
 int lossMessagesHeld = 0;
+// The messages held so far, and what the last one said.
+long messagesHeld = 0;
+LossMessageHeld::Met lastHeld = LossMessageHeld::Met::kNone;
+
+void noteHeld(bool mayBeStored) {
+  ++messagesHeld;
+  lastHeld = mayBeStored ? LossMessageHeld::Met::kMayBeStored : LossMessageHeld::Met::kNotStored;
+}
 
 const char* lossBody(LossMet met) {
   switch (met) {
@@ -65,10 +73,17 @@ void showLoss(const std::string& text) {
 
 }  // namespace
 
-LossMessageHeld::LossMessageHeld() { ++lossMessagesHeld; }
+LossMessageHeld::LossMessageHeld() : heldBefore_(messagesHeld) { ++lossMessagesHeld; }
 LossMessageHeld::~LossMessageHeld() { --lossMessagesHeld; }
 
+LossMessageHeld::Met LossMessageHeld::lastMet() const {
+  return messagesHeld == heldBefore_ ? Met::kNone : lastHeld;
+}
+
 void qmSql_ReportLostConnection() {
+  // Inside a transaction only its end tells whether anything may be stored.
+  if (lossMessagesHeld > 0)
+    noteHeld(lastLossMet() == LossMet::kChangeUnanswered && !WriteScopeStack::tellsAtEnd());
   const bool traceOnly = lossMessagesHeld > 0 || WriteScopeStack::tellsAtEnd();
   if (traceOnly || lossShownInThisAction()) {
     ctrace(traceOnly ? 2 : 4, kLossHeading);
@@ -81,6 +96,7 @@ void qmSql_ReportUnsavedChanges(const std::string& unsaved, bool mayBeStored) {
   const std::string text =
       unsaved + "\n" + (mayBeStored ? kCheckBeforeRepeating : kRepeatWhenAnswering);
   if (lossMessagesHeld > 0) {
+    noteHeld(mayBeStored);
     ctrace(2, (std::string(kLossHeading) + " " + text).c_str());
     return;
   }

@@ -5,7 +5,9 @@
 // statement (write_scopes.cpp); a statement that never left the client is
 // sent once more on the reopened connection, one that left is never sent
 // again. After a wait for the server (a statement or a reopen that ran
-// into the timeout) the action sends nothing more.
+// into the timeout) the action sends nothing more. While a statement waits
+// the user is shown that the program waits (server_wait.cpp).
+#include "server_wait.h"
 #include "sql_scopes.h"
 #include "sql_send.h"
 
@@ -139,6 +141,7 @@ void noteAnswer(MYSQL* handle) {
 }
 
 bool query(MYSQL* handle, std::string_view statement) {
+  const ServerWait shownWhileWaiting;
   return mysql_real_query(handle, statement.data(), statement.size()) == 0;
 }
 

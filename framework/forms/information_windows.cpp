@@ -2,9 +2,10 @@
 // built on first use and then only refilled and raised: the information
 // window (heading, text, OK), the yes/no question window and the one-line
 // and multi-line text editors; also the message panel fixed in the main
-// window. A message or question leaves the keyboard with the window that
-// was active when it opened. Every call is recorded for tests, with or
-// without windows.
+// window. A message or question stands above the window it is about (the
+// one active when it opened) and holds the keyboard until it is answered;
+// then the keyboard goes back there. Every call is recorded for tests,
+// with or without windows.
 #include "qm_answers.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"
@@ -12,6 +13,7 @@
 #include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_main_window.h"
 #include "qm_navigation.h"
 #include "qm_parameters.h"
 #include "qm_colour_functions.h"
@@ -105,15 +107,41 @@ bool isShown(Window window) {
          attributes.map_state == IsViewable;
 }
 
-// A message leaves the keyboard with the window that was active when it
-// opened (the form whose save failed), whatever window it was shown over;
-// without one, with the parent's shell.
+// Once a message is answered the keyboard goes back to the window that was
+// active when it opened (the form whose save failed), whatever window it
+// was shown over; without one, to the parent's shell.
 void returnFocus(Window active, Widget parent) {
   if (isShown(active)) {
     qm_SetFocus2Window(active);
     return;
   }
   if (parent != nullptr) activateParent(parent);
+}
+
+// The window a message is about: the one that was active when it opened,
+// else the parent's shell.
+Window ownerWindow(Window active, Widget parent) {
+  if (isShown(active)) return active;
+  Widget shell = shellWindowOf(parent);
+  return shell != nullptr && XtIsRealized(shell) ? XtWindow(shell) : None;
+}
+
+// Keeps the message's shell above the window it is about: a window manager
+// stacks a transient window above its owner, also when the owner is
+// activated later.
+void standAbove(Widget shell, Window owner) {
+  if (shell == nullptr || !XtIsRealized(shell) || owner == None || owner == XtWindow(shell))
+    return;
+  XSetTransientForHint(XtDisplay(shell), XtWindow(shell), owner);
+}
+
+// Gives the shown message the keyboard, through the window manager (which
+// raises it too) and at once.
+void takeFocus(Widget shell) {
+  if (shell == nullptr || !XtIsRealized(shell) || !isShown(XtWindow(shell))) return;
+  qm_SetFocus2Window(XtWindow(shell));
+  qm_SetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
+  XmProcessTraversal(shell, XmTRAVERSE_CURRENT);
 }
 
 // The window active when the information window was last shown; it gets
@@ -271,6 +299,26 @@ void showInformationWindow(ViewRecord* view) {
     Display* display = XtDisplay(view->shell);
     XDefineCursor(display, XtWindow(view->shell), XCreateFontCursor(display, XC_right_ptr));
   }
+}
+
+// The button that Return answers: the caller's default (code 2 the second
+// answer, 4 the cancel button, else the first), shown as the default; null
+// when the window has none.
+Widget markDefaultButton(ViewRecord* view, int defaultCode) {
+  const int chosen = defaultCode == 2 ? 1 : defaultCode == 4 ? 2 : 0;
+  for (int i = 0; i < 3; ++i)
+    if (Widget button = view->buttons[i].widget)
+      XtVaSetValues(button, XmNshowAsDefault, static_cast<Dimension>(i == chosen ? 1 : 0),
+                    nullptr);
+  return view->buttons[chosen].widget;
+}
+
+// Gives the default button the keyboard from the question's wait, after
+// the wait put it on the first button of the window.
+XtIntervalId defaultTraversal = 0;
+void traverseToDefault(XtPointer button, XtIntervalId*) {
+  defaultTraversal = 0;
+  XmProcessTraversal(static_cast<Widget>(button), XmTRAVERSE_CURRENT);
 }
 
 void buildQuestionWindow(Widget parent, XmString question, const char* text) {
@@ -474,12 +522,17 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   }
   fitInformationToScreen();
   if (first) showInformationWindow(view);
+  standAbove(view->shell, ownerWindow(informationFocusReturn, parent));
   keepOnScreen(view->shell);
   if (view->shell != nullptr) XmUpdateDisplay(view->shell);
   qmVw_RaiseView(parent, view, nullptr);
-  // A window without a wait stays open beside the form that goes on.
+  if (view->modal == 0) {
+    // A window without a wait holds the keyboard until its OK returns it.
+    takeFocus(view->shell);
+    return 0;
+  }
   returnFocus(informationFocusReturn, parent);
-  if (view->modal != 0) informationFocusReturn = None;
+  informationFocusReturn = None;
   return 0;
 }
 
@@ -526,14 +579,14 @@ Widget qmVw_dispLabel_statisch(Widget parent, const char* heading, const char* t
 }
 
 bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
-                     const char* secondLabel, const char* text, int unused,
+                     const char* secondLabel, const char* text, int defaultCode,
                      unsigned char* answer) {
   QuestionWindowCall& call = lastQuestionCall;
   call.question = textOf(question);
   call.firstLabel = textOf(firstLabel);
   call.secondLabel = textOf(secondLabel);
   call.text = textOf(text);
-  call.unused = unused;
+  call.unused = defaultCode;
   ++call.calls;
 
   unsigned char ignored = 0;
@@ -555,6 +608,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
                                              qm_GetBoldFont());
   ViewRecord* view = questionView;
   if (first) buildQuestionWindow(parent, questionText, text);
+  standAbove(view->shell, ownerWindow(active, parent));
   if (view->shell != nullptr && XtIsRealized(view->shell)) {
     XMapRaised(XtDisplay(view->shell), XtWindow(view->shell));
     qmVw_WaitUntilMapped(view->shell);
@@ -574,7 +628,13 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
     XmStringFree(label);
   }
   view->buttons[3].infoText = text != nullptr && text[0] != '\0' ? text : nullptr;
+  if (Widget button = markDefaultButton(view, defaultCode))
+    defaultTraversal =
+        XtAppAddTimeOut(XtWidgetToApplicationContext(button), 0, traverseToDefault, button);
   qmVw_RaiseView(parent, view, nullptr);
+  // A queued answer ends the wait before the traversal.
+  if (defaultTraversal != 0) XtRemoveTimeOut(defaultTraversal);
+  defaultTraversal = 0;
   view->buttons[3].infoText = nullptr;
   bool chosen = false;
   switch (view->answer) {

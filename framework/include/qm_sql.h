@@ -81,10 +81,19 @@ void qmSql_ReportUnsavedChanges(const std::string& unsaved, bool mayBeStored = f
 // the quantity output).
 class LossMessageHeld {
  public:
+  // What the last message held since this one was made said of the change
+  // the loss met: none held, not stored, or may have been stored.
+  enum class Met { kNone, kNotStored, kMayBeStored };
+
   LossMessageHeld();
   ~LossMessageHeld();
   LossMessageHeld(const LossMessageHeld&) = delete;
   LossMessageHeld& operator=(const LossMessageHeld&) = delete;
+
+  Met lastMet() const;
+
+ private:
+  long heldBefore_;
 };
 // The error window of a refused statement with the server's text; for a
 // lost connection only the one message above.

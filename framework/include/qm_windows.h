@@ -27,9 +27,11 @@ void qmVw_dispDialog(Widget parent, const char* heading, const char* text, int u
 // Asks the question with two answer labels in the modal question window;
 // true when one of them was chosen (*answer 1 first, 0 second), false with
 // *answer 0 when cancelled or without windows. A queued answer is taken
-// first (-1 first, 0 second, 27 cancelled).
+// first (-1 first, 0 second, 27 cancelled). `defaultCode` names the button
+// that is shown as the default and takes the keyboard, so that Return
+// answers with it: 2 the second answer, 4 cancel, anything else the first.
 bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
-                     const char* secondLabel, const char* text, int unused,
+                     const char* secondLabel, const char* text, int defaultCode,
                      unsigned char* answer);
 
 // Asks the window manager to activate the window; the result of the flush.
@@ -87,7 +89,7 @@ struct QuestionWindowCall {
   std::string firstLabel;
   std::string secondLabel;
   std::string text;
-  int unused = 0;
+  int unused = 0;  // the default code
   int calls = 0;
 };
 const QuestionWindowCall& qmVw_LastQuestionWindowCall();

@@ -7,7 +7,8 @@
 // while the schema is created ends the start without an exit from inside
 // and without the statement shown, and a later start completes the schema;
 // a statement the server took and did not answer is never sent again, and
-// for a change the message says it may have been stored.
+// for a change the message says it may have been stored; while a statement
+// waits the program shows that it waits.
 #include "program_driver.h"
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -50,6 +52,8 @@ namespace talvo_test {
 namespace {
 
 constexpr char kLost[] = "Die Verbindung zur Datenbank ist unterbrochen.";
+// The note shown while a statement waits for the server.
+constexpr char kWaitNote[] = "Das Programm wartet auf die Antwort der Datenbank ...";
 // The trace line of the information window that carries the message.
 constexpr char kLostWindow[] =
     "qmVw_DisplayXmStringInformation: Datenbank: Die Verbindung zur Datenbank ist unterbrochen.";
@@ -764,6 +768,83 @@ TEST_F(LostServerOnDesktop, AStoppedServerMakesOneActionWaitOnceHoweverManyState
       << "the action waited more than once";
   EXPECT_EQ(rows(other, "select count(*) from t"), std::vector<std::string>{"0"})
       << "a statement after the wait was sent";
+  mysql_close(other);
+}
+
+// Whether `window` holds a mapped input-only window (what covers it with
+// the watch cursor while the program waits).
+bool coveredWhileWaiting(Display* display, Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+  bool covered = false;
+  for (unsigned int i = 0; i < count && !covered; ++i) {
+    XWindowAttributes attributes;
+    covered = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+              attributes.c_class == InputOnly && attributes.map_state == IsViewable;
+  }
+  if (children != nullptr) XFree(children);
+  return covered;
+}
+
+bool noteShown(Display* display) {
+  const std::vector<ShownWindow> shown = shownWindows(display);
+  return std::any_of(shown.begin(), shown.end(),
+                     [](const ShownWindow& window) { return window.title == kWaitNote; });
+}
+
+// A statement that waits for a stopped server shows, after a moment and
+// for as long as it waits, that the program waits: a note whose text is
+// its name, and the program's window covered with the watch cursor. Both
+// are seen from a connection of the test's own while the program's thread
+// waits, and both are gone once the statement returned. Nothing is stored.
+TEST_F(LostServerOnDesktop, AStatementThatWaitsForTheServerShowsThatTheProgramWaits) {
+  ASSERT_EQ(connect_MySql(), 1);
+  {
+    RawMode raw;
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  }
+  MYSQL* other = server_.connect(kDatabase);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  const Window program = XtWindow(top_);
+  std::atomic<bool> returned{false};
+  std::atomic<bool> noteSeen{false}, coverSeen{false};
+  std::thread watcher([&] {
+    Display* own = XOpenDisplay(display_.name().c_str());
+    if (own == nullptr) return;
+    while (!returned && !(noteSeen && coverSeen)) {
+      if (noteShown(own)) noteSeen = true;
+      if (coveredWhileWaiting(own, program)) coverSeen = true;
+      ::poll(nullptr, 0, 20);  // the program announces nothing: it is looked at again
+    }
+    XCloseDisplay(own);
+  });
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
+  {
+    RawMode raw;
+    EXPECT_FALSE(resumedToEnd(server_.pid(), [&] {
+      EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (1);"));
+    })) << "the statement waited for the stopped server past its bound";
+  }
+  returned = true;
+  watcher.join();
+  // The program's own connection: what it shows now.
+  Display* display = XtDisplay(top_);
+  XSync(display, False);
+  const bool noteLeft = noteShown(display);
+  const bool coverLeft = coveredWhileWaiting(display, program);
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_TRUE(noteSeen) << "no note \"" << kWaitNote << "\" while the statement waited";
+  EXPECT_TRUE(coverSeen) << "no watch cursor over the program's window while it waited";
+  EXPECT_FALSE(noteLeft) << "the note stays after the statement returned";
+  EXPECT_FALSE(coverLeft) << "the program's window stays covered after the statement returned";
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading, kLost) << "the loss is told";
+  // The insert reached the stopped server, which the connection's end made
+  // undo nothing: it is stored once the server goes on, as the message says
+  // it may be.
+  EXPECT_TRUE(waitForRows(other, "select count(*) from t", {"1"}));
   mysql_close(other);
 }
 

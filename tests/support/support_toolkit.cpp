@@ -580,6 +580,45 @@ static bool focusStandsInside(Display* display, Window inner, Window outer) {
   return false;
 }
 
+bool windowManagerCaughtUp(Display* display, int milliseconds) {
+  XSync(display, False);
+  Display* probe = XOpenDisplay(DisplayString(display));
+  if (probe == nullptr) {
+    ADD_FAILURE() << "no connection of the test's own to " << DisplayString(display);
+    return false;
+  }
+  const Window root = DefaultRootWindow(probe);
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  const Window window = XCreateWindow(probe, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                      CopyFromParent, CWEventMask, &attributes);
+  const Atom extents = XInternAtom(probe, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = XInternAtom(probe, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(probe, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(probe);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(scaledMilliseconds(milliseconds));
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    XEvent event;
+    while (!answered && XCheckTypedWindowEvent(probe, window, PropertyNotify, &event))
+      answered = event.xproperty.atom == extents;
+    if (!answered) {
+      pollfd readable{ConnectionNumber(probe), POLLIN, 0};
+      ::poll(&readable, 1, 50);
+    }
+  }
+  XDestroyWindow(probe, window);
+  XCloseDisplay(probe);
+  EXPECT_TRUE(answered) << "the window manager did not answer a frame extents request within "
+                        << scaledMilliseconds(milliseconds) << " ms";
+  return answered;
+}
+
 bool focusReached(Display* display, Window window, int milliseconds, Window* at) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   Window focus = 0;

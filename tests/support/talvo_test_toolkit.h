@@ -141,6 +141,12 @@ bool focusWhenViewable(Display* display, Window window, int seconds = 30);
 // `seconds`; fails the test naming the window and where the focus stands
 // when it runs out. No window manager needed, nothing moved.
 bool waitForFocusIn(Display* display, Window window, int seconds = 30);
+// Waits until the window manager has handled every request that reached
+// the X server before the call (`display` is synced first): it handles a
+// request of a connection of the test's own (_NET_REQUEST_FRAME_EXTENTS
+// for a fresh window) after them, in order. At most `milliseconds`
+// (scaled); false, with a failure of the test, when it did not answer.
+bool windowManagerCaughtUp(Display* display, int milliseconds = 10000);
 // Whether the keyboard focus stands in `window` within `milliseconds`
 // (unscaled, no failure added); `at` gets where it stood last.
 bool focusReached(Display* display, Window window, int milliseconds, Window* at = nullptr);

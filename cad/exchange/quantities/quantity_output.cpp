@@ -4,7 +4,8 @@
 // program's hooks), the records' statements holding their tables in
 // batches (a batch lost with the connection ends the writing; a record
 // whose save failed is not stored; the user is told which records, and
-// whether the memo, were not stored); and the on-choice routine that
+// whether the memo, were not stored, and after a loss on the way to the
+// order's header that none was); and the on-choice routine that
 // starts the attribute command of the chosen article.
 #include "quantity_exchange.h"
 #include "quantity_records.h"
@@ -74,6 +75,14 @@ constexpr RecordSentence kRecordsMaybeSaved{
 constexpr RecordSentence kRecordsSaved{"Der Datensatz %s ist gespeichert.",
                                        "Die Datensätze %s sind gespeichert."};
 constexpr char kMemoUnsaved[] = "Die Zeilen der Ausgabe im Memo des Auftrags wurden nicht gespeichert.";
+// A loss before the order's header was stored: none of the records is.
+constexpr char kOrderUnsaved[] =
+    "Der Auftrag der Ausgabe wurde nicht in die 'AVA VESTRANO' geschrieben. Keiner ihrer "
+    "Datensätze ist gespeichert.";
+constexpr char kOrderMaybeSaved[] =
+    "Der Auftrag der Ausgabe ist möglicherweise trotzdem gespeichert worden: Der "
+    "Datenbankserver hat das Speichern nicht mehr bestätigt. Keiner ihrer Datensätze ist "
+    "gespeichert.";
 
 int columnOf(TableRecord** tables, int table, const char* name) {
   if (table <= 0 || tables[table] == nullptr) return -1;
@@ -513,12 +522,24 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
   const Routine routine = mode == kMassRunQuantities ? _DoMassenAusgabe
                           : mode == kMassRunAreas    ? _DoAufmassAusgabe
                                                      : _DoKubaturAusgabe;
-  const int started = mode == kMassRunCubature ? _InitKubaturAusgabe(widget, view)
-                                               : routine(widget, view, nullptr, kPhaseStart);
+  int started = 0;
+  LossMessageHeld::Met orderMet = LossMessageHeld::Met::kNone;
+  {
+    // A loss on the way to the order's header is told below, as the output's.
+    const LossMessageHeld told;
+    started = mode == kMassRunCubature ? _InitKubaturAusgabe(widget, view)
+                                       : routine(widget, view, nullptr, kPhaseStart);
+    orderMet = told.lastMet();
+  }
   // A refused header takes no positions: they would land in no order.
   if (started == 0) {
     vdisk_fclose(file);
     qm_WaitingCursor(widget, false);
+    if (orderMet != LossMessageHeld::Met::kNone) {
+      const bool mayBeStored = orderMet == LossMessageHeld::Met::kMayBeStored;
+      qmSql_ReportUnsavedChanges(qm_LangTrans(mayBeStored ? kOrderMaybeSaved : kOrderUnsaved),
+                                 mayBeStored);
+    }
     return;
   }
   std::uint8_t bytes[kQuantityRecordSize];

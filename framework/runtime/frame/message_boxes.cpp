@@ -261,7 +261,7 @@ short qm_Query2Choices(Widget widget, const char* question, const char* firstLab
   short queued = 0;
   if (takeQueuedAnswer("qm_Query2Choices", question, &queued)) return queued;
 
-  // The window shows no default button; the code is handed over all the same.
+  // The window's default button, which Return answers.
   const int defaultCode = defaultAnswer == 0 ? 2 : defaultAnswer == 27 ? 4 : 1;
   unsigned char answer = 0;
   if (!qmVw_AskForBool(widget, question, firstLabel, secondLabel, rememberedText.c_str(),

@@ -40,6 +40,9 @@ namespace {
 
 constexpr const char* kSaveExplanation = "Sie speichern Ihre Eingaben in Ihrer Datenbank.";
 constexpr const char* kNoGroup = "Weisen Sie diesem Eintrag eine Gruppe zu.";
+constexpr const char* kNoSearchTerm =
+    "Das Feld Suchbegriff ist leer.\nGeben Sie einen Suchbegriff ein, unter dem die Adresse "
+    "gefunden wird.";
 constexpr const char* kNoDeleteOfUsed = "Daher wird ein Löschen nicht erlaubt.";
 constexpr const char* kEraseQuestion = "Wollen Sie den Eintrag löschen?";
 constexpr const char* kEraseExplanation =
@@ -80,8 +83,21 @@ int refuse(const char* title, const char* headline, const std::string& text) {
   return 0;
 }
 
-int askedYes(Widget widget, const char* question, const char* explanation) {
-  return qm_Query(widget, qm_LangTrans(question), qm_LangTrans(explanation), 0) == -1 ? 1 : 0;
+// Return answers a save question with "Ja" (what was typed is stored) and
+// a delete question with "Nein".
+enum class ByDefault { kYes = 1, kNo = 0 };
+
+int askedYes(Widget widget, const char* question, const char* explanation, ByDefault answer) {
+  return qm_Query(widget, qm_LangTrans(question), qm_LangTrans(explanation),
+                  static_cast<int>(answer)) == -1
+             ? 1
+             : 0;
+}
+
+// An address is listed and found by its search term: none is stored without
+// one.
+bool hasSearchTerm(ViewRecord* view) {
+  return !qm_field::trimmedWhiteSpace(address(view, "SUCHBEGRIFF")).empty();
 }
 
 // The information window with a bold-less second line.
@@ -188,13 +204,16 @@ int adressen_prepare_cb(Widget widget, ViewRecord* view, XtPointer) {
 
 int adressen_update_cb(Widget widget, ViewRecord* view, XtPointer) {
   MoveView2db(widget, view);
+  if (!hasSearchTerm(view)) return refuse("Update", "Adressen", qm_LangTrans(kNoSearchTerm));
   if (address(view, "KENNUNG").empty()) return refuse("Update", "Adressen", qm_LangTrans(kNoGroup));
-  return askedYes(widget, "Wollen Sie den geänderten Eintrag speichern?", kSaveExplanation);
+  return askedYes(widget, "Wollen Sie den geänderten Eintrag speichern?", kSaveExplanation,
+                  ByDefault::kYes);
 }
 
 int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
   const long account = accountNumber(address(view, "KONTENNUMMER"));
   MoveView2db(widget, view);
+  if (!hasSearchTerm(view)) return refuse("Speichern", "Adressen", qm_LangTrans(kNoSearchTerm));
   if (account != 0) {
     const long type = std::strtol(address(view, "TYP").c_str(), nullptr, 10);
     const auto outside = [account](const char* first, const char* last) {
@@ -220,7 +239,7 @@ int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
     return refuse("Bereits vorhanden", "",
                   _gtprintf(qm_LangTrans("Diese Eingabe mit dem Suchbegriff: [%s] wird verwendet."),
                             searchTerm.c_str()));
-  return askedYes(widget, "Wollen Sie den Eintrag speichern?", kSaveExplanation);
+  return askedYes(widget, "Wollen Sie den Eintrag speichern?", kSaveExplanation, ByDefault::kYes);
 }
 
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
@@ -247,7 +266,7 @@ int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     informNormal(_gtprintf(qm_LangTrans(format), shown.c_str()), kNoDeleteOfUsed);
     return 0;
   }
-  return askedYes(widget, kEraseQuestion, kEraseExplanation);
+  return askedYes(widget, kEraseQuestion, kEraseExplanation, ByDefault::kNo);
 }
 
 int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
@@ -276,7 +295,7 @@ int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     informNormal(heading, kNoDeleteOfUsed);
     return 0;
   }
-  return askedYes(widget, kEraseQuestion, kEraseExplanation);
+  return askedYes(widget, kEraseQuestion, kEraseExplanation, ByDefault::kNo);
 }
 
 void print_adressblock(Widget parent, ViewRecord* report, const char* table, const char* format,

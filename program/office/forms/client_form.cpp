@@ -492,6 +492,29 @@ std::string currentClientValue(const char* column) { return qm_MandantValue(colu
 
 int clientTable() { return dbnr_noinfo("mandant"); }
 
+constexpr char kNameTaken[] = "Diese Eingabe mit dem Namen: [%s] wird von einem anderen Mandanten "
+                              "verwendet.";
+
+// Whether the name of the new client is another client's (told in German,
+// as the server's refusal of the insert would be told in English with the
+// statement) or cannot be looked up (the loss was told); nothing is asked
+// or written then.
+bool nameTaken(ViewRecord* view) {
+  const std::string name = copyValue(view, clientTable(), "NAME");
+  bool found = false;
+  {
+    // The clients' table is every client's.
+    RawMode raw;
+    const std::string statement =
+        "select `Mandanten_Nr` from `mandant` where `NAME` = " + qmSql_Literal(mysql, name) + ";";
+    found = qmSql_Find(statement.c_str());
+  }
+  if (!found) return qmSql_isConnectionLost(mysql);
+  qmVw_DispError(qm_toplevelWidget(), 0, qm_LangTrans("Bereits vorhanden"), qm_LangTrans("Mandant"),
+                 _gtprintf(qm_LangTrans(kNameTaken), name.c_str()));
+  return true;
+}
+
 }  // namespace
 }  // namespace office::client_form
 
@@ -516,6 +539,7 @@ Widget View_Mandant(Widget parent, ViewRecord* owner, XtPointer mode) {
 }
 
 int mandant_save_cb(Widget widget, ViewRecord* view, XtPointer) {
+  if (office::client_form::nameTaken(view)) return 0;
   const char* question = qm_LangTrans("Wollen Sie den Mandanten speichern?");
   const char* text =
       _gtconcat(qm_LangTrans("Ein Mandant benötigt viele neue Dateien."),

@@ -147,6 +147,40 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
       << "client 2's row of the same search term stays";
 }
 
+// An address is listed and found by its search term: the form stores none
+// without one (empty or blanks), as the import stores no line without it.
+// The refusal writes nothing and keeps what was typed; with a search term
+// typed the same address is saved.
+TEST_F(AddressEvents, AnAddressWithoutSearchTermIsRefusedUntilOneIsTyped) {
+  for (const char* empty : {"", "   "}) {
+    SCOPED_TRACE(std::string("search term \"") + empty + "\"");
+    newAddress(empty, "1", "0", "Allgemein");
+    const int rows = clientOneRows();
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    markTrace();
+    qm_QueueAnswer(-1);  // the refusal's window closed, or "Ja"
+    qm_QueueAnswer(-1);  // a second question would take this "Ja"
+    SaveView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1") << "one window, no question";
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+    EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Speichern");
+    EXPECT_EQ(lastHeading(), "Adressen");
+    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+              "Das Feld Suchbegriff ist leer.\nGeben Sie einen Suchbegriff ein, unter dem die "
+              "Adresse gefunden wird.");
+    EXPECT_EQ(clientOneRows(), rows) << "nothing written";
+    EXPECT_EQ(one("select count(*) from adressen where trim(SUCHBEGRIFF)=''"), "0");
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), "Neu") << "the input kept";
+  }
+  put(0, "SUCHE");
+  qm_QueueAnswer(-1);
+  SaveView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(one("select concat(NAME, '|', KENNUNG) from adressen where mandant_id=1 and "
+                "SUCHBEGRIFF='SUCHE'"),
+            "Neu|Allgemein");
+}
+
 // A new address shows and stores no date its user did not enter: the
 // birthday and the other optional dates stay empty (a vCard then has no
 // BDAY); the first contact, which every address has, is today.

@@ -144,8 +144,6 @@ TEST_F(ClientForm, RefusedAndFailedSavesWriteNothing) {
       {"a closed question opens no chart dialog", "NEU", {27, kSkr03}, 0,
        "answer 1, answer 0", false},
       {"\"Abbrechen\" in the chart dialog", "NEU", {-1, 27}, 0, "answer 0", false},
-      {"a name as an existing one's", "zwei", {-1, kSkr03, -1}, 0, "answer 0", true},
-      {"the same inside a raw-mode block", "Zwei", {-1, kSkr03, -1}, 1, "answer 0", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +174,56 @@ TEST_F(ClientForm, RefusedAndFailedSavesWriteNothing) {
     EXPECT_NE(talvo_test::compoundText(window.text).find("Duplicate"), std::string::npos)
         << talvo_test::compoundText(window.text);
   }
+}
+
+// A name another client has already is told in German before anything is
+// asked or written (the server would refuse the insert with its English
+// text and the statement): no question, no chart dialog, no row; the form
+// keeps what was typed. Another name typed then is saved.
+TEST_F(ClientForm, ANameAnotherClientHasIsToldInGermanAndNothingIsStored) {
+  const struct {
+    const char* what;
+    const char* name;
+    int rawDepth;  // raw-mode depth before the save
+  } kCases[] = {
+      {"the name in other letters", "zwei", 0},
+      {"the same inside a raw-mode block", "Zwei", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string clients = one("select group_concat(Mandanten_Nr) from mandant");
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    const int questions = qmVw_LastQuestionWindowCall().calls;
+    for (int depth = 0; depth < c.rawDepth; ++depth) qmSql_SetRawMode(true);
+    qmVw_ZeroWithDefaults(shell_, form(), nullptr);
+    talvo_test::insertText(field(1), c.name);
+    qm_QueueAnswer(-1);  // the message's OK
+    qm_QueueAnswer(-1);  // a question would take this "Ja"
+    qm_QueueAnswer(kSkr03);  // and the chart dialog this chart
+    SaveView_CB(field(1), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, answer 1")
+        << "no question, no chart dialog";
+    EXPECT_EQ(qmVw_LastQuestionWindowCall().calls, questions);
+    EXPECT_EQ(qmSQL_isRawMode(), c.rawDepth > 0);
+    for (int depth = 0; depth < c.rawDepth; ++depth) qmSql_SetRawMode(false);
+    EXPECT_EQ(one("select group_concat(Mandanten_Nr) from mandant"), clients);
+    EXPECT_EQ(one("select count(*) from anrede where Mandant_Id not in (1, 2)"), "0");
+    EXPECT_EQ(shown(1), upperCased(c.name)) << "the form keeps its input";
+    EXPECT_EQ(form()->changed, 1);
+    const InformationWindowCall& window = qmVw_LastInformationWindowCall();
+    ASSERT_EQ(window.calls, windows + 1);
+    EXPECT_EQ(window.title, "Bereits vorhanden");
+    EXPECT_EQ(window.heading, "Mandant");
+    EXPECT_EQ(talvo_test::compoundText(window.text),
+              "Diese Eingabe mit dem Namen: [" + upperCased(c.name) +
+                  "] wird von einem anderen Mandanten verwendet.");
+    const std::string trace = traced();
+    for (const char* raw : {"Duplicate", "insert into"})
+      EXPECT_EQ(trace.find(raw), std::string::npos) << raw << " told:\n" << trace;
+  }
+  // Another name is saved.
+  ASSERT_TRUE(createClient("DREI", kSkr03)) << unused_;
+  EXPECT_EQ(one("select count(*) from mandant where NAME in ('ZWEI', 'DREI')"), "2");
 }
 
 TEST_F(ClientForm, NoClientIsDeleted) {

@@ -578,7 +578,8 @@ class CountryFormUnderWindowManager : public CountryForms {
 
 // The database's message over the main window: once it is closed the
 // keyboard is back in the form whose save failed, so the clerk's next F2
-// saves there; the other open form does not get it.
+// saves there; the other open form does not get it. The loss message
+// holds the keyboard while it is open.
 TEST_F(CountryFormUnderWindowManager, TheFocusReturnsToTheFormWhoseSaveTheDatabaseRefused) {
   ASSERT_NE(View_Gruppen(shell_, nullptr, nullptr), nullptr);
   ASSERT_TRUE(shown(office::gruppenView->shell));
@@ -597,14 +598,14 @@ TEST_F(CountryFormUnderWindowManager, TheFocusReturnsToTheFormWhoseSaveTheDataba
   EXPECT_EQ(view->changed, 1) << "not saved";
   focusReaches(view->shell, "after the database's message");
 
-  // The loss of the connection is told in a window that does not wait:
-  // the clerk stays in the form, and after closing it is there again.
+  // The loss of the connection is told in a window that does not wait: it
+  // opens with the keyboard, so that the clerk sees it, and after closing
+  // it the keyboard is in the form again.
   qmSql_ReportLostConnection();
   ViewRecord* window = qmVw_InformationWindowView();
   ASSERT_TRUE(shown(window->shell));
-  focusReaches(view->shell, "beside the loss message");
-  qm_SetFocus2Window(XtWindow(window->shell));
-  ASSERT_TRUE(focusReaches(window->shell, "the clerk clicks into the loss message"));
+  talvo_test::windowManagerCaughtUp(XtDisplay(shell_));
+  focusReaches(window->shell, "the loss message opens");
   XtCallCallbacks(window->buttons[0].widget, XmNactivateCallback, nullptr);
   focusReaches(view->shell, "after the loss message was closed");
 }

@@ -4,11 +4,13 @@
 // locks in batches, area pieces numbered one per record, the
 // cubature summed, missing articles made with trade and title 1, a file
 // that cannot be read makes no order, a server restarted inside a batch
-// loses no stored batch and the user learns which records were not stored;
+// loses no stored batch and the user learns which records were not stored
+// (or, after a loss at the order's header, what became of the order);
 // and the article choice of the measure-by-article commands.
 #include "office_test.h"
 
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "command_dispatch.h"
 #include "quantity_exchange.h"
@@ -19,6 +21,7 @@
 #include "qm_frame.h"
 #include "qm_sql.h"
 #include "qm_system.h"
+#include "qm_windows.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -362,6 +365,79 @@ TEST_F(QuantityOutputOnOwnServer, ABatchWhoseCommitGotNoAnswerIsNamedAsPerhapsSt
       << trace;
   EXPECT_EQ(trace.find("Die Ausgabe wurde in die 'AVA VESTRANO' geschrieben."), std::string::npos)
       << trace;
+}
+
+// A loss that meets the order's header: the one message says what became
+// of the output, not only that the server does not answer. Killed before
+// the header's insert, nothing of the output is stored and the message
+// says so; stopped where the header was committed (its insert outside a
+// transaction, else its commit), the header may be stored (the server,
+// going on, stores it) and the message says that and that none of the
+// records is.
+TEST_F(QuantityOutputOnOwnServer, ALossAtTheOrdersHeaderSaysWhatBecameOfTheOutput) {
+  talvosys.QMSQL_TIMEOUT = talvo_test::scaledSeconds(2);  // the stopped server's wait
+  ASSERT_EQ(connect_MySql(), 1);
+  article("A1", "0");
+  article("B2", "0");
+  ASSERT_NO_FATAL_FAILURE(writeFile(alternating(4)));
+  const std::string kHeaderInsert = "insert into `orderhea`";
+
+  // Killed before the header's insert.
+  markTrace();
+  {
+    talvo_test::BeforeStatement kill(kHeaderInsert, 1, [&] { server_.kill(); });
+    qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
+    ASSERT_TRUE(kill.ran()) << "no header was inserted";
+  }
+  std::string trace = traced();
+  EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation:"), 1u) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Die Verbindung zur Datenbank ist unterbrochen.");
+  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+            "Der Auftrag der Ausgabe wurde nicht in die 'AVA VESTRANO' geschrieben. Keiner ihrer "
+            "Datensätze ist gespeichert.\nPrüfen Sie, ob der Datenbankserver läuft und erreichbar "
+            "ist, und wiederholen Sie dann die Änderung.");
+  ASSERT_TRUE(restartOwnServer());
+  EXPECT_EQ(read("select count(*) from orderhea"), Strings{"0"});
+  EXPECT_EQ(read("select count(*) from orderdtl"), Strings{"0"});
+
+  // Stopped where the header is committed.
+  ASSERT_EQ(connect_MySql(), 1);
+  markTrace();
+  {
+    bool inTransaction = false, headerSent = false;
+    talvo_test::BeforeStatement stop(
+        [&](const std::string& statement) {
+          if (statement == "set autocommit=0;") inTransaction = true;
+          if (statement == "set autocommit=1;") inTransaction = false;
+          const bool header = statement.rfind(kHeaderInsert, 0) == 0;
+          headerSent = headerSent || header;
+          return header ? !inTransaction : headerSent && statement == "commit;";
+        },
+        1, [&] {
+          ASSERT_TRUE(talvo_test::stopProcess(server_.pid())) << "the server did not stop";
+        });
+    qmCAD_Export2AVA(nullptr, path_.c_str(), kMassRunQuantities);
+    ASSERT_TRUE(stop.ran()) << "the header was not committed";
+  }
+  ::kill(server_.pid(), SIGCONT);
+  trace = traced();
+  EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation:"), 1u) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Die Verbindung zur Datenbank ist unterbrochen.");
+  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+            "Der Auftrag der Ausgabe ist möglicherweise trotzdem gespeichert worden: Der "
+            "Datenbankserver hat das Speichern nicht mehr bestätigt. Keiner ihrer Datensätze ist "
+            "gespeichert.\nPrüfen Sie die Daten, sobald der Datenbankserver wieder antwortet, "
+            "bevor Sie die Änderungen wiederholen.");
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(talvo_test::scaledMilliseconds(20000));
+  while (read("select count(*) from orderhea") != Strings{"1"} &&
+         std::chrono::steady_clock::now() < deadline)
+    ::poll(nullptr, 0, 20);  // the server announces nothing: it is asked again
+  EXPECT_EQ(read("select count(*) from orderhea"), Strings{"1"})
+      << "the server, going on, stored the header";
+  EXPECT_EQ(read("select count(*) from orderdtl"), Strings{"0"});
 }
 
 // Records whose position the server refuses (the connection stays): they
