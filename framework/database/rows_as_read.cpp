@@ -154,5 +154,5 @@ bool setLoadedValues(TableRecord* copy, const StoredRow& row) {
 }
 
 bool askToLoadCurrentState(Widget widget, const std::string& what, const char* explanation) {
-  return qm_Query(widget, what.c_str(), qm_LangTrans(explanation), 0) == -1;
+  return qm_QueryNoByDefault(widget, what.c_str(), qm_LangTrans(explanation)) == -1;
 }

@@ -301,16 +301,16 @@ void showInformationWindow(ViewRecord* view) {
   }
 }
 
-// The button that Return answers: the caller's default (code 2 the second
-// answer, 4 the cancel button, else the first), shown as the default; null
-// when the window has none.
-Widget markDefaultButton(ViewRecord* view, int defaultCode) {
-  const int chosen = defaultCode == 2 ? 1 : defaultCode == 4 ? 2 : 0;
+// Shows the caller's default (code 2 the second answer, 4 the cancel
+// button, else the first) as the default button when `shown`, else none;
+// the button that then takes the keyboard, null without one.
+Widget markDefaultButton(ViewRecord* view, int defaultCode, bool shown) {
+  const int chosen = !shown ? -1 : defaultCode == 2 ? 1 : defaultCode == 4 ? 2 : 0;
   for (int i = 0; i < 3; ++i)
     if (Widget button = view->buttons[i].widget)
       XtVaSetValues(button, XmNshowAsDefault, static_cast<Dimension>(i == chosen ? 1 : 0),
                     nullptr);
-  return view->buttons[chosen].widget;
+  return chosen < 0 ? nullptr : view->buttons[chosen].widget;
 }
 
 // Gives the default button the keyboard from the question's wait, after
@@ -580,7 +580,7 @@ Widget qmVw_dispLabel_statisch(Widget parent, const char* heading, const char* t
 
 bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
                      const char* secondLabel, const char* text, int defaultCode,
-                     unsigned char* answer) {
+                     unsigned char* answer, bool returnGivesDefault) {
   QuestionWindowCall& call = lastQuestionCall;
   call.question = textOf(question);
   call.firstLabel = textOf(firstLabel);
@@ -628,7 +628,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
     XmStringFree(label);
   }
   view->buttons[3].infoText = text != nullptr && text[0] != '\0' ? text : nullptr;
-  if (Widget button = markDefaultButton(view, defaultCode))
+  if (Widget button = markDefaultButton(view, defaultCode, returnGivesDefault))
     defaultTraversal =
         XtAppAddTimeOut(XtWidgetToApplicationContext(button), 0, traverseToDefault, button);
   qmVw_RaiseView(parent, view, nullptr);

@@ -18,6 +18,10 @@ void qm_Info(short type, const char* unused, const char* text);
 // Asks with "Ja" and "Nein"; the flag makes "Ja" the default.
 short qm_Query(Widget widget, const char* question, const char* text, int flag);
 
+// Asks with "Ja" and "Nein" where "Ja" gives up what the user typed:
+// "Nein" is the window's default button, so Return keeps the input.
+short qm_QueryNoByDefault(Widget widget, const char* question, const char* text);
+
 // Asks in the status line; the answer is a key on the widget's window or a
 // mouse button (3 cancels, 2 the second choice, 1 the first).
 short qm_Mouse2Choices(Widget widget, const char* question,

@@ -27,12 +27,14 @@ void qmVw_dispDialog(Widget parent, const char* heading, const char* text, int u
 // Asks the question with two answer labels in the modal question window;
 // true when one of them was chosen (*answer 1 first, 0 second), false with
 // *answer 0 when cancelled or without windows. A queued answer is taken
-// first (-1 first, 0 second, 27 cancelled). `defaultCode` names the button
-// that is shown as the default and takes the keyboard, so that Return
-// answers with it: 2 the second answer, 4 cancel, anything else the first.
+// first (-1 first, 0 second, 27 cancelled). The window shows no default
+// button and Return answers the first, whatever `defaultCode` says, unless
+// `returnGivesDefault`: then the button `defaultCode` names (2 the second
+// answer, 4 cancel, anything else the first) is shown as the default and
+// takes the keyboard, so that Return answers with it.
 bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
                      const char* secondLabel, const char* text, int defaultCode,
-                     unsigned char* answer);
+                     unsigned char* answer, bool returnGivesDefault = false);
 
 // Asks the window manager to activate the window; the result of the flush.
 int qm_SetFocus2Window(Window window);

@@ -259,10 +259,11 @@ TEST_F(MessagePlacement, MessagesThatWaitStandAboveTheFormWithTheKeyboard) {
   }
 }
 
-// Return answers a question with its default button: "Nein" where the
-// caller asks for it (qm_Query's flag 0), "Ja" with flag 1, cancel with
-// the default 27. The key is pressed on the keyboard once the question has
-// it.
+// Return answers a question with "Ja", as the window has no default
+// button, except the question whose "Ja" gives up what was typed: there
+// "Nein" is the default and Return keeps the input. The key is pressed on
+// the keyboard once the question has it; a plain question after the one
+// with "Nein" shows no default again.
 TEST_F(MessagePlacement, ReturnAnswersAQuestionWithItsDefault) {
   struct Case {
     const char* what;
@@ -270,19 +271,20 @@ TEST_F(MessagePlacement, ReturnAnswersAQuestionWithItsDefault) {
     short expected;
   };
   const Case cases[] = {
-      {"flag 0: Nein",
+      {"reload question: Nein",
        [] {
-         return qm_Query(qmWidget_TopLevel,
-                         "Der Eintrag wurde von einem anderen Benutzer geändert. Wollen Sie den "
-                         "aktuellen Stand laden?",
-                         "Mit „Nein“ bleiben Ihre Eingaben stehen.", 0);
+         return qm_QueryNoByDefault(qmWidget_TopLevel,
+                                    "Der Eintrag wurde von einem anderen Benutzer geändert. "
+                                    "Wollen Sie den aktuellen Stand laden?",
+                                    "Mit „Nein“ bleiben Ihre Eingaben stehen.");
        },
        0},
+      {"flag 0 after it: Ja", [] { return qm_Query(qmWidget_TopLevel, "Beenden?", "", 0); }, -1},
       {"flag 1: Ja", [] { return qm_Query(qmWidget_TopLevel, "Speichern?", "", 1); }, -1},
-      {"default 27: cancelled",
-       [] { return qm_Query2Choices(qmWidget_TopLevel, "Weiter?", "Ja", "Nein", "", 27); }, 27},
-      {"flag 0 again after a Ja", [] { return qm_Query(qmWidget_TopLevel, "Löschen?", "", 0); },
-       0},
+      {"default 27: Ja",
+       [] { return qm_Query2Choices(qmWidget_TopLevel, "Weiter?", "Ja", "Nein", "", 27); }, -1},
+      {"reload question again: Nein",
+       [] { return qm_QueryNoByDefault(qmWidget_TopLevel, "Laden?", ""); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

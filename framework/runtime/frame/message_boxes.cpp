@@ -252,8 +252,13 @@ void qm_InfoWait(int type, const char* title, const char* text) {
   qm_Info(0, "", "");
 }
 
-short qm_Query2Choices(Widget widget, const char* question, const char* firstLabel,
-                       const char* secondLabel, const char* text, short defaultAnswer) {
+namespace {
+
+// The question in the modal window (a queued answer first); Return answers
+// the first label unless `returnGivesDefault`, then the default.
+short askInWindow(Widget widget, const char* question, const char* firstLabel,
+                  const char* secondLabel, const char* text, short defaultAnswer,
+                  bool returnGivesDefault) {
   // Kept for the program's life: an empty text shows the last one again.
   static std::string rememberedText;
   if (text != nullptr && *text != '\0') rememberedText = text;
@@ -261,13 +266,20 @@ short qm_Query2Choices(Widget widget, const char* question, const char* firstLab
   short queued = 0;
   if (takeQueuedAnswer("qm_Query2Choices", question, &queued)) return queued;
 
-  // The window's default button, which Return answers.
   const int defaultCode = defaultAnswer == 0 ? 2 : defaultAnswer == 27 ? 4 : 1;
   unsigned char answer = 0;
   if (!qmVw_AskForBool(widget, question, firstLabel, secondLabel, rememberedText.c_str(),
-                       defaultCode, &answer))
+                       defaultCode, &answer, returnGivesDefault))
     return 27;
   return answer == 1 ? -1 : 0;
+}
+
+}  // namespace
+
+short qm_Query2Choices(Widget widget, const char* question, const char* firstLabel,
+                       const char* secondLabel, const char* text, short defaultAnswer) {
+  // The window shows no default button; the code is handed over all the same.
+  return askInWindow(widget, question, firstLabel, secondLabel, text, defaultAnswer, false);
 }
 
 short qm_Query(Widget widget, const char* question, const char* text, int flag) {
@@ -275,6 +287,12 @@ short qm_Query(Widget widget, const char* question, const char* text, int flag) 
   const std::string no = qm_LangTrans("Nein");
   return qm_Query2Choices(widget, question, yes.c_str(), no.c_str(), text,
                           static_cast<short>(flag != 0 ? -1 : 0));
+}
+
+short qm_QueryNoByDefault(Widget widget, const char* question, const char* text) {
+  const std::string yes = qm_LangTrans("Ja");
+  const std::string no = qm_LangTrans("Nein");
+  return askInWindow(widget, question, yes.c_str(), no.c_str(), text, 0, true);
 }
 
 short qm_Mouse2Choices(Widget widget, const char* question, const char* firstLabel,

@@ -83,15 +83,8 @@ int refuse(const char* title, const char* headline, const std::string& text) {
   return 0;
 }
 
-// Return answers a save question with "Ja" (what was typed is stored) and
-// a delete question with "Nein".
-enum class ByDefault { kYes = 1, kNo = 0 };
-
-int askedYes(Widget widget, const char* question, const char* explanation, ByDefault answer) {
-  return qm_Query(widget, qm_LangTrans(question), qm_LangTrans(explanation),
-                  static_cast<int>(answer)) == -1
-             ? 1
-             : 0;
+int askedYes(Widget widget, const char* question, const char* explanation) {
+  return qm_Query(widget, qm_LangTrans(question), qm_LangTrans(explanation), 0) == -1 ? 1 : 0;
 }
 
 // An address is listed and found by its search term: none is stored without
@@ -206,8 +199,7 @@ int adressen_update_cb(Widget widget, ViewRecord* view, XtPointer) {
   MoveView2db(widget, view);
   if (!hasSearchTerm(view)) return refuse("Update", "Adressen", qm_LangTrans(kNoSearchTerm));
   if (address(view, "KENNUNG").empty()) return refuse("Update", "Adressen", qm_LangTrans(kNoGroup));
-  return askedYes(widget, "Wollen Sie den geänderten Eintrag speichern?", kSaveExplanation,
-                  ByDefault::kYes);
+  return askedYes(widget, "Wollen Sie den geänderten Eintrag speichern?", kSaveExplanation);
 }
 
 int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
@@ -239,7 +231,7 @@ int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
     return refuse("Bereits vorhanden", "",
                   _gtprintf(qm_LangTrans("Diese Eingabe mit dem Suchbegriff: [%s] wird verwendet."),
                             searchTerm.c_str()));
-  return askedYes(widget, "Wollen Sie den Eintrag speichern?", kSaveExplanation, ByDefault::kYes);
+  return askedYes(widget, "Wollen Sie den Eintrag speichern?", kSaveExplanation);
 }
 
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
@@ -266,7 +258,7 @@ int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     informNormal(_gtprintf(qm_LangTrans(format), shown.c_str()), kNoDeleteOfUsed);
     return 0;
   }
-  return askedYes(widget, kEraseQuestion, kEraseExplanation, ByDefault::kNo);
+  return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 
 int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
@@ -295,7 +287,7 @@ int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     informNormal(heading, kNoDeleteOfUsed);
     return 0;
   }
-  return askedYes(widget, kEraseQuestion, kEraseExplanation, ByDefault::kNo);
+  return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 
 void print_adressblock(Widget parent, ViewRecord* report, const char* table, const char* format,

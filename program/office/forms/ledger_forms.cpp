@@ -25,8 +25,6 @@ namespace office {
 namespace {
 
 constexpr short kAnswerYes = -1;
-// Return answers a save question with "Ja": what was typed is stored.
-constexpr int kYesByDefault = 1;
 
 // The current value of a column in the view's copy of `table`.
 std::string copyText(ViewRecord* view, const char* table, const char* column) {
@@ -229,7 +227,7 @@ int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer) {
   }
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Eingaben direkt in Ihre Datenbank."),
-                  office::kYesByDefault) == office::kAnswerYes;
+                  0) == office::kAnswerYes;
 }
 
 // The stored row under the search term must be a ledger account: another
@@ -245,7 +243,7 @@ int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer) {
   }
   return qm_Query(widget, qm_LangTrans("Wollen Sie den geänderten Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Änderungen direkt in Ihre Datenbank."),
-                  office::kYesByDefault) == office::kAnswerYes;
+                  0) == office::kAnswerYes;
 }
 
 // Checks the stored account the delete will remove: the one under the
