@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvo_test {
@@ -127,12 +128,13 @@ namespace talvo_test {
 // TALVO_TEST_MYSQL_TEMPLATE, where scripts/test made it; else installed
 // anew), a Unix socket in a short private folder
 // of /tmp (socket paths are limited to 107 bytes), no TCP port, the test's
-// user with all rights through the socket. Every step is bounded; a failed
-// start fails the test with the server's log. The server is killed when the
-// object goes.
+// user with all rights through the socket, and the server `options` on top
+// ("--lc-messages=de_DE"), kept on a restart. Every step is bounded; a
+// failed start fails the test with the server's log. The server is killed
+// when the object goes.
 class PrivateServer {
  public:
-  PrivateServer();
+  explicit PrivateServer(std::vector<std::string> options = {});
   ~PrivateServer();
   PrivateServer(const PrivateServer&) = delete;
   PrivateServer& operator=(const PrivateServer&) = delete;
@@ -155,9 +157,44 @@ class PrivateServer {
  private:
   bool startServer();
 
+  std::vector<std::string> options_;
   std::string folder_;
   std::string socket_;
   pid_t pid_ = -1;
 };
 
+// A server whose messages (the info text of an update too) are German.
+inline const std::vector<std::string> kGermanMessages{"--lc-messages=de_DE"};
+
+// The test `Tested` (a TEST_F on a DatabaseTest) on a server of its own
+// started with the options.
+template <typename Tested>
+class OnOwnServer : public Tested {
+ public:
+  explicit OnOwnServer(std::vector<std::string> options) : server_(std::move(options)) {
+    this->useOwnServer(server_);
+  }
+
+ private:
+  PrivateServer server_;
+};
+
+// Registers the test `Tested` of the fixture once more as suite.name, run
+// by OnOwnServer with `options`; true.
+template <typename Fixture, typename Tested>
+bool registerOnOwnServer(const char* suite, const char* name, std::vector<std::string> options,
+                         const char* file, int line) {
+  ::testing::RegisterTest(suite, name, nullptr, nullptr, file, line,
+                          [options]() -> Fixture* { return new OnOwnServer<Tested>(options); });
+  return true;
+}
+
 }  // namespace talvo_test
+
+// Runs TEST_F(fixture, name), defined above in the same file, once more as
+// fixture##OnGermanServer.name on a server of its own whose messages are
+// German.
+#define TALVO_ALSO_ON_GERMAN_SERVER(fixture, name)                                           \
+  [[maybe_unused]] const bool fixture##_##name##_onGermanServer =                            \
+      ::talvo_test::registerOnOwnServer<fixture, GTEST_TEST_CLASS_NAME_(fixture, name)>(     \
+          #fixture "OnGermanServer", #name, ::talvo_test::kGermanMessages, __FILE__, __LINE__)
