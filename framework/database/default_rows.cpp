@@ -238,10 +238,8 @@ std::string tableTitle(std::string text) {
 
 constexpr char kSetUnsaved[] = "Die Vorgabewerte der Datenbanktabelle %s wurden nicht gespeichert.";
 constexpr char kSetsUnsaved[] =
-    "Die Vorgabewerte dieser Datenbanktabellen wurden nicht gespeichert: %s.";
-constexpr char kSetsAndChartUnsaved[] =
-    "Die Vorgabewerte dieser Datenbanktabellen und die Daten des Kontenrahmens wurden nicht "
-    "gespeichert: %s.";
+    "Die Vorgabewerte der Datenbanktabellen %s wurden nicht gespeichert.";
+constexpr char kChartUnsaved[] = "Die Daten des Kontenrahmens wurden ebenfalls nicht gespeichert.";
 
 // Writes the set's rows for the current client in one transaction; its
 // outcome, told by the caller. A refused row (but a duplicate, which
@@ -315,7 +313,8 @@ void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag) {
   if (chartData) qm_CreateDefaultValues4SKR(parent, view, flag);
   qmVw_DispProcess(parent, 5, "", "");
   if (unsaved.empty()) return;
-  const std::string format = chartData ? kSetsUnsaved : kSetsAndChartUnsaved;
-  const std::size_t at = format.find("%s");
-  qmSql_ReportWriteOutcome(told, format.substr(0, at) + unsaved + format.substr(at + 2));
+  std::string text = unsaved.find(',') == std::string::npos ? kSetUnsaved : kSetsUnsaved;
+  text.replace(text.find("%s"), 2, unsaved);
+  if (!chartData) text = text + " " + kChartUnsaved;
+  qmSql_ReportWriteOutcome(told, text);
 }

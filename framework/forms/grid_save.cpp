@@ -551,8 +551,9 @@ std::string shownRow(ViewField* grid, short table, const GridRowRead& read) {
   for (int c = 0; c < grid->lastColumnIndex; ++c) {
     const GridColumn* column = grid->columns[c];
     if (column == nullptr || column->boundTable != table) continue;
-    const auto value = std::find_if(read.values.begin(), read.values.end(),
-                                    [&](const auto& entry) { return entry.first == column->boundColumn; });
+    const auto value =
+        std::find_if(read.values.begin(), read.values.end(),
+                     [&](const auto& entry) { return entry.first == column->boundColumn; });
     if (value == read.values.end()) continue;
     const std::string text = qmTbl_CellTextOf(grid, c, value->second.c_str());
     if (isBlank(text)) continue;

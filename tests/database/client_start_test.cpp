@@ -294,8 +294,9 @@ TEST_F(ClientStartOnOwnServer, ADefaultRowSetIsStoredWholeOrToldUnstoredWherever
       }
     }
   }
-  EXPECT_EQ(statements.size(), 8u) << "autocommit, lock, three inserts, commit, unlock, autocommit: "
-                                   << ::testing::PrintToString(statements);
+  EXPECT_EQ(statements.size(), 8u)
+      << "autocommit, lock, three inserts, commit, unlock, autocommit: "
+      << ::testing::PrintToString(statements);
 
   talvosys.QMSQL_TIMEOUT = scaledSeconds(2);  // the wait for the stopped server
   for (const char* end : {"unlock tables;", "set autocommit=1;"}) {
@@ -331,17 +332,16 @@ TEST_F(ClientStartOnOwnServer, DefaultRowsToldUnstoredOnceAndWrittenAgainAfterAL
   const std::string kept = one("select count(*) from ordertyp");
   const struct {
     bool killed;
-    std::string told;
+    std::string told;  // the window's title, heading and text up to the end of a sentence
     const char* taxCodes;
   } cases[] = {
       {false,
-       "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die Vorgabewerte dieser "
-       "Datenbanktabellen wurden nicht gespeichert: ANREDE.",
+       "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die Vorgabewerte der "
+       "Datenbanktabelle ANREDE wurden nicht gespeichert.",
        "20"},
       {true,
-       "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die Vorgabewerte dieser "
-       "Datenbanktabellen und die Daten des Kontenrahmens wurden nicht gespeichert: ANREDE, "
-       "BAUABSCHNITT",
+       "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die Vorgabewerte der "
+       "Datenbanktabellen ANREDE, BAUABSCHNITT, BAUORT, ",
        "0"},
   };
   for (const auto& c : cases) {
@@ -365,6 +365,10 @@ TEST_F(ClientStartOnOwnServer, DefaultRowsToldUnstoredOnceAndWrittenAgainAfterAL
     const std::vector<std::string> shown = windowsShown();
     ASSERT_EQ(shown.size(), 1u) << traced();
     EXPECT_EQ(shown.front().find(std::string(kWindow) + c.told), 0u) << shown.front();
+    EXPECT_EQ(shown.front().find("BLZ wurden nicht gespeichert. Die Daten des Kontenrahmens "
+                                 "wurden ebenfalls nicht gespeichert.") != std::string::npos,
+              c.killed)
+        << shown.front();
     if (c.killed) {
       ASSERT_TRUE(restartOwnServer());
     }

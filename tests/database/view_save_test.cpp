@@ -600,8 +600,10 @@ TEST_F(ViewSaveTwoClerks, AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk) 
 
 // The saves that write a row only while it holds what was read, once more
 // on a server whose messages are German.
-TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks, ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile);
-TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks, AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk);
+TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
+                            ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile);
+TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
+                            AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk);
 TALVO_ALSO_ON_GERMAN_SERVER(ViewSave, ARowIsWrittenOnlyWhileEveryColumnHoldsWhatTheFormLoaded);
 
 }  // namespace

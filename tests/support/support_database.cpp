@@ -150,6 +150,16 @@ namespace {
 constexpr char kOwnDatabase[] = "talvo_eigen";
 }  // namespace
 
+std::string unchangedUpdateInfo(MYSQL* connection) {
+  if (!exec(connection, "create temporary table if not exists info_probe (a int)") ||
+      !exec(connection, "delete from info_probe") ||
+      !exec(connection, "insert into info_probe values (1)") ||
+      !exec(connection, "update info_probe set a=1"))
+    return {};
+  const char* info = mysql_info(connection);
+  return info != nullptr ? info : "";
+}
+
 void DatabaseTest::SetUp() {
   modul_init_mode = 3;
   if (ownServer_ != nullptr) {

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace talvo_test {
@@ -166,13 +165,24 @@ class PrivateServer {
 // A server whose messages (the info text of an update too) are German.
 inline const std::vector<std::string> kGermanMessages{"--lc-messages=de_DE"};
 
+// The info text the server gives `connection` for an update that matches a
+// row and changes nothing ("Rows matched: 1  Changed: 0  Warnings: 0" in
+// English).
+std::string unchangedUpdateInfo(st_mysql* connection);
+
 // The test `Tested` (a TEST_F on a DatabaseTest) on a server of its own
-// started with the options.
+// whose messages are German; its set-up checks that they are.
 template <typename Tested>
-class OnOwnServer : public Tested {
+class OnGermanServer : public Tested {
  public:
-  explicit OnOwnServer(std::vector<std::string> options) : server_(std::move(options)) {
-    this->useOwnServer(server_);
+  OnGermanServer() : server_(kGermanMessages) { this->useOwnServer(server_); }
+
+ protected:
+  void SetUp() override {
+    Tested::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(unchangedUpdateInfo(this->admin_).rfind("Datensätze gefunden: 1", 0), 0u)
+        << unchangedUpdateInfo(this->admin_);
   }
 
  private:
@@ -180,12 +190,11 @@ class OnOwnServer : public Tested {
 };
 
 // Registers the test `Tested` of the fixture once more as suite.name, run
-// by OnOwnServer with `options`; true.
+// by OnGermanServer; true.
 template <typename Fixture, typename Tested>
-bool registerOnOwnServer(const char* suite, const char* name, std::vector<std::string> options,
-                         const char* file, int line) {
+bool registerOnGermanServer(const char* suite, const char* name, const char* file, int line) {
   ::testing::RegisterTest(suite, name, nullptr, nullptr, file, line,
-                          [options]() -> Fixture* { return new OnOwnServer<Tested>(options); });
+                          []() -> Fixture* { return new OnGermanServer<Tested>; });
   return true;
 }
 
@@ -194,7 +203,7 @@ bool registerOnOwnServer(const char* suite, const char* name, std::vector<std::s
 // Runs TEST_F(fixture, name), defined above in the same file, once more as
 // fixture##OnGermanServer.name on a server of its own whose messages are
 // German.
-#define TALVO_ALSO_ON_GERMAN_SERVER(fixture, name)                                           \
-  [[maybe_unused]] const bool fixture##_##name##_onGermanServer =                            \
-      ::talvo_test::registerOnOwnServer<fixture, GTEST_TEST_CLASS_NAME_(fixture, name)>(     \
-          #fixture "OnGermanServer", #name, ::talvo_test::kGermanMessages, __FILE__, __LINE__)
+#define TALVO_ALSO_ON_GERMAN_SERVER(fixture, name)                                          \
+  [[maybe_unused]] const bool fixture##_##name##_onGermanServer =                           \
+      ::talvo_test::registerOnGermanServer<fixture, GTEST_TEST_CLASS_NAME_(fixture, name)>( \
+          #fixture "OnGermanServer", #name, __FILE__, __LINE__)
