@@ -245,7 +245,7 @@ bool openConnection(const std::string& host, const std::string& user,
   {
     const ServerWait shownWhileWaiting;
     if (mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(),
-                           database.c_str(), 0, serverSocket(), 0) == nullptr)
+                           database.c_str(), 0, serverSocket(), qmSql_ClientFlags()) == nullptr)
       return false;
   }
   return qmSql_SetupSession(mysql);
@@ -351,6 +351,8 @@ bool grantAccess(const char* host, const char* user, const char* password) {
 }
 
 }  // namespace
+
+unsigned long qmSql_ClientFlags() { return CLIENT_FOUND_ROWS; }
 
 bool qmSql_ReopenConnection() {
   if (!userAccount.has_value() || mysql != &connectionStorage) return false;

@@ -1,8 +1,9 @@
 // Default rows of a new client: reference rows, a first building project,
 // layer sets and roles, then the chart data. Each set is one table's rows,
-// written for the current client under one lock and one transaction; rows
-// that exist already are skipped, so writing the sets again adds only
-// what is missing. Large reference lists come from the office data files.
+// written for the current client in one write transaction (qm_sql.h) whose
+// outcome the writer returns and, after a loss, tells; rows that exist
+// already are skipped, so writing the sets again adds only what is
+// missing. Large reference lists come from the office data files.
 #include "qm_client.h"
 
 #include "start_support.h"
@@ -235,39 +236,16 @@ std::string tableTitle(std::string text) {
   return text;
 }
 
-// Statements of the set's frame in raw mode; false when the server refused.
-bool runRaw(const char* statement) {
-  RawMode raw;
-  return qmSql_RunCommand(mysql, statement);
-}
+constexpr char kSetUnsaved[] = "Die Vorgabewerte der Datenbanktabelle %s wurden nicht gespeichert.";
+constexpr char kSetsUnsaved[] =
+    "Die Vorgabewerte der Datenbanktabellen %s wurden nicht gespeichert.";
+constexpr char kChartUnsaved[] = "Die Daten des Kontenrahmens wurden ebenfalls nicht gespeichert.";
 
-// Autocommit off for the lifetime of the object.
-class AutocommitOff {
- public:
-  AutocommitOff() { runRaw("set autocommit=0;"); }
-  ~AutocommitOff() { runRaw("set autocommit=1;"); }
-  AutocommitOff(const AutocommitOff&) = delete;
-  AutocommitOff& operator=(const AutocommitOff&) = delete;
-};
-
-// Autocommit off, then the table locked (LOCK TABLES itself commits an
-// open transaction); at the end what was written is committed, the table
-// unlocked and autocommit restored, in this order.
-class SetTransaction {
- public:
-  explicit SetTransaction(const std::string& table) : lock_(table.c_str()) {}
-  ~SetTransaction() { runRaw("commit;"); }
-  SetTransaction(const SetTransaction&) = delete;
-  SetTransaction& operator=(const SetTransaction&) = delete;
-
- private:
-  AutocommitOff autocommit_;
-  TableWriteLock lock_;
-};
-
-}  // namespace
-
-bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) {
+// Writes the set's rows for the current client in one transaction; its
+// outcome, told by the caller. A refused row (but a duplicate, which
+// counts as stored) ends the set: the rows before it are stored, the error
+// dialog names it and *refused is set.
+WriteScope::Outcome writeSet(Widget parent, const DefaultRowSet& set, bool* refused) {
   const std::string title = qm_LangTrans("Mandantenpflege");
   const std::string text =
       _gtprintf("Die Datenbanktabelle %s wird bearbeitet.", tableTitle(set.table).c_str());
@@ -283,8 +261,9 @@ bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) 
   head += "mandant_id) values (";
   const std::string client = qm_gMand();
 
-  SetTransaction transaction(set.table);
+  TableWriteTransaction transaction(set.table.c_str());
   std::string statement;
+  std::string refusal;
   for (const std::vector<std::string>& row : set.rows) {
     statement = head;
     for (const std::string& value : row) {
@@ -294,17 +273,48 @@ bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) 
     statement += client;
     statement += ");";
     if (qmSql_RunCommand(mysql, statement.c_str())) continue;
-    if (mysql != nullptr && mysql_errno(mysql) == kDuplicateEntry) continue;
-    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", set.table.c_str(),
-                   sqlErrorWithNumber(mysql).c_str());
-    return false;
+    if (qmSql_isConnectionLost(mysql)) break;
+    if (mysql_errno(mysql) == kDuplicateEntry) continue;
+    refusal = sqlErrorWithNumber(mysql);
+    break;
   }
-  return true;
+  const WriteScope::Outcome outcome = transaction.end();
+  *refused = !refusal.empty();
+  // Shown once nothing is held: the window waits for the user.
+  if (*refused) qmVw_DispError(qmWidget_TopLevel, 0, "MySql", set.table.c_str(), refusal.c_str());
+  return outcome;
 }
 
+}  // namespace
+
+bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) {
+  bool refused = false;
+  const WriteScope::Outcome outcome = writeSet(parent, set, &refused);
+  qmSql_ReportWriteOutcome(outcome, _gtprintf(kSetUnsaved, tableTitle(set.table).c_str()));
+  return outcome == WriteScope::Outcome::kStored && !refused;
+}
+
+// The sets a loss left unstored are told once, at the end; the chart data
+// is written only while the server answers.
 void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag) {
   qmVw_DispProcess(parent, 1, "", "");
-  for (const DefaultRowSet& set : clientSets()) qmSql_setFieldValues(parent, view, set);
-  qm_CreateDefaultValues4SKR(parent, view, flag);
+  std::string unsaved;
+  WriteScope::Outcome told = WriteScope::Outcome::kStored;
+  for (const DefaultRowSet& set : clientSets()) {
+    bool refused = false;
+    const WriteScope::Outcome outcome = writeSet(parent, set, &refused);
+    if (outcome != WriteScope::Outcome::kLost && outcome != WriteScope::Outcome::kMayBeStored)
+      continue;
+    unsaved += (unsaved.empty() ? "" : ", ") + tableTitle(set.table);
+    // Rows that may be stored are the message's reason to check.
+    if (told != WriteScope::Outcome::kMayBeStored) told = outcome;
+  }
+  const bool chartData = unsaved.empty() || !qmSql_isConnectionLost(mysql);
+  if (chartData) qm_CreateDefaultValues4SKR(parent, view, flag);
   qmVw_DispProcess(parent, 5, "", "");
+  if (unsaved.empty()) return;
+  std::string text = unsaved.find(',') == std::string::npos ? kSetUnsaved : kSetsUnsaved;
+  text.replace(text.find("%s"), 2, unsaved);
+  if (!chartData) text = text + " " + kChartUnsaved;
+  qmSql_ReportWriteOutcome(told, text);
 }

@@ -20,7 +20,7 @@
 #include <mysql.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cassert>
 #include <cstring>
 
 const char* const kRowChangedMeanwhile =
@@ -114,12 +114,17 @@ std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
   return compared.empty() ? keyWhere : keyWhere + " and " + compared + ')';
 }
 
+// Counted by the protocol, not read from mysql_info(): that text is the
+// server's message in its own language ("Datensätze gefunden: …").
 std::optional<unsigned long> matchedRows(MYSQL* connection) {
-  const char* info = connection != nullptr ? mysql_info(connection) : nullptr;
-  unsigned long matched = 0;
-  if (info == nullptr || std::sscanf(info, "Rows matched: %lu", &matched) != 1)
-    return std::nullopt;
-  return matched;
+  if (connection == nullptr) return std::nullopt;
+  // Without found rows the count would be the rows changed: a row written
+  // with the values it holds would read as changed meanwhile.
+  assert((connection->client_flag & CLIENT_FOUND_ROWS) != 0);
+  if ((connection->client_flag & CLIENT_FOUND_ROWS) == 0) return std::nullopt;
+  const my_ulonglong matched = mysql_affected_rows(connection);
+  if (matched == static_cast<my_ulonglong>(-1)) return std::nullopt;
+  return static_cast<unsigned long>(matched);
 }
 
 std::optional<StoredRow> readStoredRow(const TableRecord* copy, const std::string& where) {

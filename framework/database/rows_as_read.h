@@ -46,9 +46,9 @@ bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row);
 std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
                            const RowAsRead& row);
 
-// The rows the last update on `connection` matched, changed or not (the
-// affected rows count only those changed); nullopt when the server told
-// none.
+// The rows the last update on `connection` matched, changed or not: its
+// affected rows on a connection opened with qmSql_ClientFlags (found rows);
+// nullopt on any other connection or after a failed statement.
 std::optional<unsigned long> matchedRows(MYSQL* connection);
 
 // A stored row as the finds read it: one text per column (NULL as empty).

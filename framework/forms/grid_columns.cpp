@@ -401,6 +401,10 @@ std::string shownForCell(ViewField* field, int column, const char* value) {
 
 }  // namespace
 
+std::string qmTbl_CellTextOf(ViewField* field, int column, const char* stored) {
+  return shownForCell(field, column, stored);
+}
+
 const char* qmTbl_GetCellVfValue(ViewField* field, int row, int column) {
   const char* text = field != nullptr ? qmTbl_GetCellValue(field->widget, row, column) : "";
   return storedFromCell(field, column, text, "qmTbl_GetCellVfValue");

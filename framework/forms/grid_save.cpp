@@ -9,14 +9,17 @@
 // The stored rows are read once per save; a row the grid leaves as stored
 // is not written again, only marked with the other unchanged rows in one
 // statement. The rows' inserts and updates, those marks and the deletes
-// run at the end under one lock, in one transaction; a refused statement is
-// reported after it. A connection lost in that transaction loses all of
-// it: nothing is deleted, and the one message says that the table's
-// changes were not saved. Values reach SQL as escaped literals, names as
-// back-quoted metadata names; the statement layer adds the client rule.
+// run at the end under one lock, in one transaction, also when the save
+// only removes rows; a refused statement is reported after it, and a
+// refused delete fails the save and is named. A connection lost in that
+// transaction loses all of it: nothing is deleted, and the one message
+// says that the table's changes were not saved and which removed rows are
+// still stored. Values reach SQL as escaped literals, names as back-quoted
+// metadata names; the statement layer adds the client rule.
 #include "grid_rows_read.h"
 #include "grid_support.h"
 #include "qm_errortexts.h"
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_sql.h"
@@ -25,12 +28,15 @@
 #include "qm_translate.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
+#include "qm_windows.h"
 #include "talvo_program.h"
 #include "xbae_ext.h"
 
+#include <Xm/Xm.h>
 #include <mysql.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,6 +61,10 @@ constexpr char kRowsChangedInGrid[] =
     "%d Zeilen der Tabelle „%s“ wurden inzwischen von einem anderen Benutzer geändert; Ihre "
     "Änderungen daran wurden nicht gespeichert, die übrigen Änderungen der Tabelle schon.\n"
     "Wollen Sie den aktuellen Stand der Tabelle laden?";
+constexpr char kRowNotRemoved[] =
+    "Eine entfernte Zeile der Tabelle „%s“ wurde nicht gelöscht: %s.";
+constexpr char kRowsNotRemoved[] =
+    "%d entfernte Zeilen der Tabelle „%s“ wurden nicht gelöscht: %s.";
 constexpr char kGridReloadExplained[] =
     "Mit „Ja“ zeigt die Tabelle den gespeicherten Stand; Ihre Eingaben in der Tabelle gehen "
     "dabei verloren.\nMit „Nein“ bleiben Ihre Eingaben in der Tabelle stehen.";
@@ -436,6 +446,7 @@ struct LastStep {
   std::vector<int> changedRows{};  // grid rows whose update matched no row
   std::vector<int> refusedRows{};  // grid rows with a write the server refused
   GridRowsRead keptRemoved{};      // removed rows another user changed: not deleted
+  GridRowsRead notRemoved{};       // removed rows whose delete failed or was not run
   StoredRows storedAfter{};        // the stored rows as the save left them
 };
 
@@ -454,31 +465,28 @@ void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRow
         "delete from " + save.table + " " +
         whereRowAsRead(save.target.copy, key, qmTbl_RowAsRead(save.target.copy, *read)) + filter +
         ";";
-    if (!runInSave("erase_view_cb", erase, done.refusals) || mysql_affected_rows(mysql) > 0)
+    if (!runInSave("erase_view_cb", erase, done.refusals)) {
+      done.notRemoved.push_back(read);
       continue;
+    }
+    if (mysql_affected_rows(mysql) > 0) continue;
     const std::string stands = "select 1 from " + save.table + " " + key + filter + ";";
     if (qmSql_Find(stands.c_str())) done.keptRemoved.push_back(read);
   }
 }
 
 // The rows' writes, the marks of the unchanged rows and the deletes under
-// one lock, in one transaction: a refused row undoes only its own
-// statement, a lost connection all of them; an update that matched no row
-// wrote nothing. The stored rows are read again before the end.
-// `allTaken`: no row was refused before its write.
+// one lock, in one transaction, also when only rows are removed: a refused
+// statement undoes only itself, a lost connection all of them; an update
+// that matched no row wrote nothing; a removed row whose delete was
+// refused or not run is noted. The stored rows are read again before the
+// end. `allTaken`: no row was refused before its write.
 LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTaken,
                        const GridRowsRead& removed, const std::string& touched,
                        const std::string& condition) {
   LastStep done;
   done.allWritten = allTaken;
-  const char* sqlName = save.target.copy->sqlName;
-  // Without row writes the marks and the deletes commit themselves.
-  std::optional<TableWriteTransaction> transaction;
-  std::optional<TableWriteLock> lock;
-  if (save.writes.empty())
-    lock.emplace(sqlName);
-  else
-    transaction.emplace(sqlName);
+  TableWriteTransaction transaction(save.target.copy->sqlName);
   for (const HeldWrite& write : save.writes) {
     const bool ran = runInSave("SaveDB", write.statement, done.refusals);
     done.allWritten = ran && done.allWritten;
@@ -488,12 +496,15 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
   }
   done.marked = touchRows(save.table, touched, save.unchangedRows, done.refusals);
   // A refused row keeps its stored row: nothing is deleted.
-  if (done.marked && done.allWritten) eraseRemovedRows(save, grid, removed, done);
+  if (done.marked && done.allWritten)
+    eraseRemovedRows(save, grid, removed, done);
+  else
+    done.notRemoved = removed;
   // A grid its table never loaded keeps no rows as read.
   if (qmTbl_WasLoaded(grid->widget))
     done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
                                       save.keys, save.keyCount);
-  if (transaction) done.outcome = transaction->end();
+  done.outcome = transaction.end();
   return done;
 }
 
@@ -522,7 +533,69 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
     if (read != nullptr) rowsRead.push_back(read);
   }
   rowsRead.insert(rowsRead.end(), done.keptRemoved.begin(), done.keptRemoved.end());
+  // Still stored, still removed: the next save deletes them.
+  rowsRead.insert(rowsRead.end(), done.notRemoved.begin(), done.notRemoved.end());
   qmTbl_SetRowsRead(matrix, std::move(rowsRead));
+}
+
+// The grid's name in its messages: its label, else its matrix's name.
+const char* gridName(const ViewField* grid) {
+  if (grid->labelText[0] != '\0') return grid->labelText;
+  return grid->widget != nullptr ? XtName(grid->widget) : "";
+}
+
+// A removed row as the grid showed it: the texts of its cells bound to the
+// grid table, as read.
+std::string shownRow(ViewField* grid, short table, const GridRowRead& read) {
+  std::string cells;
+  for (int c = 0; c < grid->lastColumnIndex; ++c) {
+    const GridColumn* column = grid->columns[c];
+    if (column == nullptr || column->boundTable != table) continue;
+    const auto value =
+        std::find_if(read.values.begin(), read.values.end(),
+                     [&](const auto& entry) { return entry.first == column->boundColumn; });
+    if (value == read.values.end()) continue;
+    const std::string text = qmTbl_CellTextOf(grid, c, value->second.c_str());
+    if (isBlank(text)) continue;
+    cells += (cells.empty() ? "" : ", ") + text;
+  }
+  return "„" + cells + "“";
+}
+
+// `format` with its values, however long they are.
+template <typename... Values>
+std::string formattedText(const char* format, Values... values) {
+  const int size = std::snprintf(nullptr, 0, format, values...);
+  if (size <= 0) return {};
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, values...);
+  return text;
+}
+
+// The message naming the removed rows that are still stored, every one.
+std::string rowsNotRemoved(ViewField* grid, short table, const GridRowsRead& rows) {
+  std::string named;
+  for (const std::shared_ptr<const GridRowRead>& read : rows)
+    named += (named.empty() ? "" : ", ") + shownRow(grid, table, *read);
+  const int count = static_cast<int>(rows.size());
+  return count == 1 ? formattedText(qm_LangTrans(kRowNotRemoved), gridName(grid), named.c_str())
+                    : formattedText(qm_LangTrans(kRowsNotRemoved), count, gridName(grid),
+                                    named.c_str());
+}
+
+// The information window with the message, beside the form.
+void tellRowsNotRemoved(Widget widget, const std::string& message) {
+  XmString text = XmStringCreateLtoR(const_cast<char*>(message.c_str()), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(widget, qm_LangTrans("Info"), "", text, 0, 0);
+  XmStringFree(text);
+}
+
+// After a loss ahead of the save's writes (its one message shown): the
+// save ends there, nothing of it written.
+bool lostBeforeWrites(ViewRecord* view) {
+  if (!qmSql_isConnectionLost(mysql)) return false;
+  view->lastWriteSucceeded = 0;
+  return true;
 }
 
 // The question after rows were found changed by another user; "Ja" loads
@@ -557,7 +630,9 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   const std::string touched = columnName(target.copy, kColumnTouched);
   const std::string condition = masterCondition(target);
   save.last = untouchRows(widget, target, table, touched, condition);
+  if (lostBeforeWrites(view)) return false;
   save.storedRows = readStoredRows(widget, view, target, table, condition, save.keys, save.keyCount);
+  if (lostBeforeWrites(view)) return false;
 
   bool allWritten = true;
   // The rows' inserts and updates are held back and run together below.
@@ -573,17 +648,24 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     taken[static_cast<std::size_t>(row)] = save.saveRow(row);
     allWritten = taken[static_cast<std::size_t>(row)] && allWritten;
   }
-  const LastStep done =
-      writeAndErase(save, grid, allWritten, save.removedRows(saved), touched, condition);
+  const GridRowsRead removed = save.removedRows(saved);
+  const LastStep done = writeAndErase(save, grid, allWritten, removed, touched, condition);
   if (done.outcome != WriteScope::Outcome::kStored) {
     // Nothing of the transaction is stored (or it may be), what the
-    // refusals name neither; a refused commit showed its window.
+    // refusals name neither, no removed row deleted; a refused commit
+    // showed its window.
     view->lastWriteSucceeded = 0;
-    qmSql_ReportWriteOutcome(done.outcome, _gtprintf(kTableUnsaved, target.copy->sqlName));
+    std::string unsaved = _gtprintf(kTableUnsaved, target.copy->sqlName);
+    if (!removed.empty()) unsaved += "\n" + rowsNotRemoved(grid, target.table, removed);
+    qmSql_ReportWriteOutcome(done.outcome, unsaved);
     return false;
   }
   noteRowsAsSaved(save, taken, done);
   for (const Refusal& refusal : done.refusals) report(view, refusal);
+  if (!done.notRemoved.empty()) {
+    view->lastWriteSucceeded = 0;
+    tellRowsNotRemoved(widget, rowsNotRemoved(grid, target.table, done.notRemoved));
+  }
   const int changed = static_cast<int>(save.changedMeanwhile.size() + done.changedRows.size() +
                                        done.keptRemoved.size());
   if (changed > 0) {
@@ -591,7 +673,7 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     offerCurrentRows(widget, view, grid, changed);
     return false;
   }
-  if (!done.marked || !done.allWritten) return false;
+  if (!done.marked || !done.allWritten || !done.notRemoved.empty()) return false;
   raiseOnAllFields(widget, view, EV_AFTER_INSERT);
   return true;
 }

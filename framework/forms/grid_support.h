@@ -19,6 +19,9 @@ inline bool isRealPixmap(Pixmap pixmap) { return pixmap != 0 && pixmap != XmUNSP
 
 // The grid column `column` of the field, or null outside its columns.
 GridColumn* qmTbl_GridColumnAt(const ViewField* field, int column);
+// The text grid column `column` of the field shows for the stored value
+// (what qmTbl_SetCellVfValue writes into a cell).
+std::string qmTbl_CellTextOf(ViewField* field, int column, const char* stored);
 // The decimals of column `column` of table slot `table` (the view's copy,
 // else the metadata); -1 when the binding is incomplete.
 short qmTbl_BoundDecimals(const ViewRecord* view, short table, short column);

@@ -241,6 +241,10 @@ char* _docreateUserPrivs(const char* const* privileges, const char* host,
 std::string qmSql_Literal(MYSQL* connection, std::string_view value);
 // `name` as a back-quoted identifier (a backquote inside is doubled).
 std::string qmSql_Name(std::string_view name);
+// The client flags the program's connection is opened with: found rows, so
+// that the affected rows of an update count the rows it matched, changed or
+// not, in the protocol and whatever language the server's messages are in.
+unsigned long qmSql_ClientFlags();
 // Session settings the schema was written for: character set utf8, no
 // strict or ANSI_QUOTES or ONLY_FULL_GROUP_BY mode, InnoDB strict mode off.
 bool qmSql_SetupSession(MYSQL* connection);

@@ -15,11 +15,13 @@
 
 #include <mysql.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace talvo_test {
 namespace {
@@ -226,6 +228,162 @@ TEST_F(ClientStartTest, UpgradeFromBeforeTheRestructuringRunsEveryStepOnACurrent
   EXPECT_EQ(one("select count(*) from information_schema.TABLES where TABLE_SCHEMA=database() "
                 "and TABLE_NAME in ('op','opust','orderdtlsammler')"),
             "3");
+}
+
+// The start-up on a server of the test's own, restarted, killed or stopped
+// while default rows are written.
+class ClientStartOnOwnServer : public ClientStartTest {
+ protected:
+  ClientStartOnOwnServer() { useOwnServer(server_); }
+
+  // What the information windows told since the mark: their traced
+  // titles, headings and texts.
+  std::vector<std::string> windowsShown() const {
+    std::vector<std::string> shown;
+    const std::string trace = traced();
+    for (std::size_t at = trace.find(kWindow); at != std::string::npos;
+         at = trace.find(kWindow, at + 1))
+      shown.push_back(trace.substr(at, trace.find("]\n", at) - at));
+    return shown;
+  }
+
+  static constexpr char kWindow[] = "qmVw_DisplayXmStringInformation: ";
+  PrivateServer server_;
+};
+
+constexpr char kAnredeUnsaved[] =
+    "qmVw_DisplayXmStringInformation: Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: "
+    "Die Vorgabewerte der Datenbanktabelle ANREDE wurden nicht gespeichert.";
+
+// A set of three default rows, written while the server is restarted
+// before each of its statements in turn (back at once), or stops answering
+// (the connection's timeout ends the wait) after it answered the commit.
+// The set is stored whole and the writer says so, or nothing of it is
+// stored, the writer returns false and the clerk is told which table's
+// rows were not stored.
+TEST_F(ClientStartOnOwnServer, ADefaultRowSetIsStoredWholeOrToldUnstoredWhereverTheServerIsLost) {
+  ASSERT_TRUE(makeClientCurrent("1"));
+  const DefaultRowSet set{"anrede", {"NAME"}, {{"Herr"}, {"Frau"}, {"Firma"}}};
+  const auto count = [&] { return one("select count(*) from anrede where mandant_id=1"); };
+  std::vector<std::string> statements;  // of a run the server answered throughout
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("restarted before statement " + std::to_string(nth));
+    {
+      // Reopened here, the connection sends no session settings inside the set.
+      RawMode raw;
+      ASSERT_TRUE(qmSql_Find("select 1;")) << "the program's connection answers again";
+    }
+    ASSERT_TRUE(exec("delete from anrede"));
+    markTrace();
+    bool written = false;
+    {
+      BeforeStatement restart([](const std::string&) { return true; }, nth,
+                              [&] { ASSERT_TRUE(restartOwnServer()); });
+      written = qmSql_setFieldValues(nullptr, nullptr, set);
+      statements = recordedStatements();
+      if (!restart.ran()) break;
+      SCOPED_TRACE(recordedStatements()[static_cast<std::size_t>(nth - 1)]);
+      if (written) {
+        EXPECT_EQ(count(), "3");
+        EXPECT_EQ(windowsShown(), std::vector<std::string>{});
+      } else {
+        EXPECT_EQ(count(), "0");
+        const std::vector<std::string> shown = windowsShown();
+        ASSERT_EQ(shown.size(), 1u) << traced();
+        EXPECT_TRUE(shown.front().starts_with(kAnredeUnsaved)) << shown.front();
+      }
+    }
+  }
+  EXPECT_EQ(statements.size(), 8u)
+      << "autocommit, lock, three inserts, commit, unlock, autocommit: "
+      << ::testing::PrintToString(statements);
+
+  talvosys.QMSQL_TIMEOUT = scaledSeconds(2);  // the wait for the stopped server
+  for (const char* end : {"unlock tables;", "set autocommit=1;"}) {
+    SCOPED_TRACE(std::string("stopped before ") + end);
+    ASSERT_EQ(connect_MySql(), 1);
+    ASSERT_TRUE(exec("delete from anrede"));
+    markTrace();
+    bool committed = false;
+    bool written = false;
+    {
+      BeforeStatement stop(
+          [&](const std::string& s) {
+            committed = committed || s == "commit;";
+            return committed && s == end;
+          },
+          1, [&] { ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop"; });
+      written = qmSql_setFieldValues(nullptr, nullptr, set);
+      ASSERT_TRUE(stop.ran()) << "nothing was sent after the commit";
+    }
+    ::kill(server_.pid(), SIGCONT);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(count(), "3");
+    EXPECT_EQ(windowsShown(), std::vector<std::string>{});
+  }
+}
+
+// The default rows of a client, the server restarted (back at once) or
+// killed before the rows of "anrede" go out: the sets after it are written
+// while the server answers, the chart data too; one message names what was
+// not stored. Written again, the missing rows are added.
+TEST_F(ClientStartOnOwnServer, DefaultRowsToldUnstoredOnceAndWrittenAgainAfterALoss) {
+  createFirstClient(-1);
+  const std::string kept = one("select count(*) from ordertyp");
+  const struct {
+    bool killed;
+    std::string told;  // the window's title, heading and text up to the end of a sentence
+    const char* taxCodes;
+  } cases[] = {
+      {false,
+       "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die Vorgabewerte der "
+       "Datenbanktabelle ANREDE wurden nicht gespeichert.",
+       "20"},
+      {true,
+       "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die Vorgabewerte der "
+       "Datenbanktabellen ANREDE, BAUABSCHNITT, BAUORT, ",
+       "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.killed ? "killed" : "restarted");
+    ASSERT_EQ(connect_MySql(), 1);
+    ASSERT_TRUE(exec("delete from anrede"));
+    ASSERT_TRUE(exec("delete from ordertyp"));
+    ASSERT_TRUE(exec("delete from steuer"));
+    markTrace();
+    {
+      BeforeStatement lose("insert into `anrede`", 1, [&] {
+        if (c.killed) {
+          server_.kill();
+        } else {
+          ASSERT_TRUE(restartOwnServer());
+        }
+      });
+      qm_CreateDefaultValues4Tables(nullptr, nullptr, 0);
+      ASSERT_TRUE(lose.ran()) << "no row of anrede was sent";
+    }
+    const std::vector<std::string> shown = windowsShown();
+    ASSERT_EQ(shown.size(), 1u) << traced();
+    EXPECT_EQ(shown.front().find(std::string(kWindow) + c.told), 0u) << shown.front();
+    EXPECT_EQ(shown.front().find("BLZ wurden nicht gespeichert. Die Daten des Kontenrahmens "
+                                 "wurden ebenfalls nicht gespeichert.") != std::string::npos,
+              c.killed)
+        << shown.front();
+    if (c.killed) {
+      ASSERT_TRUE(restartOwnServer());
+    }
+    EXPECT_EQ(one("select count(*) from anrede"), "0");
+    EXPECT_EQ(one("select count(*) from ordertyp"), c.killed ? "0" : kept);
+    EXPECT_EQ(one("select count(*) from steuer"), c.taxCodes);
+
+    ASSERT_EQ(connect_MySql(), 1);
+    markTrace();
+    qm_CreateDefaultValues4Tables(nullptr, nullptr, 0);
+    EXPECT_EQ(windowsShown(), std::vector<std::string>{});
+    EXPECT_EQ(one("select count(*) from anrede"), "8");
+    EXPECT_EQ(one("select count(*) from ordertyp"), kept);
+    EXPECT_EQ(one("select count(*) from steuer"), "20");
+  }
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include "talvo_test_database.h"
 
 #include "qm_grid.h"
+#include "qm_windows.h"
 
 #include <Xbae/Matrix.h>
 #include <Xm/Text.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -492,6 +495,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedAfterTheAnsweredCommitLeavesTheSaveS
   for (const char* end : ends) {
     SCOPED_TRACE(end);
     {
+      // Reopened here, the connection sends no session settings inside the save.
       RawMode raw;
       ASSERT_TRUE(qmSql_Find("select 1;")) << "the program's connection answers again";
     }
@@ -573,5 +577,201 @@ TEST_F(GridSave, GermanTextTypedIntoCellsIsStoredAndLoadedBackByteForByte) {
   }
   EXPECT_EQ(loaded, strings);
 }
+
+// A removed row that the save does not delete: the server refuses its
+// delete, or refuses a new row's insert (then nothing is deleted). The
+// save fails, the refusal is shown, and one message names the removed row
+// that is still stored; the other changes are stored. Once the server
+// takes the statement, the next save of the same grid removes the row.
+TEST_F(GridSave, ARemovedRowTheSaveDidNotDeleteIsNamedAndTheNextSaveRemovesIt) {
+  const struct {
+    const char* shows;
+    const char* trigger;
+    const char* refusal;    // the window of the refused statement
+    bool addsRow;           // the clerk adds "refuse", renamed before the next save
+    std::vector<std::string> storedAfter;
+    std::vector<std::string> storedAtLast;
+  } cases[] = {
+      {"delete refused",
+       "create trigger refuse_holiday before delete on landdtl for each row if OLD.NAME = 'Mai' "
+       "then signal sqlstate '45000' set message_text = 'refused'; end if",
+       "erase_view_cb,\ndelete from `landdtl`", false, {"Neujahrstag|5|1", "Mai|7|0"},
+       {"Neujahrstag|5|1"}},
+      {"insert refused",
+       "create trigger refuse_holiday before insert on landdtl for each row if NEW.NAME = "
+       "'refuse' then signal sqlstate '45000' set message_text = 'refused'; end if",
+       "SaveDB,\ninsert into `landdtl`", true, {"Neujahrstag|5|1", "Mai|7|0"},
+       {"Neujahrstag|5|1", "Weihnachten|8|1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    exec(c.trigger);
+    ViewRecord* view = holidayForm();
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+    qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+    qmTbl_DeleteRows(grid_->widget, 1, 1);
+    if (c.addsRow) addRow("25.12.2006", "refuse");
+    view->lastWriteSucceeded = 1;
+    markTrace();
+    EXPECT_FALSE(save(view));
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+    EXPECT_EQ(stored("1", "D"), c.storedAfter);
+    const std::string trace = traced();
+    EXPECT_NE(trace.find(c.refusal), std::string::npos) << trace;
+    EXPECT_EQ(talvo_test::occurrences(
+                  trace, "Eine entfernte Zeile der Tabelle „Feiertage“ wurde nicht gelöscht: "
+                         "„01.05.2006, 01.05.2006, Mai, 7“."),
+              1u)
+        << trace;
+
+    if (c.addsRow) qmTbl_SetCellValue(grid_->widget, 1, 2, "Weihnachten");
+    else exec("drop trigger refuse_holiday");
+    markTrace();
+    EXPECT_TRUE(save(view));
+    EXPECT_EQ(stored("1", "D"), c.storedAtLast);
+    EXPECT_EQ(traced().find("nicht gelöscht"), std::string::npos) << traced();
+    exec("drop trigger if exists refuse_holiday");
+  }
+}
+
+// A compound text as plain text, its separators as line ends.
+std::string plainText(XmString text) {
+  if (text == nullptr) return {};
+  char* plain = static_cast<char*>(
+      XmStringUnparse(text, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  std::string result = plain != nullptr ? plain : "";
+  XtFree(plain);
+  return result;
+}
+
+// A save that only removes rows: "Neujahr" and "Mai" removed, "Ostern" left
+// as loaded. The server is restarted before each statement of the save in
+// turn (it is back at once). Either both rows are deleted and the save
+// succeeds without a word of a loss, or every row is still stored, the
+// save fails and the clerk is told; where the loss met the deletes, the
+// message names the rows not removed. Saved again, the form removes them.
+TEST_F(GridSaveOnOwnServer, ADeleteOnlySaveIsStoredWholeOrToldUndoneWhereverTheServerRestarts) {
+  const std::vector<std::string> all{"Neujahr|5", "Ostern|6", "Mai|7"};
+  const std::vector<std::string> kept{"Ostern|6"};
+  const std::string notRemoved =
+      "2 entfernte Zeilen der Tabelle „Feiertage“ wurden nicht gelöscht: "
+      "„01.01.2006, 01.01.2006, Neujahr, 5“, „01.05.2006, 01.05.2006, Mai, 7“.";
+  const auto left = [&] {
+    return rows(admin_, "select NAME, LISTREC from landdtl where MANDANT_ID='1' and "
+                        "KUERZEL='D' order by LISTREC");
+  };
+  ViewRecord* view = holidayForm();
+  std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+  int statements = 0;
+  int deletesMet = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("restarted before statement " + std::to_string(nth));
+    {
+      RawMode raw;
+      ASSERT_TRUE(qmSql_Find("select 1;")) << "the program's connection answers again";
+    }
+    ASSERT_TRUE(exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'"));
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-04-16', '2006-04-16', 'Ostern', 6), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    view->currentFieldIndex = gridIndex_;
+    table_refresh(nullptr, view, 0);
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
+    qmTbl_DeleteRows(grid_->widget, 2, 1);
+    qmTbl_DeleteRows(grid_->widget, 0, 1);
+    markTrace();
+    bool saved = false;
+    std::string restartedBefore;
+    {
+      talvo_test::BeforeStatement restart([](const std::string&) { return true; }, nth,
+                                          [&] { ASSERT_TRUE(restartOwnServer()); });
+      saved = save(view);
+      const std::vector<std::string>& sent = talvo_test::recordedStatements();
+      statements = static_cast<int>(sent.size());
+      if (!restart.ran()) break;
+      restartedBefore = sent[static_cast<std::size_t>(nth - 1)];
+    }
+    SCOPED_TRACE(restartedBefore);
+    const std::string trace = traced();
+    const bool toldLost =
+        trace.find("qmVw_DisplayXmStringInformation: Datenbank:") != std::string::npos;
+    // The last window's whole text (the trace holds its first line).
+    const std::string told = plainText(qmVw_LastInformationWindowCall().text);
+    if (saved) {
+      EXPECT_EQ(left(), kept);
+      EXPECT_FALSE(toldLost) << trace;
+      EXPECT_EQ(trace.find("nicht gespeichert"), std::string::npos) << trace;
+      EXPECT_EQ(trace.find("nicht gelöscht"), std::string::npos) << trace;
+    } else {
+      EXPECT_EQ(left(), all) << "a failed save removed rows";
+      EXPECT_TRUE(toldLost) << trace;
+    }
+    if (restartedBefore.starts_with("delete from")) {
+      ++deletesMet;
+      EXPECT_FALSE(saved);
+      EXPECT_NE(told.find(notRemoved), std::string::npos) << told;
+    }
+    if (!saved) {
+      EXPECT_TRUE(save(view)) << "saved again with the server back";
+      EXPECT_EQ(left(), kept);
+    }
+  }
+  EXPECT_EQ(deletesMet, 2);
+  EXPECT_GE(statements, 11) << "the save's statements were all reached";
+}
+
+// The server stops answering (SIGSTOP) once it answered the save's commit,
+// as the statements that end the lock and the transaction go out; the
+// connection's timeout ends their wait. The rows are stored: the save
+// succeeds and tells of no loss.
+TEST_F(GridSaveOnOwnServer, ALossAfterTheAnsweredCommitLeavesTheSaveStoredAndUntold) {
+  talvosys.QMSQL_TIMEOUT = talvo_test::scaledSeconds(2);  // the wait for the stopped server
+  for (const char* end : {"unlock tables;", "set autocommit=1;"}) {
+    SCOPED_TRACE(end);
+    ASSERT_EQ(connect_MySql(), 1);
+    ASSERT_TRUE(exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'"));
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    ViewRecord* view = holidayForm();
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+    qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+    qmTbl_DeleteRows(grid_->widget, 1, 1);
+    addRow("24.12.2006", "Heiligabend");
+    markTrace();
+    bool committed = false;
+    bool saved = false;
+    {
+      talvo_test::BeforeStatement stop(
+          [&](const std::string& s) {
+            committed = committed || s == "commit;";
+            return committed && s == end;
+          },
+          1, [&] {
+            ASSERT_TRUE(talvo_test::stopProcess(server_.pid())) << "the server did not stop";
+          });
+      saved = save(view);
+      ASSERT_TRUE(stop.ran()) << "no " << end << " after the commit";
+    }
+    ::kill(server_.pid(), SIGCONT);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{"Neujahrstag|5|1", "Heiligabend|8|1"}));
+    const std::string trace = traced();
+    EXPECT_EQ(trace.find("nicht gespeichert"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("möglicherweise"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("qmVw_DisplayXmStringInformation: Datenbank:"), std::string::npos)
+        << trace;
+  }
+}
+
+// The saves that write a row only while it holds what was read, once more
+// on a server whose messages are German.
+TALVO_ALSO_ON_GERMAN_SERVER(GridSave, ARowAnotherClerkChangedIsNotOverwritten);
 
 }  // namespace

@@ -566,4 +566,44 @@ TEST_F(ViewSave, DeleteRemovesExactlyTheShownRowAndARefusedOneKeepsTheForm) {
             std::vector<std::string>{"Dresden"});
 }
 
+// A number and a date typed in another spelling than the one loaded are
+// the same values when stored: the update finds the row and changes
+// nothing in it ("Rows matched: 1  Changed: 0"), since the row carries this
+// clerk's marks already. That is no change of another clerk: nothing is
+// asked, the save succeeds, and the next change is saved without a
+// question too.
+TEST_F(ViewSaveTwoClerks, AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk) {
+  ViewRecord* view = addressForm();
+  ViewField* number = addField(view, WTYP_TEXT, "adressen", "KUNDENNUMMER");
+  ViewField* since = addField(view, WTYP_TEXT, "adressen", "ERSTER_KONTAKT");
+  load(view);
+  ASSERT_EQ(shown(number), "10001");
+  ASSERT_EQ(shown(since), "2009-01-02");
+  type(town_, "Köln");
+  EXPECT_FALSE(saveAnswering(view, 0));
+  ASSERT_EQ(stored(), "Alte Straße 1|53111|Köln");
+
+  type(number, "010001");
+  type(since, "2009-1-2");
+  markTrace();
+  EXPECT_FALSE(saveAnswering(view, 0)) << "asked whether another clerk changed the row";
+  EXPECT_EQ(traced().find(kChangedMeanwhile), std::string::npos) << traced();
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+  EXPECT_EQ(rows(admin_, "select KUNDENNUMMER, ERSTER_KONTAKT, ORT from adressen"),
+            std::vector<std::string>{"10001|2009-01-02|Köln"});
+
+  type(town_, "Bonn");
+  EXPECT_FALSE(saveAnswering(view, 0)) << "asked whether another clerk changed the row";
+  EXPECT_EQ(stored(), "Alte Straße 1|53111|Bonn");
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+}
+
+// The saves that write a row only while it holds what was read, once more
+// on a server whose messages are German.
+TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
+                            ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile);
+TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
+                            AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk);
+TALVO_ALSO_ON_GERMAN_SERVER(ViewSave, ARowIsWrittenOnlyWhileEveryColumnHoldsWhatTheFormLoaded);
+
 }  // namespace

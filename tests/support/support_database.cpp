@@ -150,6 +150,16 @@ namespace {
 constexpr char kOwnDatabase[] = "talvo_eigen";
 }  // namespace
 
+std::string unchangedUpdateInfo(MYSQL* connection) {
+  if (!exec(connection, "create temporary table if not exists info_probe (a int)") ||
+      !exec(connection, "delete from info_probe") ||
+      !exec(connection, "insert into info_probe values (1)") ||
+      !exec(connection, "update info_probe set a=1"))
+    return {};
+  const char* info = mysql_info(connection);
+  return info != nullptr ? info : "";
+}
+
 void DatabaseTest::SetUp() {
   modul_init_mode = 3;
   if (ownServer_ != nullptr) {
@@ -281,7 +291,7 @@ MYSQL* connectTo(const std::string& socket) {
 
 }  // namespace
 
-PrivateServer::PrivateServer() {
+PrivateServer::PrivateServer(std::vector<std::string> options) : options_(std::move(options)) {
   char folder[] = "/tmp/talvo-db-XXXXXX";
   if (::mkdtemp(folder) == nullptr) {
     ADD_FAILURE() << "private server: no folder in /tmp";
@@ -324,12 +334,14 @@ PrivateServer::PrivateServer() {
 
 bool PrivateServer::startServer() {
   const std::string data = folder_ + "/db", scratch = folder_ + "/tmp", log = folder_ + "/log";
-  pid_ = spawnLogged({"mariadbd", "--no-defaults", "--datadir=" + data, "--tmpdir=" + scratch,
-                      "--socket=" + socket_, "--skip-networking", "--pid-file=" + folder_ + "/pid",
-                      "--innodb-buffer-pool-size=16M", "--innodb-log-file-size=4M",
-                      "--character-set-server=utf8mb4",
-                      "--collation-server=utf8mb4_general_ci"},
-                     log);
+  std::vector<std::string> argv{"mariadbd", "--no-defaults", "--datadir=" + data,
+                                "--tmpdir=" + scratch, "--socket=" + socket_,
+                                "--skip-networking", "--pid-file=" + folder_ + "/pid",
+                                "--innodb-buffer-pool-size=16M", "--innodb-log-file-size=4M",
+                                "--character-set-server=utf8mb4",
+                                "--collation-server=utf8mb4_general_ci"};
+  argv.insert(argv.end(), options_.begin(), options_.end());
+  pid_ = spawnLogged(argv, log);
   if (pid_ < 0) {
     ADD_FAILURE() << "private server: mariadbd cannot be started";
     return false;

@@ -182,7 +182,8 @@ bool openOfficeConnection(std::string* why) {
   const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
   MYSQL* m = mysql_init(nullptr);
   boundConnection(m);
-  if (!mysql_real_connect(m, nullptr, user, nullptr, state().dbName.c_str(), 0, socket, 0) ||
+  if (!mysql_real_connect(m, nullptr, user, nullptr, state().dbName.c_str(), 0, socket,
+                          qmSql_ClientFlags()) ||
       !qmSql_SetupSession(m)) {
     if (why) *why = mysql_error(m);
     mysql_close(m);

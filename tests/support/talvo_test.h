@@ -48,7 +48,8 @@ bool bindPermissions(std::string* why = nullptr);
 st_mysql* database(std::string* why = nullptr);
 std::string databaseName();
 // Opens the framework's connection `mysql` on the same database with the
-// program's session settings; false (the reason in *why) when it fails.
+// program's client flags and session settings; false (the reason in *why)
+// when it fails.
 bool openOfficeConnection(std::string* why = nullptr);
 
 // The X display of the tests, or nullptr (the reason in *why).

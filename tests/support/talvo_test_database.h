@@ -127,12 +127,13 @@ namespace talvo_test {
 // TALVO_TEST_MYSQL_TEMPLATE, where scripts/test made it; else installed
 // anew), a Unix socket in a short private folder
 // of /tmp (socket paths are limited to 107 bytes), no TCP port, the test's
-// user with all rights through the socket. Every step is bounded; a failed
-// start fails the test with the server's log. The server is killed when the
-// object goes.
+// user with all rights through the socket, and the server `options` on top
+// ("--lc-messages=de_DE"), kept on a restart. Every step is bounded; a
+// failed start fails the test with the server's log. The server is killed
+// when the object goes.
 class PrivateServer {
  public:
-  PrivateServer();
+  explicit PrivateServer(std::vector<std::string> options = {});
   ~PrivateServer();
   PrivateServer(const PrivateServer&) = delete;
   PrivateServer& operator=(const PrivateServer&) = delete;
@@ -155,9 +156,54 @@ class PrivateServer {
  private:
   bool startServer();
 
+  std::vector<std::string> options_;
   std::string folder_;
   std::string socket_;
   pid_t pid_ = -1;
 };
 
+// A server whose messages (the info text of an update too) are German.
+inline const std::vector<std::string> kGermanMessages{"--lc-messages=de_DE"};
+
+// The info text the server gives `connection` for an update that matches a
+// row and changes nothing ("Rows matched: 1  Changed: 0  Warnings: 0" in
+// English).
+std::string unchangedUpdateInfo(st_mysql* connection);
+
+// The test `Tested` (a TEST_F on a DatabaseTest) on a server of its own
+// whose messages are German; its set-up checks that they are.
+template <typename Tested>
+class OnGermanServer : public Tested {
+ public:
+  OnGermanServer() : server_(kGermanMessages) { this->useOwnServer(server_); }
+
+ protected:
+  void SetUp() override {
+    Tested::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(unchangedUpdateInfo(this->admin_).rfind("Datensätze gefunden: 1", 0), 0u)
+        << unchangedUpdateInfo(this->admin_);
+  }
+
+ private:
+  PrivateServer server_;
+};
+
+// Registers the test `Tested` of the fixture once more as suite.name, run
+// by OnGermanServer; true.
+template <typename Fixture, typename Tested>
+bool registerOnGermanServer(const char* suite, const char* name, const char* file, int line) {
+  ::testing::RegisterTest(suite, name, nullptr, nullptr, file, line,
+                          []() -> Fixture* { return new OnGermanServer<Tested>; });
+  return true;
+}
+
 }  // namespace talvo_test
+
+// Runs TEST_F(fixture, name), defined above in the same file, once more as
+// fixture##OnGermanServer.name on a server of its own whose messages are
+// German.
+#define TALVO_ALSO_ON_GERMAN_SERVER(fixture, name)                                          \
+  [[maybe_unused]] const bool fixture##_##name##_onGermanServer =                           \
+      ::talvo_test::registerOnGermanServer<fixture, GTEST_TEST_CLASS_NAME_(fixture, name)>( \
+          #fixture "OnGermanServer", #name, __FILE__, __LINE__)
