@@ -789,7 +789,7 @@ bool coveredWhileWaiting(Display* display, Window window) {
 }
 
 bool noteShown(Display* display) {
-  const std::vector<ShownWindow> shown = shownWindows(display);
+  const std::vector<ShownWindow> shown = shownWindows(display, true);
   return std::any_of(shown.begin(), shown.end(),
                      [](const ShownWindow& window) { return window.title == kWaitNote; });
 }

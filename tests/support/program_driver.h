@@ -120,10 +120,12 @@ struct ShownWindow {
 };
 // The client windows (clientWindowOf) of the viewable children of the root
 // window: windows of menus and dialogs included, under a window manager the
-// clients inside its frames.
-std::set<unsigned long> viewableTopLevels(_XDisplay* display);
+// clients inside its frames. The note the program shows while it waits
+// for the database server comes and goes on its own: it is left out unless
+// `withWaitNote`.
+std::set<unsigned long> viewableTopLevels(_XDisplay* display, bool withWaitNote = false);
 // Those of them that carry a title.
-std::vector<ShownWindow> shownWindows(_XDisplay* display);
+std::vector<ShownWindow> shownWindows(_XDisplay* display, bool withWaitNote = false);
 
 // The program the end-to-end tests start: TALVO_PROGRAM_UNDER_TEST when set
 // (scripts/test sets it to the release build's program, which users run),

@@ -339,7 +339,23 @@ int TestDeadline::milliseconds(int stepBound) const {
   return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, unscaledLeft)));
 }
 
-std::set<unsigned long> viewableTopLevels(Display* display) {
+namespace {
+
+// The note the program shows while it waits for the database server
+// (server_wait.cpp): it comes and goes with the server's answers.
+constexpr char kServerWaitNote[] = "Das Programm wartet auf die Antwort der Datenbank ...";
+
+bool isServerWaitNote(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) == 0 || name == nullptr) return false;
+  const bool note = std::strcmp(name, kServerWaitNote) == 0;
+  XFree(name);
+  return note;
+}
+
+}  // namespace
+
+std::set<unsigned long> viewableTopLevels(Display* display, bool withWaitNote) {
   std::set<unsigned long> viewable;
   Window root = 0, parent = 0;
   Window* children = nullptr;
@@ -351,16 +367,18 @@ std::set<unsigned long> viewableTopLevels(Display* display) {
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (children[i] != manager && XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      viewable.insert(clientWindowOf(display, children[i]));
+        attributes.map_state == IsViewable) {
+      const Window client = clientWindowOf(display, children[i]);
+      if (withWaitNote || !isServerWaitNote(display, client)) viewable.insert(client);
+    }
   }
   if (children != nullptr) XFree(children);
   return viewable;
 }
 
-std::vector<ShownWindow> shownWindows(Display* display) {
+std::vector<ShownWindow> shownWindows(Display* display, bool withWaitNote) {
   std::vector<ShownWindow> shown;
-  for (const unsigned long window : viewableTopLevels(display)) {
+  for (const unsigned long window : viewableTopLevels(display, withWaitNote)) {
     char* name = nullptr;
     if (XFetchName(display, window, &name) == 0 || name == nullptr) continue;
     shown.push_back({window, name});
@@ -372,7 +390,7 @@ std::vector<ShownWindow> shownWindows(Display* display) {
 std::string mappedWindowTitles(Display* display) {
   std::string titles;
   if (display == nullptr) return titles;
-  for (const ShownWindow& shown : shownWindows(display)) titles += "[" + shown.title + "] ";
+  for (const ShownWindow& shown : shownWindows(display, true)) titles += "[" + shown.title + "] ";
   return titles;
 }
 
