@@ -131,6 +131,11 @@ short filesave(Widget widget, const char* directory, const char* name, short fla
 short functioncheck4saving_short(Widget widget);
 // Puts <directory>/<name> into slot 0 of "fhistory.dat" unless listed.
 void add2quickpulldown(Widget widget, const char* directory, const char* name);
+// At the start: completes the replacements of drawings that a process
+// ended before they were done and removes the temporary copies left, in
+// the folders of this user's replacements, the project folder, the folder
+// of the unnamed drawing and the work folder.
+void tidyDrawingFolders();
 
 // --- Previews -------------------------------------------------------------------
 

@@ -124,6 +124,10 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   return Result::Copied;
 }
 
+std::string ReplacingCopies::lastTemporary() const {
+  return pending_.empty() ? std::string() : pending_.back().temporary;
+}
+
 bool ReplacingCopies::commit() {
   while (!pending_.empty()) {
     const Pending& copy = pending_.front();

@@ -190,8 +190,8 @@ TEST_F(LibraryMaintenance, TheTreeIsLeftInTheAxonometricView) {
 TEST_F(LibraryMaintenance, FailedRenameIsUndone) {
   const std::string folder = root_ + "/fauna";
   writeBox(folder, "Pferd", 2, 0.5f, 1.6f);
-  // The target of the settings file is a folder (no drawing's file): that
-  // one rename fails after the index and data files were renamed.
+  // The target of the settings file is a folder (no drawing's file): the
+  // rename of the set is refused, nothing is renamed.
   fs::create_directories(folder + "/3d-Pferd0-2000-500-1600.sss/inhalt");
   qm_QueueAnswer(-1);  // the error window of the rename
   const std::string out = run();
