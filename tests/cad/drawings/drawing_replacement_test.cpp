@@ -20,6 +20,7 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -249,8 +250,21 @@ TEST_F(DrawingReplacement, KillAtAnyPointLeavesTheOldOrTheNewDrawingWhole) {
       EXPECT_TRUE(intent || cut == old || cut == whole)
           << "a mixed pair without an intent: index " << (cut.index == old.index ? "old" : cut.index == whole.index ? "new" : "other")
           << ", data " << (cut.data == old.data ? "old" : cut.data == whole.data ? "new" : "other");
-      // The next start.
+      // The next start; every other time the drawing is opened before the
+      // start tidies the folders: the open completes what it finds.
       const std::size_t mark = talvo_test::traceMark();
+      const std::string folder = target.substr(0, target.rfind('/'));
+      const std::string name = target.substr(target.rfind('/') + 1);
+      const auto openAndClose = [&] {
+        qm_QueueAnswer(0);  // should the opener be asked anything, "Nein"
+        EXPECT_TRUE(opencadfile(nullptr, folder.c_str(), name.c_str()))
+            << talvo_test::traceSince(mark);
+        EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+        closecadfile();
+        EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+      };
+      const bool openFirst = k % 2 == 0;
+      if (openFirst) openAndClose();
       tidyDrawingFolders();
       const Pair next(target);
       EXPECT_TRUE(next == old || next == whole) << "after the next start the pair is mixed";
@@ -260,17 +274,97 @@ TEST_F(DrawingReplacement, KillAtAnyPointLeavesTheOldOrTheNewDrawingWhole) {
                                  " wurde unterbrochen. Es ist jetzt abgeschlossen"))
             << talvo_test::traceSince(mark);
       }
-      for (const std::string& folder : {folders.drawings, folders.drawings + "/ablage", folders.work,
-                                        folders.project})
-        EXPECT_EQ(leftoversIn(folder), "") << folder;
-      const std::string folder = target.substr(0, target.rfind('/'));
-      const std::string name = target.substr(target.rfind('/') + 1);
-      qm_QueueAnswer(0);  // should the opener be asked anything, "Nein"
-      ASSERT_TRUE(opencadfile(nullptr, folder.c_str(), name.c_str())) << talvo_test::traceSince(mark);
-      EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
-      closecadfile();
-      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+      for (const std::string& each : {folders.drawings, folders.drawings + "/ablage", folders.work,
+                                      folders.project})
+        EXPECT_EQ(leftoversIn(each), "") << each;
+      if (!openFirst) openAndClose();
     }
+  }
+}
+
+// The names and sizes of the files in `folder`, for a listing compared as
+// a whole.
+std::string listing(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder))
+    entries.push_back(entry.path().filename().string() + " " +
+                      (entry.is_regular_file() ? std::to_string(entry.file_size()) : "-"));
+  std::sort(entries.begin(), entries.end());
+  std::string text;
+  for (const std::string& entry : entries) text += entry + "\n";
+  return text;
+}
+
+// "Speichern unter" over an existing drawing in another process, stopped
+// before each change of a name on disk it makes: a start beside it leaves
+// its copies and its intent and completes nothing; an open of the drawing
+// meanwhile is told who holds it and gets, only to read, one whole state of
+// it, the old or the new, or none; let go on, the save ends with the new
+// drawing whole and nothing left (before, an open between the renames read
+// the new index beside the old data).
+TEST_F(DrawingReplacement, ReplacementUnderWayIsLeftAloneAndReadInOneState) {
+  const Road& road = kRoads[0];
+  Folders folders = freshFolders("ganz");
+  road.prepare(folders.drawings, folders.project);
+  const std::string counted = dir_ + "/changes";
+  ASSERT_TRUE(talvo_test::runInChild([&] {
+                road.act(folders.drawings, folders.project,
+                         [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+                talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+              }).exited);
+  int changes = 0;
+  ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted)));
+  const Pair whole(road.target(folders.drawings, folders.project));
+  for (int k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("the save stopped before change " + std::to_string(k) + " of " +
+                 std::to_string(changes));
+    folders = freshFolders("s" + std::to_string(k));
+    road.prepare(folders.drawings, folders.project);
+    const std::string target = road.target(folders.drawings, folders.project);
+    const std::string targetFolder = folders.drawings + "/ablage";
+    const Pair old(target);
+    StepProcess saver([&](int) -> std::string {
+      road.act(folders.drawings, folders.project,
+               [k] { talvo_test::armNameChange(k, AtNameChange::stop); });
+      return "saved";
+    });
+    ASSERT_TRUE(saver.started());
+    ASSERT_TRUE(saver.send(0));
+    ASSERT_TRUE(talvo_test::waitUntilStopped(saver.pid())) << "the save did not stop";
+    // A start beside it.
+    const std::string before = listing(targetFolder);
+    const std::size_t mark = talvo_test::traceMark();
+    tidyDrawingFolders();
+    EXPECT_EQ(listing(targetFolder), before) << "the start changed the folder of a live save";
+    EXPECT_FALSE(contains(talvo_test::traceSince(mark), "wurde unterbrochen"));
+    // An open meanwhile ("Ja", only to read).
+    qm_QueueAnswer(-1);
+    if (opencadfile(nullptr, targetFolder.c_str(), "ziel")) {
+      EXPECT_TRUE(cadfileReadOnly(talvosys.indexHandle));
+      const long index = vdisk_lof(talvosys.indexHandle);
+      const long data = vdisk_lof(talvosys.dataHandle);
+      const bool oldState = index == static_cast<long>(old.index.size()) &&
+                            data == static_cast<long>(old.data.size());
+      const bool newState = index == static_cast<long>(whole.index.size()) &&
+                            data == static_cast<long>(whole.data.size());
+      EXPECT_TRUE(oldState || newState) << "read an index of " << index << " bytes beside data of "
+                                        << data;
+      closecadfile();
+    } else {
+      EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                           "Die Zeichnung " + target + " wird von " + talvo_test::userName() +
+                               " bearbeitet. Sie wird nicht geöffnet."))
+          << talvo_test::traceSince(mark);
+    }
+    EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                         "Die Zeichnung " + target + " wird von " + talvo_test::userName() +
+                             " bearbeitet. Wollen Sie sie nur zum Lesen öffnen?"))
+        << talvo_test::traceSince(mark);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    ASSERT_EQ(::kill(saver.pid(), SIGCONT), 0);
+    EXPECT_EQ(saver.await("the save goes on"), "saved");
+    EXPECT_TRUE(Pair(target) == whole) << "the save did not end with the new drawing";
+    EXPECT_EQ(leftoversIn(targetFolder), "");
   }
 }
 
