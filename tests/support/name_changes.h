@@ -5,6 +5,7 @@
 // symbols), which count the call and pass it on to the kernel unchanged.
 #pragma once
 
+#include <functional>
 #include <sys/types.h>
 
 namespace talvo_test {
@@ -15,6 +16,11 @@ enum class AtNameChange { kill, stop };
 // from 1), the process kills itself (SIGKILL) or stops itself (SIGSTOP;
 // SIGCONT lets it go on with that change). 0 disarms; the count restarts.
 void armNameChange(int n, AtNameChange what);
+// From now on, before each change of a name in this process, `look` is
+// called with its number (counted from 1): a test takes the state a kill
+// there would leave. Changes made by `look` itself pass uncounted. An arm
+// above ends it.
+void lookBeforeNameChanges(const std::function<void(int)>& look);
 // The changes of names since the last arm.
 int nameChangesSinceArmed();
 // Waits until process `pid` stands stopped (/proc), at most `milliseconds`

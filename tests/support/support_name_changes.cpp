@@ -22,6 +22,8 @@ namespace {
 std::atomic<int> armedAt{0};
 std::atomic<int> counted{0};
 std::atomic<AtNameChange> armedWhat{AtNameChange::kill};
+std::function<void(int)> looking;
+bool inLook = false;
 
 // The process state letter of /proc/<pid>/stat ('T' stopped), '?' when gone.
 char processState(pid_t pid) {
@@ -35,9 +37,15 @@ char processState(pid_t pid) {
 }  // namespace
 
 void armNameChange(int n, AtNameChange what) {
+  looking = nullptr;
   armedWhat = what;
   counted = 0;
   armedAt = n;
+}
+
+void lookBeforeNameChanges(const std::function<void(int)>& look) {
+  armNameChange(0, AtNameChange::kill);
+  looking = look;
 }
 
 int nameChangesSinceArmed() { return counted; }
@@ -56,7 +64,13 @@ bool waitUntilStopped(pid_t pid, int milliseconds) {
 
 // Counts one change; at the armed one the process ends or stops here.
 void nameChange() {
+  if (inLook) return;
   const int n = ++counted;
+  if (looking) {
+    inLook = true;
+    looking(n);
+    inLook = false;
+  }
   if (armedAt == 0 || n != armedAt) return;
   if (armedWhat == AtNameChange::kill) ::kill(::getpid(), SIGKILL);
   ::kill(::getpid(), SIGSTOP);
