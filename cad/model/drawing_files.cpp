@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
-#include <ctime>
 #include <unistd.h>
 
 std::uint8_t OldElementName = 0;
