@@ -105,6 +105,7 @@ void InitialCADSequence(Widget topLevel) {
   global_disableCursorCatch = 0;
   sh_layertool = nullptr;
 
+  tidyDrawingFolders();
   ctrace(0, "FileNew:..");
   filenew(qmWidget_TopLevel);
   ctrace(0, "FileNew:OK");

@@ -9,7 +9,7 @@
 #include "command_phases.h"
 #include "drawing_files.h"
 #include "../model/drawing_lock.h"
-#include "../model/replacing_copies.h"
+#include "../model/drawing_replacement.h"
 
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -120,7 +120,9 @@ void writeBackup() {
 
 // Loads backup `n` over the current drawing and opens it again; false
 // (the user told why) when the drawing is open only to read or another
-// process holds it, or when the backup could not be copied.
+// process holds it, or when the backup could not be copied. The drawing
+// stays held throughout: the open pair holds its lock until the backup's
+// pair is in place, which hands its own to the new open.
 bool restoreBackup(Widget widget, int n) {
   const std::string drawing = currentDrawing();
   if (cadfileReadOnly(talvosys.indexHandle)) {
@@ -130,22 +132,20 @@ bool restoreBackup(Widget widget, int n) {
     return false;
   }
   qm_Info(0, "", _gtprintf(qm_LangTrans("Backup %d wird geladen..."), n));
-  closecadfile();
   const std::string base = backupBase(n);
+  drawing_replacement::Replacement replacement(drawing);
   bool restored = false;
-  {
-    // Renamed over the drawing under its lock only.
-    const drawing_lock::PathLock lock(drawing + ".iii");
-    ReplacingCopies copies;
-    if (!lock.free())
-      tellDrawingHeld(widget, drawing, kBackupNotLoaded);
-    else if (copies.add(base + ".iii", drawing + ".iii", true) == ReplacingCopies::Result::Copied &&
-             copies.add(base + ".ddd", drawing + ".ddd", true) == ReplacingCopies::Result::Copied)
-      restored = copies.commit();
-  }
+  if (replacement.refusal() == drawing_replacement::Refusal::held)
+    tellDrawingHeld(widget, drawing, kBackupNotLoaded);
+  else
+    restored = replacement.copy(base + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
+               replacement.copy(base + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
+               replacement.commit();
+  const drawing_lock::KeptLock kept(talvosys.indexHandle);
   const std::string directory = talvosys.drawingDir;
   const std::string name = talvosys.drawingName;
   qmCad_LoadFile(widget, directory.c_str(), name.c_str(), -1, 0, 0);
+  if (!replacement.handOver(talvosys.indexHandle)) kept.handTo(talvosys.indexHandle);
   return restored;
 }
 

@@ -3,14 +3,15 @@
 #include "drawing_management.h"
 
 #include "drawing_files.h"
-#include "../model/drawing_lock.h"
-#include "../model/replacing_copies.h"
+#include "../model/drawing_replacement.h"
 
 #include "qm_error.h"
+#include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
 
@@ -23,6 +24,14 @@ namespace {
 
 constexpr char kArchiveSource[] = "tlv4archive";
 constexpr char kCopyNotOverwritten[] = "Sie wird nicht überschrieben.";
+constexpr char kCopyTargetNotWritable[] =
+    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Sie wird nicht überschrieben.";
+
+void tellNotWritable(const std::string& target) {
+  const std::string text = _gtprintf(qm_LangTrans(kCopyTargetNotWritable), target.c_str());
+  ctrace(1, text.c_str());
+  qm_DisplayInformation(nullptr, "Zeichnung", text.c_str(), 1);
+}
 
 std::string fileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -36,28 +45,34 @@ int archiveChosen(Widget widget, ViewRecord*, XtPointer callData) {
 
 }  // namespace
 
-// Each file is written beside its target and renamed over it, so that a
-// link planted at a target's name is replaced, never followed; nothing is
-// renamed over a drawing another process holds.
+// The files are written beside their targets and renamed over them as one
+// set (a link planted at a target's name is replaced, never followed);
+// nothing replaces a drawing another process holds or whose files the
+// user may not write.
 int functioncopytalvodataset(const char* source, const char* destination) {
   const std::string from = source, to = destination;
-  const drawing_lock::PathLock lock(to + ".iii");
-  if (!lock.free()) {
+  drawing_replacement::Replacement replacement(to);
+  if (replacement.refusal() == drawing_replacement::Refusal::held) {
     tellDrawingHeld(nullptr, to, kCopyNotOverwritten);
+    return 0;
+  }
+  if (replacement.refusal() == drawing_replacement::Refusal::notWritable) {
+    tellNotWritable(to);
     return 0;
   }
   qm_Info(0, "", _gtprintf(" %s --> %s", source, destination));
   bool copied = true;
-  {
-    ReplacingCopies copies;
-    for (const char* extension : {".iii", ".ddd"})
-      copied = copied && copies.add(from + extension, to + extension, false) ==
-                             ReplacingCopies::Result::Copied;
-    // Settings and preview go along where they can be copied.
-    for (const char* extension : {".sss", ".xpm"})
-      if (copied) copies.add(from + extension, to + extension, false);
-    copied = copied && copies.commit();
-  }
+  for (const char* extension : {".iii", ".ddd"})
+    copied = copied && replacement.copy(from + extension, extension, false) ==
+                           ReplacingCopies::Result::Copied;
+  // Settings and preview go along where they can be copied.
+  for (const char* extension : {".sss", ".xpm"})
+    if (copied && replacement.copy(from + extension, extension, false) ==
+                      ReplacingCopies::Result::SourceMissing)
+      replacement.remove(extension);
+  copied = copied && replacement.commit();
+  if (!copied && replacement.refusal() == drawing_replacement::Refusal::held)
+    tellDrawingHeld(nullptr, to, kCopyNotOverwritten);
   qm_Info(0, "", "");
   return copied ? -1 : 0;
 }

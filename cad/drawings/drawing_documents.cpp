@@ -10,7 +10,7 @@
 #include "drawing_services.h"
 #include "layer_dialogs.h"
 #include "../model/drawing_lock.h"
-#include "../model/replacing_copies.h"
+#include "../model/drawing_replacement.h"
 #include "view_geometry.h"
 
 #include "qm_drawing.h"
@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,7 @@ constexpr char kReadOnlyNotErased[] =
     "unverändert geöffnet.";
 constexpr char kNotOverwritten[] =
     "Sie wird nicht überschrieben, beide Zeichnungen bleiben, wie sie sind.";
+constexpr char kTargetNotWritable[] = "Sie dürfen die Dateien der Zeichnung %s nicht ändern.";
 
 bool folderWritable(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
@@ -110,6 +112,8 @@ void traceStep(const char* step) {
   if (cadm.debug != 0) ctrace(0, step);
 }
 
+std::string privateUnnamedFolder() { return std::string(qm_homeDevice()) + "/pro"; }
+
 // The folder of "neu": the project directory, unless anyone may write
 // there or another program holds the "neu" there (a shared project
 // folder); then the private "<home>/.Talvo/pro".
@@ -120,7 +124,7 @@ std::string unnamedFolder() {
   const bool held =
       !open && !drawing_lock::PathLock(pathOf(project.c_str(), kUnnamedDrawing) + ".iii").free();
   if (!open && !held) return project;
-  const std::string fallback = std::string(qm_homeDevice()) + "/pro";
+  const std::string fallback = privateUnnamedFolder();
   qm_mkdir(fallback.c_str());
   ::chmod(fallback.c_str(), 0700);
   ctrace(1, _gtprintf(held ? "neu in %s wird anderswo bearbeitet, neu liegt in %s"
@@ -196,32 +200,51 @@ void ensureHistoryFile(const std::string& path) {
   if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
 }
 
-// Copies the open current drawing at `source` to `target` as one set:
-// index and data, required, from the open pair's own descriptors up to its
-// logical lengths; settings and preview from `source` where they exist.
-// Nothing replaces a drawing another process holds: the user is told, and
-// both stay as they are.
-bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target) {
-  const drawing_lock::PathLock lock(target + ".iii");
-  if (!lock.free()) {
-    tellDrawingHeld(widget, target, kNotOverwritten);
-    return false;
+// Tells why `replacement` of `target` is refused, when it is, with
+// `consequence` after it; true then.
+bool refusedReplacement(Widget widget, const drawing_replacement::Replacement& replacement,
+                        const std::string& target, const char* consequence) {
+  switch (replacement.refusal()) {
+    case drawing_replacement::Refusal::none:
+      return false;
+    case drawing_replacement::Refusal::held:
+      tellDrawingHeld(widget, target, consequence);
+      return true;
+    case drawing_replacement::Refusal::notWritable:
+      tell(widget, std::string(_gtprintf(qm_LangTrans(kTargetNotWritable), target.c_str())) + " " +
+                       qm_LangTrans(consequence));
+      return true;
   }
+  return true;
+}
+
+// Copies the open current drawing at `source` to `target` as one set
+// through `replacement` (of `target`): index and data, required, from the
+// open pair's own descriptors up to its logical lengths; settings and
+// preview from `source` where they exist, else the target's old ones go.
+// A refused replacement (held by another process, refused by the files'
+// rights) is told, and both drawings stay as they are.
+bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target,
+                    drawing_replacement::Replacement& replacement) {
+  if (refusedReplacement(widget, replacement, target, kNotOverwritten)) return false;
   struct OpenFile {
     std::FILE* handle;
     std::int32_t length;
     const char* extension;
   };
-  ReplacingCopies copies;
   for (const OpenFile& file : {OpenFile{talvosys.indexHandle, talvosys.indexLength, ".iii"},
                                OpenFile{talvosys.dataHandle, talvosys.dataLength, ".ddd"}}) {
-    if (copies.addFrom(::fileno(file.handle), target + file.extension, true, file.length) !=
+    if (replacement.copyFrom(::fileno(file.handle), file.extension, true, file.length) !=
         ReplacingCopies::Result::Copied)
       return false;
   }
   for (const char* extension : {".sss", ".xpm"})
-    copies.add(source + extension, target + extension, true);
-  return copies.commit();
+    if (replacement.copy(source + extension, extension, true) ==
+        ReplacingCopies::Result::SourceMissing)
+      replacement.remove(extension);
+  if (replacement.commit()) return true;
+  refusedReplacement(widget, replacement, target, kNotOverwritten);
+  return false;
 }
 
 // Asks for a folder and name and saves the drawing there; false when the
@@ -249,6 +272,25 @@ short leaveUnwritableFolder(Widget widget) {
       qm_Query(widget, question.c_str(), qm_LangTrans(kChangedInUnwritableFolderText), 1);
   if (answer == -1) return saveUnderChosenName(widget) ? -1 : 0;
   return answer == 0 ? -1 : 0;
+}
+
+// Closes the current drawing and opens <dir>/<drawing> in its place, with
+// the lock `replacement` holds of it (when given). Where it does not open
+// (the user was told why), the drawing of before is opened again, held
+// throughout: never an empty drawing instead.
+void goOnIn(Widget widget, const std::string& dir, const std::string& drawing,
+            drawing_replacement::Replacement* replacement) {
+  const std::string formerDir = talvosys.drawingDir;
+  const std::string former = talvosys.drawingName;
+  const drawing_lock::KeptLock kept(talvosys.indexHandle);
+  closecadfile();
+  qmCad_LoadFile(widget, dir.c_str(), drawing.c_str(), -1, -1, -1);
+  if (currentBase() != pathOf(dir.c_str(), drawing.c_str()) && !former.empty())
+    qmCad_LoadFile(widget, formerDir.c_str(), former.c_str(), -1, -1, -1);
+  // The lock goes to the open of the file it is held on.
+  if (replacement == nullptr || !replacement->handOver(talvosys.indexHandle))
+    kept.handTo(talvosys.indexHandle);
+  qm_Info(0, "", "");
 }
 
 }  // namespace
@@ -385,7 +427,12 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
   const std::string source = currentBase();
   const std::string target = pathOf(dir.c_str(), drawing.c_str());
   if (!folderTakesDrawing(widget, dir, drawing)) return 0;
+  // Held from before the copy until the target is opened, when the user
+  // goes on in it.
+  std::optional<drawing_replacement::Replacement> replacement;
   if (!sameDrawing(source, target)) {
+    replacement.emplace(target);
+    if (refusedReplacement(widget, *replacement, target, kNotOverwritten)) return 0;
     // A source in a folder without write rights, or open only to read, is
     // copied as it stands; the settings then go to the copy.
     const bool sourceWritable =
@@ -397,7 +444,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
     // The source stays open, and locked, through the copy: its header and
     // pages are written, and its pair is copied as far as its lengths go.
     flushcadfile();
-    const bool copied = copyDrawingSet(widget, source, target);
+    const bool copied = copyDrawingSet(widget, source, target, *replacement);
     if (copied && !sourceWritable) savecadparameter((target + ".sss").c_str());
     if (!copied) return 0;
     zeichnung.drawingModified = 0;
@@ -413,9 +460,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
         1);
     if (answer != -1) return static_cast<short>((answer + 1) & 0xffff);
   }
-  closecadfile();
-  qmCad_LoadFile(widget, dir.c_str(), drawing.c_str(), -1, -1, -1);
-  qm_Info(0, "", "");
+  goOnIn(widget, dir, drawing, replacement ? &*replacement : nullptr);
   return -1;
 }
 
@@ -453,6 +498,11 @@ short functioncheck4saving_short(Widget widget) {
   }
   zeichnung.drawingModified = 0;
   return -1;
+}
+
+void tidyDrawingFolders() {
+  drawing_replacement::tidyFolders({zeichnung.workDirectory[WORKDIR_PROJECTS], privateUnnamedFolder(),
+                                    talvosys.directory[SYSDIR_TMP]});
 }
 
 // --- Recent drawings --------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "entry_assignments.h"
+#include "../model/drawing_lock.h"
+#include "../model/drawing_replacement.h"
 #include "selection.h"
 #include "view_geometry.h"
 
@@ -103,25 +105,20 @@ std::string newName(const std::string& directory, const std::string& name, long 
   }
 }
 
-// Renames the drawing's files; when one rename fails, the files already
-// renamed go back and false is returned.
+// Renames the drawing's files as one set (drawing_replacement.h): cut
+// short, the drawing is whole under one of the two names. False, reported,
+// when the rename fails; the files then keep their name.
 bool renameDrawing(const std::string& directory, const std::string& from, const std::string& to) {
   if (from == to) return true;
-  std::size_t done = 0;
-  for (; done < kDrawingExtensions.size(); ++done) {
-    const std::string source = directory + "/" + from + kDrawingExtensions[done];
-    if (!libraryFileExists(source)) continue;
-    if (std::rename(source.c_str(), (directory + "/" + to + kDrawingExtensions[done]).c_str()) != 0)
-      break;
+  drawing_replacement::Replacement replacement(directory + "/" + to);
+  bool taken = replacement.refusal() == drawing_replacement::Refusal::none;
+  for (const char* extension : kDrawingExtensions) {
+    const std::string source = directory + "/" + from + extension;
+    if (taken && libraryFileExists(source)) taken = replacement.move(source, extension);
   }
-  if (done == kDrawingExtensions.size()) return true;
+  if (taken && replacement.commit()) return true;
   qm_Error(QM_ERR_WRITE, (directory + "/" + from).c_str(), kLibrarySource, "_AdjustLibEntry",
            __LINE__);
-  while (done-- > 0) {
-    const std::string target = directory + "/" + to + kDrawingExtensions[done];
-    if (libraryFileExists(target))
-      std::rename(target.c_str(), (directory + "/" + from + kDrawingExtensions[done]).c_str());
-  }
   return false;
 }
 
@@ -175,9 +172,12 @@ void _AdjustLibEntry(Widget widget, const char* directory, const char* fileName)
 
     const std::string current = talvosys.drawingName;
     project.restore();
+    // Held through the switch to "neu", the rename and the load.
+    const drawing_lock::KeptLock kept(talvosys.indexHandle);
     filenew(widget);
     if (renameDrawing(folder, current, renamed)) name = renamed;
     doloadfile(widget, directory, name.c_str(), 1);
+    kept.handTo(talvosys.indexHandle);
     if (height != 0) _ViewModel(kViewAxonometric, 1);
     functioncheck4saving_short(widget);
     std::printf("Datei gesichert...");

@@ -120,17 +120,25 @@ int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short
                    short settings, short mode);
 // qmCad_LoadFile with every flag, menus refreshed; backups reset on request.
 void doloadfile(Widget widget, const char* directory, const char* name, short backup);
-// Copies the current drawing's data set to <directory>/<name> (index and
-// data complete, or nothing replaced) and lists it in "fhistory.dat"; from
-// a named drawing asks whether to go on in the copy. 0 the copy failed (the
-// user stays in the source, modified), -1 continuing in the copy, 1 "Nein",
-// 28 cancelled.
+// Copies the current drawing's data set to <directory>/<name> (index, data,
+// settings and preview as one set: the old drawing or the new one whole,
+// even when cut short) and lists it in "fhistory.dat"; from a named drawing
+// asks whether to go on in the copy, which stays locked until it is open. A
+// drawing another process holds, or one whose files the user may not write,
+// is not replaced (the user told). 0 the copy failed or was refused (the
+// user stays in the source, modified), -1 continuing in the copy, 1
+// "Nein", 28 cancelled.
 short filesave(Widget widget, const char* directory, const char* name, short flag);
 // Makes the current drawing safe before it is left: 0 cancelled or not
 // saved, -1 otherwise.
 short functioncheck4saving_short(Widget widget);
 // Puts <directory>/<name> into slot 0 of "fhistory.dat" unless listed.
 void add2quickpulldown(Widget widget, const char* directory, const char* name);
+// At the start: completes the replacements of drawings that a process
+// ended before they were done and removes the temporary copies left, in
+// the folders of this user's replacements, the project folder, the folder
+// of the unnamed drawing and the work folder.
+void tidyDrawingFolders();
 
 // --- Previews -------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "drawing_file_io.h"
 #include "drawing_lock.h"
 #include "drawing_records.h"
+#include "drawing_replacement.h"
 #include "drawing_services.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -30,6 +31,7 @@
 #include <string_view>
 #include <vector>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,10 +286,51 @@ bool filesWritable(const std::string& base) {
 
 enum class Access { write, read, refused };
 
+// Opens of a drawing that is being replaced wait for the replacement in
+// steps of 20 ms, at most this many.
+constexpr int kOpenAttempts = 100;
+constexpr char kNotOpened[] = "Sie wird nicht geöffnet.";
+
+void waitForReplacement() {
+  const timespec step{0, 20L * 1000 * 1000};
+  ::nanosleep(&step, nullptr);
+}
+
+// What the lock just taken of the open index at `base` is worth: the file
+// must be the one that lies at the path, and an intent of a replacement
+// there completed first (the files are new then) or waited for.
+enum class Locked { valid, reopen, wait, refused };
+Locked lockedIndex(const std::string& base) {
+  if (!drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii")) return Locked::reopen;
+  switch (drawing_replacement::settle(base)) {
+    case drawing_replacement::Pending::none:
+      return Locked::valid;
+    case drawing_replacement::Pending::completed:
+      return Locked::reopen;
+    case drawing_replacement::Pending::live:
+      return Locked::wait;
+    case drawing_replacement::Pending::failed:
+      break;
+  }
+  return Locked::refused;
+}
+
+// The index at `base` is held by another process: the user may open it
+// only to read.
+Access openHeldIndex(Widget widget, const std::string& base) {
+  if (agreeToReadOnly(widget, base) &&
+      drawing_lock::makeReadOnly(talvosys.indexHandle, base + ".iii"))
+    return Access::read;
+  closeCurrentUntouched();
+  return Access::refused;
+}
+
 // Opens the index file at `base` as the current one: for writing with its
 // lock, or only to read, when the user agrees, where another process holds
 // the lock. Files the user may not write are refused with a message (an
-// element below the top level quietly).
+// element below the top level quietly). The lock is taken on the file that
+// lies at the path, after a replacement of the drawing cut short was
+// completed or one under way was waited for.
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
   if (!filesWritable(base)) {
@@ -298,14 +341,50 @@ Access openCurrentIndex(Widget widget, const std::string& base) {
       explain(text);
     return Access::refused;
   }
-  talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
-  if (talvosys.indexHandle == nullptr) return Access::refused;
-  // A second open in this process (which holds the lock) writes as before.
-  if (drawing_lock::takeHere(talvosys.indexHandle, indexPath)) return Access::write;
-  if (agreeToReadOnly(widget, base) && drawing_lock::makeReadOnly(talvosys.indexHandle, indexPath))
-    return Access::read;
-  closeCurrentUntouched();
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
+    if (talvosys.indexHandle == nullptr) return Access::refused;
+    // A second open in this process (which holds the lock) writes as before.
+    if (!drawing_lock::takeHere(talvosys.indexHandle, indexPath)) return openHeldIndex(widget, base);
+    const Locked locked = lockedIndex(base);
+    if (locked == Locked::valid) return Access::write;
+    closeCurrentUntouched();
+    if (locked == Locked::refused) return Access::refused;
+    if (locked == Locked::wait) waitForReplacement();
+  }
+  tellDrawingHeld(widget, base, kNotOpened);
   return Access::refused;
+}
+
+// True when the pair opened only to read is the one at its paths, with no
+// replacement under way: not an index of one state beside data of another.
+bool pairSteady(const std::string& base) {
+  return drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii") &&
+         drawing_lock::lies(::fileno(talvosys.dataHandle), base + ".ddd") &&
+         !drawing_replacement::underWay(base);
+}
+
+bool openReadOnly(std::FILE*& handle, const std::string& path, std::int32_t pageLength) {
+  handle = openbinary(path.c_str(), pageLength);
+  return handle != nullptr && drawing_lock::makeReadOnly(handle, path);
+}
+
+// Beside the index opened only to read, the data file the same way; while
+// a replacement changes the pair, both are opened again (bounded). False,
+// both closed and the user told, when that does not end.
+bool openSteadyReadOnlyPair(Widget widget, const std::string& base) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    if ((attempt > 0 && !openReadOnly(talvosys.indexHandle, base + ".iii", indexPageLength())) ||
+        !openReadOnly(talvosys.dataHandle, base + ".ddd", dataPageLength())) {
+      closeCurrentUntouched();
+      return false;
+    }
+    if (pairSteady(base)) return true;
+    closeCurrentUntouched();
+    waitForReplacement();
+  }
+  tellDrawingHeld(widget, base, kNotOpened);
+  return false;
 }
 
 const char* const kConvertedExtensions[] = {".iii", ".ddd"};
@@ -329,32 +408,31 @@ bool keepCopy(const std::string& source, const std::string& target) {
   return fcopy(nullptr, 1, source.c_str(), target.c_str());
 }
 
-// Puts the converted drawing `fresh` in place of `base`: both files are
-// moved or copied beside the originals before either is renamed over its
-// original, so a failed copy (reported) leaves the drawing as it was.
-bool replaceDrawingFiles(const std::string& fresh, const std::string& base) {
-  auto removePartials = [&base] {
-    for (const char* extension : kConvertedExtensions)
-      std::remove((base + extension + ".neu").c_str());
-  };
-  for (const char* extension : kConvertedExtensions) {
-    // Moved where the work directory shares the drawing's file system.
-    const std::string source = fresh + extension;
-    const std::string partial = base + extension + ".neu";
-    if (std::rename(source.c_str(), partial.c_str()) != 0 &&
-        !fcopy(nullptr, 1, source.c_str(), partial.c_str())) {
-      removePartials();
-      return false;
-    }
+// Puts the converted drawing `fresh` in place of the open drawing at
+// `base`, whose lock the open pair holds: both files are replaced as one
+// set, and the new pair is opened with the lock handed over from the
+// replacement, so that the drawing is held throughout. The old pair is
+// closed; false when the replacement failed (reported; the drawing stays
+// as it was, or the next open completes it).
+bool replaceConverted(const std::string& fresh, const std::string& base) {
+  drawing_replacement::Replacement replacement(base);
+  const bool replaced =
+      replacement.refusal() == drawing_replacement::Refusal::none &&
+      replacement.copy(fresh + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
+      replacement.copy(fresh + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
+      replacement.commit();
+  closeCurrentUntouched();
+  if (!replaced) return false;
+  talvosys.indexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
+  talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, "opencadfile", __LINE__);
+  if (!replacement.handOver(talvosys.indexHandle)) {
+    closeCurrentUntouched();
+    tellDrawingHeld(nullptr, base, kNotOpened);
+    return false;
   }
-  for (const char* extension : kConvertedExtensions) {
-    const std::string target = base + extension;
-    if (std::rename((target + ".neu").c_str(), target.c_str()) != 0) {
-      qm_Error(QM_ERR_WRITE, target.c_str(), kSource, "opencadfile", __LINE__);
-      removePartials();
-      return false;
-    }
-  }
+  vdisk_pair(talvosys.indexHandle, talvosys.dataHandle);
   return true;
 }
 
@@ -402,24 +480,27 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   const std::string work = qm_tmpDevice();
   const std::string newName = "neu_" + name;
   const std::string fresh = work + "/" + newName;
+  // The old pair stays open, and the drawing locked, until the converted
+  // pair is in place and locked.
   const OldDrawingConversion result =
       convertOldDrawing(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
-  closeCurrentUntouched();
   if (result == OldDrawingConversion::otherLayout) {
     // A version field damaged into an older one: refused as unknown.
+    closeCurrentUntouched();
     dokillcadfile(fresh.c_str());
     killscreenfile(newName.c_str());
     explain(_gtprintf(kUnknownVersion, (base + ".iii").c_str(), shownVersion.c_str()));
     return false;
   }
-  const bool converted = result == OldDrawingConversion::converted;
   const std::string keep = work + "/" + name;
   auto keepOriginals = [&base, &keep] {
     for (const char* extension : kConvertedExtensions)
       if (!keepCopy(base + extension, keep + extension)) return false;
     return true;
   };
-  if (!converted) {
+  if (result != OldDrawingConversion::converted) {
+    const drawing_lock::KeptLock kept(talvosys.indexHandle);
+    closeCurrentUntouched();
     dokillcadfile(fresh.c_str());
     ctrace(1, _gtprintf(kConversionFailed, base.c_str()));
     // Deleted at the user's word, but a copy stays in the work directory.
@@ -429,18 +510,13 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
     }
     return false;
   }
-  bool replaced = convertedPairReadable(fresh);
-  if (!replaced) explain(_gtprintf(kConvertedUnreadable, base.c_str()));
-  replaced = replaced && keepOriginals() && replaceDrawingFiles(fresh, base);
+  const bool readable = convertedPairReadable(fresh);
+  if (!readable) explain(_gtprintf(kConvertedUnreadable, base.c_str()));
+  const bool replaced = readable && keepOriginals() && replaceConverted(fresh, base);
+  if (!replaced) closeCurrentUntouched();
   dokillcadfile(fresh.c_str());
   killscreenfile(newName.c_str());
-  if (!replaced) return false;
-  talvosys.indexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
-  talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
-  if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr)
-    servus_err(QM_ERR_OPEN, "", kSource, "opencadfile", __LINE__);
-  vdisk_pair(talvosys.indexHandle, talvosys.dataHandle);
-  return true;
+  return replaced;
 }
 
 // The header of the opened pair with the files' lengths as the logical
@@ -505,12 +581,16 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
   const std::string indexPath = base + ".iii";
   const std::string dataPath = base + ".ddd";
-  // A data file with content beside an index without a header is a damaged
-  // drawing, not a new one.
-  const long dataSize = exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str()) : 0;
   const Access access = openCurrentIndex(widget, base);
   if (access == Access::refused) return false;
   const bool readOnly = access == Access::read;
+  // Only to read, both files are opened at once: the pair of one state.
+  if (readOnly && !openSteadyReadOnlyPair(widget, base)) return false;
+  // A data file with content beside an index without a header is a damaged
+  // drawing, not a new one.
+  const long dataSize = readOnly                                 ? vdisk_lof(talvosys.dataHandle)
+                        : exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str())
+                                                               : 0;
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
@@ -527,9 +607,8 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     closeCurrentUntouched();
     return false;
   }
-  talvosys.dataHandle = openbinary(dataPath.c_str(), dataPageLength());
-  if (talvosys.dataHandle == nullptr ||
-      (readOnly && !drawing_lock::makeReadOnly(talvosys.dataHandle, dataPath))) {
+  if (!readOnly) talvosys.dataHandle = openbinary(dataPath.c_str(), dataPageLength());
+  if (talvosys.dataHandle == nullptr) {
     closeCurrentUntouched();
     return false;
   }
@@ -542,7 +621,6 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
       return false;
     }
     if (!convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name))) return false;
-    drawing_lock::take(talvosys.indexHandle);
   }
   return openWholeRecords(indexPath, readOnly);
 }

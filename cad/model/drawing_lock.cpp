@@ -94,15 +94,57 @@ bool makeReadOnly(std::FILE* stream, const std::string& path) {
   return replaced;
 }
 
+bool lies(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool handOver(int lockedFd, std::FILE* stream) {
+  if (lockedFd < 0 || stream == nullptr) return false;
+  struct stat locked {}, open {};
+  if (::fstat(lockedFd, &locked) != 0 || ::fstat(::fileno(stream), &open) != 0 ||
+      locked.st_dev != open.st_dev || locked.st_ino != open.st_ino)
+    return false;
+  // The stream keeps its access: a descriptor only to read is not taken.
+  const int flags = ::fcntl(lockedFd, F_GETFL);
+  const int streamFlags = ::fcntl(::fileno(stream), F_GETFL);
+  if (flags < 0 || streamFlags < 0 || (flags & O_ACCMODE) != (streamFlags & O_ACCMODE))
+    return false;
+  // The stream's descriptor number stays, as in makeReadOnly.
+  return ::dup3(lockedFd, ::fileno(stream), O_CLOEXEC) >= 0;
+}
+
+KeptLock::KeptLock(std::FILE* stream) {
+  if (stream == nullptr) return;
+  const int fd = ::fileno(stream);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return;
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+KeptLock::~KeptLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool KeptLock::handTo(std::FILE* stream) const { return handOver(fd_, stream); }
+
 PathLock::PathLock(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    // A file that cannot be read is judged by the table of locks alone.
-    const long pid = errno == ENOENT ? 0 : holderProcess(path);
-    free_ = pid == 0 || pid == ::getpid();
-    return;
+  // A file renamed over the path between the open and the lock is opened
+  // anew: the lock must be on the file that lies there.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      // A file that cannot be read is judged by the table of locks alone.
+      const long pid = errno == ENOENT ? 0 : holderProcess(path);
+      free_ = pid == 0 || pid == ::getpid();
+      return;
+    }
+    free_ = heldHere(fd_, path);
+    if (!free_ || lies(fd_, path)) return;
   }
-  free_ = heldHere(fd_, path);
+  free_ = false;
 }
 
 PathLock::~PathLock() {

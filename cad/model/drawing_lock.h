@@ -23,10 +23,40 @@ std::string holder(const std::string& path);
 // Puts a read-only descriptor of `path` under the open stream, so that no
 // write of this process reaches the file; false when it cannot.
 bool makeReadOnly(std::FILE* stream, const std::string& path);
+// True when `fd` is open on the file that lies at `path` now (not one
+// renamed away or removed since it was opened).
+bool lies(int fd, const std::string& path);
+// Puts the open file of `lockedFd`, which holds the lock, under the open
+// stream, so that the stream holds it from now on (through the close of
+// `lockedFd`); false, and nothing changed, when both are not open on the
+// same file.
+bool handOver(int lockedFd, std::FILE* stream);
+
+// The lock an open index file holds, kept through a close of the stream
+// and a new open of the file (by the same or by a new name), so that no
+// other process takes the drawing in between: a second descriptor of the
+// same open file, which handTo puts under the new stream. Without a lock
+// (a stream opened only to read) it keeps nothing.
+class KeptLock {
+ public:
+  explicit KeptLock(std::FILE* stream);
+  ~KeptLock();
+  KeptLock(const KeptLock&) = delete;
+  KeptLock& operator=(const KeptLock&) = delete;
+
+  // Hands the lock to `stream` when it is open on the same file; false
+  // otherwise (the lock then ends with this object).
+  bool handTo(std::FILE* stream) const;
+
+ private:
+  int fd_ = -1;
+};
 
 // The lock of the index file at `path`, taken by the path for a road that
 // replaces or removes a drawing's files by name, and held through a
-// descriptor of that file until the object ends.
+// descriptor of that file until the object ends. The lock is on the file
+// that lies at the path once it is taken (one renamed over it meanwhile
+// is opened anew).
 class PathLock {
  public:
   explicit PathLock(const std::string& path);

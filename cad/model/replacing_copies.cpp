@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,8 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
     return Result::TargetFailed;
   }
   pending_.push_back({temporary, target});
+  // Held while it is written: a start beside this process leaves it.
+  ::flock(out.fd, LOCK_EX | LOCK_NB);
   ::fchmod(out.fd, static_cast<mode_t>(qm_NewFileMode(target)));
   // A copy that fails is dropped at once: a later commit of the others
   // never renames it over its target.
@@ -122,6 +125,10 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
     return drop(Result::TargetFailed);
   }
   return Result::Copied;
+}
+
+std::string ReplacingCopies::lastTemporary() const {
+  return pending_.empty() ? std::string() : pending_.back().temporary;
 }
 
 bool ReplacingCopies::commit() {

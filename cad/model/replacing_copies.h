@@ -29,6 +29,12 @@ class ReplacingCopies {
   // Renames every temporary file over its target; false (and nothing more
   // renamed) at the first rename that fails.
   bool commit();
+  // The temporary file of the last copy added (a path beside its target);
+  // "" when there is none.
+  std::string lastTemporary() const;
+  // Forgets the temporary files not renamed: they stay where they are, for
+  // a caller that renames them itself.
+  void release() { pending_.clear(); }
 
  private:
   struct Pending {

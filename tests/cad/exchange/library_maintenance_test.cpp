@@ -2,6 +2,7 @@
 // under the test's own QM_LIB, with standard output captured.
 #include "drawing_fixture.h"
 #include "frame_drawing.h"
+#include "name_changes.h"
 #include "text_settings.h"
 #include "talvo_test.h"
 #include "program_driver.h"
@@ -20,6 +21,7 @@
 #include "qm_answers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -190,8 +192,8 @@ TEST_F(LibraryMaintenance, TheTreeIsLeftInTheAxonometricView) {
 TEST_F(LibraryMaintenance, FailedRenameIsUndone) {
   const std::string folder = root_ + "/fauna";
   writeBox(folder, "Pferd", 2, 0.5f, 1.6f);
-  // The target of the settings file is a folder (no drawing's file): that
-  // one rename fails after the index and data files were renamed.
+  // The target of the settings file is a folder (no drawing's file): the
+  // rename of the set is refused, nothing is renamed.
   fs::create_directories(folder + "/3d-Pferd0-2000-500-1600.sss/inhalt");
   qm_QueueAnswer(-1);  // the error window of the rename
   const std::string out = run();
@@ -201,6 +203,88 @@ TEST_F(LibraryMaintenance, FailedRenameIsUndone) {
   EXPECT_TRUE(fileExists(folder + "/Pferd.sss"));
   EXPECT_FALSE(fileExists(folder + "/3d-Pferd0-2000-500-1600.iii"));
   EXPECT_FALSE(fileExists(folder + "/3d-Pferd0-2000-500-1600.ddd"));
+}
+
+// What lies in a folder under the names <name>.<extension> of the drawings
+// `names`: for each name the extensions present, "" for none.
+std::string filesOf(const std::string& folder, const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    text += name + ":";
+    for (const char* extension : {".iii", ".ddd", ".sss", ".xpm"})
+      if (fs::exists(folder + "/" + name + extension)) text += extension;
+    text += " ";
+  }
+  return text;
+}
+
+// True when every index record of <base> points inside its data file.
+bool pairWhole(const std::string& base) {
+  const Bytes index = talvo_test::readBytes(base + ".iii");
+  const Bytes data = talvo_test::readBytes(base + ".ddd");
+  if (index.size() < 55 || (index.size() - 55) % 23 != 0) return false;
+  for (long n = 1; n <= static_cast<long>((index.size() - 55) / 23); ++n) {
+    const talvo_test::FixtureIndexRecord record = talvo_test::parseIndexRecord(index, n);
+    if (record.dataOffset <= 0 ||
+        static_cast<std::size_t>(record.dataOffset) + record.dataLength > data.size())
+      return false;
+  }
+  return true;
+}
+
+// The rename of a drawing by the run, cut short before each change of a
+// name on disk the run makes (the folder as a kill there leaves it, taken
+// as hard links of its files): the drawing is whole under one of its two
+// names, never split between them, or an intent lies beside it; after the
+// next start it is whole under one name, nothing of it under the other,
+// and nothing is left beside it.
+TEST_F(LibraryMaintenance, RenameCutShortLeavesTheDrawingWholeUnderOneName) {
+  const std::string folder = root_ + "/fauna";
+  writeBox(folder, "Pferd", 2, 0.5f, 1.6f);
+  const std::string cuts = dir_ + "/abgebrochen";
+  int points = 0;
+  talvo_test::lookBeforeNameChanges([&](int n) {
+    const std::string cut = cuts + "/" + std::to_string(n);
+    fs::create_directories(cut);
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.is_regular_file())
+        fs::create_hard_link(entry.path(), cut + "/" + entry.path().filename().string());
+    points = n;
+  });
+  const std::string out = run();
+  talvo_test::armNameChange(0, talvo_test::AtNameChange::kill);
+  ASSERT_TRUE(contains(out, "Neuer Name:[3d-Pferd0-2000-500-1600]")) << out;
+  const std::vector<std::string> names = {"Pferd", "3d-Pferd0-2000-500-1600"};
+  bool renameCut = false;
+  for (int n = 1; n <= points; ++n) {
+    SCOPED_TRACE("cut before change " + std::to_string(n) + " of " + std::to_string(points));
+    const std::string cut = cuts + "/" + std::to_string(n);
+    const bool intent = fs::exists(cut + "/3d-Pferd0-2000-500-1600.ers");
+    renameCut = renameCut || intent;
+    const auto wholeUnderOneName = [&](const std::string& when) {
+      const std::string files = filesOf(cut, names);
+      const bool before = fs::exists(cut + "/Pferd.iii");
+      const bool after = fs::exists(cut + "/3d-Pferd0-2000-500-1600.iii");
+      EXPECT_NE(before, after) << when << ": " << files;
+      const std::string name = before ? "Pferd" : "3d-Pferd0-2000-500-1600";
+      const std::string other = before ? "3d-Pferd0-2000-500-1600" : "Pferd";
+      EXPECT_TRUE(pairWhole(cut + "/" + name)) << when << ": " << files;
+      EXPECT_TRUE(contains(files, other + ": ")) << when << ", split between the names: " << files;
+    };
+    if (!intent) wholeUnderOneName("as cut");
+    // The next start, with the cut's folder as the project folder.
+    std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
+                  "%s", cut.c_str());
+    if (intent) qm_QueueAnswer(-1);  // the notice that the rename was completed
+    tidyDrawingFolders();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    wholeUnderOneName("after the next start");
+    for (const auto& entry : fs::directory_iterator(cut)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.rfind(".talvo-copy-", 0) != 0 && entry.path().extension() != ".ers") << name;
+    }
+  }
+  EXPECT_TRUE(renameCut) << "no cut fell inside the rename";
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// Replacing a drawing's files as one set. Index (.iii) and data (.ddd) are
+// a pair, and a rename of two files is not atomic: a replacement therefore
+// announces itself in an intent file <base>.ers before it renames
+// anything, and one cut short by a kill or a power loss is completed by
+// the next open of the drawing or the next start. The old drawing or the
+// new one is whole, never a mix; the file formats stay as they are.
+// Internal to the drawing's file set.
+//
+// The steps of a replacement of <base>:
+//  1. The lock of <base>.iii is taken; a drawing another process holds,
+//     or one whose files the user may not write, is refused.
+//  2. Each new file is copied into a temporary ".talvo-copy-XXXXXX" beside
+//     <base>, flushed to disk, and locked (flock) while the set lives; the
+//     folder is noted in the user's list of folders with replacements.
+//     A file of another drawing of the folder (a rename) stays in place.
+//  3. The intent is written into a temporary, flushed, locked and linked
+//     as <base>.ers (the link fails where one lies: one replacement at a
+//     time), and the folder flushed. Its lines: "Talvo-Ersetzung 1", then
+//     one per file: "R <extension> <inode> <name>" renames the file <name>
+//     of the folder over <base><extension> while it is still that inode;
+//     "D <extension>" removes <base><extension>.
+//  4. Where no file lay at <base>.iii in step 1, its lock is taken again:
+//     a drawing made there meanwhile ends the replacement.
+//  5. The renames and removals in the intent's order, the folder flushed,
+//     the intent removed, the folder flushed.
+// From the rename of the index on, <base>.iii is locked through the new
+// file's own descriptor, which the caller hands to its open of it.
+// An intent whose lock is free (its process is gone) is completed, step
+// 5, by whoever holds the lock of <base>.iii.
+#pragma once
+
+#include "replacing_copies.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace drawing_replacement {
+
+enum class Refusal { none, held, notWritable };
+
+class Replacement {
+ public:
+  // Takes the lock of <base>.iii (step 1).
+  explicit Replacement(const std::string& base);
+  // Removes the temporaries of a set not committed; ends the locks.
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Why the replacement cannot be made: held when another process holds
+  // the drawing (or replaces it), notWritable when the user may not write
+  // its index or data file, or (found by the commit) another file the set
+  // replaces, or one of them is no plain file. Nothing is changed then.
+  Refusal refusal() const { return refusal_; }
+
+  // Copies `source` (its first `length` bytes when length >= 0) into a
+  // temporary that will replace <base><extension>; the results and the
+  // messages of ReplacingCopies::add.
+  ReplacingCopies::Result copy(const std::string& source, const char* extension,
+                               bool withMessage, long length = -1);
+  // The same from an open file (read from byte 0).
+  ReplacingCopies::Result copyFrom(int sourceFd, const char* extension, bool withMessage,
+                                   long length);
+  // Renames the file `source` of the same folder to <base><extension> with
+  // the set (a drawing's rename); false, and not taken, when it is missing
+  // or another process holds the drawing it belongs to.
+  bool move(const std::string& source, const char* extension);
+  // Removes <base><extension> with the set, where it exists.
+  void remove(const char* extension);
+
+  // Steps 3 to 5. True when the set replaced the files. False when it was
+  // refused (refusal() then tells why; nothing changed) or failed: before
+  // the intent nothing changed, after it the next open completes it; a
+  // failure is reported (qm_Error, write error of the path).
+  bool commit();
+  // After a commit: hands the lock of the new <base>.iii to `indexStream`,
+  // an open of that file; false when it is not that file.
+  bool handOver(std::FILE* indexStream);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  Refusal refusal_ = Refusal::none;
+};
+
+// The outcome of a look at <base>'s intent by the holder of <base>.iii's
+// lock: none lies there; one of a process that is gone was completed (the
+// drawing's files are new: open them again; the user is told); one is
+// being carried out by a live process; or completing one failed (reported
+// as a write error; it stays for a later try).
+enum class Pending { none, completed, live, failed };
+Pending settle(const std::string& base);
+// True while a live process carries out a replacement of <base> (its
+// intent lies there, locked).
+bool underWay(const std::string& base);
+
+// Completes the intents in `folder` whose process is gone and whose
+// drawing nobody holds, and removes the temporaries of this system's
+// naming (".talvo-copy-XXXXXX", the former "<name>.iii.neu", ".ddd.neu")
+// that no live process holds, no intent names and that were not written
+// within the last minute.
+void tidyFolder(const std::string& folder);
+// The folders noted in the user's list (step 2) and `others`: each tidied,
+// then the list emptied. At the program's start.
+void tidyFolders(const std::vector<std::string>& others);
+
+}  // namespace drawing_replacement

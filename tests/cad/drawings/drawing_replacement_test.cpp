@@ -1,0 +1,541 @@
+// Tests of the roads that replace a drawing's files, cut short or run by
+// two processes at once: "Speichern unter" onto an existing drawing, the
+// copy into the project folder, Undo (a backup loaded over the drawing) and
+// the conversion of an older drawing at its open, each killed before every
+// change of a name on disk it makes; two processes opening one drawing of
+// an older version while the first converts it; "Speichern unter" onto the
+// user's own read-only drawing. What is stored is checked from outside:
+// the files' bytes and modes, the saved lines, the locks (/proc/locks) and
+// what is left in the folders.
+#include "drawing_fixture.h"
+#include "drawing_work_test.h"
+#include "name_changes.h"
+#include "shared_drawing.h"
+#include "talvo_test.h"
+
+#include "drawing_files.h"
+#include "drawing_management.h"
+#include "entity_writers.h"
+#include "qm_answers.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvo_test::AtNameChange;
+using talvo_test::Bytes;
+using talvo_test::contains;
+using talvo_test::FixtureDrawing;
+using talvo_test::readBytes;
+using talvo_test::StepProcess;
+
+// A drawing's index and data as they lie on disk.
+struct Pair {
+  Bytes index;
+  Bytes data;
+  explicit Pair(const std::string& base)
+      : index(readBytes(base + ".iii")), data(readBytes(base + ".ddd")) {}
+  bool operator==(const Pair&) const = default;
+};
+
+// The files of this system's temporary naming in `folder`: copies
+// (".talvo-copy-"), intents (".ers") and the former converter's ".neu".
+std::string leftoversIn(const std::string& folder) {
+  std::string found;
+  if (!fs::exists(folder)) return found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".talvo-copy-", 0) == 0 || entry.path().extension() == ".ers" ||
+        entry.path().extension() == ".neu")
+      found += " " + name;
+  }
+  return found;
+}
+
+// The process that holds the lock of the file at `path`, from the kernel's
+// table of locks; 0 when none does.
+long lockHolder(const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return 0;
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, access, device;
+    long pid = 0;
+    if (!(fields >> number >> kind) || kind != "FLOCK") continue;
+    if (!(fields >> advisory >> access >> pid >> device)) continue;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(device.c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 &&
+        major == ::major(file.st_dev) && minor == ::minor(file.st_dev) && inode == file.st_ino)
+      return pid;
+  }
+  return 0;
+}
+
+// A drawing of version "80000004" holding one line from (0, 0) to (0, 1),
+// the first of the lines appendAndSave counts.
+void writeOldDrawing(const std::string& directory, const std::string& name) {
+  FixtureDrawing drawing;
+  drawing.add(talvo_test::lineV4Image(talvo_test::lineOf({0, 0, 0}, {0, 1, 0})),
+              talvo_test::FixtureIndexRecord{});
+  drawing.header.version = "80000004";
+  drawing.write(directory, name);
+}
+
+// A current drawing of `count` lines as appendAndSave writes them.
+void writeLines(const std::string& directory, const std::string& name, long count) {
+  FixtureDrawing drawing;
+  for (long n = 0; n < count; ++n) {
+    const float x = static_cast<float>(n);
+    drawing.addLine(talvo_test::lineOf({x, 0, 0}, {x, 1, 0}));
+  }
+  drawing.write(directory, name);
+}
+
+class DrawingReplacement : public talvo_test::DrawingWorkTest {
+ protected:
+  // The folders of one case below the test's folder: drawings, the work
+  // folder and the project folder, made anew and set as the program's.
+  struct Folders {
+    std::string drawings, work, project;
+  };
+  Folders freshFolders(const std::string& name) {
+    const std::string root = dir_ + "/" + name;
+    fs::remove_all(root);
+    const Folders folders{root + "/plans", root + "/work", root + "/pro"};
+    for (const std::string& folder : {folders.drawings, folders.work, folders.project})
+      fs::create_directories(folder);
+    setDirectory(SYSDIR_TMP, folders.work);
+    project_ = folders.project;
+    setProject();
+    return folders;
+  }
+};
+
+// --- A kill at any point of a replacement ----------------------------------
+
+// A road that replaces the drawing `target` (a base path below the case's
+// folders): `prepare` writes its files, `act` runs it in a process of its
+// own and calls `arm` right before the step that replaces.
+struct Road {
+  const char* what;
+  std::function<void(const std::string& drawings, const std::string& project)> prepare;
+  std::function<void(const std::string& drawings, const std::string& project,
+                     const std::function<void()>& arm)>
+      act;
+  std::function<std::string(const std::string& drawings, const std::string& project)> target;
+};
+
+void saveAs(const std::string& drawings, const std::function<void()>& arm) {
+  qmCad_LoadFile(nullptr, drawings.c_str(), "plan", 0, 0, 0);
+  talvosys.USE_COLOR_PPP = 1;
+  qm_QueueAnswer(0);  // "Nein": stay in the source
+  arm();
+  filesave(nullptr, (drawings + "/ablage").c_str(), "ziel", 0);
+}
+
+void addLineAsACommand(int n) {
+  doautobackup(nullptr, 0);
+  functionaddnewline_lng(static_cast<float>(n), 0, 0, static_cast<float>(n), 1, 0, 1, "black", "",
+                         1, 1, 1, "");
+}
+
+void undoAfterTwoCommands(const std::string& drawings, const std::function<void()>& arm) {
+  qmCad_LoadFile(nullptr, drawings.c_str(), "plan", 0, 0, 0);
+  zeichnung.Flag_AutoBackup = 1;
+  doautobackup(nullptr, 1);
+  addLineAsACommand(5);
+  addLineAsACommand(6);
+  putindexheader();
+  vdisk_fflushall();
+  arm();
+  doautobackup(nullptr, -1);
+}
+
+const Road kRoads[] = {
+    {"Speichern unter über eine bestehende Zeichnung",
+     [](const std::string& drawings, const std::string&) {
+       writeLines(drawings, "plan", 50);
+       fs::create_directories(drawings + "/ablage");
+       writeLines(drawings + "/ablage", "ziel", 30);
+       talvo_test::writeFile(drawings + "/ablage/ziel.sss", "alte Einstellungen");
+       talvo_test::writeFile(drawings + "/ablage/ziel.xpm", "altes Vorschaubild");
+     },
+     [](const std::string& drawings, const std::string&, const std::function<void()>& arm) {
+       saveAs(drawings, arm);
+     },
+     [](const std::string& drawings, const std::string&) { return drawings + "/ablage/ziel"; }},
+    {"Kopie in das Projektverzeichnis",
+     [](const std::string& drawings, const std::string& project) {
+       writeLines(drawings, "plan", 50);
+       talvo_test::writeFile(drawings + "/plan.sss", "neue Einstellungen");
+       writeLines(project, "plan", 30);
+     },
+     [](const std::string& drawings, const std::string& project, const std::function<void()>& arm) {
+       arm();
+       functioncopytalvodataset((drawings + "/plan").c_str(), (project + "/plan").c_str());
+     },
+     [](const std::string&, const std::string& project) { return project + "/plan"; }},
+    {"Rückgängig: ein Sicherungsstand über die Zeichnung",
+     [](const std::string& drawings, const std::string&) { writeLines(drawings, "plan", 5); },
+     [](const std::string& drawings, const std::string&, const std::function<void()>& arm) {
+       undoAfterTwoCommands(drawings, arm);
+     },
+     [](const std::string& drawings, const std::string&) { return drawings + "/plan"; }},
+    {"Konvertieren beim Öffnen einer Zeichnung älterer Version",
+     [](const std::string& drawings, const std::string&) { writeOldDrawing(drawings, "alt"); },
+     [](const std::string& drawings, const std::string&, const std::function<void()>& arm) {
+       arm();
+       opencadfile(nullptr, drawings.c_str(), "alt");
+     },
+     [](const std::string& drawings, const std::string&) { return drawings + "/alt"; }},
+};
+
+// Each road killed before each change of a name on disk it makes, one
+// after the other: right after the kill the drawing's pair is the old one
+// or the new one byte for byte, or an intent lies beside it that the next
+// start completes (and says so); after the next start the pair is whole,
+// opens for writing, and no temporary copy or intent is left.
+TEST_F(DrawingReplacement, KillAtAnyPointLeavesTheOldOrTheNewDrawingWhole) {
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.what);
+    // The new drawing: the road run to its end.
+    Folders folders = freshFolders("ganz");
+    road.prepare(folders.drawings, folders.project);
+    const std::string fullTarget = road.target(folders.drawings, folders.project);
+    const std::string counted = dir_ + "/changes";
+    const talvo_test::ChildResult full = talvo_test::runInChild([&] {
+      road.act(folders.drawings, folders.project,
+               [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+      talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+    });
+    ASSERT_TRUE(full.exited) << full.err;
+    int changes = 0;
+    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
+    const Pair whole(fullTarget);
+    ASSERT_GT(changes, 0);
+    for (int k = 1; k <= changes; ++k) {
+      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+      folders = freshFolders("k" + std::to_string(k));
+      road.prepare(folders.drawings, folders.project);
+      const std::string target = road.target(folders.drawings, folders.project);
+      const std::string oldCopy = dir_ + "/old";
+      const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+        road.act(folders.drawings, folders.project, [&] {
+          // The drawing as it lies before the replacement: the old one.
+          fs::copy_file(target + ".iii", oldCopy + ".iii", fs::copy_options::overwrite_existing);
+          fs::copy_file(target + ".ddd", oldCopy + ".ddd", fs::copy_options::overwrite_existing);
+          talvo_test::armNameChange(k, AtNameChange::kill);
+        });
+      });
+      ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+      const Pair old(oldCopy);
+      const bool intent = fs::exists(target + ".ers");
+      const Pair cut(target);
+      EXPECT_TRUE(intent || cut == old || cut == whole)
+          << "a mixed pair without an intent: index " << (cut.index == old.index ? "old" : cut.index == whole.index ? "new" : "other")
+          << ", data " << (cut.data == old.data ? "old" : cut.data == whole.data ? "new" : "other");
+      // The next start; every other time the drawing is opened before the
+      // start tidies the folders: the open completes what it finds.
+      const std::size_t mark = talvo_test::traceMark();
+      const std::string folder = target.substr(0, target.rfind('/'));
+      const std::string name = target.substr(target.rfind('/') + 1);
+      const auto openAndClose = [&] {
+        qm_QueueAnswer(0);  // should the opener be asked anything, "Nein"
+        EXPECT_TRUE(opencadfile(nullptr, folder.c_str(), name.c_str()))
+            << talvo_test::traceSince(mark);
+        EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+        closecadfile();
+        EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+      };
+      const bool openFirst = k % 2 == 0;
+      if (openFirst) openAndClose();
+      tidyDrawingFolders();
+      const Pair next(target);
+      EXPECT_TRUE(next == old || next == whole) << "after the next start the pair is mixed";
+      if (intent) {
+        EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                             "Das Ersetzen der Dateien der Zeichnung " + target +
+                                 " wurde unterbrochen. Es ist jetzt abgeschlossen"))
+            << talvo_test::traceSince(mark);
+      }
+      for (const std::string& each : {folders.drawings, folders.drawings + "/ablage", folders.work,
+                                      folders.project})
+        EXPECT_EQ(leftoversIn(each), "") << each;
+      if (!openFirst) openAndClose();
+    }
+  }
+}
+
+// The names and sizes of the files in `folder`, for a listing compared as
+// a whole.
+std::string listing(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder))
+    entries.push_back(entry.path().filename().string() + " " +
+                      (entry.is_regular_file() ? std::to_string(entry.file_size()) : "-"));
+  std::sort(entries.begin(), entries.end());
+  std::string text;
+  for (const std::string& entry : entries) text += entry + "\n";
+  return text;
+}
+
+// "Speichern unter" over an existing drawing in another process, stopped
+// before each change of a name on disk it makes: a start beside it leaves
+// its copies and its intent and completes nothing; an open of the drawing
+// meanwhile is told who holds it and gets, only to read, one whole state of
+// it, the old or the new, or none; let go on, the save ends with the new
+// drawing whole and nothing left (before, an open between the renames read
+// the new index beside the old data).
+TEST_F(DrawingReplacement, ReplacementUnderWayIsLeftAloneAndReadInOneState) {
+  const Road& road = kRoads[0];
+  Folders folders = freshFolders("ganz");
+  road.prepare(folders.drawings, folders.project);
+  const std::string counted = dir_ + "/changes";
+  ASSERT_TRUE(talvo_test::runInChild([&] {
+                road.act(folders.drawings, folders.project,
+                         [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+                talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+              }).exited);
+  int changes = 0;
+  ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted)));
+  const Pair whole(road.target(folders.drawings, folders.project));
+  for (int k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("the save stopped before change " + std::to_string(k) + " of " +
+                 std::to_string(changes));
+    folders = freshFolders("s" + std::to_string(k));
+    road.prepare(folders.drawings, folders.project);
+    const std::string target = road.target(folders.drawings, folders.project);
+    const std::string targetFolder = folders.drawings + "/ablage";
+    const Pair old(target);
+    StepProcess saver([&](int) -> std::string {
+      road.act(folders.drawings, folders.project,
+               [k] { talvo_test::armNameChange(k, AtNameChange::stop); });
+      return "saved";
+    });
+    ASSERT_TRUE(saver.started());
+    ASSERT_TRUE(saver.send(0));
+    ASSERT_TRUE(talvo_test::waitUntilStopped(saver.pid())) << "the save did not stop";
+    // A start beside it.
+    const std::string before = listing(targetFolder);
+    const std::size_t mark = talvo_test::traceMark();
+    tidyDrawingFolders();
+    EXPECT_EQ(listing(targetFolder), before) << "the start changed the folder of a live save";
+    EXPECT_FALSE(contains(talvo_test::traceSince(mark), "wurde unterbrochen"));
+    // An open meanwhile ("Ja", only to read).
+    qm_QueueAnswer(-1);
+    if (opencadfile(nullptr, targetFolder.c_str(), "ziel")) {
+      EXPECT_TRUE(cadfileReadOnly(talvosys.indexHandle));
+      const long index = vdisk_lof(talvosys.indexHandle);
+      const long data = vdisk_lof(talvosys.dataHandle);
+      const bool oldState = index == static_cast<long>(old.index.size()) &&
+                            data == static_cast<long>(old.data.size());
+      const bool newState = index == static_cast<long>(whole.index.size()) &&
+                            data == static_cast<long>(whole.data.size());
+      EXPECT_TRUE(oldState || newState) << "read an index of " << index << " bytes beside data of "
+                                        << data;
+      closecadfile();
+    } else {
+      EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                           "Die Zeichnung " + target + " wird von " + talvo_test::userName() +
+                               " bearbeitet. Sie wird nicht geöffnet."))
+          << talvo_test::traceSince(mark);
+    }
+    EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                         "Die Zeichnung " + target + " wird von " + talvo_test::userName() +
+                             " bearbeitet. Wollen Sie sie nur zum Lesen öffnen?"))
+        << talvo_test::traceSince(mark);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    ASSERT_EQ(::kill(saver.pid(), SIGCONT), 0);
+    EXPECT_EQ(saver.await("the save goes on"), "saved");
+    EXPECT_TRUE(Pair(target) == whole) << "the save did not end with the new drawing";
+    EXPECT_EQ(leftoversIn(targetFolder), "");
+  }
+}
+
+// --- Two processes open one drawing of an older version ---------------------
+
+// The second of two processes opens a drawing of an older version while
+// the first converts it, stopped before each change of a name on disk the
+// first one's open makes: the second is told who holds the drawing and
+// never gets it for writing; the first goes on, converts it and keeps it
+// locked, and every line it saves stays (before, the first one dropped its
+// lock before the converted pair was in place, the second converted the
+// drawing as well, and the lines of one of them were lost, untold).
+TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKeepsOff) {
+  // The converter: 0 opens (stopped before change `stopAt` when set), 1
+  // saves 100 lines, 2 closes, 3 tells how many changes its open made.
+  int stopAt = 0;
+  std::string drawings;
+  const auto converter = [&, changes = 0](int step) mutable -> std::string {
+    if (step == 0) {
+      talvo_test::armNameChange(stopAt, AtNameChange::stop);
+      const bool opened = opencadfile(nullptr, drawings.c_str(), "alt");
+      changes = talvo_test::nameChangesSinceArmed();
+      talvo_test::armNameChange(0, AtNameChange::kill);
+      if (!opened) return "not opened";
+      cadfile2z();
+      return cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "for writing";
+    }
+    if (step == 1) {
+      if (talvosys.indexHandle == nullptr || cadfileReadOnly(talvosys.indexHandle)) return "none";
+      return talvo_test::appendAndSave(functiongetmaxrecords_lng(), 100);
+    }
+    if (step == 3) return std::to_string(changes);
+    closecadfile();
+    return "ok";
+  };
+  // The other: 0 opens ("Ja", only to read, should it be asked) and tells
+  // what it was told; 1 saves 100 lines where it got the drawing for
+  // writing; 2 closes.
+  const auto other = [&](int step) -> std::string {
+    if (step == 0) {
+      const std::size_t mark = talvo_test::traceMark();
+      qm_QueueAnswer(-1);
+      const bool opened = opencadfile(nullptr, drawings.c_str(), "alt");
+      const std::string said = talvo_test::traceSince(mark);
+      const bool told = contains(said, "Die Zeichnung " + drawings + "/alt wird von " +
+                                           talvo_test::userName() + " bearbeitet.");
+      talvo_test::takeUnusedAnswers();
+      if (opened) cadfile2z();
+      return std::string(!opened                               ? "not opened"
+                         : cadfileReadOnly(talvosys.indexHandle) ? "read-only"
+                                                                 : "for writing") +
+             (told ? ", told" : ", not told");
+    }
+    if (step == 1) {
+      if (talvosys.indexHandle == nullptr || cadfileReadOnly(talvosys.indexHandle)) return "none";
+      return talvo_test::appendAndSave(functiongetmaxrecords_lng(), 100);
+    }
+    closecadfile();
+    return "ok";
+  };
+
+  // How many changes of names the conversion makes.
+  Folders folders = freshFolders("ganz");
+  drawings = folders.drawings;
+  writeOldDrawing(drawings, "alt");
+  int changes = 0;
+  {
+    StepProcess alone(converter);
+    ASSERT_TRUE(alone.started());
+    ASSERT_EQ(alone.run(0, "the converter opens alone"), "for writing");
+    const std::string answer = alone.run(3, "the converter counts");
+    ASSERT_NO_THROW(changes = std::stoi(answer)) << answer;
+    ASSERT_EQ(alone.run(2, "the converter closes"), "ok");
+  }
+  ASSERT_GT(changes, 0);
+  for (stopAt = 1; stopAt <= changes; ++stopAt) {
+    SCOPED_TRACE("the converter stopped before change " + std::to_string(stopAt) + " of " +
+                 std::to_string(changes));
+    folders = freshFolders("s" + std::to_string(stopAt));
+    drawings = folders.drawings;
+    writeOldDrawing(drawings, "alt");
+    StepProcess first(converter);
+    StepProcess second(other);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(second.started());
+    const std::size_t mark = talvo_test::traceMark();
+    ASSERT_TRUE(first.send(0));
+    ASSERT_TRUE(talvo_test::waitUntilStopped(first.pid())) << "the converter did not stop";
+    // Stopped before its conversion began (in the open of the index), the
+    // first goes on first: the other opens after it in any case.
+    const bool converting = contains(talvo_test::traceSince(mark),
+                                     "Zeichnung alt:80000004 wird auf aktuelle Version");
+    if (!converting) {
+      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+    }
+    const std::string seen = second.run(0, "the other opens while the first converts");
+    EXPECT_TRUE(seen == "not opened, told" || seen == "read-only, told") << seen;
+    if (converting) {
+      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+    }
+    EXPECT_EQ(lockHolder(drawings + "/alt.iii"), first.pid()) << "the converted drawing is not held";
+    long saved = 1;  // the converted line
+    if (first.run(1, "the converter saves 100 lines") == "ok") saved += 100;
+    if (second.run(1, "the other saves 100 lines where it may") == "ok") saved += 100;
+    ASSERT_EQ(first.run(2, "the converter closes"), "ok");
+    ASSERT_EQ(second.run(2, "the other closes"), "ok");
+    talvo_test::expectSavedLines(drawings, "alt", saved);
+    EXPECT_EQ(saved, 101);
+    EXPECT_EQ(leftoversIn(drawings), "");
+  }
+}
+
+// --- A replacement the user may not write ----------------------------------
+
+// "Speichern unter", and the copy into the project folder, onto the user's
+// own drawing marked read-only: refused before anything is copied, with a
+// message; both drawings stay as they were (bytes and modes), no question
+// follows, and the user goes on in the source for writing (before, the
+// copy took the mode 0444, "weiterarbeiten? Ja" was refused by the open and
+// an empty drawing followed).
+TEST_F(DrawingReplacement, ReplacementOfTheUsersOwnReadOnlyDrawingIsRefused) {
+  TALVO_BIND_PERMISSIONS();
+  const Folders folders = freshFolders("rechte");
+  writeLines(folders.drawings, "plan", 10);
+  const std::string source = folders.drawings + "/plan";
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<int()> road;
+    std::string told;
+  };
+  const std::string saveTarget = folders.drawings + "/ziel";
+  const std::string copyTarget = folders.project + "/plan";
+  const Case cases[] = {
+      {"Speichern unter", saveTarget,
+       [&] {
+         qm_QueueAnswer(-1);  // "Ja", go on in the copy, should it be asked
+         return static_cast<int>(filesave(nullptr, folders.drawings.c_str(), "ziel", 0));
+       },
+       "Sie dürfen die Dateien der Zeichnung " + saveTarget +
+           " nicht ändern. Sie wird nicht überschrieben, beide Zeichnungen bleiben, wie sie sind."},
+      {"Kopie in das Projektverzeichnis", copyTarget,
+       [&] { return functioncopytalvodataset(source.c_str(), copyTarget.c_str()); },
+       "Sie dürfen die Dateien der Zeichnung " + copyTarget + " nicht ändern. Sie wird nicht überschrieben."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = c.target.substr(0, c.target.rfind('/'));
+    writeLines(folder, c.target.substr(c.target.rfind('/') + 1), 5);
+    for (const char* extension : {".iii", ".ddd"}) fs::permissions(c.target + extension, fs::perms(0444));
+    const Pair before(c.target);
+    qmCad_LoadFile(nullptr, folders.drawings.c_str(), "plan", 0, 0, 0);
+    talvosys.USE_COLOR_PPP = 1;
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_EQ(c.road(), 0);
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_TRUE(contains(said, c.told)) << said;
+    talvo_test::takeUnusedAnswers();
+    EXPECT_TRUE(Pair(c.target) == before) << "the read-only drawing was replaced";
+    for (const char* extension : {".iii", ".ddd"})
+      EXPECT_EQ(fs::status(c.target + extension).permissions(), fs::perms(0444)) << extension;
+    EXPECT_EQ(std::string(talvosys.drawingName), "plan");
+    ASSERT_NE(talvosys.indexHandle, nullptr);
+    EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+    EXPECT_EQ(functiongetmaxrecords_lng(), 10);
+    EXPECT_EQ(leftoversIn(folder), "");
+    closecadfile();
+  }
+  talvo_test::expectSavedLines(folders.drawings, "plan", 10);
+}
+
+}  // namespace
