@@ -16,12 +16,14 @@ typedef struct _WidgetRec* Widget;
 // file sizes; only a new index gets its header written. The open takes the
 // write lock of the index file (held until the close); when another process
 // holds it, the user is told who and may open the drawing only to read
-// (an element read below the top level is read-only unasked). False when
-// the user may not write the drawing's files (told so; an element below the
-// top level quietly), a file cannot be opened, the header is cut short, the
-// conversion fails (a drawing that cannot be converted is deleted when the
-// user answers the question with "Ja"; one open only to read is not
-// converted) or the user does not take the read-only drawing.
+// (an element read below the top level is read-only unasked); so also,
+// told why, when the user may not write the drawing's files or the folder
+// they lie in. False when the user may not read them either, or the
+// drawing does not exist in a folder he may not write (told so; an element
+// below the top level quietly), a file cannot be opened, the header is cut
+// short, the conversion fails (a drawing that cannot be converted is
+// deleted when the user answers the question with "Ja"; one open only to
+// read is not converted) or the user does not take the read-only drawing.
 bool opencadfile(Widget widget, const char* directory, const char* name);
 // True when the drawing whose index file is open as `indexHandle` was
 // opened only to read: nothing of this process is written to it.

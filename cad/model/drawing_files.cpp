@@ -246,7 +246,17 @@ constexpr char kDrawingHeldText[] =
 constexpr char kDrawingHeld[] = "Die Zeichnung %s wird von %s bearbeitet.";
 constexpr char kAnotherUser[] = "einem anderen Benutzer";
 constexpr char kNotWritable[] =
-    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Sie wird nicht geöffnet.";
+    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Wollen Sie sie nur zum Lesen öffnen?";
+constexpr char kFolderNotWritable[] =
+    "Sie dürfen im Verzeichnis %s nicht schreiben. Wollen Sie die Zeichnung %s nur zum Lesen "
+    "öffnen?";
+constexpr char kNotWritableText[] =
+    "Änderungen in dieser Zeichnung werden nicht gespeichert. Unter einem anderen Namen in einem "
+    "Verzeichnis, in dem Sie schreiben dürfen, können Sie sie speichern.";
+constexpr char kNoNewDrawing[] =
+    "Sie dürfen im Verzeichnis %s nicht schreiben. Die Zeichnung %s wird nicht angelegt.";
+constexpr char kNotReadable[] =
+    "Sie dürfen die Dateien der Zeichnung %s weder ändern noch lesen. Sie wird nicht geöffnet.";
 constexpr char kOlderOnlyToRead[] =
     "Die Zeichnung %s hat die ältere Version \"%s\" und müsste konvertiert werden; nur zum "
     "Lesen geöffnet wird sie nicht konvertiert. Sie wird nicht geöffnet und nicht verändert.";
@@ -284,19 +294,49 @@ bool filesWritable(const std::string& base) {
 
 enum class Access { write, read, refused };
 
+// True when this user may read both files of the drawing at `base`.
+bool filesReadable(const std::string& base) {
+  for (const char* extension : {".iii", ".ddd"})
+    if (::faccessat(AT_FDCWD, (base + extension).c_str(), R_OK, AT_EACCESS) != 0) return false;
+  return true;
+}
+
+// The drawing at `base` this user may not write (its files, or the folder
+// they lie in): at the top level he is told why and chooses to open it only
+// to read (true); an element read below it is read-only unasked. Files he
+// may not read either are refused with a message (below the top level
+// quietly).
+bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
+  const bool exists = ::access((base + ".iii").c_str(), F_OK) == 0;
+  const bool readable = exists && filesReadable(base);
+  const std::string folder = base.substr(0, base.rfind('/'));
+  const std::string text =
+      !exists     ? _gtprintf(qm_LangTrans(kNoNewDrawing), folder.c_str(), base.c_str())
+      : !readable ? _gtprintf(qm_LangTrans(kNotReadable), base.c_str())
+      : filesWritable(base)
+          ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
+          : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
+  if (talvosys.nestingLevel > 0) {
+    ctrace(1, text.c_str());
+    return readable;
+  }
+  if (!readable) {
+    explain(text);
+    return false;
+  }
+  ctrace(1, text.c_str());
+  return qm_Query(widget, text.c_str(), qm_LangTrans(kNotWritableText), 1) == -1;
+}
+
 // Opens the index file at `base` as the current one: for writing with its
 // lock, or only to read, when the user agrees, where another process holds
-// the lock. Files the user may not write are refused with a message (an
-// element below the top level quietly).
+// the lock or the user may not write the drawing's files or folder.
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
-  if (!filesWritable(base)) {
-    const std::string text = _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
-    if (talvosys.nestingLevel > 0)
-      ctrace(1, text.c_str());
-    else
-      explain(text);
-    return Access::refused;
+  if (!filesWritable(base) || !qm_FolderUsable(base.substr(0, base.rfind('/')).c_str(), true)) {
+    if (!agreeToReadOnlyUnwritable(widget, base)) return Access::refused;
+    talvosys.indexHandle = vdisk_fopen_readonly(indexPath.c_str(), indexPageLength());
+    return talvosys.indexHandle != nullptr ? Access::read : Access::refused;
   }
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
   if (talvosys.indexHandle == nullptr) return Access::refused;
@@ -527,9 +567,9 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     closeCurrentUntouched();
     return false;
   }
-  talvosys.dataHandle = openbinary(dataPath.c_str(), dataPageLength());
-  if (talvosys.dataHandle == nullptr ||
-      (readOnly && !drawing_lock::makeReadOnly(talvosys.dataHandle, dataPath))) {
+  talvosys.dataHandle = readOnly ? vdisk_fopen_readonly(dataPath.c_str(), dataPageLength())
+                                 : openbinary(dataPath.c_str(), dataPageLength());
+  if (talvosys.dataHandle == nullptr) {
     closeCurrentUntouched();
     return false;
   }
