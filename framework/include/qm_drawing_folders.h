@@ -29,7 +29,7 @@ struct ReplacedFolder {
 };
 
 // Every folder field of `parameters` (and of the hatch block it points to)
-// that this user cannot use (qm_FolderUsable: a directory he may enter and
+// that names a folder this user cannot use (qm_FolderUsable: a directory he may enter and
 // list, and write where the program makes files in it) gets his own folder
 // of that kind. Nothing is created at the old folders; each replacement is
 // traced at level 1. The fields replaced, in the order of the fields.

@@ -97,7 +97,8 @@ std::vector<ReplacedFolder> qm_KeepUsableFolders(DrawingParameters& parameters) 
     char* field = folder.field(parameters);
     if (field == nullptr) continue;
     const std::string stored = qm_field::text(field, kFolderField);
-    if (qm_FolderUsable(stored.c_str(), folder.written)) continue;
+    // An empty field names no folder: it stays as it is.
+    if (stored.empty() || qm_FolderUsable(stored.c_str(), folder.written)) continue;
     const std::string own = folder.own();
     if (own.empty() || own.size() >= kFolderField || own == stored) continue;
     qm_field::fillTerminated(field, kFolderField, own);

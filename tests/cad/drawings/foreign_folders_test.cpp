@@ -314,10 +314,10 @@ TEST_F(UnwritableDrawings, ADrawingThisUserMayNotWriteIsOfferedOnlyToReadAndARef
     ::chmod(locked.c_str(), 0755);
     writeDrawingWithALine(locked, "plan");
     fs::remove(base + ".sss");
-    for (const char* extension : {".iii", ".ddd"}) ::chmod((base + extension).c_str(), c.files);
-    ::chmod(locked.c_str(), c.folder);
     const std::vector<std::string> before = {talvo_test::readFile(base + ".iii"),
                                              talvo_test::readFile(base + ".ddd")};
+    for (const char* extension : {".iii", ".ddd"}) ::chmod((base + extension).c_str(), c.files);
+    ::chmod(locked.c_str(), c.folder);
     const std::size_t mark = talvo_test::traceMark();
     if (c.answer != 1) qm_QueueAnswer(c.answer);
     qmCad_LoadFile(nullptr, locked.c_str(), "plan", 0, -1, 0);
