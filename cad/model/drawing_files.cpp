@@ -301,31 +301,45 @@ bool filesReadable(const std::string& base) {
   return true;
 }
 
+// False, and the user told why (an element below the top level quietly),
+// when the drawing at `base` that he may not write does not exist, or he
+// may not read its files either.
+bool readableOrTold(const std::string& base) {
+  const std::string folder = base.substr(0, base.rfind('/'));
+  std::string text;
+  if (::access((base + ".iii").c_str(), F_OK) != 0)
+    text = _gtprintf(qm_LangTrans(kNoNewDrawing), folder.c_str(), base.c_str());
+  else if (!filesReadable(base))
+    text = _gtprintf(qm_LangTrans(kNotReadable), base.c_str());
+  if (text.empty()) return true;
+  if (talvosys.nestingLevel > 0)
+    ctrace(1, text.c_str());
+  else
+    explain(text);
+  return false;
+}
+
+// True when the open index holds no header yet or a header of the current
+// version: a drawing the open takes as it stands. Any other is refused by
+// the open with its own reason, so the question is not asked for it.
+bool opensAsItStands(std::FILE* index) {
+  if (vdisk_lof(index) == 0) return true;
+  IndexHeader header{};
+  return record_io::readAt<kIndexHeaderSize>(index, 0, header) &&
+         versionKind(header) == VersionKind::current;
+}
+
 // The drawing at `base` this user may not write (its files, or the folder
 // they lie in): at the top level he is told why and chooses to open it only
-// to read (true); an element read below it is read-only unasked. Files he
-// may not read either are refused with a message (below the top level
-// quietly).
+// to read (true); an element read below it is read-only unasked.
 bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
-  const bool exists = ::access((base + ".iii").c_str(), F_OK) == 0;
-  const bool readable = exists && filesReadable(base);
   const std::string folder = base.substr(0, base.rfind('/'));
-  const std::string text =
-      !exists     ? _gtprintf(qm_LangTrans(kNoNewDrawing), folder.c_str(), base.c_str())
-      : !readable ? _gtprintf(qm_LangTrans(kNotReadable), base.c_str())
-      : filesWritable(base)
-          ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
-          : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
-  if (talvosys.nestingLevel > 0) {
-    ctrace(1, text.c_str());
-    return readable;
-  }
-  if (!readable) {
-    explain(text);
-    return false;
-  }
-  ctrace(1, text.c_str());
-  return qm_Query(widget, text.c_str(), qm_LangTrans(kNotWritableText), 1) == -1;
+  const std::string question =
+      filesWritable(base) ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
+                          : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
+  ctrace(1, question.c_str());
+  if (talvosys.nestingLevel > 0) return true;
+  return qm_Query(widget, question.c_str(), qm_LangTrans(kNotWritableText), 1) == -1;
 }
 
 // Opens the index file at `base` as the current one: for writing with its
@@ -334,9 +348,13 @@ bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
   if (!filesWritable(base) || !qm_FolderUsable(base.substr(0, base.rfind('/')).c_str(), true)) {
-    if (!agreeToReadOnlyUnwritable(widget, base)) return Access::refused;
+    if (!readableOrTold(base)) return Access::refused;
     talvosys.indexHandle = vdisk_fopen_readonly(indexPath.c_str(), indexPageLength());
-    return talvosys.indexHandle != nullptr ? Access::read : Access::refused;
+    if (talvosys.indexHandle == nullptr) return Access::refused;
+    if (!opensAsItStands(talvosys.indexHandle) || agreeToReadOnlyUnwritable(widget, base))
+      return Access::read;
+    closeCurrentUntouched();
+    return Access::refused;
   }
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
   if (talvosys.indexHandle == nullptr) return Access::refused;
