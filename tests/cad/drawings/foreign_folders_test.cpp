@@ -320,7 +320,8 @@ TEST_F(UnwritableDrawings, ADrawingThisUserMayNotWriteIsOfferedOnlyToReadAndARef
     ::chmod(locked.c_str(), c.folder);
     const std::size_t mark = talvo_test::traceMark();
     if (c.answer != 1) qm_QueueAnswer(c.answer);
-    qmCad_LoadFile(nullptr, locked.c_str(), "plan", 0, -1, 0);
+    // As the chooser "Laden" loads it.
+    doloadfile(nullptr, locked.c_str(), "plan", -1);
     const std::string said = talvo_test::traceSince(mark);
     EXPECT_TRUE(contains(said, c.told)) << said;
     EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
