@@ -447,10 +447,13 @@ int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short
 
 void doloadfile(Widget widget, const char* directory, const char* name, short backup) {
   const std::string dir = directory;
-  qmCad_LoadFile(widget, dir.c_str(), name, -1, -1, -1);
-  copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, dir);
+  const std::string drawing = name;
+  qmCad_LoadFile(widget, dir.c_str(), drawing.c_str(), -1, -1, -1);
+  // The load stores the folder of the drawing it opened; one it did not
+  // open leaves the drawing in work with its folder and its backups.
+  const bool opened = sameDrawing(currentBase(), pathOf(dir.c_str(), drawing.c_str()));
   initpulldownparameter(widget);
-  if (backup != 0) doautobackup(widget, 1);
+  if (backup != 0 && opened) doautobackup(widget, 1);
   qm_Info(0, "", "");
   LayerDialog_Refresh(widget, nullptr, 0);
 }
