@@ -330,7 +330,12 @@ TEST_F(UnwritableDrawings, ADrawingThisUserMayNotWriteIsOfferedOnlyToReadAndARef
       EXPECT_EQ(std::string(talvosys.drawingName), "plan");
       EXPECT_TRUE(cadfileReadOnly(talvosys.indexHandle));
       EXPECT_EQ(functiongetmaxrecords_lng(), 1);
-      // Leaving it writes nothing of it: no settings, no header.
+      // "Neu" from there lies where this user may write.
+      filenew(nullptr);
+      const std::string neu = c.folder == 0555 ? talvo_test::homeDir() + "/.Talvo/pro" : locked;
+      EXPECT_EQ(std::string(talvosys.drawingDir), neu);
+      EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+      // Leaving it wrote nothing of it: no settings, no header.
       qmCad_LoadFile(nullptr, project_.c_str(), "meins", 0, -1, 0);
     } else {
       // The user stays in his drawing, open for writing, with its lines.
