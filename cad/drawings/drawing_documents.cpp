@@ -6,6 +6,7 @@
 
 #include "drawing_files.h"
 #include "drawing_font.h"
+#include "drawing_records.h"
 #include "display_list.h"
 #include "drawing_services.h"
 #include "layer_dialogs.h"
@@ -114,22 +115,24 @@ void traceStep(const char* step) {
 
 std::string privateUnnamedFolder() { return std::string(qm_homeDevice()) + "/pro"; }
 
-// The folder of "neu": the project directory, unless anyone may write
-// there or another program holds the "neu" there (a shared project
-// folder); then the private "<home>/.Talvo/pro".
+// The folder of "neu": the project directory, unless this user may not
+// write there, anyone may, or another program holds the "neu" there (a
+// shared project folder); then the private "<home>/.Talvo/pro".
 std::string unnamedFolder() {
   const std::string project = zeichnung.workDirectory[WORKDIR_PROJECTS];
   struct stat info {};
-  const bool open = ::stat(project.c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0;
-  const bool held =
-      !open && !drawing_lock::PathLock(pathOf(project.c_str(), kUnnamedDrawing) + ".iii").free();
-  if (!open && !held) return project;
+  const bool closed = !qm_FolderUsable(project.c_str(), true);
+  const bool open = !closed && (::stat(project.c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0);
+  const bool held = !closed && !open &&
+                    !drawing_lock::PathLock(pathOf(project.c_str(), kUnnamedDrawing) + ".iii").free();
+  if (!closed && !open && !held) return project;
   const std::string fallback = privateUnnamedFolder();
   qm_mkdir(fallback.c_str());
   ::chmod(fallback.c_str(), 0700);
-  ctrace(1, _gtprintf(held ? "neu in %s wird anderswo bearbeitet, neu liegt in %s"
-                           : "Projektverzeichnis %s ist für alle beschreibbar, neu liegt in %s",
-                      project.c_str(), fallback.c_str()));
+  const char* why = closed ? "Projektverzeichnis %s ist nicht beschreibbar, neu liegt in %s"
+                    : held ? "neu in %s wird anderswo bearbeitet, neu liegt in %s"
+                           : "Projektverzeichnis %s ist für alle beschreibbar, neu liegt in %s";
+  ctrace(1, _gtprintf(why, project.c_str(), fallback.c_str()));
   return fallback;
 }
 
@@ -177,6 +180,74 @@ void saveCurrentSettings() {
     return;
   savecadparameter((currentBase() + ".sss").c_str());
 }
+
+// The drawing in work, put aside (open and locked) while another is
+// opened: taken back when that open is refused, so that the user stays in
+// it, and closed once the other is open.
+class ParkedDrawing {
+ public:
+  ParkedDrawing()
+      : index_(talvosys.indexHandle), data_(talvosys.dataHandle),
+        indexLength_(talvosys.indexLength), dataLength_(talvosys.dataLength),
+        targetShared_(index_ != nullptr && talvosys.targetIndexHandle == index_),
+        targetIndexLength_(talvosys.targetIndexLength),
+        targetDataLength_(talvosys.targetDataLength), header_(ih),
+        stackName_(qm_field::text(stapelbuffer[dim1(&stapelbuffer_ad, 0)].name,
+                                  sizeof stapelbuffer->name)) {
+    talvosys.indexHandle = talvosys.dataHandle = nullptr;
+    if (targetShared_) talvosys.targetIndexHandle = talvosys.targetDataHandle = nullptr;
+  }
+  ~ParkedDrawing() { close(); }
+  ParkedDrawing(const ParkedDrawing&) = delete;
+  ParkedDrawing& operator=(const ParkedDrawing&) = delete;
+
+  // Makes the parked drawing current again (and the target where it was);
+  // false when none was parked.
+  bool takeBack() {
+    if (index_ == nullptr) return false;
+    putBack();
+    ih = header_;
+    setStackName(stackName_.c_str());
+    index_ = nullptr;
+    return true;
+  }
+  // Closes the parked drawing as closecadfile does; the current one stays.
+  void close() {
+    if (index_ == nullptr) return;
+    std::FILE* const index = talvosys.indexHandle;
+    std::FILE* const data = talvosys.dataHandle;
+    const std::int32_t indexLength = talvosys.indexLength;
+    const std::int32_t dataLength = talvosys.dataLength;
+    putBack();
+    closecadfile();
+    talvosys.indexHandle = index;
+    talvosys.dataHandle = data;
+    talvosys.indexLength = indexLength;
+    talvosys.dataLength = dataLength;
+    index_ = nullptr;
+  }
+
+ private:
+  void putBack() const {
+    talvosys.indexHandle = index_;
+    talvosys.dataHandle = data_;
+    talvosys.indexLength = indexLength_;
+    talvosys.dataLength = dataLength_;
+    if (!targetShared_) return;
+    talvosys.targetIndexHandle = index_;
+    talvosys.targetDataHandle = data_;
+    talvosys.targetIndexLength = targetIndexLength_;
+    talvosys.targetDataLength = targetDataLength_;
+  }
+
+  std::FILE* index_;
+  std::FILE* data_;
+  std::int32_t indexLength_, dataLength_;
+  bool targetShared_;
+  std::int32_t targetIndexLength_, targetDataLength_;
+  IndexHeader header_;
+  std::string stackName_;
+};
 
 std::string historyPath() { return std::string(talvosys.directory[SYSDIR_TMP]) + "/fhistory.dat"; }
 
@@ -274,22 +345,17 @@ short leaveUnwritableFolder(Widget widget) {
   return answer == 0 ? -1 : 0;
 }
 
-// Closes the current drawing and opens <dir>/<drawing> in its place, with
-// the lock `replacement` holds of it (when given). Where it does not open
-// (the user was told why), the drawing of before is opened again, held
-// throughout: never an empty drawing instead.
+// Opens <dir>/<drawing> in place of the current drawing, with the lock
+// `replacement` holds of it (when given). The current drawing stays open,
+// held, until the new one is (qmCad_LoadFile): where that does not open
+// (the user was told why), the user stays in the drawing of before, never
+// in an empty drawing instead.
 void goOnIn(Widget widget, const std::string& dir, const std::string& drawing,
             drawing_replacement::Replacement* replacement) {
-  const std::string formerDir = talvosys.drawingDir;
-  const std::string former = talvosys.drawingName;
-  const drawing_lock::KeptLock kept(talvosys.indexHandle);
-  closecadfile();
   qmCad_LoadFile(widget, dir.c_str(), drawing.c_str(), -1, -1, -1);
-  if (currentBase() != pathOf(dir.c_str(), drawing.c_str()) && !former.empty())
-    qmCad_LoadFile(widget, formerDir.c_str(), former.c_str(), -1, -1, -1);
   // The lock goes to the open of the file it is held on.
-  if (replacement == nullptr || !replacement->handOver(talvosys.indexHandle))
-    kept.handTo(talvosys.indexHandle);
+  if (replacement != nullptr && currentBase() == pathOf(dir.c_str(), drawing.c_str()))
+    replacement->handOver(talvosys.indexHandle);
   qm_Info(0, "", "");
 }
 
@@ -373,15 +439,22 @@ int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short
   const std::string dir = directory;
   const std::string drawing = name;
   if (settings != 0) saveCurrentSettings();
-  closecadfile();
-  closescreenfile();
-  killscreenfile(talvosys.drawingName);
+  // The same drawing again is closed first: its lock passes to the open.
+  if (talvosys.indexHandle != nullptr && sameDrawing(currentBase(), pathOf(dir.c_str(), drawing.c_str())))
+    closecadfile();
+  // The drawing in work stays open until the other one is: a refused open
+  // (told by the open) leaves the user in it.
+  ParkedDrawing previous;
   setStackName(drawing.c_str());
   if (!opencadfile(widget, dir.c_str(), drawing.c_str())) {
+    if (previous.takeBack()) return 1;
     filenew(widget);
     qmCAD_DisplayDrawing(widget, 1);
     return 1;
   }
+  previous.close();
+  closescreenfile();
+  killscreenfile(talvosys.drawingName);
   cadfile2z();
   openscreenfile(drawing.c_str());
   copyText(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], dir);
@@ -411,10 +484,13 @@ int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short
 
 void doloadfile(Widget widget, const char* directory, const char* name, short backup) {
   const std::string dir = directory;
-  qmCad_LoadFile(widget, dir.c_str(), name, -1, -1, -1);
-  copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, dir);
+  const std::string drawing = name;
+  qmCad_LoadFile(widget, dir.c_str(), drawing.c_str(), -1, -1, -1);
+  // The load stores the folder of the drawing it opened; one it did not
+  // open leaves the drawing in work with its folder and its backups.
+  const bool opened = sameDrawing(currentBase(), pathOf(dir.c_str(), drawing.c_str()));
   initpulldownparameter(widget);
-  if (backup != 0) doautobackup(widget, 1);
+  if (backup != 0 && opened) doautobackup(widget, 1);
   qm_Info(0, "", "");
   LayerDialog_Refresh(widget, nullptr, 0);
 }

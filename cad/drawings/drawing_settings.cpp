@@ -2,16 +2,20 @@
 // and text blocks, the five window records, the layer blocks and the used
 // line types, written field by field through the record codecs. A file that
 // is missing, of another version or damaged is regenerated from the
-// defaults.
+// defaults. Folders in it that this user cannot use give way to his own in
+// memory; the file keeps the ones it had.
 #include "drawing_management.h"
 
 #include "display_list.h"
+#include "drawing_files.h"
 #include "drawing_font.h"
 #include "view_geometry.h"
 
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
+#include "qm_drawing_folders.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_settings.h"
@@ -122,6 +126,51 @@ struct Refusal {
 };
 std::optional<Refusal> lastRefusal;
 
+// The folders of the settings file last loaded that were given this
+// user's own in memory, with the file they were read from.
+struct StoredFolders {
+  std::string path;
+  std::vector<ReplacedFolder> replaced;
+};
+std::optional<StoredFolders> storedFolders;
+
+// While it lives, the folders replaced at the load of `path` hold what
+// that file had, where they still hold the replacement: a save of the file
+// keeps its author's folders, and this user goes on with his own.
+class StoredFoldersWritten {
+ public:
+  explicit StoredFoldersWritten(const char* path) {
+    if (!storedFolders || (storedFolders->path != path &&
+                           !qm_SameFile(storedFolders->path.c_str(), path)))
+      return;
+    for (const ReplacedFolder& folder : storedFolders->replaced) {
+      if (qm_field::text(folder.field, kFolderSize) != folder.own) continue;
+      qm_field::fillTerminated(folder.field, kFolderSize, folder.stored);
+      put_.push_back(&folder);
+    }
+  }
+  ~StoredFoldersWritten() {
+    for (const ReplacedFolder* folder : put_)
+      qm_field::fillTerminated(folder->field, kFolderSize, folder->own);
+  }
+  StoredFoldersWritten(const StoredFoldersWritten&) = delete;
+  StoredFoldersWritten& operator=(const StoredFoldersWritten&) = delete;
+
+ private:
+  static constexpr std::size_t kFolderSize = sizeof DrawingParameters::elementDir;
+  std::vector<const ReplacedFolder*> put_;
+};
+
+// The defaults of "system.ini" and "layer.ini" for the drawing, as a
+// regenerated settings file has them.
+void loadDefaults() {
+  functionloadtalvoini_short();
+  functionloadlayerini_short(nullptr, nullptr);
+  layersetall(1);
+  qmCAD_LayerResetZeichnung();
+  initskalierung();
+}
+
 }  // namespace
 
 // --- Blocks ----------------------------------------------------------------------
@@ -216,7 +265,11 @@ bool savecadparameter(const char* path) {
   const std::int16_t modified = zeichnung.drawingModified;
   // The blocks are put together in memory, where no write fails for want
   // of room; the disk then takes them in one checked replacement.
-  std::optional<SettingsImage> image = settingsImage();
+  std::optional<SettingsImage> image;
+  {
+    const StoredFoldersWritten stored(path);
+    image = settingsImage();
+  }
   ReplacementFile file(path);
   if (image && file.stream() != nullptr) {
     std::fwrite(image->data(), 1, image->size(), file.stream());
@@ -234,19 +287,17 @@ bool savecadparameter(const char* path) {
 
 int _generateCadParameterFile(Widget, const char* path) {
   ctrace(0, _gtprintf("Die Steuerdatei %s wird neu angelegt...", path));
-  functionloadtalvoini_short();
-  functionloadlayerini_short(nullptr, nullptr);
-  layersetall(1);
-  qmCAD_LayerResetZeichnung();
-  initskalierung();
+  loadDefaults();
   savecadparameter(path);
   return 1;
 }
 
 int loadcadparameter(Widget widget, const char* path) {
   bool loaded = false;
-  std::FILE* stream =
-      ::access(path, F_OK) == 0 ? openrandom(path, talvosys.VirtuellerSpeicher_Gross) : nullptr;
+  // Read only: a drawing of another user may lie where this one may not write.
+  std::FILE* stream = ::access(path, F_OK) == 0
+                          ? openbinaryinput(path, talvosys.VirtuellerSpeicher_Gross)
+                          : nullptr;
   if (stream != nullptr) {
     SettingsImage version(kSettingsVersionSize);
     const bool current = record_io::seek(stream, 0) && readImage(stream, version) &&
@@ -261,8 +312,16 @@ int loadcadparameter(Widget widget, const char* path) {
     vdisk_fclose(stream);
   }
   short mode = 0;
+  storedFolders.reset();
   if (loaded) {
     zeichnung.drawingModified = 0;
+    storedFolders = StoredFolders{path, qm_KeepUsableFolders(zeichnung)};
+  } else if (cadfileReadOnly(talvosys.indexHandle)) {
+    // A drawing open only to read gets the defaults; its file stays.
+    ctrace(0, _gtprintf("Die Steuerdatei %s gilt mit den Vorgaben, sie wird nicht geschrieben",
+                        path));
+    loadDefaults();
+    mode = -1;
   } else {
     _generateCadParameterFile(widget, path);
     mode = -1;

@@ -16,16 +16,18 @@ typedef struct _WidgetRec* Widget;
 // file sizes; only a new index gets its header written. The open takes the
 // write lock of the index file (held until the close); when another process
 // holds it, the user is told who and may open the drawing only to read
-// (an element read below the top level is read-only unasked), and gets the
-// pair of one state. A replacement of the drawing's files cut short is
-// completed first (the user told), one under way waited for; the old pair
-// stays locked through a conversion until the converted pair is in place
-// and locked. False when
-// the user may not write the drawing's files (told so; an element below the
-// top level quietly), a file cannot be opened, the header is cut short, the
-// conversion fails (a drawing that cannot be converted is deleted when the
-// user answers the question with "Ja"; one open only to read is not
-// converted) or the user does not take the read-only drawing.
+// (an element read below the top level is read-only unasked); so also,
+// told why, when the user may not write the drawing's files or the folder
+// they lie in. The user gets the pair of one state: a replacement of the
+// drawing's files cut short is completed first (the user told), one under
+// way waited for; the old pair stays locked through a conversion until the
+// converted pair is in place and locked. False when the user may not read
+// the files either, or the drawing does not exist in a folder he may not
+// write (told so; an element below the top level quietly), a file cannot be
+// opened, the header is cut short, the conversion fails (a drawing that
+// cannot be converted is deleted when the user answers the question with
+// "Ja"; one open only to read is not converted) or the user does not take
+// the read-only drawing.
 bool opencadfile(Widget widget, const char* directory, const char* name);
 // True when the drawing whose index file is open as `indexHandle` was
 // opened only to read: nothing of this process is written to it.

@@ -248,7 +248,17 @@ constexpr char kDrawingHeldText[] =
 constexpr char kDrawingHeld[] = "Die Zeichnung %s wird von %s bearbeitet.";
 constexpr char kAnotherUser[] = "einem anderen Benutzer";
 constexpr char kNotWritable[] =
-    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Sie wird nicht geöffnet.";
+    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Wollen Sie sie nur zum Lesen öffnen?";
+constexpr char kFolderNotWritable[] =
+    "Sie dürfen im Verzeichnis %s nicht schreiben. Wollen Sie die Zeichnung %s nur zum Lesen "
+    "öffnen?";
+constexpr char kNotWritableText[] =
+    "Änderungen in dieser Zeichnung werden nicht gespeichert. Unter einem anderen Namen in einem "
+    "Verzeichnis, in dem Sie schreiben dürfen, können Sie sie speichern.";
+constexpr char kNoNewDrawing[] =
+    "Sie dürfen im Verzeichnis %s nicht schreiben. Die Zeichnung %s wird nicht angelegt.";
+constexpr char kNotReadable[] =
+    "Sie dürfen die Dateien der Zeichnung %s weder ändern noch lesen. Sie wird nicht geöffnet.";
 constexpr char kOlderOnlyToRead[] =
     "Die Zeichnung %s hat die ältere Version \"%s\" und müsste konvertiert werden; nur zum "
     "Lesen geöffnet wird sie nicht konvertiert. Sie wird nicht geöffnet und nicht verändert.";
@@ -285,6 +295,54 @@ bool filesWritable(const std::string& base) {
 }
 
 enum class Access { write, read, refused };
+
+// True when this user may read both files of the drawing at `base`.
+bool filesReadable(const std::string& base) {
+  for (const char* extension : {".iii", ".ddd"})
+    if (::faccessat(AT_FDCWD, (base + extension).c_str(), R_OK, AT_EACCESS) != 0) return false;
+  return true;
+}
+
+// False, and the user told why (an element below the top level quietly),
+// when the drawing at `base` that he may not write does not exist, or he
+// may not read its files either.
+bool readableOrTold(const std::string& base) {
+  const std::string folder = base.substr(0, base.rfind('/'));
+  std::string text;
+  if (::access((base + ".iii").c_str(), F_OK) != 0)
+    text = _gtprintf(qm_LangTrans(kNoNewDrawing), folder.c_str(), base.c_str());
+  else if (!filesReadable(base))
+    text = _gtprintf(qm_LangTrans(kNotReadable), base.c_str());
+  if (text.empty()) return true;
+  if (talvosys.nestingLevel > 0)
+    ctrace(1, text.c_str());
+  else
+    explain(text);
+  return false;
+}
+
+// True when the open index holds no header yet or a header of the current
+// version: a drawing the open takes as it stands. Any other is refused by
+// the open with its own reason, so the question is not asked for it.
+bool opensAsItStands(std::FILE* index) {
+  if (vdisk_lof(index) == 0) return true;
+  IndexHeader header{};
+  return record_io::readAt<kIndexHeaderSize>(index, 0, header) &&
+         versionKind(header) == VersionKind::current;
+}
+
+// The drawing at `base` this user may not write (its files, or the folder
+// they lie in): at the top level he is told why and chooses to open it only
+// to read (true); an element read below it is read-only unasked.
+bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
+  const std::string folder = base.substr(0, base.rfind('/'));
+  const std::string question =
+      filesWritable(base) ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
+                          : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
+  ctrace(1, question.c_str());
+  if (talvosys.nestingLevel > 0) return true;
+  return qm_Query(widget, question.c_str(), qm_LangTrans(kNotWritableText), 1) == -1;
+}
 
 // Opens of a drawing that is being replaced wait for the replacement in
 // steps of 20 ms, at most this many.
@@ -327,18 +385,18 @@ Access openHeldIndex(Widget widget, const std::string& base) {
 
 // Opens the index file at `base` as the current one: for writing with its
 // lock, or only to read, when the user agrees, where another process holds
-// the lock. Files the user may not write are refused with a message (an
-// element below the top level quietly). The lock is taken on the file that
-// lies at the path, after a replacement of the drawing cut short was
-// completed or one under way was waited for.
+// the lock or the user may not write the drawing's files or folder. The
+// lock is taken on the file that lies at the path, after a replacement of
+// the drawing cut short was completed or one under way was waited for.
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
-  if (!filesWritable(base)) {
-    const std::string text = _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
-    if (talvosys.nestingLevel > 0)
-      ctrace(1, text.c_str());
-    else
-      explain(text);
+  if (!filesWritable(base) || !qm_FolderUsable(base.substr(0, base.rfind('/')).c_str(), true)) {
+    if (!readableOrTold(base)) return Access::refused;
+    talvosys.indexHandle = vdisk_fopen_readonly(indexPath.c_str(), indexPageLength());
+    if (talvosys.indexHandle == nullptr) return Access::refused;
+    if (!opensAsItStands(talvosys.indexHandle) || agreeToReadOnlyUnwritable(widget, base))
+      return Access::read;
+    closeCurrentUntouched();
     return Access::refused;
   }
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
@@ -365,8 +423,8 @@ bool pairSteady(const std::string& base) {
 }
 
 bool openReadOnly(std::FILE*& handle, const std::string& path, std::int32_t pageLength) {
-  handle = openbinary(path.c_str(), pageLength);
-  return handle != nullptr && drawing_lock::makeReadOnly(handle, path);
+  handle = vdisk_fopen_readonly(path.c_str(), pageLength);
+  return handle != nullptr;
 }
 
 // Beside the index opened only to read, the data file the same way; while

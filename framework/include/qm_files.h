@@ -194,6 +194,9 @@ char* functionfilterfilename_str(char* path);
 bool isDirReachable(const char* callerName, const char* identification, char* path,
                     const char* alternative, bool writable,
                     std::size_t pathSize = 1024);
+// True when `path` is a directory this user may enter and list, and also
+// make files in when `writable`; nothing is created and nothing is told.
+bool qm_FolderUsable(const char* path, bool writable);
 // Checks the directory part of the path (up to its last "/"); false without
 // a report when the path has none, false after qm_Error code 0 with the
 // path when the check fails.

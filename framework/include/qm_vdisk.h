@@ -1,6 +1,7 @@
-// Page-buffered files: a file opened "r+b" or "w+b" keeps one page of its
-// contents in memory and has a logical length that only grows; any other
-// stream passes straight through to the C library with the same calls.
+// Page-buffered files: a file opened "r+b" or "w+b" (or through
+// vdisk_fopen_readonly) keeps one page of its contents in memory and has a
+// logical length that only grows; any other stream passes straight through
+// to the C library with the same calls.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,13 @@ extern VdiskSlot vdisk_fhandles[VDISK_SLOT_COUNT];
 // length of 0 or less is reported (code 5) and nothing is opened. Null
 // when the file cannot be opened (no message).
 FILE* vdisk_fopen(const char* path, const char* mode, int pageLength);
+
+// Opens `path` only to read, close-on-exec, as a buffered file with pages
+// of `pageLength` bytes (a plain stream when no slot or no page memory is
+// left): a file this user may read but not write, read as the buffered
+// files are. Nothing is ever written back to it. Null when it cannot be
+// opened or the page length is 0 or less (reported as vdisk_fopen does).
+FILE* vdisk_fopen_readonly(const char* path, int pageLength);
 
 // Moves to `offset` from the start (origin 0), the position (1) or, for a
 // buffered file, back from the logical length (2). 0 on success, -1 on

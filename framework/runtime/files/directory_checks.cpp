@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,13 @@ bool isDirReachable(const char* /*callerName*/, const char* identification,
                    qm_ErrMsgTrans("Verzeichnis"), directory.c_str());
   report(text, __LINE__);
   return false;
+}
+
+bool qm_FolderUsable(const char* path, bool writable) {
+  struct stat info {};
+  if (path == nullptr || ::stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  const int wanted = R_OK | X_OK | (writable ? W_OK : 0);
+  return ::faccessat(AT_FDCWD, path, wanted, AT_EACCESS) == 0;
 }
 
 bool isFileReachable(const char* path, bool writable) {

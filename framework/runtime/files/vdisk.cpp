@@ -1,5 +1,6 @@
-// Page buffering: a file opened for update holds one page in memory and a
-// logical length that only grows. Pages move by pread/pwrite on the file's
+// Page buffering: a file opened for update (or opened only to read, where
+// the user may not write it) holds one page in memory and a logical length
+// that only grows. Pages move by pread/pwrite on the file's
 // descriptor, so nothing waits in a C library buffer at a crash; only the
 // blocks a read needs are read, and only the bytes written are written back.
 #include "qm_vdisk.h"
@@ -737,6 +738,13 @@ FILE* vdisk_fopen(const char* path, const char* mode, int pageLength) {
   if (stream == nullptr) return nullptr;
   if (std::strcmp(mode, "r+b") == 0 || std::strcmp(mode, "w+b") == 0)
     bufferStream(stream, path, pageLength);
+  return stream;
+}
+
+FILE* vdisk_fopen_readonly(const char* path, int pageLength) {
+  FILE* stream = vdisk_fopen(path, "rb", pageLength);
+  // Its pages are never dirty: no write reaches the read-only descriptor.
+  if (stream != nullptr) bufferStream(stream, path, pageLength);
   return stream;
 }
 

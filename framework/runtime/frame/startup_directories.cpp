@@ -1,7 +1,11 @@
 // Start-up reading of the system for one user: the private program folder
 // and its tmp, the 18 QM_* directories with their checks and fallbacks, then
-// the settings file and the font table.
+// the settings file and the font table. The same table gives the user's own
+// work directory of each kind later, when a drawing brings folders of
+// another user.
+#include "qm_drawing_folders.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_parameters.h"
 #include "qm_probes.h"
@@ -152,6 +156,26 @@ int missingEnvironment(int line) {
 }
 
 }  // namespace
+
+std::string qm_OwnWorkDirectory(int slot) {
+  if (slot == WORKDIR_LAYERS)
+    return qm_field::trimmedBlanks(qm_field::text(talvosys.directory[SYSDIR_SHARE])) + "/lay";
+  if (slot == WORKDIR_PRINTERS)
+    return qm_field::trimmedBlanks(qm_field::within(qm_progDevice(), kDirectoryField)) + "/printer";
+  if (slot == WORKDIR_OPENINGS_ROOT) slot = WORKDIR_OPENINGS;
+  for (const DirectoryVariable& variable : kDirectoryVariables) {
+    if (variable.record != kDrw || variable.slot != slot) continue;
+    const char* value = std::getenv(variable.name);
+    if (value != nullptr && *value != '\0' && std::strlen(value) < kDirectoryField &&
+        qm_FolderUsable(value, variable.writable))
+      return value;
+    const std::string fallback =
+        std::string(qm_field::orEmpty(qm_homeDevice())) + '/' + variable.fallback;
+    if (!directoryExists(fallback)) qm_mkdir(fallback.c_str());
+    return fallback;
+  }
+  return "";
+}
 
 int ReadAndInitSystem(Widget widget) {
   std::string note = "compiliert am ";

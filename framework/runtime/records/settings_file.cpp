@@ -22,6 +22,7 @@
 
 #include "qm_dates.h"
 #include "qm_display_records.h"
+#include "qm_drawing_folders.h"
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_files.h"
@@ -1044,20 +1045,18 @@ std::string settingsPath() {
 void resetStartValues() {
   using qm_field::copyFixed;
   DrawingParameters& z = zeichnung;
-  const std::string qum = qm_field::trimmedBlanks(qm_field::within(qm_progDevice(), 1024));
-  const std::string bitmaps = qum + "/textur/bitmaps";
+  const std::string bitmaps = qm_ProgramTextureFolder(false);
   copyFixed(z.skyTextureDir, bitmaps);
   copyFixed(z.floorTextureDir, bitmaps);
   copyFixed(z.bitmapTextureDir, bitmaps);
   copyFixed(z.bumpTextureDir, bitmaps);
   copyFixed(z.proceduralBitmapDir, bitmaps);
-  copyFixed(z.proceduralTextureDir, qum + "/textur/prozedural");
+  copyFixed(z.proceduralTextureDir, qm_ProgramTextureFolder(true));
   copyFixed(z.skyTextureName, "");
   copyFixed(z.floorTextureName, "");
   copyFixed(z.bitmapTextureName, "");
-  copyFixed(z.workDirectory[WORKDIR_PRINTERS], qum + "/printer");
-  copyFixed(z.workDirectory[WORKDIR_LAYERS],
-            qm_field::trimmedBlanks(qm_field::text(talvosys.directory[SYSDIR_SHARE])) + "/lay");
+  copyFixed(z.workDirectory[WORKDIR_PRINTERS], qm_OwnWorkDirectory(WORKDIR_PRINTERS));
+  copyFixed(z.workDirectory[WORKDIR_LAYERS], qm_OwnWorkDirectory(WORKDIR_LAYERS));
   z.lightPixel = static_cast<std::uint32_t>(fn_getcolor("White"));
 
   copyFixed(z.elementName, "");

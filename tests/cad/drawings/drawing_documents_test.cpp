@@ -8,6 +8,7 @@
 #include "talvo_test.h"
 
 #include "drawing_files.h"
+#include "drawing_records.h"
 #include "drawing_management.h"
 #include "entity_writers.h"
 #include "qm_answers.h"
@@ -327,8 +328,12 @@ TEST_F(DrawingDocuments, CheckBeforeLeaving) {
   }
 }
 
-TEST_F(DrawingDocuments, LoadingADrawingThatCannotBeOpenedEndsInNeu) {
+// A drawing that cannot be opened leaves the user in the drawing he had
+// open, still open for writing; only without one open does the load end in
+// "neu".
+TEST_F(DrawingDocuments, LoadingADrawingThatCannotBeOpenedKeepsTheDrawingInWork) {
   writeDrawingWithALine(dir_, "plan");
+  const auto oneLine = fs::file_size(dir_ + "/plan.iii");
   qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, -1, 0);
   zeichnung.Line_Pen = 42;
   savecadparameter((dir_ + "/plan.sss").c_str());
@@ -343,6 +348,21 @@ TEST_F(DrawingDocuments, LoadingADrawingThatCannotBeOpenedEndsInNeu) {
 
   talvo_test::writeCutHeader(dir_, "kaputt", 10);
   setProject();
+  EXPECT_EQ(qmCad_LoadFile(nullptr, dir_.c_str(), "kaputt", -1, -1, -1), 1);
+  EXPECT_EQ(drawingName(), "plan");
+  EXPECT_EQ(std::string(talvosys.drawingDir), dir_);
+  EXPECT_EQ(std::string(stapelbuffer[0].name), "plan");
+  ASSERT_NE(talvosys.indexHandle, nullptr);
+  EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+  EXPECT_EQ(talvosys.targetIndexHandle, talvosys.indexHandle);
+  EXPECT_EQ(functiongetmaxrecords_lng(), 1);
+  EXPECT_EQ(zeichnung.Line_Pen, 42);
+  // It is still this user's to write: a line more is on disk.
+  EXPECT_NE(functionaddnewline_lng(5, 0, 0, 5, 1, 0, 1, "black", "", 1, 1, 1, ""), 0);
+  closecadfile();
+  EXPECT_EQ(fs::file_size(dir_ + "/plan.iii"), oneLine + kIndexRecordSize);
+
+  // Nothing open: the load ends in "neu".
   EXPECT_EQ(qmCad_LoadFile(nullptr, dir_.c_str(), "kaputt", -1, -1, -1), 1);
   EXPECT_EQ(drawingName(), "neu");
   EXPECT_NE(talvosys.indexHandle, nullptr);

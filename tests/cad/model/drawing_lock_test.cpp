@@ -292,9 +292,10 @@ TEST_F(DrawingLock, CloseCutsItsOwnFilesNotOnesRenamedOverThePath) {
 }
 
 // Files the user may not write (another user's in a group folder, or mode
-// 444) are not opened, and the user is told why; an element below the top
-// level is left out quietly. Nothing is written.
-TEST_F(DrawingLock, DrawingTheUserMayNotWriteIsRefusedWithAMessage) {
+// 444) are offered only to read, with the reason: "Nein" opens nothing,
+// "Ja" opens them only to read; an element below the top level is read
+// only to read unasked. Nothing is written.
+TEST_F(DrawingLock, DrawingTheUserMayNotWriteIsOfferedOnlyToRead) {
   TALVO_BIND_PERMISSIONS();
   talvo_test::FixtureDrawing drawing;
   for (int i = 0; i < 3; ++i) drawing.addLine(talvo_test::lineFrom(i, 0, i, 1));
@@ -303,15 +304,29 @@ TEST_F(DrawingLock, DrawingTheUserMayNotWriteIsRefusedWithAMessage) {
   for (const char* extension : {".iii", ".ddd"}) ::chmod((base + extension).c_str(), 0444);
   const Bytes index = readBytes(base + ".iii");
   const Bytes data = readBytes(base + ".ddd");
-  const std::string told =
-      "Sie dürfen die Dateien der Zeichnung " + base + " nicht ändern. Sie wird nicht geöffnet.";
-  for (const std::int16_t nesting : {0, 1}) {
-    SCOPED_TRACE(nesting == 0 ? "the drawing" : "an element below the top level");
-    talvosys.nestingLevel = nesting;
+  const std::string told = "Sie dürfen die Dateien der Zeichnung " + base +
+                           " nicht ändern. Wollen Sie sie nur zum Lesen öffnen?";
+  struct Case {
+    const char* what;
+    std::int16_t nesting;
+    int answer;  // 1: none asked
+    bool opened;
+  };
+  for (const Case c : {Case{"the drawing, Nein", 0, 0, false}, Case{"the drawing, Ja", 0, -1, true},
+                       Case{"an element below the top level", 1, 1, true}}) {
+    SCOPED_TRACE(c.what);
+    talvosys.nestingLevel = c.nesting;
+    if (c.answer != 1) qm_QueueAnswer(c.answer);
     const std::size_t mark = talvo_test::traceMark();
-    EXPECT_FALSE(opencadfile(nullptr, dir_.c_str(), "fest"));
+    EXPECT_EQ(opencadfile(nullptr, dir_.c_str(), "fest"), c.opened);
     const std::string said = talvo_test::traceSince(mark);
     EXPECT_TRUE(talvo_test::contains(said, told)) << said;
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    if (c.opened) {
+      EXPECT_TRUE(cadfileReadOnly(talvosys.indexHandle));
+      EXPECT_EQ(functiongetmaxrecords_lng(), 3);
+      closecadfile();
+    }
     EXPECT_EQ(talvosys.indexHandle, nullptr);
     EXPECT_EQ(readBytes(base + ".iii"), index);
     EXPECT_EQ(readBytes(base + ".ddd"), data);
