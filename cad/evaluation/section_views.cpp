@@ -5,6 +5,7 @@
 #include "command_numbers.h"
 #include "command_phases.h"
 #include "derived_views.h"
+#include "drawing_files.h"
 #include "drawing_management.h"
 #include "geometry.h"
 #include "hidden_lines.h"
@@ -157,6 +158,7 @@ short new_erzeugeschnittansicht(Widget widget, short command, short phase, float
     sv::state.name = name.data();
     const std::size_t dot = sv::state.name.rfind('.');
     if (dot != std::string::npos) sv::state.name.erase(dot);
+    if (!targetUsable(widget, sv::state.directory.c_str(), sv::state.name.c_str())) return 0;
     sv::state.perspective = window.perspective;
     talvosys.rubberBandOn = 0;
     global_times = 1;

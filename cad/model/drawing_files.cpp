@@ -508,6 +508,11 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
   const long dataSize = exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str()) : 0;
+  // Handles left in the slots belong to a drawing the caller keeps to
+  // restore (an element's parent, the optimiser's): a refusal below closes
+  // only what this open made.
+  talvosys.indexHandle = nullptr;
+  talvosys.dataHandle = nullptr;
   const Access access = openCurrentIndex(widget, base);
   if (access == Access::refused) return false;
   const bool readOnly = access == Access::read;
