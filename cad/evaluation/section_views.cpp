@@ -125,6 +125,8 @@ void step(Widget widget, short command, float x, float y, float z) {
 short do_erzeugeschnittansicht(Widget widget, const char* directory, const char* name,
                                const char*, short view, short allEntries, double a, double b,
                                double c, double d, short side, short command) {
+  // Asked again: the target may have changed while the points were taken.
+  if (!targetUsable(widget, directory, name)) return 0;
   const char* tmp = talvosys.directory[SYSDIR_TMP];
   talvosys.cutMode = 2;
   short on = -1, reserved = 0;

@@ -23,6 +23,7 @@
 #include "drawing_optimiser.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
+#include "entity_writers.h"
 #include "hidden_lines.h"
 
 #include "qm_answers.h"
@@ -155,8 +156,7 @@ class ResultTargets : public talvo_test::CadFrameTest {
 
   // The roads, each with the answers it takes up to the refusal: the file
   // chooser's (where the road asks for the target) and the one notice.
-  // The section is started past its chooser: its target is refused where
-  // it is opened.
+  // The section is started past its chooser and its points.
   struct Road {
     const char* what;
     std::function<void(const std::string& folder, const char* name)> run;
@@ -343,26 +343,57 @@ TEST_F(ResultTargets, OptimiserOnADrawingAnotherUserHoldsKeepsTheDrawingInWorkOp
   expectSavedLines(dir_, "ziel", saved);
 }
 
-// A result aimed at a folder the user may not write: refused with a
-// message before anything is computed into it, and the program goes on in
-// the drawing it was in; the folder stays empty.
+// A result aimed at a folder the user may not write, or at a drawing whose
+// files are not the user's to write: refused with a message before
+// anything is computed into it, and the program goes on in the drawing it
+// was in; nothing in the folder is made, replaced or removed.
 TEST_F(ResultTargets, ResultIntoAFolderTheUserMayNotWriteIsRefusedAndTheProgramGoesOn) {
   TALVO_BIND_PERMISSIONS();
   ASSERT_NO_FATAL_FAILURE(showWallWithItsSolid());
   const std::string locked = dir_ + "/gesperrt";
   fs::create_directories(locked);
   ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
-  const std::string refused = "Die Zieldatei " + locked + "/schnitt lässt sich nicht öffnen.";
-  for (const Road& road : roads()) {
-    SCOPED_TRACE(road.what);
-    const std::size_t mark = talvo_test::traceMark();
-    road.run(locked, "schnitt");
-    const std::string said = talvo_test::traceSince(mark);
-    EXPECT_TRUE(contains(said, refused)) << said;
-    EXPECT_FALSE(contains(said, "Systemfehler")) << said;
-    expectStillInPlan();
-    EXPECT_TRUE(fs::is_empty(locked));
+  const std::string fixed = dir_ + "/fest";
+  fs::create_directories(fixed);
+  talvo_test::FixtureDrawing().write(fixed, "schnitt");
+  for (const char* extension : {".iii", ".ddd"})
+    ASSERT_EQ(::chmod((fixed + "/schnitt" + extension).c_str(), 0444), 0);
+  struct Target {
+    const std::string& folder;
+    std::string told;
+  };
+  const Target targets[] = {
+      {locked, "Die Zieldatei " + locked + "/schnitt lässt sich nicht öffnen."},
+      {fixed, "Sie dürfen die Dateien der Zeichnung " + fixed +
+                  "/schnitt nicht ändern. Das Ergebnis wird nicht in ihr gespeichert."},
+  };
+  for (const Target& target : targets) {
+    for (const Road& road : roads()) {
+      SCOPED_TRACE(std::string(road.what) + " into " + target.folder);
+      const Listing before = listing(target.folder);
+      const std::size_t mark = talvo_test::traceMark();
+      road.run(target.folder, "schnitt");
+      const std::string said = talvo_test::traceSince(mark);
+      EXPECT_TRUE(contains(said, target.told)) << said;
+      EXPECT_FALSE(contains(said, "Systemfehler")) << said;
+      expectStillInPlan();
+      EXPECT_TRUE(listing(target.folder) == before);
+    }
   }
+  // Opened as the target all the same (a folder that changed after the
+  // check): told, a scratch pair takes the result, nothing ends.
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);
+  EXPECT_FALSE(openzieldatei(area_, locked.c_str(), "roh"));
+  EXPECT_TRUE(targetRefused());
+  EXPECT_NE(functionaddnewline_lng(7, 7, 0, 8, 8, 0, 1, "black", "", 1, 1, 1, ""), 0);
+  closezieldatei();
+  cadfile2z();
+  EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                       "Die Zieldatei " + locked + "/roh lässt sich nicht öffnen."));
+  EXPECT_FALSE(targetRefused());
+  expectStillInPlan();
+  EXPECT_TRUE(fs::is_empty(locked));
   ::chmod(locked.c_str(), 0700);
 }
 
