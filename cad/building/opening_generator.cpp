@@ -355,7 +355,8 @@ class SettingsKeeper {
 };
 
 // Writes the drawing of the dialog's opening and starts placing it;
-// false when its folder is refused or cannot be made.
+// false when its folder is refused or cannot be made, or the drawing
+// cannot take the opening (the user is told).
 bool generateOpening(Widget widget) {
   const Sizes sizes = currentSizes();
   const std::string folder = targetFolder(sizes);
@@ -365,14 +366,17 @@ bool generateOpening(Widget widget) {
     return false;
   }
   const std::string name = drawingName(sizes);
+  if (!targetUsable(widget, folder.c_str(), name.c_str())) return false;
+  bool stored = false;
   {
     const SettingsKeeper keeper;
     killzieldatei(folder.c_str(), name.c_str());
-    openzieldatei(widget, folder.c_str(), name.c_str());
-    drawOpening(widget, sizes);
+    stored = openzieldatei(widget, folder.c_str(), name.c_str());
+    if (stored) drawOpening(widget, sizes);
     closezieldatei();
   }
   cadfile2z();
+  if (!stored) return false;
   qm_field::fillFixed(zeichnung.workDirectory[WORKDIR_OPENINGS], folder.c_str());
   qm_field::fillFixed(zeichnung.openingName, name.c_str());
   global_KommandoModus = cmd::DoPlaceWallopening_Fix;

@@ -51,7 +51,7 @@ bool chooseTarget(Widget widget, short kind, std::string& directory, std::string
   name = file.data();
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
-  return true;
+  return targetUsable(widget, directory.c_str(), name.c_str());
 }
 
 short runPassOne(Widget widget, const char* name, short lines, short surfaces, short solids) {

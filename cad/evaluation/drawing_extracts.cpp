@@ -465,9 +465,15 @@ void extracttextdims(Widget widget, const char* directory, const char* name) {
 
 void extractgruppe(Widget widget, const char* directory, const char* name, long* count) {
   using namespace drawing_extracts;
+  *count = 0;
+  if (!targetUsable(widget, directory, name)) return;
   const RefusedEntitiesReport refused(widget);
   killzieldatei(directory, name);
-  openzieldatei(widget, directory, name);
+  if (!openzieldatei(widget, directory, name)) {
+    closezieldatei();
+    cadfile2z();
+    return;
+  }
   qm_Info(0, "", _gtprintf("Bilde Auszug aus %s",
                            withoutBlanks(talvosys.drawingName).c_str()));
   bool found = false;

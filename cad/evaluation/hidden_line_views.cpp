@@ -5,6 +5,7 @@
 
 #include "command_handlers.h"
 #include "display_list.h"
+#include "drawing_files.h"
 #include "drawing_management.h"
 #include "evaluation_options.h"
 #include "solid_passes.h"
@@ -68,8 +69,9 @@ void verdecktekanten(Widget widget) {
   if (functioncheck4saving_short(widget) == 0) return;
   std::vector<char> directory(hv::kNameBuffer, '\0'), name(hv::kNameBuffer, '\0');
   if (qm_SelectFile(widget, 7, 1, directory.data(), name.data()) == 0) return;
-  if (!hv::solidSetOfSelection(widget)) return;
   const std::string target = hv::withoutExtension(name.data());
+  if (!targetUsable(widget, directory.data(), target.c_str())) return;
+  if (!hv::solidSetOfSelection(widget)) return;
   short result = 0;
   hiddenlines(widget, talvosys.directory[SYSDIR_TMP], talvosys.drawingName, directory.data(),
               target.c_str(), 0, &result, 0);
@@ -84,9 +86,13 @@ void batchverdecktekanten(Widget widget) {
   if (getpicindexheader() == 0) return;
   const DisplayListHeader header = picindexheader;
   if (functioncheck4saving_short(widget) == 0) return;
-  if (!hv::solidSetOfSelection(widget)) return;
   const std::string directory = talvosys.drawingDir, name = talvosys.drawingName;
   const char* prefix = fenster[zeichnung.currentWindow].perspective != 0 ? "p_" : "i_";
+  for (const hv::BatchView& batch : hv::kBatchViews) {
+    const std::string target = _gtprintf(batch.format, prefix, name.c_str());
+    if (!targetUsable(widget, directory.c_str(), target.c_str())) return;
+  }
+  if (!hv::solidSetOfSelection(widget)) return;
   short result = -1;
   for (const hv::BatchView& batch : hv::kBatchViews) {
     _ViewModel(batch.view, 0);

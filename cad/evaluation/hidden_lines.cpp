@@ -27,6 +27,7 @@
 #include "qm_system.h"
 #include "qm_translate.h"
 #include "qm_vdisk.h"
+#include "qm_window_layout.h"
 #include "qm_window_records.h"
 
 #include <algorithm>
@@ -899,10 +900,13 @@ void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
   optimizeparse(widget, result);
   if (*result == -1) {
     killzieldatei(targetDir, targetName);
-    openzieldatei(widget, targetDir, targetName);
-    talvosys.singleWindow = 1;
-    qmCAD_BlankBackground();
-    if (!hl::writeVisibleEdges()) *result = 0;
+    if (openzieldatei(widget, targetDir, targetName)) {
+      talvosys.singleWindow = 1;
+      qmCAD_BlankBackground();
+      if (!hl::writeVisibleEdges()) *result = 0;
+    } else {
+      *result = kHiddenLinesRefused;
+    }
     closezieldatei();
     cadfile2z();
     if (*result == -1 && (talvosys.HiddenLine_Optimize != 0 || optimise != 0))
@@ -913,7 +917,30 @@ void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
   closesolidfile();
   killsolidfile(temp, kTransformedSetName);
   openscreenfile(talvosys.drawingName);
+  // Nothing to finish: the windows show the drawing again.
+  if (*result == kHiddenLinesRefused) qmCAD_ShowDisplayList(widget, 1);
 }
+
+namespace {
+
+enum class Loaded { forWriting, onlyToRead, none };
+
+// Loads the derived drawing <directory>/<name> with display and settings.
+// When it was not opened (another process holds it and the user did not
+// open it to read), the drawing <oldDir>/<oldName> is loaded again and
+// nothing more happens to the derived one.
+Loaded loadDerivedDrawing(Widget widget, const char* directory, const char* name,
+                          const std::string& oldDir, const std::string& oldName) {
+  qmCad_LoadFile(widget, directory, name, -1, -1, -1);
+  if (std::string(talvosys.drawingDir) != directory || std::string(talvosys.drawingName) != name ||
+      talvosys.indexHandle == nullptr) {
+    qmCad_LoadFile(widget, oldDir.c_str(), oldName.c_str(), -1, -1, -1);
+    return Loaded::none;
+  }
+  return cadfileReadOnly(talvosys.indexHandle) ? Loaded::onlyToRead : Loaded::forWriting;
+}
+
+}  // namespace
 
 void handlenewzielzeichnung(Widget widget, const char* directory, const char* name, short step,
                             short* continueThere) {
@@ -924,11 +951,20 @@ void handlenewzielzeichnung(Widget widget, const char* directory, const char* na
     return;
   }
   if (step != 2) return;
+  // A refused target was told at its open; the result is dropped.
+  const bool refused = targetRefused();
   closezieldatei();
   cadfile2z();
+  *continueThere = 0;
+  if (refused) {
+    qmCAD_ShowDisplayList(widget, 1);
+    return;
+  }
   const std::string oldDir = talvosys.drawingDir, oldName = talvosys.drawingName;
-  qmCad_LoadFile(widget, directory, name, -1, -1, -1);
-  pppausgabe(widget, (std::string(directory) + "/" + name).c_str(), name, 0, "lightblue");
+  const Loaded loaded = loadDerivedDrawing(widget, directory, name, oldDir, oldName);
+  if (loaded == Loaded::none) return;
+  if (loaded == Loaded::forWriting)
+    pppausgabe(widget, (std::string(directory) + "/" + name).c_str(), name, 0, "lightblue");
   zeichnung.drawingModified = 0;
   const std::string detail = std::string(qm_LangTrans("Wollen Sie in der neuen Zeichnung "
                                                       "weiterarbeiten?")) +
@@ -942,18 +978,21 @@ void handlenewzielzeichnung(Widget widget, const char* directory, const char* na
     return;
   }
   qmCad_LoadFile(widget, oldDir.c_str(), oldName.c_str(), -1, -1, -1);
-  *continueThere = 0;
 }
 
 void abschlusshiddenlines(Widget widget, const char* directory, const char* name, short ask,
                           short*) {
   const std::string oldDir = talvosys.drawingDir, oldName = talvosys.drawingName;
-  qmCad_LoadFile(widget, directory, name, -1, -1, -1);
   const char* temp = talvosys.directory[SYSDIR_TMP];
-  insertelement1zu1(widget, qm_LangTrans("Wollen Sie die Texte und Bemaßungen übernehmen?"), temp,
-                    "textdims");
+  const Loaded loaded = loadDerivedDrawing(widget, directory, name, oldDir, oldName);
+  // A drawing only read takes neither texts nor a preview of this user's.
+  if (loaded == Loaded::forWriting)
+    insertelement1zu1(widget, qm_LangTrans("Wollen Sie die Texte und Bemaßungen übernehmen?"),
+                      temp, "textdims");
   killzieldatei(temp, "textdims");
-  pppausgabe(widget, (std::string(directory) + "/" + name).c_str(), name, 0, "lightblue");
+  if (loaded == Loaded::none) return;
+  if (loaded == Loaded::forWriting)
+    pppausgabe(widget, (std::string(directory) + "/" + name).c_str(), name, 0, "lightblue");
   zeichnung.drawingModified = 0;
   if (ask != 0) {
     const std::string detail = std::string(qm_LangTrans("Sie überschreiben die Zwischendatei.")) +

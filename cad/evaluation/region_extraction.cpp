@@ -52,7 +52,6 @@
 namespace {
 
 constexpr char kRegionSource[] = "tlv4iou1";
-constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
 constexpr char kRegionQuestion[] = "Wollen Sie diesen Ausschnitt speichern?";
 constexpr char kMakingFlatFile[] = "Bilde die zweidimensionale Datei %s aus %s.";
 constexpr char kRegionExplanation[] =
@@ -63,27 +62,6 @@ constexpr float kRegionMargin = 0.0005f;
 
 bool isHelpDimensionOrText(std::uint8_t applicationType) {
   return applicationType == 5 || applicationType == 6 || applicationType == 7;
-}
-
-// The target folder takes new files (openzieldatei would end the program)
-// and the target is not the current drawing (it would be deleted first).
-// The folder is checked with the rights the files are opened with.
-bool targetUsable(const std::string& directory, const std::string& name) {
-  struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-    return false;
-  struct stat target {}, current {};
-  const std::string currentIndex = qm_field::trimmedBlanksAndTabs(talvosys.drawingDir) + "/" +
-                                   qm_field::trimmedBlanksAndTabs(talvosys.drawingName) + ".iii";
-  return !(::stat((directory + "/" + name + ".iii").c_str(), &target) == 0 &&
-           ::stat(currentIndex.c_str(), &current) == 0 && target.st_dev == current.st_dev &&
-           target.st_ino == current.st_ino);
-}
-
-void reportTargetNotOpened(const std::string& base, const char* function) {
-  qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()), kRegionSource, function,
-           __LINE__);
 }
 
 // The clipped lines of the region, one 96-byte display-line image each (the
@@ -228,34 +206,35 @@ short saveRegionAsDrawing(Widget widget, const char* directory, const char* name
   const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
   const std::string target = qm_field::trimmedBlanksAndTabs(name);
   const std::string base = folder + "/" + target;
-  if (!targetUsable(folder, target)) {
-    reportTargetNotOpened(base, "new_ausschnitt");
-    return 0;
-  }
+  if (!targetUsable(widget, folder.c_str(), target.c_str())) return 0;
   const RegionBox box{std::min(x1, x2) - kRegionMargin, std::min(y1, y2) - kRegionMargin,
                       std::max(x1, x2) + kRegionMargin, std::max(y1, y2) + kRegionMargin};
   const std::array<std::uint8_t, 2> accepted =
       wholeDrawing != 0 ? std::array<std::uint8_t, 2>{0x00, 0x80} : std::array<std::uint8_t, 2>{0x80, 0x80};
   RegionWorkFile work;
+  bool stored = false;
   {
     const WaitingCursorScope waiting(widget);
     collectRegion(work, box, accepted);
 
     killzieldatei(folder.c_str(), target.c_str());
-    openzieldatei(widget, folder.c_str(), target.c_str());
-    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), kPhaseStart,
-                         kPreviewBackground);
-    work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
-      writeRegionLine(line, layer);
-      currentLineRecord() = line;
+    stored = openzieldatei(widget, folder.c_str(), target.c_str());
+    if (stored) {
       pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
-                           target.c_str(), kPhaseStep, kPreviewBackground);
-    });
-    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), kPhaseEnd,
-                         kPreviewBackground);
+                           target.c_str(), kPhaseStart, kPreviewBackground);
+      work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
+        writeRegionLine(line, layer);
+        currentLineRecord() = line;
+        pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
+                             target.c_str(), kPhaseStep, kPreviewBackground);
+      });
+      pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
+                           target.c_str(), kPhaseEnd, kPreviewBackground);
+    }
   }
   closezieldatei();
   cadfile2z();
+  if (!stored) return 0;
   short spare = 0;
   abschlusshiddenlines(widget, folder.c_str(), target.c_str(), -1, &spare);
   return -1;
@@ -427,14 +406,16 @@ void projectSurface(const DisplayIndexRecord& entry, const DisplaySurfaceRecord&
 short save3dto2d(Widget widget, const char* directory, const char* name) {
   const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
   const std::string target = qm_field::trimmedBlanksAndTabs(name);
-  if (!targetUsable(folder, target)) {
-    reportTargetNotOpened(folder + "/" + target, "save3dto2d");
-    return 0;
-  }
+  if (!targetUsable(widget, folder.c_str(), target.c_str())) return 0;
   qm_Info(0, "", _gtprintf(qm_LangTrans(kMakingFlatFile), target.c_str(),
                            qm_field::trimmedBlanksAndTabs(talvosys.drawingName).c_str()));
   killzieldatei(folder.c_str(), target.c_str());
-  openzieldatei(widget, folder.c_str(), target.c_str());
+  if (!openzieldatei(widget, folder.c_str(), target.c_str())) {
+    qm_Info(0, "", "");
+    closezieldatei();
+    cadfile2z();
+    return 0;
+  }
   const WindowRecord& window = fenster[dim1(&fenster_ad, zeichnung.currentWindow)];
   const bool textsShown = window.dimensionsShown != 0 && zeichnung.textParameters != nullptr &&
                           zeichnung.textParameters->Flag_UseText != 0;

@@ -5,6 +5,7 @@
 #include "command_numbers.h"
 #include "command_phases.h"
 #include "derived_views.h"
+#include "drawing_files.h"
 #include "drawing_management.h"
 #include "geometry.h"
 #include "hidden_lines.h"
@@ -124,6 +125,8 @@ void step(Widget widget, short command, float x, float y, float z) {
 short do_erzeugeschnittansicht(Widget widget, const char* directory, const char* name,
                                const char*, short view, short allEntries, double a, double b,
                                double c, double d, short side, short command) {
+  // Asked again: the target may have changed while the points were taken.
+  if (!targetUsable(widget, directory, name)) return 0;
   const char* tmp = talvosys.directory[SYSDIR_TMP];
   talvosys.cutMode = 2;
   short on = -1, reserved = 0;
@@ -157,6 +160,7 @@ short new_erzeugeschnittansicht(Widget widget, short command, short phase, float
     sv::state.name = name.data();
     const std::size_t dot = sv::state.name.rfind('.');
     if (dot != std::string::npos) sv::state.name.erase(dot);
+    if (!targetUsable(widget, sv::state.directory.c_str(), sv::state.name.c_str())) return 0;
     sv::state.perspective = window.perspective;
     talvosys.rubberBandOn = 0;
     global_times = 1;

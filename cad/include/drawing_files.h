@@ -104,11 +104,21 @@ void CloseTalvoFileSystem(Widget widget);
 
 // --- Target drawing --------------------------------------------------------
 
+// True when a result may be written as the drawing <directory>/<name>
+// (killzieldatei, then openzieldatei): the folder takes new files, it is
+// not the current drawing, no other process holds it and its files are
+// this user's to write. Otherwise the user is told why and false; nothing
+// is touched. Every road that writes a result under a chosen name asks
+// this before it computes the result.
+bool targetUsable(Widget widget, const char* directory, const char* name);
 // Opens (or creates) <directory>/<name> as the target pair and takes its
-// lock until closezieldatei; fatal when a file cannot be opened. A drawing
-// another process holds is not written: the user is told, and the target
-// is a scratch pair in the work folder that closezieldatei removes.
-void openzieldatei(Widget widget, const char* directory, const char* name);
+// lock until closezieldatei; true. A drawing another process holds, or
+// whose files cannot be opened, is not written: the user is told, the
+// target is a scratch pair in the work folder that closezieldatei removes,
+// and false (the caller then finishes nothing in that drawing).
+bool openzieldatei(Widget widget, const char* directory, const char* name);
+// True from an openzieldatei that gave false until closezieldatei.
+bool targetRefused();
 // Makes the current drawing the target (shared handles and lengths).
 void cadfile2z();
 // Stores the target lengths in its header, closes and cuts the target files.

@@ -70,10 +70,13 @@ short functionbetrifftbox_short();
 // *result -1 when the current plane is no free-line carrier and contains boxparameter.
 void boxdeckung(short* result);
 
+// *result of hiddenlines when the target drawing was refused at its open
+// (the user was told): nothing written, nothing to finish.
+inline constexpr short kHiddenLinesRefused = 2;
 // Hidden-line drawing of the solid set <solidDir>/<solidName> into the
 // drawing <targetDir>/<targetName>: *result -1 written completely, 0 the
-// visibility test ended the run (the lines so far stay), else the result of
-// the transformation and nothing written.
+// visibility test ended the run (the lines so far stay), kHiddenLinesRefused,
+// else the result of the transformation and nothing written.
 void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
                  const char* targetDir, const char* targetName, short view, short* result,
                  short optimise);

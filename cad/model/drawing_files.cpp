@@ -639,6 +639,11 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
   const std::string indexPath = base + ".iii";
   const std::string dataPath = base + ".ddd";
+  // Handles left in the slots belong to a drawing the caller keeps to
+  // restore (an element's parent, the optimiser's): a refusal below closes
+  // only what this open made.
+  talvosys.indexHandle = nullptr;
+  talvosys.dataHandle = nullptr;
   const Access access = openCurrentIndex(widget, base);
   if (access == Access::refused) return false;
   const bool readOnly = access == Access::read;

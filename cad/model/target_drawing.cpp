@@ -9,6 +9,8 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_display_records.h"
+#include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_error.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
@@ -24,7 +26,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,34 +56,79 @@ struct SavedState {
 SavedState savedState;
 
 constexpr char kResultNotStored[] = "Das Ergebnis wird nicht in ihr gespeichert.";
+constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
+constexpr char kTargetNotWritable[] =
+    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Das Ergebnis wird nicht in ihr "
+    "gespeichert.";
+constexpr char kTargetInWork[] =
+    "Die Zeichnung %s ist die Zeichnung, in der Sie arbeiten. Das Ergebnis wird nicht in ihr "
+    "gespeichert.";
+constexpr char kTargetTitle[] = "Zeichnung";
 
-// The scratch pair that stands in for a target another process holds ("" when
-// none).
+// The scratch pair that stands in for a refused target ("" when none).
 std::string scratchTarget;
 
-// Opens <base> as the target pair; fatal when a file cannot be opened.
-void openTargetPair(const std::string& base) {
-  talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
-  if (talvosys.targetIndexHandle == nullptr)
-    servus_err(QM_ERR_OPEN, "", kSource, "openzieldatei", __LINE__);
-  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
-  if (talvosys.targetDataHandle == nullptr)
-    servus_err(QM_ERR_OPEN, "", kSource, "openzieldatei", __LINE__);
+void tellRefused(Widget widget, const std::string& text) {
+  ctrace(1, text.c_str());
+  qm_DisplayInformation(widget, kTargetTitle, text.c_str(), 1);
 }
 
-// Opens <base> as the target pair holding its lock; false (nothing left
-// open) when another process holds the drawing.
-bool openLockedTarget(const std::string& base) {
+// Opens <base> as the target pair; false, with nothing left open, when a
+// file cannot be opened.
+bool openTargetPair(const std::string& base) {
+  talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
+  if (talvosys.targetIndexHandle == nullptr) return false;
+  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.targetDataHandle != nullptr) return true;
+  vdisk_fclose(talvosys.targetIndexHandle);
+  talvosys.targetIndexHandle = nullptr;
+  return false;
+}
+
+// The folder takes new files, with the rights the files are opened with.
+bool folderTakesFiles(const std::string& directory) {
+  struct stat info {};
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+enum class TargetOpen { stored, held, failed };
+
+// Opens <directory>/<name> (`base`) as the target pair holding its lock;
+// nothing is left open when another process holds the drawing or a file
+// cannot be opened.
+TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
   const std::string index = base + ".iii";
-  if (!drawing_lock::PathLock(index).free()) return false;
-  openTargetPair(base);
-  if (drawing_lock::takeHere(talvosys.targetIndexHandle, index)) return true;
+  if (!folderTakesFiles(directory)) return TargetOpen::failed;
+  if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
+  if (!openTargetPair(base)) return TargetOpen::failed;
+  if (drawing_lock::takeHere(talvosys.targetIndexHandle, index)) return TargetOpen::stored;
   // Taken by another process meanwhile.
   vdisk_fclose(talvosys.targetIndexHandle);
   vdisk_fclose(talvosys.targetDataHandle);
   talvosys.targetIndexHandle = nullptr;
   talvosys.targetDataHandle = nullptr;
-  return false;
+  return TargetOpen::held;
+}
+
+// Every existing file of the drawing at `base` is this user's to write.
+bool existingFilesWritable(const std::string& base) {
+  for (const char* extension : {".iii", ".ddd"}) {
+    const std::string path = base + extension;
+    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+      return false;
+  }
+  return true;
+}
+
+// The drawing at `base` is the current one (its index file, by whatever path).
+bool isDrawingInWork(const std::string& base) {
+  struct stat target {}, current {};
+  return ::stat((base + ".iii").c_str(), &target) == 0 &&
+         ::stat((basePath(talvosys.drawingDir, talvosys.drawingName) + ".iii").c_str(),
+                &current) == 0 &&
+         target.st_dev == current.st_dev && target.st_ino == current.st_ino;
 }
 
 // A new empty index file in the private work folder; its path without ".iii".
@@ -141,17 +190,46 @@ void restoreState(SavedState& state) {
 
 }  // namespace
 
-void openzieldatei(Widget widget, const char* directory, const char* name) {
+bool targetUsable(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
-  if (!openLockedTarget(base)) {
-    // Another process holds the drawing: the result goes into a scratch pair.
+  if (!folderTakesFiles(qm_field::trimmedBlanksAndTabs(directory))) {
+    tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
+    return false;
+  }
+  if (isDrawingInWork(base)) {
+    tellRefused(widget, _gtprintf(qm_LangTrans(kTargetInWork), base.c_str()));
+    return false;
+  }
+  if (!drawing_lock::PathLock(base + ".iii").free()) {
     tellDrawingHeld(widget, base, kResultNotStored);
+    return false;
+  }
+  if (!existingFilesWritable(base)) {
+    tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotWritable), base.c_str()));
+    return false;
+  }
+  return true;
+}
+
+bool openzieldatei(Widget widget, const char* directory, const char* name) {
+  const std::string base = basePath(directory, name);
+  const TargetOpen opened = openLockedTarget(qm_field::trimmedBlanksAndTabs(directory), base);
+  if (opened != TargetOpen::stored) {
+    // The result goes into a scratch pair that closezieldatei removes.
+    if (opened == TargetOpen::held)
+      tellDrawingHeld(widget, base, kResultNotStored);
+    else
+      tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
     scratchTarget = makeScratchTarget();
-    openTargetPair(scratchTarget);
+    if (!openTargetPair(scratchTarget))
+      servus_err(QM_ERR_OPEN, scratchTarget.c_str(), kSource, "openzieldatei", __LINE__);
   }
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);
+  return opened == TargetOpen::stored;
 }
+
+bool targetRefused() { return !scratchTarget.empty(); }
 
 void cadfile2z() {
   talvosys.targetIndexHandle = talvosys.indexHandle;

@@ -1,5 +1,5 @@
 // Tests of the target drawing (opening a new pair, reading and writing its
-// records, the fatal open) and of the one-level save of the working state.
+// records, the refused open) and of the one-level save of the working state.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
@@ -9,6 +9,7 @@
 #include "qm_display_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
+#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
@@ -86,15 +87,31 @@ TEST_F(TargetDrawing, RecordReadsGiveZeroForUnusableRecords) {
   EXPECT_EQ(cadindex.dataOffset, -145);
 }
 
-TEST_F(TargetDrawing, UnopenableTargetEndsTheProgram) {
+// A target whose files cannot be opened (a file where its folder should
+// be) is refused with a message, and the program goes on: what is written
+// goes into a scratch pair in the work folder, which the close removes.
+TEST_F(TargetDrawing, UnopenableTargetIsRefusedAndTheProgramGoesOn) {
   talvo_test::writeFile(dir_ + "/file", "x");  // a file where a folder should be
   const std::string missing = dir_ + "/file/sub";
-  const talvo_test::ChildResult result = talvo_test::runInChild(
-      [&] { openzieldatei(nullptr, missing.c_str(), "derived"); });
+  const talvo_test::ChildResult result = talvo_test::runInChild([&] {
+    const bool stored = openzieldatei(nullptr, missing.c_str(), "derived");
+    std::printf("%s, %s", stored ? "stored" : "refused", targetRefused() ? "scratch" : "none");
+    closezieldatei();
+    std::printf(", %s\n", targetRefused() ? "scratch left" : "closed");
+    std::fflush(stdout);
+  });
   EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 9);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("refused, scratch, closed"), std::string::npos) << result.out;
   const std::string report = result.out + result.err + traced();
-  EXPECT_NE(report.find("tlv4file"), std::string::npos) << report;
+  EXPECT_NE(report.find("Die Zieldatei " + missing + "/derived lässt sich nicht öffnen."),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("tlv4file"), std::string::npos) << report;
+  std::error_code none;
+  for (const auto& entry : fs::directory_iterator(qm_tmpDevice(), none))
+    EXPECT_EQ(entry.path().filename().string().rfind(".ziel-", 0), std::string::npos)
+        << entry.path();
 }
 
 // The work arrays koor and linep of a few entries, installed for one test.
