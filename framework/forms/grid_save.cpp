@@ -55,6 +55,16 @@ constexpr char kRowsChangedInGrid[] =
     "%d Zeilen der Tabelle „%s“ wurden inzwischen von einem anderen Benutzer geändert; Ihre "
     "Änderungen daran wurden nicht gespeichert, die übrigen Änderungen der Tabelle schon.\n"
     "Wollen Sie den aktuellen Stand der Tabelle laden?";
+constexpr char kNewRowKeyTaken[] =
+    "Eine neue Zeile der Tabelle „%s“ wurde nicht gespeichert: Eine Zeile mit demselben "
+    "Schlüssel ist inzwischen gespeichert worden, möglicherweise von einem anderen Benutzer, und "
+    "bleibt unverändert. Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+    "Wollen Sie den aktuellen Stand der Tabelle laden?";
+constexpr char kNewRowsKeysTaken[] =
+    "%d neue Zeilen der Tabelle „%s“ wurden nicht gespeichert: Zeilen mit denselben "
+    "Schlüsseln sind inzwischen gespeichert worden, möglicherweise von einem anderen Benutzer, "
+    "und bleiben unverändert. Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+    "Wollen Sie den aktuellen Stand der Tabelle laden?";
 constexpr char kGridReloadExplained[] =
     "Mit „Ja“ zeigt die Tabelle den gespeicherten Stand; Ihre Eingaben in der Tabelle gehen "
     "dabei verloren.\nMit „Nein“ bleiben Ihre Eingaben in der Tabelle stehen.";
@@ -194,11 +204,13 @@ struct Refusal {
   std::string statement;
   std::string error;
   bool connectionLost;
+  unsigned int number;  // the server's error number
 };
 
 bool runInSave(const char* origin, const std::string& statement, std::vector<Refusal>& refusals) {
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  refusals.push_back({origin, statement, qm_sqlerror(mysql), qmSql_isConnectionLost(mysql)});
+  refusals.push_back({origin, statement, qm_sqlerror(mysql), qmSql_isConnectionLost(mysql),
+                      mysql_errno(mysql)});
   return false;
 }
 
@@ -231,11 +243,13 @@ bool touchRows(const std::string& table, const std::string& touched,
 
 // A held insert or update of the save with its grid row (-1 for a
 // statement of a hook); `guarded`: the row's update that writes only while
-// its stored row holds what was read.
+// its stored row holds what was read; `fresh`: the insert of a row the
+// grid did not load.
 struct HeldWrite {
   std::string statement;
   int row = -1;
   bool guarded = false;
+  bool fresh = false;
 };
 
 // Whether the user changed a cell of the grid row since its load.
@@ -267,6 +281,9 @@ struct RowsSave {
   // Per grid row: the key condition it was saved with ("" for none).
   std::vector<std::string> savedKeys{};
   std::vector<int> changedMeanwhile{};
+  // Whether the grid was loaded from its table: a row it did not load is
+  // then new, inserted whatever its key names.
+  bool gridLoaded = false;
 
   // Puts the stored row of `key` into the copy: the one read before the
   // save, its values then in *found, else as the server finds it (a date or
@@ -290,14 +307,21 @@ struct RowsSave {
     // A second row of one key is inserted, so that the server refuses it
     // instead of its overwriting the first.
     if (!rowKeys.insert(key).second) return true;
+    // A row the user added is inserted: a stored row of its key is another
+    // user's, which the server then keeps.
+    if (gridLoaded) return true;
     return !restoreStored(key, &stored);
   }
 
   // The statements held since the last call join the save's writes as
-  // those of `row`; with `guarded` the last one is the row's guarded update.
-  void collectWrites(int row, bool guarded) {
+  // those of `row`; with `guarded` the last one is the row's guarded
+  // update, with `fresh` the insert of a new row.
+  void collectWrites(int row, bool guarded, bool fresh = false) {
+    const std::size_t before = writes.size();
     for (std::string& statement : held->take()) writes.push_back({std::move(statement), row});
-    if (guarded && !writes.empty()) writes.back().guarded = true;
+    if (writes.size() == before) return;
+    writes.back().guarded = guarded;
+    writes.back().fresh = fresh;
   }
 
   // The stored row of `read` (found by `key`, its key as read) put into
@@ -375,7 +399,7 @@ struct RowsSave {
       if (written && unchanged) unchangedRows.push_back(key);
     }
     view->mainTable = mainTable;
-    collectWrites(row, false);
+    collectWrites(row, false, isNew && written);
     return written;
   }
 
@@ -435,6 +459,7 @@ struct LastStep {
   WriteScope::Outcome outcome = WriteScope::Outcome::kStored;  // of the transaction
   std::vector<int> changedRows{};  // grid rows whose update matched no row
   std::vector<int> refusedRows{};  // grid rows with a write the server refused
+  std::vector<int> keyTakenRows{};  // new grid rows whose key is stored: not stored
   GridRowsRead keptRemoved{};      // removed rows another user changed: not deleted
   StoredRows storedAfter{};        // the stored rows as the save left them
 };
@@ -481,6 +506,12 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
     transaction.emplace(sqlName);
   for (const HeldWrite& write : save.writes) {
     const bool ran = runInSave("SaveDB", write.statement, done.refusals);
+    if (!ran && write.fresh && isDuplicateKey(done.refusals.back().number)) {
+      // Another user's row of the key stays; the user is asked below.
+      done.refusals.pop_back();
+      done.keyTakenRows.push_back(write.row);
+      continue;
+    }
     done.allWritten = ran && done.allWritten;
     if (!ran) done.refusedRows.push_back(write.row);
     if (ran && write.guarded && matchedRows(mysql).value_or(1) == 0)
@@ -514,7 +545,8 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
     const std::string& key = save.savedKeys[static_cast<std::size_t>(row)];
     const auto stored = done.storedAfter.find(key);
     if (taken[static_cast<std::size_t>(row)] && !named(done.changedRows, row) &&
-        !named(done.refusedRows, row) && !named(save.changedMeanwhile, row) && !key.empty() &&
+        !named(done.refusedRows, row) && !named(done.keyTakenRows, row) &&
+        !named(save.changedMeanwhile, row) && !key.empty() &&
         stored != done.storedAfter.end() && restoreRow(save.target.copy, stored->second)) {
       read = qmTbl_RowReadOfCopy(save.target.copy, columns);
       xbae_ext::setRowRead(matrix, row, read);
@@ -525,16 +557,19 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
   qmTbl_SetRowsRead(matrix, std::move(rowsRead));
 }
 
-// The question after rows were found changed by another user; "Ja" loads
-// the grid anew.
-void offerCurrentRows(Widget widget, ViewRecord* view, const ViewField* grid, int count) {
+// The question after rows were found changed by another user (or new
+// rows' keys stored meanwhile: `one` and `several` say which); "Ja" loads
+// the grid anew. Whether it was loaded.
+bool offerCurrentRows(Widget widget, ViewRecord* view, const ViewField* grid, int count,
+                      const char* one, const char* several) {
   const char* name = grid->labelText[0] != '\0' ? grid->labelText : grid->widget != nullptr
                                                                         ? XtName(grid->widget)
                                                                         : "";
-  const std::string question = count == 1
-                                   ? _gtprintf(qm_LangTrans(kRowChangedInGrid), name)
-                                   : _gtprintf(qm_LangTrans(kRowsChangedInGrid), count, name);
-  if (askToLoadCurrentState(widget, question, kGridReloadExplained)) table_refresh(widget, view, 0);
+  const std::string question = count == 1 ? _gtprintf(qm_LangTrans(one), name)
+                                          : _gtprintf(qm_LangTrans(several), count, name);
+  if (!askToLoadCurrentState(widget, question, kGridReloadExplained)) return false;
+  table_refresh(widget, view, 0);
+  return true;
 }
 
 }  // namespace
@@ -549,6 +584,7 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   raiseOnAllFields(widget, view, EV_BEFORE_INSERT);
   CheckCell4Syntax(matrix, view, nullptr);
   RowsSave save{widget, view, argument, grid, target, qmSql_Name(target.copy->sqlName)};
+  save.gridLoaded = qmTbl_WasLoaded(matrix);
   getPrimaryKey(view->tables, target.table, save.keys, &save.keyCount);
   for (short k = 0; k < save.keyCount; ++k)
     save.listRecKey = save.listRecKey || save.keys[k] == kColumnListRec;
@@ -586,9 +622,14 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   for (const Refusal& refusal : done.refusals) report(view, refusal);
   const int changed = static_cast<int>(save.changedMeanwhile.size() + done.changedRows.size() +
                                        done.keptRemoved.size());
-  if (changed > 0) {
+  const int keysTaken = static_cast<int>(done.keyTakenRows.size());
+  if (changed > 0 || keysTaken > 0) {
     view->lastWriteSucceeded = 0;
-    offerCurrentRows(widget, view, grid, changed);
+    const bool loaded =
+        keysTaken > 0 && offerCurrentRows(widget, view, grid, keysTaken, kNewRowKeyTaken,
+                                          kNewRowsKeysTaken);
+    if (changed > 0 && !loaded)
+      offerCurrentRows(widget, view, grid, changed, kRowChangedInGrid, kRowsChangedInGrid);
     return false;
   }
   if (!done.marked || !done.allWritten) return false;
