@@ -16,11 +16,15 @@ using Strings = std::vector<std::string>;
 
 class SaveHooks : public office_test::OfficeTest {
  protected:
-  // A customer through the kunde view, saved with SaveCB.
+  // A customer through the kunde view, saved with SaveCB: a stored one
+  // loaded first (a save updates only the row its copy loaded).
   bool saveCustomer(const char* term, const char* account, const char* table = "kunde",
                     const char* type = "1") {
     ViewRecord* view = newView(table);
     defaults(view, table);
+    const std::string find = std::string("select * from adressen where SUCHBEGRIFF = '") + term +
+                             "';";
+    qmSql_FindEntry(nullptr, find.c_str(), view->tables[dbnr(table)]->columns);
     set(view, table, "SUCHBEGRIFF", term);
     set(view, table, "TYP", type);
     set(view, table, "KONTENNUMMER", account);
