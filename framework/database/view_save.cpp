@@ -1,8 +1,10 @@
 // Saving a view: the procedure behind "Speichern" (F2) and "Sichern und
 // Behalten" (F3) with its field checks, check events and question; below
-// it SaveCB, which decides between insert and update of the main-table
-// row, numbers new rows per client and gives the program's hooks their
-// turn; the lists and the key condition of a table copy. Values reach the
+// it the one road of a row's save that SaveCB gives every writer: a copy
+// that holds the row it loaded updates it while it holds what was read,
+// any other copy inserts (new rows numbered per client), the program's
+// hooks have their turn, and the written row is read back as loaded; the
+// lists and the key condition of a table copy. Values reach the
 // server as escaped literals, names from the metadata back-quoted; the
 // statement layer adds the client condition.
 #include "view_field_walk.h"
@@ -557,7 +559,9 @@ void showStoredRow(Widget widget, ViewRecord* view) {
     const std::string stored = column->loadedValue;  // qm_valcpy may grow the buffers
     qm_valcpy(view->tables, view->mainTable, c, stored.c_str());
   }
-  qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
+  // With the load's events, as a find shows a row (a field that never
+  // shows its stored value empties itself).
+  qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 1);
 }
 
 // The save procedure behind the three callbacks; true when the row (and

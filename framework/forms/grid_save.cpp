@@ -1,6 +1,8 @@
 // Saving a grid writes the user's changes to its table: every grid row is
 // updated or inserted (new rows numbered on by ListRec), and the stored
-// rows the user removed from the grid are deleted. A row the grid loaded
+// rows the user removed from the grid are deleted. A row the grid did not
+// load is inserted, never updated: a stored row of its key is another
+// user's, which stays, and the user is told. A row the grid loaded
 // is written only while its stored row still holds what was read, and only
 // the rows the grid loaded and no longer shows count as removed: a row
 // another user changed meanwhile is left as that user stored it, a row
