@@ -298,19 +298,6 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   return true;
 }
 
-// Whether the row with the copy's key values exists; empty when the server
-// cannot be asked (a lost connection): the save must not guess.
-std::optional<bool> rowExists(ViewRecord* view, TableRecord* copy, const short* keys,
-                              short count) {
-  if (count <= 0) return false;
-  const std::string statement = "select " + qmSql_Name(copy->columns[kColumnMandantId]->columnName) +
-                                " from " + qmSql_Name(copy->sqlName) + " " +
-                                pKeyWhere(view, view->mainTable, keys, count) + ";";
-  if (qmSql_Find(statement.c_str())) return true;
-  if (qmSql_isConnectionLost(mysql)) return std::nullopt;
-  return false;
-}
-
 // Whether the view's main-table copy holds the row it loaded: its save is
 // then an update of that row as read, else an insert.
 bool holdsLoadedMainRow(ViewRecord* view) {
