@@ -153,8 +153,7 @@ TEST_F(AddressMaintenance, TheEmailCheckWritesOnlyTheEmailAndDeletesOnlyWhatItRe
   const std::string bin = talvo_test::workPath("bin");
   mkdir(bin.c_str(), 0700);
   talvo_test::writeFile(bin + "/host",
-                        "#!/bin/sh
-case \"$1\" in nirgends.example) echo \"Host $1 not found: "
+                        "#!/bin/sh\ncase \"$1\" in nirgends.example) echo \"Host $1 not found: "
                         "3(NXDOMAIN)\";;\n*) echo \"$1 has address 192.0.2.1\";; esac\n");
   chmod((bin + "/host").c_str(), 0700);
   setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
