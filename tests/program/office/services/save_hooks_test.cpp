@@ -24,7 +24,8 @@ class SaveHooks : public office_test::OfficeTest {
     defaults(view, table);
     const std::string find = std::string("select * from adressen where SUCHBEGRIFF = '") + term +
                              "';";
-    qmSql_FindEntry(nullptr, find.c_str(), view->tables[dbnr(table)]->columns);
+    if (!qmSql_FindEntry(nullptr, find.c_str(), view->tables[dbnr(table)]->columns))
+      defaults(view, table);  // a find that found nothing emptied the copy
     set(view, table, "SUCHBEGRIFF", term);
     set(view, table, "TYP", type);
     set(view, table, "KONTENNUMMER", account);
