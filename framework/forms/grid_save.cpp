@@ -58,14 +58,16 @@ constexpr char kRowsChangedInGrid[] =
     "Änderungen daran wurden nicht gespeichert, die übrigen Änderungen der Tabelle schon.\n"
     "Wollen Sie den aktuellen Stand der Tabelle laden?";
 constexpr char kNewRowKeyTaken[] =
-    "Eine neue Zeile der Tabelle „%s“ wurde nicht gespeichert: Eine Zeile mit demselben "
-    "Schlüssel ist inzwischen gespeichert worden, möglicherweise von einem anderen Benutzer, und "
-    "bleibt unverändert. Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+    "Eine neue Zeile der Tabelle „%s“ wurde nicht gespeichert:\n"
+    "Eine Zeile mit demselben Schlüssel ist inzwischen gespeichert worden,\n"
+    "möglicherweise von einem anderen Benutzer; sie bleibt unverändert.\n"
+    "Die übrigen Änderungen der Tabelle sind gespeichert.\n"
     "Wollen Sie den aktuellen Stand der Tabelle laden?";
 constexpr char kNewRowsKeysTaken[] =
-    "%d neue Zeilen der Tabelle „%s“ wurden nicht gespeichert: Zeilen mit denselben "
-    "Schlüsseln sind inzwischen gespeichert worden, möglicherweise von einem anderen Benutzer, "
-    "und bleiben unverändert. Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+    "%d neue Zeilen der Tabelle „%s“ wurden nicht gespeichert:\n"
+    "Zeilen mit denselben Schlüsseln sind inzwischen gespeichert worden,\n"
+    "möglicherweise von einem anderen Benutzer; sie bleiben unverändert.\n"
+    "Die übrigen Änderungen der Tabelle sind gespeichert.\n"
     "Wollen Sie den aktuellen Stand der Tabelle laden?";
 constexpr char kGridReloadExplained[] =
     "Mit „Ja“ zeigt die Tabelle den gespeicherten Stand; Ihre Eingaben in der Tabelle gehen "

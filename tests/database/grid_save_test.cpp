@@ -498,9 +498,10 @@ TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
   addRow("24.12.2006", "Heiligabend");
   qmTbl_SetCellValue(grid_->widget, 1, 2, "Maifeiertag");
   const std::string question =
-      "Eine neue Zeile der Tabelle „Feiertage“ wurde nicht gespeichert: Eine Zeile mit demselben "
-      "Schlüssel ist inzwischen gespeichert worden, möglicherweise von einem anderen Benutzer, und "
-      "bleibt unverändert. Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+      "Eine neue Zeile der Tabelle „Feiertage“ wurde nicht gespeichert:\n"
+      "Eine Zeile mit demselben Schlüssel ist inzwischen gespeichert worden,\n"
+      "möglicherweise von einem anderen Benutzer; sie bleibt unverändert.\n"
+      "Die übrigen Änderungen der Tabelle sind gespeichert.\n"
       "Wollen Sie den aktuellen Stand der Tabelle laden?";
   const std::vector<std::string> kept{"Neujahr|5|1", "Maifeiertag|7|1", "Heiligabend von Anna|8|0"};
   markTrace();
