@@ -225,12 +225,14 @@ struct WriteRule {
   // Set for an update: the rows it matched. One that matched none wrote
   // nothing: false, nothing reported.
   std::optional<unsigned long>* matched = nullptr;
-  // The written row is read back into the copy's loaded values; without a
-  // scope of the caller the write and the read commit together, so that
-  // what the view holds as read is stored, or nothing is.
+  // The written row is read back into the copy's loaded values, under the
+  // write's lock; with `together` and without a scope of the caller the
+  // write and the read commit together, so that what a view holds as read
+  // is stored, or nothing is.
   bool readsBack = false;
-  // Set for an insert whose key the server found stored: false, nothing
-  // reported.
+  bool together = false;
+  // Set for an insert refused because a row of its key is stored: false,
+  // nothing reported (a refusal for another unique key is reported).
   bool* keyTaken = nullptr;
 };
 
@@ -267,7 +269,7 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
     accepted = true;
   } else if (scope != nullptr) {
     accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
-  } else if (rule.readsBack) {
+  } else if (rule.readsBack && rule.together) {
     TableWriteTransaction transaction(copy->sqlName);
     accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
     const WriteScope::Outcome outcome = transaction.end();
@@ -279,9 +281,11 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
     }
   } else {
     const TableWriteLock lock(copy->sqlName);
-    accepted = runCounting(statement, &error, rule.matched);
+    accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
   }
-  if (!accepted && rule.keyTaken != nullptr && isDuplicateKey(error.number)) {
+  if (!accepted && rule.keyTaken != nullptr && isDuplicateKey(error.number) &&
+      qmSql_Find(("select 1 from " + qmSql_Name(copy->sqlName) + " " + mainRowKey(view) + ";")
+                     .c_str())) {
     *rule.keyTaken = true;
     view->lastWriteSucceeded = 0;
     return false;
@@ -296,6 +300,21 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   qmSQL_setTableModified(widget, view->tables, view->mainTable, 1);
   copy->changed = 0;
   return true;
+}
+
+// Whether the main-table copy holds loaded values of a row (its key's
+// loaded values are not all empty), whatever its key holds now.
+bool holdsLoadedValues(ViewRecord* view) {
+  const TableRecord* copy = mainCopy(view);
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (copy == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count)) return false;
+  for (short k = 0; k < count; ++k) {
+    const ColumnRecord* column =
+        keys[k] >= 0 && keys[k] < copy->columnCount ? copy->columns[keys[k]] : nullptr;
+    if (column != nullptr && qm_field::orEmpty(column->loadedValue)[0] != '\0') return true;
+  }
+  return false;
 }
 
 // Whether the view's main-table copy holds the row it loaded: its save is
@@ -503,7 +522,8 @@ enum class RowSave {
   kKeyTaken,          // a new row whose key is stored
 };
 
-RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool loaded);
+RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool loaded,
+                    bool together);
 
 // A plain information window with the heading and the text.
 void inform(Widget widget, const char* heading, const char* text) {
@@ -546,9 +566,18 @@ void showStoredRow(Widget widget, ViewRecord* view) {
     const std::string stored = column->loadedValue;  // qm_valcpy may grow the buffers
     qm_valcpy(view->tables, view->mainTable, c, stored.c_str());
   }
-  // With the load's events, as a find shows a row (a field that never
-  // shows its stored value empties itself).
-  qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 1);
+  // Fields that are never saved (a password typed to be hashed) keep what
+  // they show: the stored row is not theirs.
+  std::vector<std::pair<ViewField*, std::string>> unsaved;
+  forEachViewField(view, [&](short, ViewField* field) {
+    if ((field->flags & kFlagNoSave) == 0 || field->wtyp != WTYP_TEXT || field->widget == nullptr)
+      return;
+    char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
+    unsaved.emplace_back(field, qm_field::orEmpty(text));
+    XtFree(text);
+  });
+  qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
+  for (const auto& [field, text] : unsaved) qmVw_PutValue2Field(field->widget, field, text.c_str());
 }
 
 // The save procedure behind the three callbacks; true when the row (and
@@ -599,12 +628,12 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   bool update = holdsLoadedMainRow(view);
   raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
-  RowSave saved = saveMainRow(widget, view, nullptr, update);
+  RowSave saved = saveMainRow(widget, view, nullptr, update, true);
   if (saved == RowSave::kDeletedMeanwhile &&
       qm_Query(widget, qm_LangTrans(kRowDeletedMeanwhile), qm_LangTrans(kRowRecreateExplained),
                0) == -1) {
     update = false;
-    saved = saveMainRow(widget, view, nullptr, false);
+    saved = saveMainRow(widget, view, nullptr, false, true);
   }
   if (saved == RowSave::kChangedMeanwhile) offerCurrentRow(widget, view);
   if (saved == RowSave::kKeyTaken) inform(widget, kKeyStoredMeanwhile, kKeyStoredExplained);
@@ -705,8 +734,9 @@ bool qmSql_GetValues4Table(TableRecord** tables, int table, std::string* out) {
 
 namespace {
 
-// SaveDB; with readsBack the stored row becomes the copy's loaded values.
-bool insertMainRow(Widget widget, ViewRecord* view, bool readsBack, bool* keyTaken = nullptr) {
+// SaveDB; with `rule.readsBack` the stored row becomes the copy's loaded
+// values.
+bool insertMainRow(Widget widget, ViewRecord* view, WriteRule rule = {}) {
   if (view == nullptr) return false;
   SaveDepth depth(insertDepth);
   TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_INSERT_SQL);
@@ -718,7 +748,7 @@ bool insertMainRow(Widget widget, ViewRecord* view, bool readsBack, bool* keyTak
   getfieldvaluesFromDB(view, &values);
   const std::string statement =
       "insert into " + qmSql_Name(copy->sqlName) + " (" + names + ") values (" + values + ");";
-  return runWrite(widget, view, copy, statement, {.readsBack = readsBack, .keyTaken = keyTaken});
+  return runWrite(widget, view, copy, statement, rule);
 }
 
 // Whether the copy's values equal `stored` in every column but Touched.
@@ -744,8 +774,10 @@ struct UpdateRule {
   bool* unchanged = nullptr;
   // Set when the row no longer held what was read: nothing was written.
   bool* changedMeanwhile = nullptr;
-  // The written row becomes the copy's loaded values.
+  // The written row becomes the copy's loaded values (`together`: in the
+  // write's transaction).
   bool readsBack = false;
+  bool together = false;
 };
 
 bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
@@ -774,16 +806,15 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   std::optional<unsigned long> matched;
   const bool written = runWrite(
       widget, view, copy, statement,
-      {.matched = asRead != nullptr ? &matched : nullptr, .readsBack = rule.readsBack});
+      {.matched = asRead != nullptr ? &matched : nullptr, .readsBack = rule.readsBack,
+       .together = rule.together});
   if (!written && matched == 0UL && rule.changedMeanwhile != nullptr) *rule.changedMeanwhile = true;
   return written;
 }
 
 }  // namespace
 
-bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
-  return insertMainRow(widget, view, false);
-}
+bool SaveDB(Widget widget, ViewRecord* view, XtPointer) { return insertMainRow(widget, view); }
 
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
   if (view == nullptr) return false;
@@ -807,27 +838,47 @@ bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer, const std::strin
 
 namespace {
 
-// The one road of a row's save. A copy that holds the row it loaded
-// updates it, only while the stored row holds what was loaded; one that
-// holds none inserts, and a row stored under its key meanwhile is left as
-// it is. Either way the written row is read back as the copy's loaded
-// values.
-RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool loaded) {
+// The key condition of the row the copy loaded: its key columns' loaded
+// values (the client's column as pKeyWhere gives it).
+std::string loadedKeyWhere(const TableRecord* copy, const short* keys, short count) {
+  std::string condition;
+  for (short k = 0; k < count; ++k) {
+    const short position = keys[k];
+    const ColumnRecord* column =
+        position >= 0 && position < copy->columnCount ? copy->columns[position] : nullptr;
+    if (column == nullptr) continue;
+    condition += condition.empty() ? "where (" : " and ";
+    condition += '(' + qmSql_Name(column->columnName) + '=' +
+                 qmSql_Literal(mysql, position == kColumnMandantId
+                                          ? qm_gMandS()
+                                          : qm_field::orEmpty(column->loadedValue)) +
+                 ')';
+  }
+  return condition.empty() ? condition : condition + ')';
+}
+
+// The one road of a row's save. A copy whose loaded values are a stored
+// row (`loaded`) updates that row, found by its key as loaded, only while
+// it holds every value loaded; any other copy inserts, and a row stored
+// under its key meanwhile is left as it is. Either way the written row is
+// read back as the copy's loaded values (with `together` in the write's
+// transaction).
+RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool loaded,
+                    bool together) {
   TableRecord* copy = checkedMainCopy(view);
   if (copy == nullptr) return RowSave::kRefused;
   short keys[kMaxKeys] = {};
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
-  // An event that changed the key leaves no row as loaded: an insert.
-  if (loaded && holdsLoadedRow(copy, keys, count)) {
+  if (loaded && count > 0) {
     // The row as read, before the hooks and events change the copy.
-    const std::string key = pKeyWhere(view, view->mainTable, keys, count);
+    const std::string key = loadedKeyWhere(copy, keys, count);
     const RowAsRead asRead = loadedRowOf(copy);
     CheckTableBeforeUpdate(widget, view, argument);
     bool changed = false;
     if (updateMainRow(widget, view,
                       UpdateRule{.asRead = &asRead, .keyWhere = &key, .changedMeanwhile = &changed,
-                                 .readsBack = true}))
+                                 .readsBack = true, .together = together}))
       return RowSave::kStored;
     if (!changed) return RowSave::kRefused;
     const std::string stands = "select 1 from " + qmSql_Name(copy->sqlName) + " " + key + ";";
@@ -848,7 +899,8 @@ RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool lo
       qm_valcpy(view->tables, view->mainTable, position, "0");
   }
   bool keyTaken = false;
-  if (insertMainRow(widget, view, true, &keyTaken)) return RowSave::kStored;
+  if (insertMainRow(widget, view, {.readsBack = true, .together = together, .keyTaken = &keyTaken}))
+    return RowSave::kStored;
   return keyTaken ? RowSave::kKeyTaken : RowSave::kRefused;
 }
 
@@ -856,7 +908,7 @@ RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool lo
 // (nothing is asked; the row another user changed or deleted stays as
 // that user left it).
 bool saveRowTelling(Widget widget, ViewRecord* view, XtPointer argument, bool loaded) {
-  const RowSave saved = saveMainRow(widget, view, argument, loaded);
+  const RowSave saved = saveMainRow(widget, view, argument, loaded, false);
   if (saved == RowSave::kStored) return true;
   if (view != nullptr) view->lastWriteSucceeded = 0;
   const auto firstLine = [](const char* text) {
@@ -896,7 +948,7 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
 }
 
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored) {
-  return saveRowTelling(widget, view, argument, stored && holdsLoadedMainRow(view));
+  return saveRowTelling(widget, view, argument, stored && holdsLoadedValues(view));
 }
 
 std::optional<bool> qmSql_EraseLoadedRow(ViewRecord* view) {

@@ -490,6 +490,17 @@ void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRow
   }
 }
 
+// Whether the key of the new grid row is that of a stored row no other
+// row of the grid shows: another user stored it (a row of the grid of that
+// key is the user's own twin, refused as such).
+bool keyStoredByAnother(const RowsSave& save, int row) {
+  const std::string& key = save.savedKeys[static_cast<std::size_t>(row)];
+  if (key.empty()) return false;
+  for (std::size_t other = 0; other < save.savedKeys.size(); ++other)
+    if (static_cast<int>(other) != row && save.savedKeys[other] == key) return false;
+  return qmSql_Find(("select 1 from " + save.table + " " + key + ";").c_str());
+}
+
 // The rows' writes, the marks of the unchanged rows and the deletes under
 // one lock, in one transaction: a refused row undoes only its own
 // statement, a lost connection all of them; an update that matched no row
@@ -510,7 +521,8 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
     transaction.emplace(sqlName);
   for (const HeldWrite& write : save.writes) {
     const bool ran = runInSave("SaveDB", write.statement, done.refusals);
-    if (!ran && write.fresh && isDuplicateKey(done.refusals.back().number)) {
+    if (!ran && write.fresh && isDuplicateKey(done.refusals.back().number) &&
+        keyStoredByAnother(save, write.row)) {
       // Another user's row of the key stays; the user is asked below.
       done.refusals.pop_back();
       done.keyTakenRows.push_back(write.row);

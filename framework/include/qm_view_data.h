@@ -92,8 +92,10 @@ bool qmVw_AskToSave(Widget widget);
 // deleted the loaded row, or stored a row under the new row's key
 // meanwhile (each told, nothing asked; the stored row stays as it is).
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
-// SaveCB for a caller that knows whether the row is stored (it just loaded
-// it): false inserts the copy's row whatever it holds.
+// SaveCB for a caller that knows whether the row is stored: true when it
+// just loaded it into the copy (the row is found by its key as loaded, and
+// a key the caller changed since, e.g. in its case, is written), false
+// inserts the copy's row whatever it holds.
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored);
 // Deletes the main-table row the view's copy loaded, only while the stored
 // row still holds every value loaded: true when deleted, false when another

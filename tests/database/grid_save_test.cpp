@@ -46,7 +46,9 @@ class GridSave : public talvo_test::OfficeViewTest {
     ViewRecord* view = newView("land", {"landdtl"});
     kuerzel_ = addField(view, WTYP_TEXT, "land", "KUERZEL");
     type(kuerzel_, "D");
-    set(view, "land", "KUERZEL", "D");
+    // The form loaded its row, as the country form does.
+    EXPECT_TRUE(qmSql_FindEntry(nullptr, "select * from land where KUERZEL='D';",
+                                view->tables[table("land")]->columns));
     grid_ = addGrid(view, "landdtl", "KUERZEL", "land", "KUERZEL",
                     {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_);
     return view;

@@ -161,6 +161,8 @@ constexpr char kDeletedMeanwhile[] =
 // and keeps the typing; the other clerk's row stays whole, as it does when
 // the key is stored between the save's checks and its insert.
 TEST_F(ViewSaveTwoClerks, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
+  // The other clerk's program fills the columns its insert leaves out.
+  ASSERT_TRUE(exec("set session sql_mode=''"));
   for (const bool beforeTheInsert : {false, true}) {
     SCOPED_TRACE(beforeTheInsert ? "stored between the checks and the insert" : "stored before");
     exec("delete from adressen where SUCHBEGRIFF='SCHULZ'");

@@ -440,9 +440,7 @@ class AddressImport {
     view_->lastWriteSucceeded = 1;
     const bool stored = loadStoredRow(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      // A stored row keeps its key as stored (the line may spell it in
-      // another case): its save updates the row it loaded, as read.
-      if (columns_[i] < 0 || (stored && isKey(columns_[i]))) continue;
+      if (columns_[i] < 0) continue;
       qm_valcpy(view_->tables, table_, columns_[i], fields[i].c_str());
       // A value ends where its column does (the session refuses a longer one).
       qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);

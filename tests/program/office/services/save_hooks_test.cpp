@@ -219,7 +219,9 @@ TEST_F(SaveHooks, ANewOrderHeaderIsDatedTodayAndAnUpdateKeepsItsDate) {
   EXPECT_EQ(read("select ORDER_NUMBER, ORDER_DATE from orderhea"),
             Strings{std::string("1|") + qmSql_GetDate()});
   exec("update orderhea set ORDER_DATE = '2001-02-03'");
-  set(view, "orderhea", "ORDER_DATE", "2001-02-03");
+  // The stored header loaded (a save updates only the row as loaded).
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orderhea;",
+                              view->tables[dbnr("orderhea")]->columns));
   set(view, "orderhea", "MEMO", "geändert");
   ASSERT_TRUE(SaveCB(nullptr, view, nullptr));
   EXPECT_EQ(read("select ORDER_DATE, MEMO from orderhea"), Strings{"2001-02-03|geändert"});
