@@ -196,6 +196,7 @@ void reportRefusedWrite(ViewRecord* view, const std::string& statement, const st
 struct Refused {
   std::string text;
   unsigned int number = 0;
+  bool keyStands = false;  // a refused insert's key names a stored row
 };
 
 // Runs the statement; the server's refusal into *error, the rows an update
@@ -247,7 +248,13 @@ bool wroteRow(const WriteRule& rule) {
 // Runs the statement and, as the rule says, reads the row back into *row.
 bool runAndReadBack(ViewRecord* view, TableRecord* copy, const std::string& statement,
                     const WriteRule& rule, Refused* error, std::optional<StoredRow>* row) {
-  if (!runCounting(statement, error, rule.matched)) return false;
+  if (!runCounting(statement, error, rule.matched)) {
+    // Asked under the write's lock, before another writer may come.
+    if (rule.keyTaken != nullptr && isDuplicateKey(error->number))
+      error->keyStands = qmSql_Find(
+          ("select 1 from " + qmSql_Name(copy->sqlName) + " " + mainRowKey(view) + ";").c_str());
+    return false;
+  }
   if (rule.readsBack && wroteRow(rule)) *row = readStoredRow(copy, mainRowKey(view));
   return true;
 }
@@ -283,9 +290,7 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
     const TableWriteLock lock(copy->sqlName);
     accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
   }
-  if (!accepted && rule.keyTaken != nullptr && isDuplicateKey(error.number) &&
-      qmSql_Find(("select 1 from " + qmSql_Name(copy->sqlName) + " " + mainRowKey(view) + ";")
-                     .c_str())) {
+  if (!accepted && error.keyStands) {
     *rule.keyTaken = true;
     view->lastWriteSucceeded = 0;
     return false;
