@@ -186,6 +186,29 @@ TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
             Strings{std::string("1200|N|") + qmSql_GetDate()});
 }
 
+// A stored customer saved from a copy whose number is not its stored one
+// (0, as a form showed it after a kept save, another free number, one
+// outside the range): an address with postings keeps its number, and one
+// without keeps its stored number of the range; none is stored with 0.
+TEST_F(SaveHooks, AStoredAddressKeepsItsNumberWhateverTheCopyHolds) {
+  const struct {
+    const char* copyHolds;
+    bool posted;
+  } cases[] = {{"0", true}, {"10004", true}, {"55", true},
+               {"0", false}, {"55", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.copyHolds) + (c.posted ? ", posted" : ""));
+    exec("delete from adressen");
+    exec("delete from kontobew");
+    insertAccounts({10002});
+    if (c.posted)
+      insert("insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
+             "(1, '0', 10002, 1200, '2021-01-01')");
+    ASSERT_TRUE(saveCustomer("K10002", c.copyHolds));
+    EXPECT_EQ(accountOf("K10002"), Strings{"10002"});
+  }
+}
+
 // The tables whose rows the checks serve: a checked new address carries
 // its balance forward, a checked stored one is renumbered into its range.
 TEST_F(SaveHooks, ChecksServeTheAddressesAndTheirAliasesTheyAreDeclaredFor) {
