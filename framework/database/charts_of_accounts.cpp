@@ -4,6 +4,7 @@
 // shipping kinds, and the accounts and cheque creditor of every country.
 #include "qm_client.h"
 
+#include "rows_as_read.h"
 #include "start_support.h"
 
 #include "qm_error.h"
@@ -317,6 +318,8 @@ void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accoun
   for (const std::vector<std::string>& row : rowsOf(parent, select, copy)) {
     for (int c = 0; c < static_cast<int>(row.size()); ++c)
       if (copy->columns[c] != nullptr) qm_valcpy(view->tables, land, c, row[c].c_str());
+    // The row as read: its save below writes it only while it holds that.
+    setLoadedValues(copy, row);
     if (!valueOf(copy, "FORDKTO").empty()) continue;
     const std::string code = valueOf(copy, "KUERZEL");
     const std::string name = valueOf(copy, "NAME");

@@ -198,12 +198,13 @@ void loadLowestClient() {
 }
 
 // Client 1 in an empty client table, with its chart, default rows and
-// chart data, saved from the view's copy.
-void createFirstClient(Widget parent, ViewRecord* view, int flag) {
+// chart data, saved from the view's copy; false when it was not stored (the
+// insert found client 1 stored by another workstation meanwhile).
+bool createFirstClient(Widget parent, ViewRecord* view, int flag) {
   ctrace(4, "Create New-'Mandant'-Data");
   const int table = clientRecord();
   TableRecord* copy = clientCopy(view);
-  if (copy == nullptr) return;
+  if (copy == nullptr) return false;
   qmSql_SetTblValues2Defaults(copy->columns, table);
   static const ChartValue kFirstClient[] = {
       {"KONTENRAHMEN", "SKR_03"},   {"LAND", "D"},
@@ -225,18 +226,19 @@ void createFirstClient(Widget parent, ViewRecord* view, int flag) {
   setValue(db, table, "MANDANTEN_NR", "1");
   setValue(view->tables, table, "MANDANTEN_NR", "1");
   setValue(db, table, "KONTENRAHMEN", columnValue(copy, "KONTENRAHMEN"));
-  if (!qm_DefineMandantKonten(parent, view, 0)) return;
+  if (!qm_DefineMandantKonten(parent, view, 0)) return false;
   view->mainTable = static_cast<short>(table);
   bool saved = false;
   {
     RawMode raw;
     saved = SaveCB(qmWidget_TopLevel, view, nullptr);
   }
-  if (!saved) return;
+  if (!saved) return false;
   qm_CreateDefaultValues4Tables(parent, view, flag);
   const std::string number = columnValue(copy, "MANDANTEN_NR");
   qm_ReloadMandantData(parent, view, number.c_str());
   qmSQL_UpdateTableValues(parent);
+  return true;
 }
 
 long clientCount() {
@@ -313,9 +315,10 @@ void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag) {
   ViewRecord* view = chooserView(owner);
   if (view == nullptr) return;
 
-  const long clients = clientCount();
+  long clients = clientCount();
+  // Another workstation may set up client 1 meanwhile: its client is taken.
+  if (clients == 0 && !createFirstClient(parent, view, flag)) clients = clientCount();
   if (clients == 0) {
-    createFirstClient(parent, view, flag);
     firstChoice = false;
   } else {
     if (firstChoice || clients == 1) {

@@ -18,6 +18,7 @@
 #include "sql_scopes.h"
 
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <cassert>
@@ -29,6 +30,17 @@ const char* const kRowChangedMeanwhile =
 const char* const kRowReloadExplained =
     "Mit „Ja“ zeigt das Formular den gespeicherten Stand; Ihre Eingaben gehen dabei verloren.\n"
     "Mit „Nein“ bleiben Ihre Eingaben im Formular stehen.";
+const char* const kRowDeletedMeanwhile =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht; Ihre Änderungen "
+    "wurden nicht gespeichert.\nWollen Sie ihn neu anlegen?";
+const char* const kRowRecreateExplained =
+    "Mit „Ja“ wird der Datensatz mit Ihren Eingaben neu gespeichert.\n"
+    "Mit „Nein“ bleiben Ihre Eingaben im Formular stehen; gespeichert wird nichts.";
+const char* const kKeyStoredMeanwhile =
+    "Ein Datensatz mit demselben Schlüssel ist inzwischen gespeichert worden, möglicherweise "
+    "von einem anderen Benutzer; Ihre Eingabe wurde nicht gespeichert.";
+const char* const kKeyStoredExplained =
+    "Der gespeicherte Datensatz bleibt unverändert. Ihre Eingaben bleiben im Formular stehen.";
 
 namespace {
 
@@ -77,7 +89,6 @@ bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count) {
   bool named = false;
   for (short k = 0; k < count; ++k) {
     const short position = keys[k];
-    if (position == kColumnMandantId) continue;
     if (position < 0 || position >= columnsOf(copy) || copy->columns[position] == nullptr)
       return false;
     const ColumnRecord* column = copy->columns[position];
@@ -156,6 +167,10 @@ bool setLoadedValues(TableRecord* copy, const StoredRow& row) {
     column->loadedValue[value.size()] = '\0';
   }
   return true;
+}
+
+bool isDuplicateKey(unsigned int errorNumber) {
+  return errorNumber == ER_DUP_ENTRY || errorNumber == ER_DUP_ENTRY_WITH_KEY_NAME;
 }
 
 bool askToLoadCurrentState(Widget widget, const std::string& what, const char* explanation) {

@@ -28,9 +28,10 @@ bool marksSaves(int column);
 // saves not compared).
 RowAsRead loadedRowOf(const TableRecord* copy);
 
-// Whether the copy's loaded values are those of the row its key names now:
-// every key column but the client's holds its loaded value, and one of
-// them is not empty.
+// Whether the copy holds a row it loaded (a find, or the read-back of its
+// save): every key column holds its loaded value, and one of them is not
+// empty. A copy set to its defaults, or whose key was changed, holds none:
+// its save inserts.
 bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count);
 
 // Whether the copy's current value of every compared column is its value
@@ -73,6 +74,16 @@ bool askToLoadCurrentState(Widget widget, const std::string& what, const char* e
 bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer argument,
                     const std::string& keyWhere, const RowAsRead& asRead, bool* unchanged);
 
+// Whether the server refused a statement because a row with the same
+// primary or unique key is stored.
+bool isDuplicateKey(unsigned int errorNumber);
+
 // The texts of that question for a view's row.
 extern const char* const kRowChangedMeanwhile;
 extern const char* const kRowReloadExplained;
+// The question when the row a form loaded was deleted by another user.
+extern const char* const kRowDeletedMeanwhile;
+extern const char* const kRowRecreateExplained;
+// The message when a new row's key was stored meanwhile.
+extern const char* const kKeyStoredMeanwhile;
+extern const char* const kKeyStoredExplained;

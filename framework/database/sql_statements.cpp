@@ -122,6 +122,12 @@ bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
   return sendBeyondHold(connection, workingCopy);
 }
 
+long qmSql_ChangedRows(MYSQL* connection) {
+  if (connection == nullptr) return -1;
+  const my_ulonglong rows = mysql_affected_rows(connection);
+  return rows == static_cast<my_ulonglong>(-1) ? -1 : static_cast<long>(rows);
+}
+
 void qmSql_SetRawMode(bool on) {
   if (on) {
     ++rawModeDepth;

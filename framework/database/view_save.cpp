@@ -1,8 +1,10 @@
 // Saving a view: the procedure behind "Speichern" (F2) and "Sichern und
 // Behalten" (F3) with its field checks, check events and question; below
-// it SaveCB, which decides between insert and update of the main-table
-// row, numbers new rows per client and gives the program's hooks their
-// turn; the lists and the key condition of a table copy. Values reach the
+// it the one road of a row's save that SaveCB gives every writer: a copy
+// that holds the row it loaded updates it while it holds what was read,
+// any other copy inserts (new rows numbered per client), the program's
+// hooks have their turn, and the written row is read back as loaded; the
+// lists and the key condition of a table copy. Values reach the
 // server as escaped literals, names from the metadata back-quoted; the
 // statement layer adds the client condition.
 #include "view_field_walk.h"
@@ -190,12 +192,20 @@ void reportRefusedWrite(ViewRecord* view, const std::string& statement, const st
   if (view != nullptr) view->lastWriteSucceeded = 0;
 }
 
-// Runs the statement; the server's text of a refusal into *error, the rows
-// an update matched into *matched (read before a lock is released).
-bool runCounting(const std::string& statement, std::string* error,
+// What the server said to a refused statement.
+struct Refused {
+  std::string text;
+  unsigned int number = 0;
+  bool keyStands = false;  // a refused insert's key names a stored row
+};
+
+// Runs the statement; the server's refusal into *error, the rows an update
+// matched into *matched (read before a lock is released).
+bool runCounting(const std::string& statement, Refused* error,
                  std::optional<unsigned long>* matched) {
   if (!qmSql_RunCommand(mysql, statement.c_str())) {
-    *error = qm_sqlerror(mysql);
+    error->text = qm_sqlerror(mysql);
+    error->number = mysql_errno(mysql);
     return false;
   }
   if (matched != nullptr) *matched = matchedRows(mysql);
@@ -216,13 +226,20 @@ struct WriteRule {
   // Set for an update: the rows it matched. One that matched none wrote
   // nothing: false, nothing reported.
   std::optional<unsigned long>* matched = nullptr;
-  // The written row is read back into the copy's loaded values; without a
-  // scope of the caller the write and the read commit together, so that
-  // what the view holds as read is stored, or nothing is.
+  // The written row is read back into the copy's loaded values, under the
+  // write's lock; with `together` and without a scope of the caller the
+  // write and the read commit together, so that what a view holds as read
+  // is stored, or nothing is.
   bool readsBack = false;
+  bool together = false;
+  // Set for an insert refused because a row of its key is stored: false,
+  // nothing reported (a refusal for another unique key is reported).
+  bool* keyTaken = nullptr;
 };
 
 constexpr char kRowUnsaved[] = "Ihre Änderungen am Datensatz wurden nicht gespeichert.";
+constexpr char kStoredRowKept[] = "Der gespeicherte Datensatz bleibt unverändert.";
+constexpr char kNotCreatedAgain[] = "Er wird nicht neu angelegt.";
 
 bool wroteRow(const WriteRule& rule) {
   return rule.matched == nullptr || rule.matched->value_or(1) != 0;
@@ -230,8 +247,14 @@ bool wroteRow(const WriteRule& rule) {
 
 // Runs the statement and, as the rule says, reads the row back into *row.
 bool runAndReadBack(ViewRecord* view, TableRecord* copy, const std::string& statement,
-                    const WriteRule& rule, std::string* error, std::optional<StoredRow>* row) {
-  if (!runCounting(statement, error, rule.matched)) return false;
+                    const WriteRule& rule, Refused* error, std::optional<StoredRow>* row) {
+  if (!runCounting(statement, error, rule.matched)) {
+    // Asked under the write's lock, before another writer may come.
+    if (rule.keyTaken != nullptr && isDuplicateKey(error->number))
+      error->keyStands = qmSql_Find(
+          ("select 1 from " + qmSql_Name(copy->sqlName) + " " + mainRowKey(view) + ";").c_str());
+    return false;
+  }
   if (rule.readsBack && wroteRow(rule)) *row = readStoredRow(copy, mainRowKey(view));
   return true;
 }
@@ -244,7 +267,7 @@ bool runAndReadBack(ViewRecord* view, TableRecord* copy, const std::string& stat
 // update leaves *matched empty.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement,
               const WriteRule& rule = {}) {
-  std::string error;
+  Refused error;
   bool accepted = false;
   std::optional<StoredRow> row;
   WriteScope* scope = WriteScope::innermostFor(qm_field::orEmpty(copy->sqlName));
@@ -253,7 +276,7 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
     accepted = true;
   } else if (scope != nullptr) {
     accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
-  } else if (rule.readsBack) {
+  } else if (rule.readsBack && rule.together) {
     TableWriteTransaction transaction(copy->sqlName);
     accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
     const WriteScope::Outcome outcome = transaction.end();
@@ -265,10 +288,15 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
     }
   } else {
     const TableWriteLock lock(copy->sqlName);
-    accepted = runCounting(statement, &error, rule.matched);
+    accepted = runAndReadBack(view, copy, statement, rule, &error, &row);
+  }
+  if (!accepted && error.keyStands) {
+    *rule.keyTaken = true;
+    view->lastWriteSucceeded = 0;
+    return false;
   }
   if (!accepted) {
-    reportRefusedWrite(view, statement, error, qmSql_isConnectionLost(mysql));
+    reportRefusedWrite(view, statement, error.text, qmSql_isConnectionLost(mysql));
     return false;
   }
   if (!wroteRow(rule)) return false;
@@ -279,26 +307,29 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   return true;
 }
 
-// Whether the row with the copy's key values exists; empty when the server
-// cannot be asked (a lost connection): the save must not guess.
-std::optional<bool> rowExists(ViewRecord* view, TableRecord* copy, const short* keys,
-                              short count) {
-  if (count <= 0) return false;
-  const std::string statement = "select " + qmSql_Name(copy->columns[kColumnMandantId]->columnName) +
-                                " from " + qmSql_Name(copy->sqlName) + " " +
-                                pKeyWhere(view, view->mainTable, keys, count) + ";";
-  if (qmSql_Find(statement.c_str())) return true;
-  if (qmSql_isConnectionLost(mysql)) return std::nullopt;
+// Whether the main-table copy holds loaded values of a row (its key's
+// loaded values are not all empty), whatever its key holds now.
+bool holdsLoadedValues(ViewRecord* view) {
+  const TableRecord* copy = mainCopy(view);
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (copy == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count)) return false;
+  for (short k = 0; k < count; ++k) {
+    const ColumnRecord* column =
+        keys[k] >= 0 && keys[k] < copy->columnCount ? copy->columns[keys[k]] : nullptr;
+    if (column != nullptr && qm_field::orEmpty(column->loadedValue)[0] != '\0') return true;
+  }
   return false;
 }
 
-std::optional<bool> mainRowExists(ViewRecord* view) {
-  TableRecord* copy = mainCopy(view);
-  if (copy == nullptr) return false;
+// Whether the view's main-table copy holds the row it loaded: its save is
+// then an update of that row as read, else an insert.
+bool holdsLoadedMainRow(ViewRecord* view) {
+  const TableRecord* copy = mainCopy(view);
   short keys[kMaxKeys] = {};
   short count = 0;
-  if (!getPrimaryKey(view->tables, view->mainTable, keys, &count)) return false;
-  return rowExists(view, copy, keys, count);
+  if (copy == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count)) return false;
+  return holdsLoadedRow(copy, keys, count);
 }
 
 bool answeredYes(Widget widget, const char* question) {
@@ -487,8 +518,24 @@ bool saveGrids(Widget widget, ViewRecord* view, XtPointer argument) {
   return saved;
 }
 
-bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists,
-                 bool* changedMeanwhile = nullptr);
+// What became of a row's save.
+enum class RowSave {
+  kStored,            // inserted or updated (or left as stored, unchanged)
+  kRefused,           // the server refused it (reported), or the view has no row
+  kChangedMeanwhile,  // the loaded row no longer holds what was read
+  kDeletedMeanwhile,  // the loaded row is no longer stored
+  kKeyTaken,          // a new row whose key is stored
+};
+
+RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool loaded,
+                    bool together);
+
+// A plain information window with the heading and the text.
+void inform(Widget widget, const char* heading, const char* text) {
+  XmString body = XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(text)), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(widget, qm_LangTrans("Info"), qm_LangTrans(heading), body, 0, 1);
+  XmStringFree(body);
+}
 
 // After a save found the view's row changed by another user: the
 // question, and for "Ja" the stored row shown in the view with its grids
@@ -510,6 +557,32 @@ void offerCurrentRow(Widget widget, ViewRecord* view) {
     view->currentFieldIndex = previous;
   }
   view->changed = 0;
+}
+
+// The main-table copy's values are its loaded ones, the row as stored,
+// and the view shows them.
+void showStoredRow(Widget widget, ViewRecord* view) {
+  TableRecord* copy = mainCopy(view);
+  // A row not read back stays as the view shows it.
+  if (copy == nullptr || !holdsLoadedMainRow(view)) return;
+  for (int c = 0; c < copy->columnCount && c < kColumnSlots; ++c) {
+    const ColumnRecord* column = copy->columns[c];
+    if (column == nullptr || column->loadedValue == nullptr) continue;
+    const std::string stored = column->loadedValue;  // qm_valcpy may grow the buffers
+    qm_valcpy(view->tables, view->mainTable, c, stored.c_str());
+  }
+  // Fields that are never saved (a password typed to be hashed) keep what
+  // they show: the stored row is not theirs.
+  std::vector<std::pair<ViewField*, std::string>> unsaved;
+  forEachViewField(view, [&](short, ViewField* field) {
+    if ((field->flags & kFlagNoSave) == 0 || field->wtyp != WTYP_TEXT || field->widget == nullptr)
+      return;
+    char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
+    unsaved.emplace_back(field, qm_field::orEmpty(text));
+    XtFree(text);
+  });
+  qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
+  for (const auto& [field, text] : unsaved) qmVw_PutValue2Field(field->widget, field, text.c_str());
 }
 
 // The save procedure behind the three callbacks; true when the row (and
@@ -551,31 +624,36 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   if (!mainRow) return false;
 
   MoveView2db(widget, view);
-  const std::optional<bool> stored = mainRowExists(view);
-  if (!stored.has_value()) return false;  // the view keeps its values
-  const short check = *stored ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
+  const short check = holdsLoadedMainRow(view) ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
   if (!cleanGrids(view)) return false;
   if (!fieldChecksPass(widget, view)) return false;
   if (!checksOrAnswerAllowSave(widget, view, check)) return false;
 
   MoveView2db(widget, view);
-  const std::optional<bool> storedNow = mainRowExists(view);
-  if (!storedNow.has_value()) return false;
-  const bool update = *storedNow;
+  bool update = holdsLoadedMainRow(view);
   raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
-  bool changedMeanwhile = false;
-  if (!saveMainRow(widget, view, nullptr, std::nullopt, &changedMeanwhile)) {
-    if (changedMeanwhile) offerCurrentRow(widget, view);
-    return false;
+  RowSave saved = saveMainRow(widget, view, nullptr, update, true);
+  if (saved == RowSave::kDeletedMeanwhile &&
+      qm_Query(widget, qm_LangTrans(kRowDeletedMeanwhile), qm_LangTrans(kRowRecreateExplained),
+               0) == -1) {
+    update = false;
+    saved = saveMainRow(widget, view, nullptr, false, true);
   }
+  if (saved == RowSave::kChangedMeanwhile) offerCurrentRow(widget, view);
+  if (saved == RowSave::kKeyTaken) inform(widget, kKeyStoredMeanwhile, kKeyStoredExplained);
+  if (saved != RowSave::kStored) return false;
   if (!saveGrids(widget, view, nullptr)) return false;
   raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
-  if (retain && view->keepsRowAfterSave != 0)
-    qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
-  else if (retain)
+  if (retain && view->keepsRowAfterSave == 0) {
     qmVw_RetainViewWithDefaults(widget, view, nullptr);
+  } else {
+    // The view shows the row as stored (numbered, dated by the hooks): its
+    // next save updates it as read.
+    showStoredRow(widget, view);
+    view->changed = 0;
+  }
   view->lastWriteSucceeded = 1;
   return true;
 }
@@ -661,8 +739,9 @@ bool qmSql_GetValues4Table(TableRecord** tables, int table, std::string* out) {
 
 namespace {
 
-// SaveDB; with readsBack the stored row becomes the copy's loaded values.
-bool insertMainRow(Widget widget, ViewRecord* view, bool readsBack) {
+// SaveDB; with `rule.readsBack` the stored row becomes the copy's loaded
+// values.
+bool insertMainRow(Widget widget, ViewRecord* view, WriteRule rule = {}) {
   if (view == nullptr) return false;
   SaveDepth depth(insertDepth);
   TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_INSERT_SQL);
@@ -674,7 +753,7 @@ bool insertMainRow(Widget widget, ViewRecord* view, bool readsBack) {
   getfieldvaluesFromDB(view, &values);
   const std::string statement =
       "insert into " + qmSql_Name(copy->sqlName) + " (" + names + ") values (" + values + ");";
-  return runWrite(widget, view, copy, statement, {.readsBack = readsBack});
+  return runWrite(widget, view, copy, statement, rule);
 }
 
 // Whether the copy's values equal `stored` in every column but Touched.
@@ -694,17 +773,16 @@ bool holdsStoredValues(const TableRecord* copy, const std::vector<std::string>& 
 struct UpdateRule {
   // Nothing is written when the copy holds these (Touched aside).
   const std::vector<std::string>* stored = nullptr;
-  // The row as the caller read it, found by its key as read; the copy's
-  // loaded values with asLoaded when they are those of the row its key
-  // names.
+  // The row as the caller read it, found by its key as read.
   const RowAsRead* asRead = nullptr;
   const std::string* keyWhere = nullptr;
-  bool asLoaded = false;
   bool* unchanged = nullptr;
   // Set when the row no longer held what was read: nothing was written.
   bool* changedMeanwhile = nullptr;
-  // The written row becomes the copy's loaded values.
+  // The written row becomes the copy's loaded values (`together`: in the
+  // write's transaction).
   bool readsBack = false;
+  bool together = false;
 };
 
 bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
@@ -721,9 +799,7 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
     if (rule.unchanged != nullptr) *rule.unchanged = true;
     return true;
   }
-  std::optional<RowAsRead> loaded;
-  if (rule.asLoaded && holdsLoadedRow(copy, keys, count)) loaded = loadedRowOf(copy);
-  const RowAsRead* asRead = rule.asRead != nullptr ? rule.asRead : loaded ? &*loaded : nullptr;
+  const RowAsRead* asRead = rule.asRead;
   qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
   std::string assignments;
   getUpdateStringFromDB(view, &assignments);
@@ -735,16 +811,15 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   std::optional<unsigned long> matched;
   const bool written = runWrite(
       widget, view, copy, statement,
-      {.matched = asRead != nullptr ? &matched : nullptr, .readsBack = rule.readsBack});
+      {.matched = asRead != nullptr ? &matched : nullptr, .readsBack = rule.readsBack,
+       .together = rule.together});
   if (!written && matched == 0UL && rule.changedMeanwhile != nullptr) *rule.changedMeanwhile = true;
   return written;
 }
 
 }  // namespace
 
-bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
-  return insertMainRow(widget, view, false);
-}
+bool SaveDB(Widget widget, ViewRecord* view, XtPointer) { return insertMainRow(widget, view); }
 
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
   if (view == nullptr) return false;
@@ -768,28 +843,54 @@ bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer, const std::strin
 
 namespace {
 
-// SaveCB's insert or update; `exists` tells whether the row is stored,
-// asked of the server when empty. With `changedMeanwhile` (the view's own
-// save) an update writes only while the row holds the copy's loaded
-// values, and sets it when the row no longer did; the written row becomes
-// the loaded values.
-bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists,
-                 bool* changedMeanwhile) {
+// The key condition of the row the copy loaded: its key columns' loaded
+// values (the client's column as pKeyWhere gives it).
+std::string loadedKeyWhere(const TableRecord* copy, const short* keys, short count) {
+  std::string condition;
+  for (short k = 0; k < count; ++k) {
+    const short position = keys[k];
+    const ColumnRecord* column =
+        position >= 0 && position < copy->columnCount ? copy->columns[position] : nullptr;
+    if (column == nullptr) continue;
+    condition += condition.empty() ? "where (" : " and ";
+    condition += '(' + qmSql_Name(column->columnName) + '=' +
+                 qmSql_Literal(mysql, position == kColumnMandantId
+                                          ? qm_gMandS()
+                                          : qm_field::orEmpty(column->loadedValue)) +
+                 ')';
+  }
+  return condition.empty() ? condition : condition + ')';
+}
+
+// The one road of a row's save. A copy whose loaded values are a stored
+// row (`loaded`) updates that row, found by its key as loaded, only while
+// it holds every value loaded; any other copy inserts, and a row stored
+// under its key meanwhile is left as it is. Either way the written row is
+// read back as the copy's loaded values (with `together` in the write's
+// transaction).
+RowSave saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, bool loaded,
+                    bool together) {
   TableRecord* copy = checkedMainCopy(view);
-  if (copy == nullptr) return false;
+  if (copy == nullptr) return RowSave::kRefused;
   short keys[kMaxKeys] = {};
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
-  qmSql_GetDBNextAutoincValues(widget, view, argument);
-  if (!exists.has_value()) exists = rowExists(view, copy, keys, count);
-  if (!exists.has_value()) return false;
-  if (*exists) {
+  if (loaded && count > 0) {
+    // The row as read, before the hooks and events change the copy.
+    const std::string key = loadedKeyWhere(copy, keys, count);
+    const RowAsRead asRead = loadedRowOf(copy);
     CheckTableBeforeUpdate(widget, view, argument);
-    return updateMainRow(widget, view,
-                         UpdateRule{.asLoaded = changedMeanwhile != nullptr,
-                                    .changedMeanwhile = changedMeanwhile,
-                                    .readsBack = changedMeanwhile != nullptr});
+    bool changed = false;
+    if (updateMainRow(widget, view,
+                      UpdateRule{.asRead = &asRead, .keyWhere = &key, .changedMeanwhile = &changed,
+                                 .readsBack = true, .together = together}))
+      return RowSave::kStored;
+    if (!changed) return RowSave::kRefused;
+    const std::string stands = "select 1 from " + qmSql_Name(copy->sqlName) + " " + key + ";";
+    if (qmSql_Find(stands.c_str())) return RowSave::kChangedMeanwhile;
+    return qmSql_isConnectionLost(mysql) ? RowSave::kRefused : RowSave::kDeletedMeanwhile;
   }
+  qmSql_GetDBNextAutoincValues(widget, view, argument);
   CheckTableBeforeSave(widget, view, argument);
   for (short k = 0; k < count; ++k) {
     const short position = keys[k];
@@ -802,7 +903,31 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
     else if (columnText(column)[0] == '\0' && numeric)
       qm_valcpy(view->tables, view->mainTable, position, "0");
   }
-  return insertMainRow(widget, view, changedMeanwhile != nullptr);
+  bool keyTaken = false;
+  if (insertMainRow(widget, view, {.readsBack = true, .together = together, .keyTaken = &keyTaken}))
+    return RowSave::kStored;
+  return keyTaken ? RowSave::kKeyTaken : RowSave::kRefused;
+}
+
+// A save of a program's road: what kept the row from being stored is told
+// (nothing is asked; the row another user changed or deleted stays as
+// that user left it).
+bool saveRowTelling(Widget widget, ViewRecord* view, XtPointer argument, bool loaded) {
+  const RowSave saved = saveMainRow(widget, view, argument, loaded, false);
+  if (saved == RowSave::kStored) return true;
+  if (view != nullptr) view->lastWriteSucceeded = 0;
+  const auto firstLine = [](const char* text) {
+    const std::string translated = qm_LangTrans(text);
+    return translated.substr(0, translated.find('\n'));
+  };
+  const Widget parent = widget != nullptr ? widget : qmWidget_TopLevel;
+  if (saved == RowSave::kChangedMeanwhile)
+    inform(parent, firstLine(kRowChangedMeanwhile).c_str(), kStoredRowKept);
+  else if (saved == RowSave::kDeletedMeanwhile)
+    inform(parent, firstLine(kRowDeletedMeanwhile).c_str(), kNotCreatedAgain);
+  else if (saved == RowSave::kKeyTaken)
+    inform(parent, kKeyStoredMeanwhile, kStoredRowKept);
+  return false;
 }
 
 }  // namespace
@@ -824,11 +949,37 @@ void qmSql_ReportRefusedWrite(ViewRecord* view, const std::string& statement,
 }
 
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
-  return saveMainRow(widget, view, argument, std::nullopt);
+  return saveRowTelling(widget, view, argument, holdsLoadedMainRow(view));
 }
 
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored) {
-  return saveMainRow(widget, view, argument, stored);
+  return saveRowTelling(widget, view, argument, stored && holdsLoadedValues(view));
+}
+
+std::optional<bool> qmSql_EraseLoadedRow(ViewRecord* view) {
+  TableRecord* copy = mainCopy(view);
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (copy == nullptr || !getPrimaryKey(view->tables, view->mainTable, keys, &count) ||
+      !holdsLoadedRow(copy, keys, count))
+    return false;
+  const std::string statement =
+      "delete from " + qmSql_Name(copy->sqlName) + " " +
+      whereRowAsRead(copy, pKeyWhere(view, view->mainTable, keys, count), loadedRowOf(copy)) + ";";
+  bool ran = false;
+  bool erased = false;
+  Refused error;
+  {
+    const TableWriteLock lock(copy->sqlName);
+    ran = runCounting(statement, &error, nullptr);
+    erased = ran && mysql_affected_rows(mysql) > 0;
+  }
+  if (!ran) {
+    reportRefusedWrite(view, statement, error.text, qmSql_isConnectionLost(mysql));
+    return std::nullopt;
+  }
+  if (erased) qmSQL_setTableModified(nullptr, db, view->mainTable, 1);
+  return erased;
 }
 
 bool qmVw_AskToSave(Widget widget) { return answeredYes(widget, qm_LangTrans(kSaveQuestion)); }

@@ -389,6 +389,8 @@ void qmSql_SetTblValues2Defaults(ColumnRecord** columns, int table) {
     // Stored whole: a default as wide as its column (a date in a date
     // column) fills the value size and needs the byte for its end.
     storeColumnValue(target, value, false);
+    // Defaults are no row as loaded: the copy's save inserts.
+    if (target->loadedValue != nullptr) target->loadedValue[0] = '\0';
   }
 }
 

@@ -1,6 +1,8 @@
 // Saving a grid writes the user's changes to its table: every grid row is
 // updated or inserted (new rows numbered on by ListRec), and the stored
-// rows the user removed from the grid are deleted. A row the grid loaded
+// rows the user removed from the grid are deleted. A row the grid did not
+// load is inserted, never updated: a stored row of its key is another
+// user's, which stays, and the user is told. A row the grid loaded
 // is written only while its stored row still holds what was read, and only
 // the rows the grid loaded and no longer shows count as removed: a row
 // another user changed meanwhile is left as that user stored it, a row
@@ -65,6 +67,18 @@ constexpr char kRowNotRemoved[] =
     "Eine entfernte Zeile der Tabelle „%s“ wurde nicht gelöscht: %s.";
 constexpr char kRowsNotRemoved[] =
     "%d entfernte Zeilen der Tabelle „%s“ wurden nicht gelöscht: %s.";
+constexpr char kNewRowKeyTaken[] =
+    "Eine neue Zeile der Tabelle „%s“ wurde nicht gespeichert:\n"
+    "Eine Zeile mit demselben Schlüssel ist inzwischen gespeichert worden,\n"
+    "möglicherweise von einem anderen Benutzer; sie bleibt unverändert.\n"
+    "Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+    "Wollen Sie den aktuellen Stand der Tabelle laden?";
+constexpr char kNewRowsKeysTaken[] =
+    "%d neue Zeilen der Tabelle „%s“ wurden nicht gespeichert:\n"
+    "Zeilen mit denselben Schlüsseln sind inzwischen gespeichert worden,\n"
+    "möglicherweise von einem anderen Benutzer; sie bleiben unverändert.\n"
+    "Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+    "Wollen Sie den aktuellen Stand der Tabelle laden?";
 constexpr char kGridReloadExplained[] =
     "Mit „Ja“ zeigt die Tabelle den gespeicherten Stand; Ihre Eingaben in der Tabelle gehen "
     "dabei verloren.\nMit „Nein“ bleiben Ihre Eingaben in der Tabelle stehen.";
@@ -204,11 +218,13 @@ struct Refusal {
   std::string statement;
   std::string error;
   bool connectionLost;
+  unsigned int number;  // the server's error number
 };
 
 bool runInSave(const char* origin, const std::string& statement, std::vector<Refusal>& refusals) {
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  refusals.push_back({origin, statement, qm_sqlerror(mysql), qmSql_isConnectionLost(mysql)});
+  refusals.push_back({origin, statement, qm_sqlerror(mysql), qmSql_isConnectionLost(mysql),
+                      mysql_errno(mysql)});
   return false;
 }
 
@@ -241,11 +257,13 @@ bool touchRows(const std::string& table, const std::string& touched,
 
 // A held insert or update of the save with its grid row (-1 for a
 // statement of a hook); `guarded`: the row's update that writes only while
-// its stored row holds what was read.
+// its stored row holds what was read; `fresh`: the insert of a row the
+// grid did not load.
 struct HeldWrite {
   std::string statement;
   int row = -1;
   bool guarded = false;
+  bool fresh = false;
 };
 
 // Whether the user changed a cell of the grid row since its load.
@@ -277,6 +295,9 @@ struct RowsSave {
   // Per grid row: the key condition it was saved with ("" for none).
   std::vector<std::string> savedKeys{};
   std::vector<int> changedMeanwhile{};
+  // Whether the grid was loaded from its table: a row it did not load is
+  // then new, inserted whatever its key names.
+  bool gridLoaded = false;
 
   // Puts the stored row of `key` into the copy: the one read before the
   // save, its values then in *found, else as the server finds it (a date or
@@ -300,14 +321,21 @@ struct RowsSave {
     // A second row of one key is inserted, so that the server refuses it
     // instead of its overwriting the first.
     if (!rowKeys.insert(key).second) return true;
+    // A row the user added is inserted: a stored row of its key is another
+    // user's, which the server then keeps.
+    if (gridLoaded) return true;
     return !restoreStored(key, &stored);
   }
 
   // The statements held since the last call join the save's writes as
-  // those of `row`; with `guarded` the last one is the row's guarded update.
-  void collectWrites(int row, bool guarded) {
+  // those of `row`; with `guarded` the last one is the row's guarded
+  // update, with `fresh` the insert of a new row.
+  void collectWrites(int row, bool guarded, bool fresh = false) {
+    const std::size_t before = writes.size();
     for (std::string& statement : held->take()) writes.push_back({std::move(statement), row});
-    if (guarded && !writes.empty()) writes.back().guarded = true;
+    if (writes.size() == before) return;
+    writes.back().guarded = guarded;
+    writes.back().fresh = fresh;
   }
 
   // The stored row of `read` (found by `key`, its key as read) put into
@@ -385,7 +413,7 @@ struct RowsSave {
       if (written && unchanged) unchangedRows.push_back(key);
     }
     view->mainTable = mainTable;
-    collectWrites(row, false);
+    collectWrites(row, false, isNew && written);
     return written;
   }
 
@@ -445,6 +473,7 @@ struct LastStep {
   WriteScope::Outcome outcome = WriteScope::Outcome::kStored;  // of the transaction
   std::vector<int> changedRows{};  // grid rows whose update matched no row
   std::vector<int> refusedRows{};  // grid rows with a write the server refused
+  std::vector<int> keyTakenRows{};  // new grid rows whose key is stored: not stored
   GridRowsRead keptRemoved{};      // removed rows another user changed: not deleted
   GridRowsRead notRemoved{};       // removed rows whose delete failed or was not run
   StoredRows storedAfter{};        // the stored rows as the save left them
@@ -475,6 +504,17 @@ void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRow
   }
 }
 
+// Whether the key of the new grid row is that of a stored row no other
+// row of the grid shows: another user stored it (a row of the grid of that
+// key is the user's own twin, refused as such).
+bool keyStoredByAnother(const RowsSave& save, int row) {
+  const std::string& key = save.savedKeys[static_cast<std::size_t>(row)];
+  if (key.empty()) return false;
+  for (std::size_t other = 0; other < save.savedKeys.size(); ++other)
+    if (static_cast<int>(other) != row && save.savedKeys[other] == key) return false;
+  return qmSql_Find(("select 1 from " + save.table + " " + key + ";").c_str());
+}
+
 // The rows' writes, the marks of the unchanged rows and the deletes under
 // one lock, in one transaction, also when only rows are removed: a refused
 // statement undoes only itself, a lost connection all of them; an update
@@ -489,6 +529,13 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
   TableWriteTransaction transaction(save.target.copy->sqlName);
   for (const HeldWrite& write : save.writes) {
     const bool ran = runInSave("SaveDB", write.statement, done.refusals);
+    if (!ran && write.fresh && isDuplicateKey(done.refusals.back().number) &&
+        keyStoredByAnother(save, write.row)) {
+      // Another user's row of the key stays; the user is asked below.
+      done.refusals.pop_back();
+      done.keyTakenRows.push_back(write.row);
+      continue;
+    }
     done.allWritten = ran && done.allWritten;
     if (!ran) done.refusedRows.push_back(write.row);
     if (ran && write.guarded && matchedRows(mysql).value_or(1) == 0)
@@ -525,7 +572,8 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
     const std::string& key = save.savedKeys[static_cast<std::size_t>(row)];
     const auto stored = done.storedAfter.find(key);
     if (taken[static_cast<std::size_t>(row)] && !named(done.changedRows, row) &&
-        !named(done.refusedRows, row) && !named(save.changedMeanwhile, row) && !key.empty() &&
+        !named(done.refusedRows, row) && !named(done.keyTakenRows, row) &&
+        !named(save.changedMeanwhile, row) && !key.empty() &&
         stored != done.storedAfter.end() && restoreRow(save.target.copy, stored->second)) {
       read = qmTbl_RowReadOfCopy(save.target.copy, columns);
       xbae_ext::setRowRead(matrix, row, read);
@@ -598,16 +646,17 @@ bool lostBeforeWrites(ViewRecord* view) {
   return true;
 }
 
-// The question after rows were found changed by another user; "Ja" loads
-// the grid anew.
-void offerCurrentRows(Widget widget, ViewRecord* view, const ViewField* grid, int count) {
-  const char* name = grid->labelText[0] != '\0' ? grid->labelText : grid->widget != nullptr
-                                                                        ? XtName(grid->widget)
-                                                                        : "";
-  const std::string question = count == 1
-                                   ? _gtprintf(qm_LangTrans(kRowChangedInGrid), name)
-                                   : _gtprintf(qm_LangTrans(kRowsChangedInGrid), count, name);
-  if (askToLoadCurrentState(widget, question, kGridReloadExplained)) table_refresh(widget, view, 0);
+// The question after rows were found changed by another user (or new
+// rows' keys stored meanwhile: `one` and `several` say which); "Ja" loads
+// the grid anew. Whether it was loaded.
+bool offerCurrentRows(Widget widget, ViewRecord* view, const ViewField* grid, int count,
+                      const char* one, const char* several) {
+  const char* name = gridName(grid);
+  const std::string question = count == 1 ? _gtprintf(qm_LangTrans(one), name)
+                                          : _gtprintf(qm_LangTrans(several), count, name);
+  if (!askToLoadCurrentState(widget, question, kGridReloadExplained)) return false;
+  table_refresh(widget, view, 0);
+  return true;
 }
 
 }  // namespace
@@ -622,6 +671,7 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   raiseOnAllFields(widget, view, EV_BEFORE_INSERT);
   CheckCell4Syntax(matrix, view, nullptr);
   RowsSave save{widget, view, argument, grid, target, qmSql_Name(target.copy->sqlName)};
+  save.gridLoaded = qmTbl_WasLoaded(matrix);
   getPrimaryKey(view->tables, target.table, save.keys, &save.keyCount);
   for (short k = 0; k < save.keyCount; ++k)
     save.listRecKey = save.listRecKey || save.keys[k] == kColumnListRec;
@@ -668,9 +718,14 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   }
   const int changed = static_cast<int>(save.changedMeanwhile.size() + done.changedRows.size() +
                                        done.keptRemoved.size());
-  if (changed > 0) {
+  const int keysTaken = static_cast<int>(done.keyTakenRows.size());
+  if (changed > 0 || keysTaken > 0) {
     view->lastWriteSucceeded = 0;
-    offerCurrentRows(widget, view, grid, changed);
+    const bool loaded =
+        keysTaken > 0 && offerCurrentRows(widget, view, grid, keysTaken, kNewRowKeyTaken,
+                                          kNewRowsKeysTaken);
+    if (changed > 0 && !loaded)
+      offerCurrentRows(widget, view, grid, changed, kRowChangedInGrid, kRowsChangedInGrid);
     return false;
   }
   if (!done.marked || !done.allWritten || !done.notRemoved.empty()) return false;

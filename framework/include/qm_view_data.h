@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ extern unsigned char modul_retainfields;
 // Clear the view to its defaults, or reset it keeping marked fields.
 int qmVw_ZeroWithDefaults(Widget widget, ViewRecord* view, XtPointer callData);
 int qmVw_RetainViewWithDefaults(Widget widget, ViewRecord* view, XtPointer callData);
-// Sets the current values of a copy's columns to their defaults.
+// Sets the current values of a copy's columns to their defaults and
+// empties their loaded values: the copy holds no loaded row (its save
+// inserts).
 void qmSql_SetTblValues2Defaults(ColumnRecord** columns, int table);
 // Loads the noted row of the calling view into a view being raised.
 int ShowZoomedValues2View(Widget widget, ViewRecord* view, ViewRecord* calling);
@@ -80,12 +83,25 @@ void SaveViewKeepScreen_CB(Widget widget, XtPointer view, XtPointer callData);
 // save checks ("Wollen Sie den Eintrag speichern?"); true for "Ja". A save
 // check that refuses nothing asks it to keep the same road.
 bool qmVw_AskToSave(Widget widget);
-// Inserts or updates the view's main-table row from its copy; false when
-// the server refused the statement.
+// The one road of a row's save, from the view's main-table copy: a copy
+// that holds the row it loaded (a find, or its last save's read-back)
+// updates that row, only while the stored row still holds what was
+// loaded; any other copy inserts its row, never updates one. Afterwards
+// the copy's loaded values are the row as stored. False when nothing was
+// stored: the server refused (its window), another user changed or
+// deleted the loaded row, or stored a row under the new row's key
+// meanwhile (each told, nothing asked; the stored row stays as it is).
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
-// SaveCB for a caller that knows whether the row is stored (it just loaded
-// it): the existence check is not sent.
+// SaveCB for a caller that knows whether the row is stored: true when it
+// just loaded it into the copy (the row is found by its key as loaded, and
+// a key the caller changed since, e.g. in its case, is written), false
+// inserts the copy's row whatever it holds.
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored);
+// Deletes the main-table row the view's copy loaded, only while the stored
+// row still holds every value loaded: true when deleted, false when another
+// user changed or deleted it meanwhile (or the copy holds no loaded row);
+// empty after the window of a refusal.
+std::optional<bool> qmSql_EraseLoadedRow(ViewRecord* view);
 // One write lock of `table` held over several saves of its rows, which then
 // lock nothing themselves (a TableWriteLock kept until the release); the
 // holder sends no statement on another table and shows no window until it

@@ -49,7 +49,9 @@ class GridSave : public talvo_test::OfficeViewTest {
     ViewRecord* view = newView("land", {"landdtl"});
     kuerzel_ = addField(view, WTYP_TEXT, "land", "KUERZEL");
     type(kuerzel_, "D");
-    set(view, "land", "KUERZEL", "D");
+    // The form loaded its row, as the country form does.
+    EXPECT_TRUE(qmSql_FindEntry(nullptr, "select * from land where KUERZEL='D';",
+                                view->tables[table("land")]->columns));
     grid_ = addGrid(view, "landdtl", "KUERZEL", "land", "KUERZEL",
                     {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_);
     return view;
@@ -484,6 +486,52 @@ TEST_F(GridSave, ARowAnotherClerkChangedIsNotOverwritten) {
       storedNames.push_back(row.substr(0, row.rfind('|')));
     EXPECT_EQ(shownNames, storedNames);
   }
+  qm_ClearAnswers();
+}
+
+// Both clerks type a holiday on the same day into the grid of "D"; the
+// other clerk saves first. This clerk's new row is inserted and finds the
+// key stored: the other clerk's row stays whole, this clerk's other change
+// is saved, and the clerk is asked whether to load the table: "Nein"
+// keeps the typing (the next save asks again), "Ja" shows the stored rows.
+TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
+  ViewRecord* view = holidayForm();
+  std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+  ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+  exec("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+       "('1', 'D', '2006-12-24', '2006-12-24', 'Heiligabend von Anna', 8)");
+  addRow("24.12.2006", "Heiligabend");
+  qmTbl_SetCellValue(grid_->widget, 1, 2, "Maifeiertag");
+  const std::string question =
+      "Eine neue Zeile der Tabelle „Feiertage“ wurde nicht gespeichert:\n"
+      "Eine Zeile mit demselben Schlüssel ist inzwischen gespeichert worden,\n"
+      "möglicherweise von einem anderen Benutzer; sie bleibt unverändert.\n"
+      "Die übrigen Änderungen der Tabelle sind gespeichert.\n"
+      "Wollen Sie den aktuellen Stand der Tabelle laden?";
+  const std::vector<std::string> kept{"Neujahr|5|1", "Maifeiertag|7|1", "Heiligabend von Anna|8|0"};
+  markTrace();
+  qm_ClearAnswers();
+  qm_QueueAnswer(0);
+  EXPECT_FALSE(save(view));
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
+  EXPECT_EQ(talvo_test::occurrences(traced(), question + " -> 0"), 1u) << traced();
+  EXPECT_EQ(traced().find("SaveDB"), std::string::npos) << "no window of a refusal";
+  EXPECT_EQ(stored("1", "D"), kept);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid_->widget, 2, 2), "Heiligabend");
+
+  markTrace();
+  qm_QueueAnswer(-1);
+  EXPECT_FALSE(save(view));
+  EXPECT_EQ(talvo_test::occurrences(traced(), question + " -> -1"), 1u) << traced();
+  EXPECT_EQ(stored("1", "D"), kept);
+  std::vector<std::string> shownNames;
+  for (int row = 0; row < qmTbl_GetNumRows(grid_->widget); ++row)
+    shownNames.emplace_back(qmTbl_GetCellValue(grid_->widget, row, 2));
+  EXPECT_EQ(shownNames,
+            (std::vector<std::string>{"Neujahr", "Maifeiertag", "Heiligabend von Anna"}));
   qm_ClearAnswers();
 }
 

@@ -146,6 +146,127 @@ TEST_F(ViewSaveTwoClerks, ASaveDoesNotOverwriteWhatAnotherClerkSavedMeanwhile) {
   EXPECT_EQ(stored(), "Neue Straße 3|50667|Köln");
 }
 
+// The text the clerk is told when a new row's key was stored meanwhile.
+constexpr char kKeyStored[] =
+    "Ein Datensatz mit demselben Schlüssel ist inzwischen gespeichert worden, möglicherweise "
+    "von einem anderen Benutzer; Ihre Eingabe wurde nicht gespeichert.";
+// The question after the row the form loaded was deleted by another user.
+constexpr char kDeletedMeanwhile[] =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht; Ihre Änderungen "
+    "wurden nicht gespeichert.\nWollen Sie ihn neu anlegen?";
+
+// Both clerks type the same new search term into a form that loaded
+// nothing; the other clerk saves first. This clerk's save inserts and
+// finds the key stored: nothing of the row is written, the clerk is told
+// and keeps the typing; the other clerk's row stays whole, as it does when
+// the key is stored between the save's checks and its insert.
+TEST_F(ViewSaveTwoClerks, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
+  // The other clerk's program fills the columns its insert leaves out.
+  ASSERT_TRUE(exec("set session sql_mode=''"));
+  for (const bool beforeTheInsert : {false, true}) {
+    SCOPED_TRACE(beforeTheInsert ? "stored between the checks and the insert" : "stored before");
+    exec("delete from adressen where SUCHBEGRIFF='SCHULZ'");
+    ViewRecord* view = newView("adressen");
+    ViewField* term = addField(view, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
+    street_ = addField(view, WTYP_TEXT, "adressen", "STRASSE");
+    town_ = addField(view, WTYP_TEXT, "adressen", "ORT");
+    type(term, "SCHULZ");
+    type(street_, "Mein Weg 1");
+    type(town_, "Bonn");
+    const std::string other =
+        "insert into adressen (Mandant_Id, SUCHBEGRIFF, KONTENNUMMER, STRASSE, ORT) values "
+        "('1', 'SCHULZ', 10003, 'Anderer Weg 2', 'Köln')";
+    if (!beforeTheInsert) exec(other);
+    markTrace();
+    {
+      talvo_test::BeforeStatement stores("set autocommit=0", 1, [&] {
+        if (beforeTheInsert) exec(other);
+      });
+      saveAnswering(view, 0);
+    }
+    EXPECT_EQ(rows(admin_, "select STRASSE, ORT, KONTENNUMMER from adressen where "
+                           "SUCHBEGRIFF='SCHULZ'"),
+              std::vector<std::string>{"Anderer Weg 2|Köln|10003"});
+    EXPECT_NE(traced().find(kKeyStored), std::string::npos) << traced();
+    EXPECT_EQ(traced().find("SaveDB"), std::string::npos) << "no window of a refusal";
+    EXPECT_EQ(shown(street_), "Mein Weg 1");
+    EXPECT_EQ(shown(town_), "Bonn");
+    EXPECT_EQ(view->changed, 1);
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+  }
+}
+
+// The other clerk deletes the address this clerk's form shows; this
+// clerk's save writes nothing and asks whether to store it anew: "Nein"
+// keeps the typing and stores nothing, "Ja" stores the row with the typing,
+// which the next save updates like any loaded row.
+TEST_F(ViewSaveTwoClerks, ARowAnotherClerkDeletedIsStoredAgainOnlyWhenTheClerkSaysSo) {
+  ViewRecord* view = addressForm();
+  exec("delete from adressen where SUCHBEGRIFF='MÜLLER'");
+  type(town_, "Köln");
+  markTrace();
+  EXPECT_TRUE(saveAnswering(view, 0));
+  EXPECT_EQ(talvo_test::occurrences(traced(), std::string(kDeletedMeanwhile) + " -> 0"), 1u)
+      << traced();
+  EXPECT_EQ(rows(admin_, "select count(*) from adressen where SUCHBEGRIFF='MÜLLER'"),
+            std::vector<std::string>{"0"});
+  EXPECT_EQ(shown(town_), "Köln");
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+
+  markTrace();
+  EXPECT_TRUE(saveAnswering(view, -1));
+  EXPECT_EQ(talvo_test::occurrences(traced(), std::string(kDeletedMeanwhile) + " -> -1"), 1u)
+      << traced();
+  EXPECT_EQ(stored(), "Alte Straße 1|53111|Köln");
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+
+  type(postcode_, "50667");
+  EXPECT_FALSE(saveAnswering(view, 0)) << "asked after the row was stored again";
+  EXPECT_EQ(rows(admin_, "select STRASSE, PLZ, ORT from adressen where SUCHBEGRIFF='MÜLLER'"),
+            std::vector<std::string>{"Alte Straße 1|50667|Köln"});
+}
+
+// The road every program writer of a row takes (imports, outputs, set-up):
+// a copy that loaded nothing inserts, and a stored key leaves the stored
+// row whole; a loaded copy updates only while the row holds what it
+// loaded, and after a save its loaded values are the row as stored, so the
+// next save from it updates again. Each refusal is told.
+TEST_F(ViewSaveTwoClerks, SaveCBInsertsWhatItMadeAndUpdatesOnlyWhatItLoadedAsRead) {
+  ViewRecord* view = newView("adressen");
+  TableRecord* copy = view->tables[table("adressen")];
+  qmSql_SetTblValues2Defaults(copy->columns, table("adressen"));
+  set(view, "adressen", "SUCHBEGRIFF", "MÜLLER");
+  set(view, "adressen", "STRASSE", "Gemachte Straße 9");
+  markTrace();
+  EXPECT_FALSE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(stored(), "Alte Straße 1|53111|Bonn");
+  EXPECT_NE(traced().find(kKeyStored), std::string::npos) << traced();
+
+  const auto loadAndSetTown = [&] {
+    ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from adressen where SUCHBEGRIFF='MÜLLER';",
+                                copy->columns));
+    set(view, "adressen", "ORT", "Köln");
+  };
+  loadAndSetTown();
+  exec("update adressen set STRASSE='Neue Straße 2' where SUCHBEGRIFF='MÜLLER'");
+  markTrace();
+  EXPECT_FALSE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(stored(), "Neue Straße 2|53111|Bonn");
+  EXPECT_NE(traced().find("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert; "
+                          "Ihre Änderungen wurden nicht gespeichert."),
+            std::string::npos)
+      << traced();
+
+  loadAndSetTown();
+  EXPECT_TRUE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(stored(), "Neue Straße 2|53111|Köln");
+  set(view, "adressen", "PLZ", "50667");
+  EXPECT_TRUE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(stored(), "Neue Straße 2|50667|Köln");
+  EXPECT_EQ(rows(admin_, "select count(*) from adressen"), std::vector<std::string>{"1"});
+}
+
 // The address form on a server of the test's own, killed inside a save.
 class ViewSaveTwoClerksOnOwnServer : public ViewSaveTwoClerks {
  protected:

@@ -35,6 +35,7 @@
 
 #include <cctype>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,46 @@ void writeAddresses(const std::string& statement, const char* title) {
 }
 
 std::string literal(const std::string& value) { return qmSql_Literal(mysql, value); }
+
+// One change of adressen under its write lock; the rows it changed, -1
+// after the error window with the title.
+long changeAddresses(const std::string& statement, const char* title) {
+  const TableWriteLock lock("adressen");
+  if (qmSql_RunCommand(mysql, statement.c_str())) return qmSql_ChangedRows(mysql);
+  qmVw_DispError(qm_toplevelWidget(), 0, title, statement.c_str(), qm_sqlerror(mysql));
+  return -1;
+}
+
+// Sets the e-mail address of the address `searchTerm` to `email` only
+// while it still holds `asRead`, byte for byte: another user's later
+// change stays. The rows changed, -1 after the error window.
+long changeEmail(const std::string& searchTerm, const std::string& asRead,
+                 const std::string& email) {
+  return changeAddresses("update adressen set EMAIL=" + literal(email) + " where SUCHBEGRIFF=" +
+                             literal(searchTerm) + " and binary coalesce(EMAIL,'')=_binary" +
+                             literal(asRead) + ";",
+                         "MySql");
+}
+
+// An information window with the heading (translated) and the text.
+void inform(const std::string& heading, const char* text) {
+  XmString body = XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(text)), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qm_toplevelWidget(), qm_LangTrans("Info"), heading.c_str(), body,
+                                  0, 1);
+  XmStringFree(body);
+}
+
+constexpr char kOtherUserKept[] = "Was der andere Benutzer gespeichert hat, bleibt unverändert.";
+
+// The e-mail address of an address was not changed: another user changed
+// the address's e-mail address or deleted the address meanwhile.
+void tellEmailKept(const std::string& searchTerm, const std::string& email) {
+  inform(_gtprintf(qm_LangTrans("Die Email-Adresse %s der Adresse %s wurde inzwischen von einem "
+                                "anderen Benutzer geändert oder gelöscht; sie wurde nicht "
+                                "geändert."),
+                   email.c_str(), searchTerm.c_str()),
+         kOtherUserKept);
+}
 
 // The grid of the view and the row the cursor is in; false when none.
 bool gridRow(Widget widget, ViewRecord* view, Widget* grid, int* row) {
@@ -245,10 +286,24 @@ void setCopied(ViewRecord* view, const char* column, const char* text) {
   if (office::resolveBinding(column, view->mainTable, &t, &c)) qm_valcpy(view->tables, t, c, text);
 }
 
-// Empties the e-mail address of the address in the copy and saves it.
-void clearEmail(Widget widget, ViewRecord* view) {
-  setCopied(view, "EMAIL", "");
-  SaveCB(widget, view, nullptr);
+// Empties the e-mail address of the address in the copy, only while it
+// still holds the address asked about; nothing else of the row is written.
+void clearEmail(Widget, ViewRecord* view) {
+  const std::string searchTerm = copied(view, "SUCHBEGRIFF");
+  const std::string email = copied(view, "EMAIL");
+  if (changeEmail(searchTerm, email, "") == 0) tellEmailKept(searchTerm, email);
+}
+
+// Deletes the address in the copy, only while it still holds every value
+// the run read.
+void eraseAddress(ViewRecord* view) {
+  const std::string searchTerm = copied(view, "SUCHBEGRIFF");
+  const std::optional<bool> erased = qmSql_EraseLoadedRow(view);
+  if (erased.has_value() && !*erased)
+    inform(_gtprintf(qm_LangTrans("Die Adresse %s wurde inzwischen von einem anderen Benutzer "
+                                  "geändert oder gelöscht; sie wurde nicht gelöscht."),
+                     searchTerm.c_str()),
+           kOtherUserKept);
 }
 
 enum class Answer { next, stop };
@@ -285,8 +340,7 @@ Answer askAboutMissingDomain(Widget widget, ViewRecord* view, const std::string&
                 nullptr);
   const short remove = qm_Query(widget, deleteQuestion.c_str(), deleteExplanation.c_str(), 0);
   if (remove == -1) {
-    writeAddresses("delete from adressen where SUCHBEGRIFF=" + literal(searchTerm) + ";",
-                   "erase_view_cb");
+    eraseAddress(view);
   } else if (remove == 0) {
     clearEmail(widget, view);
   } else {
@@ -386,9 +440,14 @@ int emailupdate_cell_cb(Widget widget, ViewRecord* view, XtPointer) {
   if (!gridRow(widget, view, &grid, &row)) return 0;
   const std::string searchTerm = qm_field::orEmpty(qmTbl_GetCellValue(grid, row, emailupdate_match_column));
   const std::string email = qm_field::orEmpty(qmTbl_GetCellValue(grid, row, emailupdate_email_column));
-  writeAddresses("update adressen set EMAIL=" + literal(email) +
-                     " where SUCHBEGRIFF=" + literal(searchTerm) + ";",
-                 "MySql");
+  // Written once typed, only while the address holds the e-mail address
+  // the grid read (or last wrote); a cell left as it was writes nothing.
+  const std::string asRead =
+      qm_field::orEmpty(qmTbl_GetCellLoadValue(grid, row, emailupdate_email_column));
+  if (email == asRead) return 0;
+  const long changed = changeEmail(searchTerm, asRead, email);
+  if (changed > 0) qmTbl_SetCellLoadValue(grid, row, emailupdate_email_column, email.c_str());
+  if (changed == 0) tellEmailKept(searchTerm, asRead);
   return 0;
 }
 

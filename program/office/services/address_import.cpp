@@ -468,7 +468,7 @@ class AddressImport {
         for (auto& [first, cursor] : accounts_) cursor.freeUntil = 0;
     } else if (table == "artikel") {
       qmSql_ReleaseSaveLock();
-      SaveCB(qmWidget_TopLevel, view_, nullptr);
+      SaveCBKnownRow(qmWidget_TopLevel, view_, nullptr, stored);
     }
     return saveEnd(unanswered);
   }

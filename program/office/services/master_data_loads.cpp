@@ -71,7 +71,7 @@ int loadOrCreateInView(Widget widget, ViewRecord* view, const char* table,
   if (rowFound("select `mandant_id`" + from, &lost))
     result = qmSql_FindEntry(widget, ("select *" + from).c_str(), copy->columns) ? 1 : 0;
   else if (!lost)
-    SaveCB(widget, view, nullptr);
+    SaveCBKnownRow(widget, view, nullptr, false);  // the row made here is inserted
   view->mainTable = previous;
   return result;
 }

@@ -110,16 +110,26 @@ void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view) {
   if (type != 1 && type != 2) return;
   const Range range = type == 1 ? debtorRange() : creditorRange();
   const long account = numberOf(copyValue(view, table, "KONTENNUMMER"));
-  if (account >= range.first && account <= range.last) return;
-  // Postings keep their account: an address they name (by its stored or
-  // its current number) is not renumbered.
+  // Postings keep their account: the stored number of an address they
+  // name stays, whatever the copy holds.
   const long stored = numberOf(loadedValue(view, table, "KONTENNUMMER"));
-  if (hasPostings(account) || (stored != account && hasPostings(stored))) {
+  if (stored != 0 && stored != account && hasPostings(stored)) {
+    ctrace(1, _gtprintf("checkKontonummerBeforeUpdate: Konto %ld hat Buchungen und bleibt", stored));
+    setCopyValue(view, table, "KONTENNUMMER", std::to_string(stored).c_str());
+    return;
+  }
+  if (account >= range.first && account <= range.last) return;
+  if (account != 0 && hasPostings(account)) {
     ctrace(1,
            _gtprintf("checkKontonummerBeforeUpdate: Konto %ld hat Buchungen und bleibt", account));
     return;
   }
-  const std::string next = _findNextKontoNummer(widget, view, range.first, range.last);
+  // A number outside the range (0 among them) is replaced: by the stored
+  // one where that lies in the range, else by the next free one.
+  const std::string next = stored >= range.first && stored <= range.last
+                               ? std::to_string(stored)
+                               : std::string(_findNextKontoNummer(widget, view, range.first,
+                                                                  range.last));
   setCopyValue(view, table, "KONTENNUMMER", next.c_str());
 }
 

@@ -291,6 +291,92 @@ TEST_F(AddressEvents, AStoredSearchTermAndAMissingGroupOnUpdateAreRefused) {
   EXPECT_EQ(one("select NAME from adressen where mandant_id=1 and SUCHBEGRIFF='BELEGT'"), "");
 }
 
+// "Sichern und Behalten" (F3) of a new address: the form shows it as
+// stored, its number included; saved again and again from the form (also
+// after a posting was booked on it) it is updated, never renumbered, never
+// stored with 0.
+TEST_F(AddressEvents, AKeptNewAddressShowsItsNumberAndItsNextSavesUpdateIt) {
+  const auto stored = [this] {
+    return talvo_test::rows(admin_, "select KONTENNUMMER, NAME from adressen where "
+                                    "mandant_id=1 and SUCHBEGRIFF='BEHALTEN'");
+  };
+  newAddress("BEHALTEN", "1", "0", "Allgemein");
+  view_->changed = 1;
+  qm_QueueAnswer(-1);
+  SaveViewAndZoomout_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(stored(), std::vector<std::string>{"10002|Neu"});
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[1]->widget), "10002") << "the number shown";
+  const int rows = clientOneRows();
+
+  const char* names[] = {"Zweiter", "Dritter", "Vierter"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    if (name == names[1])
+      exec("insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
+           "(1, '0', 10002, 1200, '2021-01-01')");
+    put(8, name);
+    view_->changed = 1;
+    markTrace();
+    qm_QueueAnswer(-1);  // "Ja" to the question of the changed address
+    SaveViewAndZoomout_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_NE(traced().find("Wollen Sie den geänderten Eintrag speichern? -> -1"),
+              std::string::npos)
+        << traced();
+    EXPECT_EQ(stored(), std::vector<std::string>{std::string("10002|") + name});
+    EXPECT_EQ(clientOneRows(), rows);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[1]->widget), "10002");
+  }
+}
+
+// Both clerks type the same new search term; the other clerk saves first.
+// This clerk's save is an insert: the form's check refuses it with its own
+// message, and the other clerk's address stays whole. Stored between the
+// check and the insert, the insert finds the key and the clerk is told.
+TEST_F(AddressEvents, ANewAddressWhoseSearchTermAnotherClerkStoredIsRefused) {
+  const std::string other =
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG, NAME, STRASSE) "
+      "values (1, 'DOPPELT', 1, 10005, 'Allgemein', 'Anna', 'Annas Weg 1')";
+  const auto stored = [this] {
+    return talvo_test::rows(admin_, "select KONTENNUMMER, NAME, STRASSE from adressen where "
+                                    "mandant_id=1 and SUCHBEGRIFF='DOPPELT'");
+  };
+  for (const bool beforeTheInsert : {false, true}) {
+    SCOPED_TRACE(beforeTheInsert ? "stored between the check and the insert" : "stored before");
+    exec("delete from adressen where SUCHBEGRIFF='DOPPELT'");
+    newAddress("DOPPELT", "1", "0", "Allgemein");
+    view_->changed = 1;
+    if (!beforeTheInsert) exec(other);
+    markTrace();
+    qm_QueueAnswer(-1);  // "Ja" to the question, or the refusal's window closed
+    qm_QueueAnswer(-1);  // the window of the stored key closed
+    {
+      talvo_test::BeforeStatement stores("set autocommit=0", 1, [&] {
+        if (beforeTheInsert) exec(other);
+      });
+      SaveViewAndZoomout_CB(shell_, view_, nullptr);
+    }
+    talvo_test::takeUnusedAnswers();
+    EXPECT_EQ(stored(), std::vector<std::string>{"10005|Anna|Annas Weg 1"});
+    if (beforeTheInsert) {
+      EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+                "Der gespeicherte Datensatz bleibt unverändert. Ihre Eingaben bleiben im "
+                "Formular stehen.");
+      EXPECT_EQ(lastHeading(),
+                "Ein Datensatz mit demselben Schlüssel ist inzwischen gespeichert worden, "
+                "möglicherweise von einem anderen Benutzer; Ihre Eingabe wurde nicht "
+                "gespeichert.");
+    } else {
+      EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Bereits vorhanden");
+      EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+                "Diese Eingabe mit dem Suchbegriff: [DOPPELT] wird verwendet.");
+    }
+    EXPECT_EQ(view_->lastWriteSucceeded, 0);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), "Neu") << "the typing kept";
+  }
+}
+
 TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne) {
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG) values "
        "(1, 'AUFTRAG', 1, 10010, 'A'), (1, 'FREI', 1, 10011, 'A'), (2, 'FREI', 1, 10011, 'B'), "

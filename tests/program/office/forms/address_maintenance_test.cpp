@@ -114,6 +114,76 @@ TEST_F(AddressMaintenance, LeavingANewEmailCellWritesOnlyThatRowsAddress) {
   EXPECT_EQ(one("select MARKIERT from adressen where mandant_id=1 and SUCHBEGRIFF='GEBUCHT'"), "J");
 }
 
+// The other clerk saves the address after the grid read it: a changed
+// street stays when this clerk's new e-mail address is written; a changed
+// e-mail address is not overwritten, and the clerk is told.
+TEST_F(AddressMaintenance, ANewEmailIsWrittenOnlyWhileTheAddressHoldsTheOneTheGridRead) {
+  ViewRecord* view = open(Adressen_EmailUpdate);
+  ASSERT_NE(view, nullptr);
+  exec("update adressen set STRASSE='Annas Weg 1' where mandant_id=1 and SUCHBEGRIFF='FREI'");
+  exec("update adressen set EMAIL='anna@gut.example' where mandant_id=1 and SUCHBEGRIFF='ALT'");
+  markTrace();
+  typeCell(view, "FREI", emailupdate_email_column, emailupdate_match_column, "frei@neu.example",
+           emailupdate_cell_cb);
+  qm_QueueAnswer(-1);  // the window telling so closed
+  typeCell(view, "ALT", emailupdate_email_column, emailupdate_match_column, "alt@neu.example",
+           emailupdate_cell_cb);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "told once";
+  EXPECT_EQ(one("select concat(EMAIL, '|', STRASSE) from adressen where mandant_id=1 and "
+                "SUCHBEGRIFF='FREI'"),
+            "frei@neu.example|Annas Weg 1");
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=1 and SUCHBEGRIFF='ALT'"),
+            "anna@gut.example");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Die Email-Adresse alt@gut.example der Adresse ALT wurde inzwischen von einem "
+            "anderen Benutzer geändert oder gelöscht; sie wurde nicht geändert.");
+  // Typed again into the row it wrote, the next address is written too.
+  typeCell(view, "FREI", emailupdate_email_column, emailupdate_match_column, "f@neu.example",
+           emailupdate_cell_cb);
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=1 and SUCHBEGRIFF='FREI'"),
+            "f@neu.example");
+}
+
+// The check reads every address at its start and asks about each missing
+// domain; the other clerk saves a changed street of "ALT" and of "FREI"
+// while the questions stand open. "Ja" empties ALT's e-mail address and
+// leaves the street; FREI, changed since it was read, is not deleted, and
+// the clerk is told.
+TEST_F(AddressMaintenance, TheEmailCheckWritesOnlyTheEmailAndDeletesOnlyWhatItRead) {
+  const std::string bin = talvo_test::workPath("bin");
+  mkdir(bin.c_str(), 0700);
+  talvo_test::writeFile(bin + "/host",
+                        "#!/bin/sh\ncase \"$1\" in nirgends.example) echo \"Host $1 not found: "
+                        "3(NXDOMAIN)\";;\n*) echo \"$1 has address 192.0.2.1\";; esac\n");
+  chmod((bin + "/host").c_str(), 0700);
+  setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+  exec("update adressen set EMAIL='x@nirgends.example' where mandant_id=1 and SUCHBEGRIFF "
+       "in ('FREI', 'ALT')");
+  for (int answer : {-1, -1, -1, -1, -1}) qm_QueueAnswer(answer);
+  markTrace();
+  {
+    // The first look-up of the used check after ALT's "Ja".
+    talvo_test::BeforeStatement otherClerk(
+        [](const std::string& statement) { return statement.find("kontobew") != std::string::npos; },
+        1, [this] {
+          exec("update adressen set STRASSE='Neue Straße 5' where mandant_id=1 and "
+               "SUCHBEGRIFF in ('ALT', 'FREI')");
+        });
+    View_Adressen_CheckEmail(shell_, nullptr);
+    EXPECT_TRUE(otherClerk.ran()) << "no used check after the first question";
+  }
+  talvo_test::takeUnusedAnswers();
+  EXPECT_EQ(one("select concat(EMAIL, '|', STRASSE) from adressen where mandant_id=1 and "
+                "SUCHBEGRIFF='ALT'"),
+            "|Neue Straße 5");
+  EXPECT_EQ(one("select concat(EMAIL, '|', STRASSE) from adressen where mandant_id=1 and "
+                "SUCHBEGRIFF='FREI'"),
+            "x@nirgends.example|Neue Straße 5");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Die Adresse FREI wurde inzwischen von einem anderen Benutzer geändert oder gelöscht; "
+            "sie wurde nicht gelöscht.");
+}
+
 TEST_F(AddressMaintenance, TheEmailCheckLooksUpEachValidDomainOnceAndAsksForTheMissingOnes) {
   // A "host" that records its arguments and knows no "nirgends.example".
   const std::string bin = talvo_test::workPath("bin");

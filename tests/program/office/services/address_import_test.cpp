@@ -390,7 +390,14 @@ TEST_F(AddressImportOnOwnServer, AServerKilledInsideAnImportStopsItWithTheLinesS
     markTrace();
     int inserts = 0;
     {
-      talvo_test::BeforeStatement kill(c.statement, c.nth, [&] { server_.kill(); });
+      // The look-up names the search term (a save's read-back of its row
+      // names the whole key).
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& statement) {
+            return statement.starts_with(c.statement) &&
+                   (c.storedLine == 0 || statement.find("`SUCHBEGRIFF` = ") != std::string::npos);
+          },
+          c.nth, [&] { server_.kill(); });
       import(path, "1");
       ASSERT_TRUE(kill.ran()) << "the statement was not sent";
       for (const std::string& statement : talvo_test::recordedStatements())

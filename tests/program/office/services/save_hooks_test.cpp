@@ -16,11 +16,16 @@ using Strings = std::vector<std::string>;
 
 class SaveHooks : public office_test::OfficeTest {
  protected:
-  // A customer through the kunde view, saved with SaveCB.
+  // A customer through the kunde view, saved with SaveCB: a stored one
+  // loaded first (a save updates only the row its copy loaded).
   bool saveCustomer(const char* term, const char* account, const char* table = "kunde",
                     const char* type = "1") {
     ViewRecord* view = newView(table);
     defaults(view, table);
+    const std::string find = std::string("select * from adressen where SUCHBEGRIFF = '") + term +
+                             "';";
+    if (!qmSql_FindEntry(nullptr, find.c_str(), view->tables[dbnr(table)]->columns))
+      defaults(view, table);  // a find that found nothing emptied the copy
     set(view, table, "SUCHBEGRIFF", term);
     set(view, table, "TYP", type);
     set(view, table, "KONTENNUMMER", account);
@@ -181,6 +186,29 @@ TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
             Strings{std::string("1200|N|") + qmSql_GetDate()});
 }
 
+// A stored customer saved from a copy whose number is not its stored one
+// (0, as a form showed it after a kept save, another free number, one
+// outside the range): an address with postings keeps its number, and one
+// without keeps its stored number of the range; none is stored with 0.
+TEST_F(SaveHooks, AStoredAddressKeepsItsNumberWhateverTheCopyHolds) {
+  const struct {
+    const char* copyHolds;
+    bool posted;
+  } cases[] = {{"0", true}, {"10004", true}, {"55", true},
+               {"0", false}, {"55", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.copyHolds) + (c.posted ? ", posted" : ""));
+    exec("delete from adressen");
+    exec("delete from kontobew");
+    insertAccounts({10002});
+    if (c.posted)
+      insert("insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
+             "(1, '0', 10002, 1200, '2021-01-01')");
+    ASSERT_TRUE(saveCustomer("K10002", c.copyHolds));
+    EXPECT_EQ(accountOf("K10002"), Strings{"10002"});
+  }
+}
+
 // The tables whose rows the checks serve: a checked new address carries
 // its balance forward, a checked stored one is renumbered into its range.
 TEST_F(SaveHooks, ChecksServeTheAddressesAndTheirAliasesTheyAreDeclaredFor) {
@@ -214,7 +242,9 @@ TEST_F(SaveHooks, ANewOrderHeaderIsDatedTodayAndAnUpdateKeepsItsDate) {
   EXPECT_EQ(read("select ORDER_NUMBER, ORDER_DATE from orderhea"),
             Strings{std::string("1|") + qmSql_GetDate()});
   exec("update orderhea set ORDER_DATE = '2001-02-03'");
-  set(view, "orderhea", "ORDER_DATE", "2001-02-03");
+  // The stored header loaded (a save updates only the row as loaded).
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orderhea;",
+                              view->tables[dbnr("orderhea")]->columns));
   set(view, "orderhea", "MEMO", "geändert");
   ASSERT_TRUE(SaveCB(nullptr, view, nullptr));
   EXPECT_EQ(read("select ORDER_DATE, MEMO from orderhea"), Strings{"2001-02-03|geändert"});
