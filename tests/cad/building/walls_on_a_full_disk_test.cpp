@@ -20,6 +20,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "qm_window_layout.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -158,6 +159,8 @@ void WallsOnAFullDisk::joinAWallOnTheFullDisk() {
   run(cmd::DoPlaceWallopening_Scale, {{-2, 0.05F}, {-1, 0.05F}});
   const long records = functiongetmaxrecords_lng();
   ASSERT_GE(records, 13) << traced();
+  // The picture as a full redraw leaves it, as the refused step leaves it.
+  qmCAD_ShowDisplayList(nullptr, 1);
   reopen();
   ASSERT_NO_FATAL_FAILURE(fillTheDisk());
   vdisk_fflushall();
