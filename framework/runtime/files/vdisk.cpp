@@ -23,6 +23,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -109,15 +110,41 @@ SlotState states[VDISK_SLOT_COUNT];
 // A room file: an unnamed file beside the files of a file system without
 // fallocate, as long as the room promised to them (whole blocks of zeros).
 // A promise is room truly taken; a write-back that extends a file first
-// gives back the blocks it needs (vdisk_reserve).
+// gives back the blocks it needs (vdisk_reserve). Programs sharing the
+// file system take room and give it back into their files under one lock
+// of its top folder, so that no other one's room check takes the blocks
+// given back before they are written.
 struct RoomHold {
   dev_t device = 0;
   int fd = -1;
   int64_t bytes = 0;     // the room file's length
   int64_t block = kBlock;  // the file system's block
   int users = 0;         // slots that hold room in it
+  int lockFd = -1;       // the file system's top folder, or -1
+  int locked = 0;        // depth of RoomLock scopes
 };
 RoomHold holds[kHoldCount];
+
+// The lock of a room file's file system for the scope (not in a signal
+// handler); nested scopes take it once.
+class RoomLock {
+ public:
+  explicit RoomLock(uint16_t hold) : hold_(hold == 0 ? nullptr : &holds[hold - 1]) {
+    if (hold_ != nullptr && hold_->locked++ == 0 && hold_->lockFd >= 0) {
+      while (::flock(hold_->lockFd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~RoomLock() {
+    if (hold_ != nullptr && --hold_->locked == 0 && hold_->lockFd >= 0)
+      ::flock(hold_->lockFd, LOCK_UN);
+  }
+  RoomLock(const RoomLock&) = delete;
+  RoomLock& operator=(const RoomLock&) = delete;
+
+ private:
+  RoomHold* hold_;
+};
 
 // Bytes of the whole blocks that the first `length` bytes of a file take.
 int64_t blockBytes(int64_t length, int64_t block) { return (length + block - 1) / block * block; }
@@ -488,6 +515,7 @@ bool writeBack(VdiskSlot& slot, const char* function) {
   SlotState& state = stateOf(slot);
   if (state.dataPartner != 0 && !writeBack(vdisk_fhandles[state.dataPartner - 1], function))
     return false;
+  const RoomLock lock(state.hold);
   if (slot.dirty != 0) {
     if (!writeDirtySpans(slot, state)) {
       tellRefusedWriteBack(slot, function, __LINE__);
@@ -960,6 +988,21 @@ int unnamedFileIn(const std::string& folder) {
   return made;
 }
 
+// The top folder of the file system `device` above `folder` (opened to be
+// locked), or -1.
+int topFolderOf(const std::string& folder, dev_t device) {
+  std::string top = folder;
+  for (int depth = 0; depth < 256; ++depth) {
+    struct stat here {}, above {};
+    const std::string up = top + "/..";
+    if (::stat(top.c_str(), &here) != 0 || ::stat(up.c_str(), &above) != 0 ||
+        above.st_dev != device || (above.st_ino == here.st_ino && above.st_dev == here.st_dev))
+      break;
+    top = up;
+  }
+  return ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The room file of the slot's file system, made in its file's folder when
 // there is none yet; null when none can be made there.
 RoomHold* holdOf(int index) {
@@ -974,7 +1017,8 @@ RoomHold* holdOf(int index) {
   if (spare->fd < 0) {
     const std::string path = vdisk_fhandles[index].path;
     const size_t slash = path.rfind('/');
-    const int fd = unnamedFileIn(slash == std::string::npos ? "." : path.substr(0, slash));
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const int fd = unnamedFileIn(folder);
     struct stat info {};
     struct statvfs disk {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_dev != state.device ||
@@ -983,7 +1027,8 @@ RoomHold* holdOf(int index) {
       return nullptr;
     }
     *spare = RoomHold{state.device, fd, 0,
-                      disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock, 0};
+                      disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock, 0,
+                      topFolderOf(folder, state.device), 0};
   }
   ++spare->users;
   state.hold = static_cast<uint16_t>(spare - holds + 1);
@@ -998,6 +1043,7 @@ bool holdRoom(RoomHold& hold, SlotState& state, int64_t until) {
   const int64_t wanted = blockBytes(until, hold.block) - blockBytes(have, hold.block);
   if (wanted <= 0) return true;
   static const char zeros[kReserveStep] = {};
+  const RoomLock lock(static_cast<uint16_t>(&hold - holds + 1));
   for (int64_t done = 0; done < wanted;) {
     const int64_t chunk = std::min<int64_t>(wanted - done, kReserveStep);
     if (!writeAll(hold.fd, zeros, chunk, hold.bytes + done)) {
@@ -1050,6 +1096,7 @@ void giveBackRoom(SlotState& state) {
     state.hold = 0;
     if (--hold.users == 0) {
       ::close(hold.fd);
+      if (hold.lockFd >= 0) ::close(hold.lockFd);
       hold = RoomHold{};
     }
     return;
