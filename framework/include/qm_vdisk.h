@@ -79,6 +79,9 @@ long vdisk_lof(FILE* stream);
 // once until every file was written again (later ones go to the trace);
 // what was refused stays in memory. Plain streams: fflush.
 void vdisk_fflush(FILE* stream);
+// True when changes of a buffered stream wait in memory because the disk
+// refused their last write-back (until one succeeds); false for plain streams.
+bool vdisk_refused(FILE* stream);
 // Flushes, gives back the room held beyond the file's end (vdisk_reserve),
 // frees the slot and closes the stream. Changes the disk still refuses are
 // lost then: reported with code 1, also where a refusal was told before.

@@ -90,6 +90,7 @@ struct SlotState {
   int64_t held;         // bytes of it promised to this file, whole blocks
   dev_t device;         // the file system, for the room counted on it
   SpillBlock* spills;   // refused write-backs of pages no longer held
+  bool refused;         // the last write-back was refused
   int32_t blockCount;   // blocks of the page, the last one maybe shorter
   size_t bufferBytes;   // length of the page buffer, page length + slack or more
   uint64_t* loaded;     // block holds the file's bytes (with its own writes)
@@ -511,8 +512,9 @@ void markClean(VdiskSlot& slot, SlotState& state) {
 // points past the data on disk. A refusal is told (tellRefusedWriteBack);
 // what was not written stays dirty or kept.
 bool writeBack(VdiskSlot& slot, const char* function) {
-  if (!hasPending(slot)) return true;
   SlotState& state = stateOf(slot);
+  state.refused = hasPending(slot);
+  if (!state.refused) return true;
   if (state.dataPartner != 0 && !writeBack(vdisk_fhandles[state.dataPartner - 1], function))
     return false;
   const RoomLock lock(state.hold);
@@ -527,6 +529,7 @@ bool writeBack(VdiskSlot& slot, const char* function) {
     tellRefusedWriteBack(slot, function, __LINE__);
     return false;
   }
+  state.refused = false;
   return true;
 }
 
@@ -922,6 +925,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.held = 0;
   state.device = info.st_dev;
   state.spills = nullptr;
+  state.refused = false;
   state.blockCount = blocksOf(static_cast<size_t>(pageLength));
   state.bufferBytes = memory.bytes;
   const size_t words = bitmapWords(blocksOf(memory.bytes));
@@ -1426,3 +1430,8 @@ bool vdisk_journal_doomed() { return journalDepth > 0 && roomRefusals > refusals
 long vdisk_room_refusals() { return roomRefusals; }
 
 const char* vdisk_room_refused_path() { return refusedPath.c_str(); }
+
+bool vdisk_refused(FILE* stream) {
+  const int index = slotIndexOf(stream);
+  return index >= 0 && states[index].refused;
+}
