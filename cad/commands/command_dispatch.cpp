@@ -2,7 +2,8 @@
 // add their rows to. A command's row names its kind, its handler and what
 // runs around the handler in phase 1 (backup, refusal on an empty drawing,
 // parameter dialogs, cursor catching) and phase 5. The state machine of
-// drawing_events.cpp calls the three phase functions.
+// drawing_events.cpp calls the three phase functions. Each phase is one
+// step: kept whole, or undone whole when a disk had no room for it.
 #include "command_dispatch.h"
 
 #include "command_handlers.h"
@@ -14,9 +15,13 @@
 #include "parameter_dialogs.h"
 #include "surface_writers.h"
 #include "value_dialogs.h"
+#include "drawing_records.h"
+#include "qm_display_records.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
 
@@ -110,6 +115,93 @@ void runStep(const Step& step, Widget widget, short command, int handlerResult) 
   }
 }
 
+// One phase as a step of the page-buffered files' journal. A phase that a
+// disk refused room (an entity refused a number, a file refused room to
+// grow) is undone whole, so that the drawing, its display list and the
+// picture are as before the command: its new entities count as not saved
+// in the phase's one message (declared after its RefusedEntitiesReport),
+// the picture is drawn anew, and the command ends. Nothing shown during a
+// doomed step tells of its own refused writes (qm_Error).
+class StepJournal {
+ public:
+  explicit StepJournal(Widget widget)
+      : widget_(widget),
+        index_(talvosys.indexHandle),
+        data_(talvosys.dataHandle),
+        targetIndex_(talvosys.targetIndexHandle),
+        targetData_(talvosys.targetDataHandle),
+        lengths_{talvosys.indexLength, talvosys.dataLength, talvosys.targetIndexLength,
+                 talvosys.targetDataLength},
+        header_(ih),
+        entries_(talvosys.displayEntryCount),
+        edges_(talvosys.surfaceEdgeLength),
+        counters_(displaylist),
+        listHeader_(picindexheader),
+        modified_(zeichnung.drawingModified),
+        firstNew_(targetIndex_ != nullptr ? functiongetnextfreezindexrecord_lng() : 0) {
+    vdisk_journal_begin();
+  }
+  ~StepJournal() {
+    // A step that changed to another drawing (undo, a drawing loaded) keeps
+    // what it did: its display list no longer belongs to the files before.
+    if (!vdisk_journal_doomed() || !sameFiles()) {
+      vdisk_journal_end(false);
+      return;
+    }
+    noteAddedEntities();
+    vdisk_journal_end(true);
+    restore();
+    global_KommandoModus = 0;
+    qmCAD_ShowDisplayList(widget_, 1);
+  }
+  StepJournal(const StepJournal&) = delete;
+  StepJournal& operator=(const StepJournal&) = delete;
+
+ private:
+  bool sameFiles() const {
+    return talvosys.indexHandle == index_ && talvosys.dataHandle == data_ &&
+           talvosys.targetIndexHandle == targetIndex_ && talvosys.targetDataHandle == targetData_;
+  }
+  // The entities the step added to the target drawing are not saved either.
+  void noteAddedEntities() const {
+    if (targetIndex_ != nullptr) {
+      const IndexRecord current = cadindex;
+      const long last = functiongetnextfreezindexrecord_lng() - 1;
+      for (long n = firstNew_; n <= last; ++n)
+        if (functionreadzindex_short(n) != 0) noteRefusedEntity(cadindex.geometryKind);
+      cadindex = current;
+    }
+    noteUndoneStep(vdisk_room_refused_path());
+  }
+  void restore() const {
+    talvosys.indexLength = lengths_[0];
+    talvosys.dataLength = lengths_[1];
+    talvosys.targetIndexLength = lengths_[2];
+    talvosys.targetDataLength = lengths_[3];
+    ih = header_;
+    talvosys.displayEntryCount = entries_;
+    talvosys.surfaceEdgeLength = edges_;
+    displaylist = counters_;
+    picindexheader = listHeader_;
+    zeichnung.drawingModified = modified_;
+    forgetDisplayListRuns();
+  }
+
+  Widget widget_;
+  std::FILE* index_;
+  std::FILE* data_;
+  std::FILE* targetIndex_;
+  std::FILE* targetData_;
+  std::int32_t lengths_[4];
+  IndexHeader header_;
+  std::int32_t entries_;
+  std::int32_t edges_;
+  DisplayListCounters counters_;
+  DisplayListHeader listHeader_;
+  decltype(zeichnung.drawingModified) modified_;
+  long firstNew_;
+};
+
 // The parameter boxes the command's start opened go with the command,
 // whatever its row's end steps are; the marks stay as those steps set them.
 void closeStartedBoxes(const CommandRow& row) {
@@ -154,6 +246,7 @@ void dropLastCollectedPoint(Widget widget, short command, float x, float y, floa
 
 int initmaincommand(Widget widget, short command, float x, float y, float z, short pointFlag) {
   const RefusedEntitiesReport refused(widget);
+  const StepJournal step(widget);
   if (command == cmd::Redo || command == cmd::Undo) return 0;
   if (command == cmd::RestoreJob) {
     const CommandRow* row = commandRowOf(command);
@@ -182,6 +275,7 @@ int initmaincommand(Widget widget, short command, float x, float y, float z, sho
 
 int domaincommand(Widget widget, short command, float x, float y, float z, short pointFlag) {
   const RefusedEntitiesReport refused(widget);
+  const StepJournal step(widget);
   const CommandRow* row = dispatchedRow(command);
   if (row == nullptr) return 0;
   if (command == cmd::Redo || command == cmd::Undo) {
@@ -206,6 +300,7 @@ int domaincommand(Widget widget, short command, float x, float y, float z, short
 int releasemaincommand(Widget widget, short command, float x, float y, float z,
                        short pointFlag) {
   const RefusedEntitiesReport refused(widget);
+  const StepJournal step(widget);
   if (const CommandRow* row = dispatchedRow(command); row != nullptr) {
     if (row->kind == CommandRow::kOneStep) {
       new_1command(widget, command, kPhaseEnd, x, y, z, pointFlag);

@@ -18,6 +18,10 @@ void reportRefusedEntities(Widget widget);
 long refusedEntityCount();
 // Notes an entity of geometry `kind` the target drawing refused.
 void noteRefusedEntity(std::uint8_t kind);
+// Notes a step undone whole because the disk of `file` (a path) had no
+// room: the message then names that file where it is none of the target
+// drawing's, and says what was not saved even where no entity was noted.
+void noteUndoneStep(const char* file);
 // Room on the target drawing's disk for its data file up to `dataEnd` and
 // its index file up to `indexEnd` (byte positions); false when the disk
 // has none. A road that copies records itself asks before it writes and

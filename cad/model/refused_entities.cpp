@@ -24,6 +24,11 @@ constexpr char kNoRoomForEntities[] =
     "bisher gespeicherte Zeichnung bleibt unverändert.";
 constexpr char kReadOnlyDrawing[] =
     "Die Zeichnung %s ist nur zum Lesen geöffnet. Nicht gespeichert: %s.";
+constexpr char kNoRoomForFile[] =
+    "Auf der Festplatte der Datei %s ist kein Platz mehr. Nicht gespeichert: %s. Die bisher "
+    "gespeicherte Zeichnung bleibt unverändert.";
+// What an undone step had changed, where it had added no entity.
+constexpr char kStepChanges[] = "die Änderungen des Befehls";
 
 struct KindName {
   std::uint8_t kind;
@@ -46,6 +51,8 @@ struct RefusedNotes {
   long total = 0;
   std::string drawing;
   bool readOnly = false;
+  bool undone = false;   // a step was undone for want of room
+  std::string fullFile;  // the file whose disk refused it, where none of the drawing's
 };
 RefusedNotes refusedNotes;
 
@@ -70,14 +77,37 @@ std::string countsText() {
 
 }  // namespace
 
-void noteRefusedEntity(std::uint8_t kind) {
-  ++refusedNotes.counts[rowOf(kind)];
-  if (refusedNotes.total++ > 0) return;
-  const int slot = vdisk_fhandle_finden(talvosys.targetIndexHandle);
-  refusedNotes.drawing = slot >= 0 ? vdisk_fhandles[slot].path : "";
+namespace {
+
+std::string pathOf(std::FILE* handle) {
+  const int slot = vdisk_fhandle_finden(handle);
+  return slot >= 0 ? vdisk_fhandles[slot].path : "";
+}
+
+// The target drawing named in the message, once per report.
+void noteDrawing() {
+  if (!refusedNotes.drawing.empty()) return;
+  refusedNotes.drawing = pathOf(talvosys.targetIndexHandle);
   if (const std::size_t dot = refusedNotes.drawing.rfind(".iii"); dot != std::string::npos)
     refusedNotes.drawing.erase(dot);
   refusedNotes.readOnly = cadfileReadOnly(talvosys.targetIndexHandle);
+}
+
+}  // namespace
+
+void noteRefusedEntity(std::uint8_t kind) {
+  ++refusedNotes.counts[rowOf(kind)];
+  ++refusedNotes.total;
+  noteDrawing();
+}
+
+void noteUndoneStep(const char* file) {
+  noteDrawing();
+  refusedNotes.undone = true;
+  refusedNotes.readOnly = false;
+  const std::string full = file != nullptr ? file : "";
+  if (full != pathOf(talvosys.targetIndexHandle) && full != pathOf(talvosys.targetDataHandle))
+    refusedNotes.fullFile = full;
 }
 
 long refusedEntityCount() { return refusedNotes.total; }
@@ -88,9 +118,14 @@ bool reserveTargetRoom(long dataEnd, long indexEnd) {
 }
 
 void reportRefusedEntities(Widget widget) {
-  if (refusedNotes.total == 0) return;
-  const std::string text = _gtprintf(qm_LangTrans(refusedNotes.readOnly ? kReadOnlyDrawing : kNoRoomForEntities),
-                                     refusedNotes.drawing.c_str(), countsText().c_str());
+  if (refusedNotes.total == 0 && !refusedNotes.undone) return;
+  const std::string counts = refusedNotes.total > 0 ? countsText() : qm_LangTrans(kStepChanges);
+  const char* format = refusedNotes.readOnly             ? kReadOnlyDrawing
+                       : !refusedNotes.fullFile.empty() ? kNoRoomForFile
+                                                         : kNoRoomForEntities;
+  const std::string& named =
+      refusedNotes.fullFile.empty() ? refusedNotes.drawing : refusedNotes.fullFile;
+  const std::string text = _gtprintf(qm_LangTrans(format), named.c_str(), counts.c_str());
   refusedNotes = RefusedNotes{};
   qm_DisplayInformation(widget, kRefusedTitle, text.c_str(), 1);
 }

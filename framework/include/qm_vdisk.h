@@ -47,8 +47,9 @@ FILE* vdisk_fopen_readonly(const char* path, int pageLength);
 // Moves to `offset` from the start (origin 0), the position (1) or, for a
 // buffered file, back from the logical length (2). 0 on success, -1 on
 // failure: a negative offset (code 5, any stream), an unknown origin, a
-// target before the start or a page that cannot be written back (code 1);
-// the position is then unchanged. Plain streams: fseek's result.
+// target before the start, or no memory to keep the changes of a page
+// whose write-back the disk refuses (told as vdisk_fflush tells it); the
+// position is then unchanged. Plain streams: fseek's result.
 int vdisk_fseek(FILE* stream, long offset, int origin);
 
 // Number of whole items transferred; 0 when size x count is 0 or less.
@@ -81,11 +82,17 @@ int vdisk_feof(FILE* stream);
 // The logical length; plain streams are measured (code 3 and 0 on failure).
 long vdisk_lof(FILE* stream);
 
-// Writes a dirty page back (a refused write is reported with code 1 and the
-// page stays dirty). Plain streams: fflush.
+// Writes a dirty page back, and the changes of pages left while their
+// write-back was refused. A refusal is reported with code 1 and the path
+// once until every file was written again (later ones go to the trace);
+// what was refused stays in memory. Plain streams: fflush.
 void vdisk_fflush(FILE* stream);
+// True when changes of a buffered stream wait in memory because the disk
+// refused their last write-back (until one succeeds); false for plain streams.
+bool vdisk_refused(FILE* stream);
 // Flushes, gives back the room held beyond the file's end (vdisk_reserve),
-// frees the slot and closes the stream.
+// frees the slot and closes the stream. Changes the disk still refuses are
+// lost then: reported with code 1, also where a refusal was told before.
 void vdisk_fclose(FILE* stream);
 
 // The slot holding `stream`, or -1.
@@ -103,11 +110,32 @@ void vdisk_writeback_in_signal();
 // Buffered: makes sure the disk holds room for the file's bytes up to
 // `end` without changing its size (room is taken ahead in steps), so that
 // a later write-back of them cannot fail for want of space. Where the file
-// system cannot reserve room (no fallocate), the room is counted against
-// the free space it reports, beside the room counted for the other open
-// files on it. False when the disk has no room (or the file is not
-// writable); true for plain streams.
+// system cannot reserve room (no fallocate), the room is taken in an
+// unnamed room file beside the file and given back, block by block, just
+// before a write-back extends the file into it; where no room file can be
+// made, it is counted against the free space the disk reports. False when
+// the disk has no room (a refusal vdisk_room_refusals counts) or the file
+// is not writable; true for plain streams. A write that extends a buffered
+// file asks for the room itself; refused, the write still goes into the
+// page.
 bool vdisk_reserve(FILE* stream, long end);
+// Refusals of room for want of space since the start, and the path of the
+// file last refused.
+long vdisk_room_refusals();
+const char* vdisk_room_refused_path();
+
+// The journal of one step (a command's phase): from vdisk_journal_begin on,
+// the bytes that writes change below a buffered file's length at the begin
+// (or at its open, for a file opened during the step) are kept as they
+// were. vdisk_journal_end(false) forgets them; vdisk_journal_end(true) puts
+// them back and cuts each file to that length, on disk too, so that every
+// file still open is as it was before the step (a file closed meanwhile
+// keeps its changes). Nested pairs count as the outermost one.
+void vdisk_journal_begin();
+void vdisk_journal_end(bool undo);
+// True inside a journal when room was refused since its begin: the step
+// cannot be kept whole.
+bool vdisk_journal_doomed();
 
 // Binds a drawing's index file to its data file (both buffered, else
 // nothing happens): from then on every write-back of the index file's page

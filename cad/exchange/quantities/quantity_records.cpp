@@ -92,8 +92,10 @@ constexpr Kind kKinds[] = {
 short append(std::FILE* file, const char* function) {
   std::uint8_t bytes[kQuantityRecordSize];
   encodeRecord(mass, bytes);
-  if (vdisk_fwrite(bytes, 1, static_cast<long>(sizeof bytes), file) !=
-      static_cast<long>(sizeof bytes)) {
+  // Records the disk refused wait in memory: the run is told all the same.
+  if (vdisk_refused(file) ||
+      vdisk_fwrite(bytes, 1, static_cast<long>(sizeof bytes), file) !=
+          static_cast<long>(sizeof bytes)) {
     qm_Error(QM_ERR_WRITE, massFilePath.c_str(), kSource, function, __LINE__);
     return -1;
   }

@@ -3,6 +3,9 @@
 // that only grows. Pages move by pread/pwrite on the file's
 // descriptor, so nothing waits in a C library buffer at a crash; only the
 // blocks a read needs are read, and only the bytes written are written back.
+// Room on disk is taken before a file grows into it, so that a write-back
+// does not fail for want of space; one that fails all the same keeps its
+// bytes in memory. A journal of a step can put every file back as it was.
 #include "qm_vdisk.h"
 
 #include "qm_error.h"
@@ -19,6 +22,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <unordered_map>
+#include <vector>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -43,11 +49,14 @@ constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
 // Room on disk taken ahead of the appends (vdisk_reserve).
 constexpr int64_t kReserveStep = 64 * 1024;
-// Room counted against the free space (no fallocate) is asked with a
-// margin for the file system's own blocks (ext2's indirect blocks take one
-// in 256 at most): a share of the bytes and a few blocks more.
+// Room counted against the free space (no fallocate, and no room file
+// could be made) is asked with a margin for the file system's own blocks
+// (ext2's indirect blocks take one in 256 at most): a share of the bytes
+// and a few blocks more.
 constexpr int64_t kMarginShare = 64;
 constexpr int64_t kMarginBlocks = 4;
+// Room files, one per file system without fallocate.
+constexpr int kHoldCount = 16;
 // Large pages are mapped on their own, in whole steps of this size.
 constexpr size_t kMapStep = size_t{2} << 20;
 
@@ -57,6 +66,17 @@ struct DirtySpan {
   uint16_t to;
 };
 
+// The dirty span of a block of a page left while its write-back was
+// refused: kept until it reaches the file, or until its page is held again
+// and takes it back.
+struct SpillBlock {
+  int64_t offset;  // the block's first byte in the file
+  uint16_t from;   // the span within the block
+  uint16_t to;
+  SpillBlock* next;
+  char bytes[kBlock];  // the block's bytes; only the span counts
+};
+
 // What the layer keeps beside each slot. The block tables come with the
 // page buffer at open and go with it at close, so that a signal handler can
 // walk them.
@@ -64,9 +84,14 @@ struct SlotState {
   int fd;               // the stream's descriptor; pages go through it
   int64_t diskLength;   // the file's length on disk as far as known
   int64_t reserved;     // bytes of the file the disk holds room for
-  bool roomCounted;     // no fallocate: the room beyond diskLength up to
-                        // reserved is counted free, not held
+  bool roomApart;       // no fallocate: the room beyond diskLength up to
+                        // reserved is held in a room file, or counted free
+                        // where none could be made
+  uint16_t hold;        // the room file, index + 1; 0 none
+  int64_t held;         // bytes of it promised to this file, whole blocks
   dev_t device;         // the file system, for the room counted on it
+  SpillBlock* spills;   // refused write-backs of pages no longer held
+  bool refused;         // the last write-back was refused
   int32_t blockCount;   // blocks of the page, the last one maybe shorter
   size_t bufferBytes;   // length of the page buffer, page length + slack or more
   uint64_t* loaded;     // block holds the file's bytes (with its own writes)
@@ -84,6 +109,78 @@ struct SlotState {
 };
 SlotState states[VDISK_SLOT_COUNT];
 
+// A room file: an unnamed file beside the files of a file system without
+// fallocate, as long as the room promised to them (whole blocks of zeros).
+// A promise is room truly taken; a write-back that extends a file first
+// gives back the blocks it needs (vdisk_reserve). Programs sharing the
+// file system take room and give it back into their files under one lock
+// of its top folder, so that no other one's room check takes the blocks
+// given back before they are written.
+struct RoomHold {
+  dev_t device = 0;
+  int fd = -1;
+  int64_t bytes = 0;     // the room file's length
+  int64_t block = kBlock;  // the file system's block
+  int users = 0;         // slots that hold room in it
+  int lockFd = -1;       // the file system's top folder, or -1
+  int locked = 0;        // depth of RoomLock scopes
+};
+RoomHold holds[kHoldCount];
+
+// The lock of a room file's file system for the scope (not in a signal
+// handler); nested scopes take it once.
+class RoomLock {
+ public:
+  explicit RoomLock(uint16_t hold) : hold_(hold == 0 ? nullptr : &holds[hold - 1]) {
+    if (hold_ != nullptr && hold_->locked++ == 0 && hold_->lockFd >= 0) {
+      while (::flock(hold_->lockFd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~RoomLock() {
+    if (hold_ != nullptr && --hold_->locked == 0 && hold_->lockFd >= 0)
+      ::flock(hold_->lockFd, LOCK_UN);
+  }
+  RoomLock(const RoomLock&) = delete;
+  RoomLock& operator=(const RoomLock&) = delete;
+
+ private:
+  RoomHold* hold_;
+};
+
+// Bytes of the whole blocks that the first `length` bytes of a file take.
+int64_t blockBytes(int64_t length, int64_t block) { return (length + block - 1) / block * block; }
+
+// Async-signal-safe (ftruncate): before a file grows on disk to `end`,
+// gives back from its room file the blocks the growth takes.
+void giveRoomFor(SlotState& state, int64_t end) {
+  if (state.hold == 0 || state.held <= 0 || end <= state.diskLength) return;
+  RoomHold& hold = holds[state.hold - 1];
+  const int64_t needed = blockBytes(end, hold.block) - blockBytes(state.diskLength, hold.block);
+  const int64_t given = std::min(needed, state.held);
+  if (given <= 0 || ::ftruncate(hold.fd, hold.bytes - given) != 0) return;
+  hold.bytes -= given;
+  state.held -= given;
+}
+
+// The step journal (vdisk_journal_begin): per slot, the logical length at
+// the step's begin (or the file's open) and the bytes below it as they
+// were before the step first changed them, by block.
+struct Journal {
+  bool open = false;
+  int64_t length = 0;
+  std::unordered_map<int64_t, std::string> before;  // block start -> bytes
+};
+Journal journals[VDISK_SLOT_COUNT];
+int journalDepth = 0;
+bool restoring = false;  // a journal puts bytes back: no journal, no room check
+long roomRefusals = 0;   // room asked for and refused, since the start
+long refusalsAtBegin = 0;
+std::string refusedPath;  // the file last refused room
+
+// Whether a refused write-back was told since every file was last written.
+bool writeBackRefusalTold = false;
+
 SlotState& stateOf(const VdiskSlot& slot) { return states[&slot - vdisk_fhandles]; }
 
 bool testBit(const uint64_t* bits, int32_t block) {
@@ -91,6 +188,9 @@ bool testBit(const uint64_t* bits, int32_t block) {
 }
 
 void setBit(uint64_t* bits, int32_t block) { bits[block / kWordBits] |= 1ull << (block % kWordBits); }
+void clearBit(uint64_t* bits, int32_t block) {
+  bits[block / kWordBits] &= ~(1ull << (block % kWordBits));
+}
 
 // Clears the bits of blocks low..high (whole words; no bit outside is set).
 void clearBits(uint64_t* bits, int32_t low, int32_t high) {
@@ -244,11 +344,32 @@ void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
   }
 }
 
+// Keeps, for the step's journal, the bytes of the held page that a write
+// of `count` bytes at `offset` changes below the file's length at the
+// step's begin, each block once, as they are before the write.
+void keepBefore(VdiskSlot& slot, int64_t offset, int64_t count) {
+  Journal& journal = journals[&slot - vdisk_fhandles];
+  const int64_t start = pageStart(slot);
+  const int64_t until = std::min<int64_t>(offset + count, journal.length - start);
+  for (int64_t at = offset / kBlock * kBlock; at < until; at += kBlock) {
+    const int64_t size =
+        std::min<int64_t>(blockEnd(slot, static_cast<int32_t>(at / kBlock)), journal.length - start) -
+        at;
+    if (journal.before.count(start + at) != 0) continue;
+    loadPagePart(slot, at, at + size);
+    journal.before.emplace(start + at, std::string(slot.page + at, static_cast<size_t>(size)));
+  }
+}
+
 // Copies bytes into the held page at `offset` and marks them dirty, block
 // by block: a block's span grows only after its bytes are in place. A
 // block whose span would not stay one range is loaded first.
 void writeIntoPage(VdiskSlot& slot, int64_t offset, const char* data, int64_t count) {
   SlotState& state = stateOf(slot);
+  if (journalDepth > 0 && !restoring) {
+    const Journal& journal = journals[&slot - vdisk_fhandles];
+    if (journal.open && pageStart(slot) + offset < journal.length) keepBefore(slot, offset, count);
+  }
   while (count > 0) {
     const int32_t block = static_cast<int32_t>(offset / kBlock);
     const int64_t blockStart = block * kBlock;
@@ -289,6 +410,17 @@ int64_t pageBytesInFile(const VdiskSlot& slot) {
   return std::clamp<int64_t>(slot.length - pageStart(slot), 0, slot.pageLength);
 }
 
+// Async-signal-safe (fstat, ftruncate): makes the file on disk reach `end`
+// (zeros where nothing was written). False when the system refuses.
+bool reachLength(SlotState& state, int64_t end) {
+  if (state.diskLength >= end) return true;
+  struct stat info {};
+  if (::fstat(state.fd, &info) != 0) return false;
+  if (info.st_size < end && ::ftruncate(state.fd, end) != 0) return false;
+  state.diskLength = std::max<int64_t>(info.st_size, end);
+  return true;
+}
+
 // Async-signal-safe (pwrite, fstat, ftruncate): writes the dirty spans of
 // the held page, neighbours in one write, and makes the file reach the
 // page's bytes up to the logical length (zeros where nothing was written).
@@ -296,6 +428,7 @@ int64_t pageBytesInFile(const VdiskSlot& slot) {
 bool writeDirtySpans(const VdiskSlot& slot, SlotState& state) {
   const int64_t start = pageStart(slot);
   const int64_t inFile = pageBytesInFile(slot);
+  giveRoomFor(state, start + inFile);
   int64_t runFrom = 0;
   int64_t runTo = 0;
   for (int32_t block = state.dirtyLow; block <= state.dirtyHigh; ++block) {
@@ -315,37 +448,161 @@ bool writeDirtySpans(const VdiskSlot& slot, SlotState& state) {
   if (runTo > runFrom && !writeAll(state.fd, slot.page + runFrom, runTo - runFrom, start + runFrom))
     return false;
   if (runTo > runFrom) state.diskLength = std::max(state.diskLength, start + runTo);
-  const int64_t end = start + inFile;
-  if (state.diskLength < end) {
-    struct stat info {};
-    if (::fstat(state.fd, &info) != 0) return false;
-    if (info.st_size < end && ::ftruncate(state.fd, end) != 0) return false;
-    state.diskLength = std::max<int64_t>(info.st_size, end);
+  return reachLength(state, start + inFile);
+}
+
+// Async-signal-safe (pwrite, fstat, ftruncate): writes the kept spans of
+// pages no longer held, each up to the logical length, and makes the file
+// reach their pages' bytes. With `release` (never in a signal handler) a
+// span that reached the file is freed. False at the first refusal.
+bool writeSpills(const VdiskSlot& slot, SlotState& state, bool release) {
+  SpillBlock** link = &state.spills;
+  while (*link != nullptr) {
+    SpillBlock* spill = *link;
+    const int64_t from = spill->offset + spill->from;
+    const int64_t to = std::min<int64_t>(spill->offset + spill->to, slot.length);
+    if (from < to) {
+      const int64_t pageEnd = (spill->offset / slot.pageLength + 1) * slot.pageLength;
+      const int64_t end = std::min<int64_t>(pageEnd, slot.length);
+      giveRoomFor(state, end);
+      if (!writeAll(state.fd, spill->bytes + spill->from, to - from, from)) return false;
+      state.diskLength = std::max(state.diskLength, to);
+      if (!reachLength(state, end)) return false;
+    }
+    if (!release) {
+      link = &spill->next;
+      continue;
+    }
+    *link = spill->next;
+    signalFence();
+    std::free(spill);
   }
   return true;
 }
 
 void trace3(const std::string& text) { ctrace(3, text.c_str()); }
 
-// Writes a dirty page back and marks it clean; an index file's data file
-// goes first, so that no index record on disk points past the data on
-// disk. A refused write is reported with code 1 and the path; the page
-// then stays dirty.
-bool writeBack(VdiskSlot& slot, const char* function) {
-  if (slot.dirty == 0) return true;
-  SlotState& state = stateOf(slot);
-  if (state.dataPartner != 0 && !writeBack(vdisk_fhandles[state.dataPartner - 1], function))
-    return false;
-  if (!writeDirtySpans(slot, state)) {
-    qm_Error(QM_ERR_WRITE, slot.path, kPlace, function, __LINE__);
-    return false;
+// A refused write-back is told once (code 1 and the path) until every file
+// was written again; later ones go to the trace. The bytes stay in memory.
+void tellRefusedWriteBack(const VdiskSlot& slot, const char* function, int line) {
+  const int error = errno;
+  // In a step that is undone the refusal is not told for what comes after.
+  if (!writeBackRefusalTold && !vdisk_journal_doomed()) {
+    writeBackRefusalTold = true;
+    qm_Error(QM_ERR_WRITE, slot.path, kPlace, function, line);
+    return;
   }
+  ctrace(1, _gtprintf("%s: %s wird noch nicht geschrieben (%s)", function, slot.path,
+                      std::strerror(error)));
+}
+
+bool hasPending(const VdiskSlot& slot) {
+  return slot.dirty != 0 || stateOf(slot).spills != nullptr;
+}
+
+void markClean(VdiskSlot& slot, SlotState& state) {
   slot.dirty = 0;
   signalFence();
   clearBits(state.dirtyBits, state.dirtyLow, state.dirtyHigh);
   state.dirtyLow = INT32_MAX;
   state.dirtyHigh = -1;
+}
+
+// Writes the dirty page and the kept spans back and marks them clean; an
+// index file's data file goes first, so that no index record on disk
+// points past the data on disk. A refusal is told (tellRefusedWriteBack);
+// what was not written stays dirty or kept.
+bool writeBack(VdiskSlot& slot, const char* function) {
+  SlotState& state = stateOf(slot);
+  state.refused = hasPending(slot);
+  if (!state.refused) return true;
+  if (state.dataPartner != 0 && !writeBack(vdisk_fhandles[state.dataPartner - 1], function))
+    return false;
+  const RoomLock lock(state.hold);
+  if (slot.dirty != 0) {
+    if (!writeDirtySpans(slot, state)) {
+      tellRefusedWriteBack(slot, function, __LINE__);
+      return false;
+    }
+    markClean(slot, state);
+  }
+  if (!writeSpills(slot, state, true)) {
+    tellRefusedWriteBack(slot, function, __LINE__);
+    return false;
+  }
+  state.refused = false;
   return true;
+}
+
+// Keeps the dirty spans of the held page (up to the logical length) apart
+// and marks the page clean, so that another page can be held; false, with
+// nothing changed, when memory runs out.
+bool spillHeldPage(VdiskSlot& slot) {
+  SlotState& state = stateOf(slot);
+  const int64_t start = pageStart(slot);
+  const int64_t inFile = pageBytesInFile(slot);
+  SpillBlock* first = nullptr;
+  SpillBlock* last = nullptr;
+  for (int32_t block = state.dirtyLow; block <= state.dirtyHigh; ++block) {
+    if (!testBit(state.dirtyBits, block)) continue;
+    const int64_t base = block * kBlock;
+    const DirtySpan span = state.dirty[block];
+    const int64_t to = std::min<int64_t>(span.to, inFile - base);
+    if (span.from >= to) continue;
+    auto* spill = static_cast<SpillBlock*>(std::malloc(sizeof(SpillBlock)));
+    if (spill == nullptr) {
+      while (first != nullptr) {
+        SpillBlock* next = first->next;
+        std::free(first);
+        first = next;
+      }
+      return false;
+    }
+    spill->offset = start + base;
+    spill->from = span.from;
+    spill->to = static_cast<uint16_t>(to);
+    spill->next = nullptr;
+    std::memcpy(spill->bytes + span.from, slot.page + base + span.from,
+                static_cast<size_t>(to - span.from));
+    (last == nullptr ? first : last->next) = spill;
+    last = spill;
+  }
+  if (last != nullptr) {
+    last->next = state.spills;
+    signalFence();
+    state.spills = first;
+  }
+  signalFence();
+  markClean(slot, state);
+  return true;
+}
+
+// The kept spans of the page now held become its dirty spans again.
+void takeBackSpills(VdiskSlot& slot) {
+  SlotState& state = stateOf(slot);
+  const int64_t start = pageStart(slot);
+  SpillBlock** link = &state.spills;
+  while (*link != nullptr) {
+    SpillBlock* spill = *link;
+    if (spill->offset < start || spill->offset >= start + slot.pageLength) {
+      link = &spill->next;
+      continue;
+    }
+    const auto block = static_cast<int32_t>((spill->offset - start) / kBlock);
+    assert(!testBit(state.dirtyBits, block));
+    std::memcpy(slot.page + block * kBlock + spill->from, spill->bytes + spill->from,
+                static_cast<size_t>(spill->to - spill->from));
+    slot.dirty = -1;
+    state.dirty[block] = {spill->from, spill->to};
+    state.dirtyLow = std::min(state.dirtyLow, block);
+    state.dirtyHigh = std::max(state.dirtyHigh, block);
+    signalFence();
+    setBit(state.dirtyBits, block);
+    signalFence();
+    *link = spill->next;
+    signalFence();
+    std::free(spill);
+  }
 }
 
 // Makes `target` the position, first changing to its page when another one
@@ -354,7 +611,8 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
   assert(target >= 0);
   const int32_t targetPage = target / slot.pageLength;
   if (targetPage != slot.pageNumber) {
-    if (!writeBack(slot, function)) return false;
+    // A refused write-back keeps the page's changes apart: the program goes on.
+    if (!writeBack(slot, function) && !spillHeldPage(slot)) return false;
     // The length takes in the position left and the end of the bytes a
     // read of the new page brings. The file on disk is never longer than
     // the logical length, so that end passes the length only when the page
@@ -368,6 +626,7 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
     clearBits(state.loaded, state.loadedLow, state.loadedHigh);
     state.loadedLow = INT32_MAX;
     state.loadedHigh = -1;
+    if (state.spills != nullptr) takeBackSpills(slot);
     if (slot.pageChanges < INT32_MAX) ++slot.pageChanges;
     slot.seekMax = std::max(slot.seekMax, target);
     slot.seekMin = slot.seekMin < 0 ? target : std::min(slot.seekMin, target);
@@ -387,7 +646,18 @@ int64_t requestedBytes(long size, long count) {
   return bytes;
 }
 
+bool reserveRoom(int index, int64_t end);
+
+// Room on disk before the file grows into bytes it has none for; a
+// refusal is noted (vdisk_room_refusals) and the write goes on: its bytes
+// stay in memory until the disk takes them.
+void roomForGrowth(VdiskSlot& slot, int64_t end) {
+  if (restoring || end <= stateOf(slot).reserved) return;
+  reserveRoom(static_cast<int>(&slot - vdisk_fhandles), end);
+}
+
 long bufferedWrite(VdiskSlot& slot, const char* data, int64_t bytes, long size) {
+  roomForGrowth(slot, slot.position + std::min<int64_t>(bytes, kMaxPosition - slot.position));
   // Most writes end inside the held page, short of its end: no page change.
   const int64_t start = slot.position - pageStart(slot);
   if (start >= 0 && bytes < slot.pageLength - start && bytes <= kMaxPosition - slot.position) {
@@ -651,8 +921,12 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.fd = fd;
   state.diskLength = info.st_size;
   state.reserved = info.st_size;
-  state.roomCounted = false;
+  state.roomApart = false;
+  state.hold = 0;
+  state.held = 0;
   state.device = info.st_dev;
+  state.spills = nullptr;
+  state.refused = false;
   state.blockCount = blocksOf(static_cast<size_t>(pageLength));
   state.bufferBytes = memory.bytes;
   const size_t words = bitmapWords(blocksOf(memory.bytes));
@@ -667,25 +941,29 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.pageContinues = false;
   state.dataPartner = 0;
   state.indexPartner = 0;
+  journals[index] = Journal{};
+  if (journalDepth > 0) {
+    journals[index].open = true;
+    journals[index].length = slot.length;
+  }
   signalFence();
   slot.stream = stream;
   indexSlot(index);
   return true;
 }
 
-// Bytes of the whole blocks that the first `length` bytes of a file take.
-int64_t blockBytes(int64_t length, int64_t block) { return (length + block - 1) / block * block; }
-
-// Room counted for a file beyond what it has on disk.
+// Room counted for a file beyond what it has on disk, where no room file
+// holds it.
 int64_t countedAhead(const SlotState& state, int64_t block) {
-  if (!state.roomCounted) return 0;
+  if (!state.roomApart || state.hold != 0) return 0;
   return std::max<int64_t>(0, blockBytes(state.reserved, block) - blockBytes(state.diskLength, block));
 }
 
-// Where the file system has no fallocate: true when the free space it
-// reports covers the file's bytes up to `until` beside the room counted
-// for the other open files on it, with a margin. Other programs can still
-// take the space first; a disk that does not answer counts as roomy.
+// Where the file system has no fallocate and no room file could be made:
+// true when the free space it reports covers the file's bytes up to
+// `until` beside the room counted for the other open files on it, with a
+// margin. Other programs can still take the space first; a disk that does
+// not answer counts as roomy.
 bool roomFree(int index, int64_t until) {
   const SlotState& state = states[index];
   struct statvfs disk {};
@@ -699,28 +977,227 @@ bool roomFree(int index, int64_t until) {
       wanted += countedAhead(states[other], block);
   }
   wanted += wanted / kMarginShare + kMarginBlocks * block;
-  return static_cast<int64_t>(disk.f_bavail) * block >= wanted;
+  if (static_cast<int64_t>(disk.f_bavail) * block >= wanted) return true;
+  errno = ENOSPC;
+  return false;
+}
+
+// An unnamed file in `folder`, or -1: O_TMPFILE, else a file made with a
+// unique name and unlinked at once.
+int unnamedFileIn(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = folder + "/.talvo-room-XXXXXX";
+  const int made = ::mkostemp(name.data(), O_CLOEXEC);
+  if (made >= 0) ::unlink(name.c_str());
+  return made;
+}
+
+// The top folder of the file system `device` above `folder` (opened to be
+// locked), or -1.
+int topFolderOf(const std::string& folder, dev_t device) {
+  std::string top = folder;
+  for (int depth = 0; depth < 256; ++depth) {
+    struct stat here {}, above {};
+    const std::string up = top + "/..";
+    if (::stat(top.c_str(), &here) != 0 || ::stat(up.c_str(), &above) != 0 ||
+        above.st_dev != device || (above.st_ino == here.st_ino && above.st_dev == here.st_dev))
+      break;
+    top = up;
+  }
+  return ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The room file of the slot's file system, made in its file's folder when
+// there is none yet; null when none can be made there.
+RoomHold* holdOf(int index) {
+  SlotState& state = states[index];
+  if (state.hold != 0) return &holds[state.hold - 1];
+  RoomHold* spare = nullptr;
+  for (RoomHold& hold : holds) {
+    if (hold.fd >= 0 && hold.device == state.device) spare = &hold;
+    if (spare == nullptr && hold.fd < 0 && hold.users == 0) spare = &hold;
+  }
+  if (spare == nullptr) return nullptr;
+  if (spare->fd < 0) {
+    const std::string path = vdisk_fhandles[index].path;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const int fd = unnamedFileIn(folder);
+    struct stat info {};
+    struct statvfs disk {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_dev != state.device ||
+        ::fstatvfs(fd, &disk) != 0) {
+      if (fd >= 0) ::close(fd);
+      return nullptr;
+    }
+    *spare = RoomHold{state.device, fd, 0,
+                      disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock, 0,
+                      topFolderOf(folder, state.device), 0};
+  }
+  ++spare->users;
+  state.hold = static_cast<uint16_t>(spare - holds + 1);
+  return spare;
+}
+
+// Takes the blocks the file's bytes up to `until` need beyond those it has
+// on disk or holds already: zeros written to the room file and made to
+// reach the disk. False (ENOSPC, nothing taken) when the disk refuses.
+bool holdRoom(RoomHold& hold, SlotState& state, int64_t until) {
+  const int64_t have = std::max(state.reserved, state.diskLength);
+  const int64_t wanted = blockBytes(until, hold.block) - blockBytes(have, hold.block);
+  if (wanted <= 0) return true;
+  static const char zeros[kReserveStep] = {};
+  const RoomLock lock(static_cast<uint16_t>(&hold - holds + 1));
+  for (int64_t done = 0; done < wanted;) {
+    const int64_t chunk = std::min<int64_t>(wanted - done, kReserveStep);
+    if (!writeAll(hold.fd, zeros, chunk, hold.bytes + done)) {
+      const int error = errno == 0 ? ENOSPC : errno;
+      if (::ftruncate(hold.fd, hold.bytes) != 0) {
+        // The room file keeps the zeros: they are given back at its close.
+      }
+      errno = error;
+      return false;
+    }
+    done += chunk;
+  }
+  if (::fdatasync(hold.fd) != 0) {
+    const int error = errno;
+    if (::ftruncate(hold.fd, hold.bytes) != 0) {
+      // As above.
+    }
+    errno = error;
+    return false;
+  }
+  hold.bytes += wanted;
+  state.held += wanted;
+  return true;
 }
 
 // Room on disk for the file's bytes up to `until`: held by fallocate or,
-// where the file system has none, counted against its free space.
+// where the file system has none, in a room file (counted against the free
+// space where none can be made).
 bool takeRoom(int index, int64_t until) {
   SlotState& state = states[index];
-  if (!state.roomCounted) {
+  if (!state.roomApart) {
     if (::fallocate(state.fd, FALLOC_FL_KEEP_SIZE, state.reserved, until - state.reserved) == 0)
       return true;
     if (errno != EOPNOTSUPP) return false;
-    state.roomCounted = true;
+    state.roomApart = true;
   }
+  if (RoomHold* hold = holdOf(index)) return holdRoom(*hold, state, until);
   return roomFree(index, until);
 }
 
-// Frees the room held beyond the file's end: a cut to its own length.
-void giveBackRoom(const SlotState& state) {
-  if (state.roomCounted || state.reserved <= state.diskLength) return;
+// Gives back the room a slot holds beyond its file's end: a cut of the
+// file to its own length, or its blocks of the room file (closed when no
+// slot holds room in it any more).
+void giveBackRoom(SlotState& state) {
+  if (state.hold != 0) {
+    RoomHold& hold = holds[state.hold - 1];
+    if (state.held > 0 && ::ftruncate(hold.fd, hold.bytes - state.held) == 0)
+      hold.bytes -= state.held;
+    state.held = 0;
+    state.hold = 0;
+    if (--hold.users == 0) {
+      ::close(hold.fd);
+      if (hold.lockFd >= 0) ::close(hold.lockFd);
+      hold = RoomHold{};
+    }
+    return;
+  }
+  if (state.roomApart || state.reserved <= state.diskLength) return;
   struct stat info {};
   if (::fstat(state.fd, &info) == 0 && ::ftruncate(state.fd, info.st_size) != 0)
     trace3(_gtprintf("Platz hinter dem Dateiende bleibt belegt (%s)", std::strerror(errno)));
+}
+
+// A refusal for want of room (not of a file open only to read) is noted
+// for the step and the caller.
+void noteRoomRefused(const VdiskSlot& slot) {
+  if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return;
+  ++roomRefusals;
+  refusedPath = slot.path;
+}
+
+bool reserveRoom(int index, int64_t end) {
+  SlotState& state = states[index];
+  if (end <= state.reserved) return true;
+  // Room ahead, so that most appends need no call; the exact room when
+  // the step does not fit.
+  for (const int64_t until : {end + kReserveStep, end}) {
+    if (takeRoom(index, until)) {
+      state.reserved = until;
+      return true;
+    }
+  }
+  noteRoomRefused(vdisk_fhandles[index]);
+  return false;
+}
+
+// Forgets what the held page has from byte `cut` of the file on: dirty
+// spans there go, and the blocks there read anew from the file (which no
+// longer reaches them). Kept spans from there on go as well.
+void forgetBeyond(VdiskSlot& slot, SlotState& state, int64_t cut) {
+  const int64_t local = cut - pageStart(slot);
+  for (int32_t block = std::max<int32_t>(0, static_cast<int32_t>(local / kBlock));
+       local < slot.pageLength && block < state.blockCount; ++block) {
+    const int64_t keep = std::max<int64_t>(0, local - block * kBlock);
+    if (testBit(state.dirtyBits, block)) {
+      DirtySpan& span = state.dirty[block];
+      span.to = static_cast<uint16_t>(std::min<int64_t>(span.to, keep));
+      if (span.to <= span.from) clearBit(state.dirtyBits, block);
+    }
+    clearBit(state.loaded, block);
+  }
+  for (SpillBlock** link = &state.spills; *link != nullptr;) {
+    SpillBlock* spill = *link;
+    spill->to = static_cast<uint16_t>(std::clamp<int64_t>(cut - spill->offset, 0, spill->to));
+    if (spill->to > spill->from) {
+      link = &spill->next;
+      continue;
+    }
+    *link = spill->next;
+    signalFence();
+    std::free(spill);
+  }
+}
+
+// The journal's slot back to the begin of the step: the bytes it changed
+// below the length then are put back, what came after is cut off (from the
+// disk too), and the room beyond the cut is no longer promised.
+void undoSlot(int index) {
+  VdiskSlot& slot = vdisk_fhandles[index];
+  SlotState& state = states[index];
+  Journal& journal = journals[index];
+  std::vector<std::pair<int64_t, const std::string*>> blocks;
+  blocks.reserve(journal.before.size());
+  for (const auto& [offset, bytes] : journal.before) blocks.emplace_back(offset, &bytes);
+  std::sort(blocks.begin(), blocks.end());
+  restoring = true;
+  for (const auto& [offset, bytes] : blocks) {
+    if (bufferedSeek(slot, static_cast<long>(offset), SEEK_SET) == 0)
+      bufferedWrite(slot, bytes->data(), static_cast<int64_t>(bytes->size()), 1);
+  }
+  restoring = false;
+  const int64_t cut = journal.length;
+  if (slot.length <= cut) return;
+  slot.length = static_cast<int32_t>(cut);
+  slot.position = static_cast<int32_t>(std::min<int64_t>(slot.position, cut));
+  forgetBeyond(slot, state, cut);
+  if (pageStart(slot) > cut) {
+    // The held page lay wholly beyond the cut: the page of the cut is held.
+    slot.pageNumber = static_cast<int32_t>(cut / slot.pageLength);
+    state.pageContinues = false;
+    if (state.spills != nullptr) takeBackSpills(slot);
+  }
+  // A refused write-back may have left part of its bytes on disk.
+  struct stat info {};
+  if (::fstat(state.fd, &info) == 0 && info.st_size > cut && ::ftruncate(state.fd, cut) == 0) {
+    state.diskLength = cut;
+    state.reserved = state.hold != 0 ? blockBytes(cut, holds[state.hold - 1].block) + state.held
+                                     : cut;
+  }
 }
 
 }  // namespace
@@ -852,7 +1329,18 @@ void vdisk_fclose(FILE* stream) {
     return;
   }
   VdiskSlot& slot = vdisk_fhandles[index];
-  writeBack(slot, "vdisk_fclose");
+  // What the disk still refuses is lost now: shown even where a refusal
+  // was told before.
+  const bool toldBefore = writeBackRefusalTold;
+  if (!writeBack(slot, "vdisk_fclose") && toldBefore)
+    qm_Error(QM_ERR_WRITE, slot.path, kPlace, "vdisk_fclose", __LINE__);
+  for (SpillBlock* spill = states[index].spills; spill != nullptr;) {
+    SpillBlock* next = spill->next;
+    std::free(spill);
+    spill = next;
+  }
+  states[index].spills = nullptr;
+  journals[index] = Journal{};
   giveBackRoom(states[index]);
   const int32_t changes = slot.pageChanges;
   std::string closeTrace;
@@ -887,25 +1375,17 @@ int vdisk_fhandle_frei() {
 }
 
 void vdisk_fflushall() {
+  bool written = true;
   for (VdiskSlot& slot : vdisk_fhandles) {
-    if (slot.stream != nullptr) writeBack(slot, "vdisk_fflushall");
+    if (slot.stream != nullptr && !writeBack(slot, "vdisk_fflushall")) written = false;
   }
+  // Every file written: the next refusal is told again.
+  if (written) writeBackRefusalTold = false;
 }
 
 bool vdisk_reserve(FILE* stream, long end) {
   const int index = slotIndexOf(stream);
-  if (index < 0) return true;
-  SlotState& state = states[index];
-  if (end <= state.reserved) return true;
-  // Room ahead, so that most appends need no call; the exact room when
-  // the step does not fit.
-  for (const int64_t until : {static_cast<int64_t>(end) + kReserveStep, static_cast<int64_t>(end)}) {
-    if (takeRoom(index, until)) {
-      state.reserved = until;
-      return true;
-    }
-  }
-  return false;
+  return index < 0 || reserveRoom(index, end);
 }
 
 void vdisk_pair(FILE* indexStream, FILE* dataStream) {
@@ -923,10 +1403,43 @@ void vdisk_writeback_in_signal() {
   // Data files and single files first, then the index files.
   for (const bool indexFiles : {false, true}) {
     for (const VdiskSlot& slot : vdisk_fhandles) {
-      if (slot.stream == nullptr || slot.page == nullptr || slot.dirty == 0) continue;
+      if (slot.stream == nullptr || slot.page == nullptr) continue;
       SlotState& state = stateOf(slot);
-      if ((state.dataPartner != 0) == indexFiles) writeDirtySpans(slot, state);
+      if ((state.dataPartner != 0) != indexFiles) continue;
+      if (slot.dirty != 0) writeDirtySpans(slot, state);
+      if (state.spills != nullptr) writeSpills(slot, state, false);
     }
   }
   errno = savedErrno;
+}
+
+void vdisk_journal_begin() {
+  if (journalDepth++ > 0) return;
+  refusalsAtBegin = roomRefusals;
+  for (int index = 0; index < VDISK_SLOT_COUNT; ++index) {
+    journals[index] = Journal{};
+    if (vdisk_fhandles[index].stream == nullptr) continue;
+    journals[index].open = true;
+    journals[index].length = vdisk_fhandles[index].length;
+  }
+}
+
+void vdisk_journal_end(bool undo) {
+  assert(journalDepth > 0);
+  if (--journalDepth > 0) return;
+  for (int index = 0; index < VDISK_SLOT_COUNT; ++index) {
+    if (undo && journals[index].open && vdisk_fhandles[index].stream != nullptr) undoSlot(index);
+    journals[index] = Journal{};
+  }
+}
+
+bool vdisk_journal_doomed() { return journalDepth > 0 && roomRefusals > refusalsAtBegin; }
+
+long vdisk_room_refusals() { return roomRefusals; }
+
+const char* vdisk_room_refused_path() { return refusedPath.c_str(); }
+
+bool vdisk_refused(FILE* stream) {
+  const int index = slotIndexOf(stream);
+  return index >= 0 && states[index].refused;
 }

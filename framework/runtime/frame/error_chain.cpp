@@ -14,6 +14,7 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_vdisk.h"
 
 #include <X11/Xlib.h>
 
@@ -40,6 +41,8 @@ constexpr char kErrorSound[] = "mgun.au";
 constexpr char kReportName[] = "/.talvo.mail";
 constexpr std::size_t kReportLineLength = 253;
 constexpr short kSendReportAnswer = -1;
+// The trace's mark of an error met in a step that is undone.
+const std::string kUndoneStepError = "Im zurückgenommenen Schritt, nicht gezeigt: ";
 
 // "<message>\n\nprog:<file>\nfunc:<function>\nline:<n>"
 std::string detailText(const char* message, const char* sourceFile,
@@ -183,6 +186,12 @@ void qm_Error(int code, const char* message, const char* sourceFile,
               const char* function, int line) {
   const std::string codeText = textOf(qm_Error2(code, line));
   const std::string detail = detailText(message, sourceFile, function, line);
+  // A step that a disk refused room is undone whole and told once: what its
+  // refused writes bring about on the way is no fault to show.
+  if (vdisk_journal_doomed()) {
+    ctrace(1, (kUndoneStepError + codeText + " " + detail).c_str());
+    return;
+  }
   syslogerror(detail.c_str());
   if (talvosys.Use_Sound != 0) soundausgabe(kErrorSound);
   qmVw_DispError(qmWidget_TopLevel, 0, "system", detail.c_str(), codeText.c_str());

@@ -13,8 +13,16 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +129,112 @@ void RefusedEntities::fillTheDiskCommandByCommand(const talvo_test::SmallDisk& d
   ASSERT_TRUE(opencadfile(nullptr, disk.path().c_str(), "Grundriß Süd"));
   EXPECT_EQ(functiongetmaxrecords_lng(), records);
   closecadfile();
+}
+
+// A drawing of its own appended to in a forked child, as another program
+// would: `commands` commands of `lines` lines each, each told and flushed
+// as the dispatch does, in pages of the program's size. The x of every line given a number goes to a file
+// outside the disk at once, so it is known even when the child ends early.
+// The child waits until the pipe `release` ends before it starts.
+pid_t appendInAChild(const std::string& folder, const std::string& name, const int release[2],
+                     const std::string& numbered, int commands, int lines, float firstX) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(release[1]);
+  std::string why;
+  if (!talvo_test::refuseFallocate(&why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    _exit(3);
+  }
+  char byte = 0;
+  while (::read(release[0], &byte, 1) > 0) {
+  }
+  // The program's own pages: a command's appends reach the disk at its flush.
+  talvosys.VirtuellerLinienSpeicher = 200000;
+  const int out = ::open(numbered.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  if (out < 0 || !opencadfile(nullptr, folder.c_str(), name.c_str())) _exit(4);
+  cadfile2z();
+  for (int command = 0; command < commands; ++command) {
+    for (int i = 0; i < lines; ++i) {
+      const float x = firstX + static_cast<float>(command * lines + i);
+      if (functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, "") == 0) continue;
+      const std::string text = std::to_string(static_cast<long>(x)) + "\n";
+      if (::write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(5);
+    }
+    reportRefusedEntities(nullptr);
+    putindexheader();
+    vdisk_fflushall();
+  }
+  closecadfile();
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// Two programs append to drawings of their own on one small disk whose file
+// system cannot reserve room: the room promised to one is taken at once,
+// so the other is refused it. Neither ends on the way, every line either
+// was given a number is on the disk, counted from outside, and nothing but
+// the drawings is left there.
+TEST_F(RefusedEntities, TwoDrawingsAppendingOnOneSmallDiskWithoutFallocateKeepEveryNumberedLine) {
+  talvo_test::SmallDisk disk(384 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  constexpr int kCommands = 6;
+  constexpr int kLines = 1000;
+  const std::vector<std::string> names = {"Nord", "Süd"};
+  int release[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  std::vector<pid_t> children;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    children.push_back(appendInAChild(disk.path(), names[k], release,
+                                      talvo_test::workPath(names[k] + ".nummern"), kCommands,
+                                      kLines, static_cast<float>(k * 100000)));
+  ::close(release[0]);
+  ::close(release[1]);
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    int status = 0;
+    const bool ended = talvo_test::waitForChild(children[k], &status, 300000);
+    if (!ended) {
+      ::kill(children[k], SIGKILL);
+      ::waitpid(children[k], &status, 0);
+    }
+    EXPECT_TRUE(ended) << "waited for the program appending to " << names[k] << " to end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << names[k] << ": wait status " << status;
+  }
+
+  std::size_t refused = 0;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    std::vector<long> told;
+    std::istringstream numbered(talvo_test::readFile(talvo_test::workPath(names[k] + ".nummern")));
+    for (long x = 0; numbered >> x;) told.push_back(x);
+    refused += static_cast<std::size_t>(kCommands * kLines) - told.size();
+    const std::string base = disk.path() + "/" + names[k];
+    const Bytes index = readBytes(base + ".iii");
+    const Bytes data = readBytes(base + ".ddd");
+    ASSERT_GE(index.size(), static_cast<std::size_t>(kEmptyIndexBytes));
+    EXPECT_EQ((static_cast<long>(index.size()) - kEmptyIndexBytes) % kIndexRecordBytes, 0);
+    const long records = (static_cast<long>(index.size()) - kEmptyIndexBytes) / kIndexRecordBytes;
+    const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
+    EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
+    EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
+    std::vector<long> stored;
+    for (long n = 1; n <= records; ++n) {
+      const talvo_test::FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+      ASSERT_GT(r.dataOffset, 0) << n;
+      ASSERT_LE(static_cast<std::size_t>(r.dataOffset) + r.dataLength, data.size()) << n;
+      stored.push_back(static_cast<long>(
+          talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset)).start[0]));
+    }
+    EXPECT_EQ(stored.size(), told.size());
+    EXPECT_TRUE(stored == told) << "the lines on disk are those given a number, in order";
+  }
+  EXPECT_GT(refused, 0u) << "the disk never filled";
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"Nord.iii", "Nord.ddd", "Süd.iii", "Süd.ddd"}));
 }
 
 // Closing a drawing gives back the room its appends took ahead: then each

@@ -560,7 +560,8 @@ TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
     std::fprintf(stderr, "%d %d %ld %d", dirtyAfterFlush, seek, position, dirtyAfterSeek);
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.err, "-1 -1 " + std::to_string(kStart + 40) + " -1");
+  // The seek goes on: the refused bytes are kept apart from the new page.
+  EXPECT_EQ(child.err, "-1 0 10 0");
   const std::string disk = talvo_test::readFile(path);
   ASSERT_EQ(disk.size(), static_cast<std::size_t>(kStart + 40));
   EXPECT_EQ(disk.substr(kStart), numbered(40));
@@ -569,6 +570,58 @@ TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
   EXPECT_NE(log.find("vdisk_fflush"), std::string::npos);
   EXPECT_NE(log.find("vdisk_fseek"), std::string::npos);
   EXPECT_EQ(log.find("vdisk_fclose"), std::string::npos);
+}
+
+// Pages left while the disk refuses them (here: no file may grow past a
+// size) keep their bytes: reads see them, flushes and page changes go on
+// with one message in all, and once the disk takes them again the file
+// holds every byte written.
+TEST_F(Vdisk, RefusedWriteBacksAreToldOnceAndTheirBytesReachTheFileLater) {
+  const std::string path = workPath("voll2.dat");
+  constexpr long kLimit = 5000;
+  constexpr long kPages = 12;
+  const std::size_t mark = talvo_test::traceMark();
+  const auto child = talvo_test::runInChild([&path] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    FILE* f = vdisk_fopen(path.c_str(), "w+b", 100);
+    vdisk_fwrite(numbered(kLimit).data(), 1, kLimit, f);
+    vdisk_fflush(f);
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    const rlim_t soft = size.rlim_cur;
+    size.rlim_cur = kLimit;
+    setrlimit(RLIMIT_FSIZE, &size);
+    // Every page past the limit, then back over them: each change of page
+    // meets a refused write-back.
+    std::string wrong;
+    for (int round = 0; round < 2; ++round) {
+      for (long page = 0; page < kPages; ++page) {
+        const long at = kLimit + page * 100;
+        vdisk_fseek(f, at, 0);
+        if (round == 0) {
+          vdisk_fwrite(numbered(100, at).data(), 1, 100, f);
+          continue;
+        }
+        std::string back(100, '\0');
+        if (vdisk_fread(back.data(), 1, 100, f) != 100 || back != numbered(100, at))
+          wrong += std::to_string(page) + " ";
+      }
+      vdisk_fflushall();
+    }
+    vdisk_fflushall();
+    size.rlim_cur = soft;
+    setrlimit(RLIMIT_FSIZE, &size);
+    vdisk_fflushall();
+    vdisk_fclose(f);
+    std::fprintf(stderr, "%s", wrong.c_str());
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.err, "") << "pages read back wrong";
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_EQ(occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 1u) << said;
+  EXPECT_GT(occurrences(said, "wird noch nicht geschrieben"), 0u) << "the later ones are traced";
+  EXPECT_TRUE(talvo_test::readFile(path) == numbered(kLimit + kPages * 100));
 }
 
 TEST_F(Vdisk, LengthOfPlainStreams) {
