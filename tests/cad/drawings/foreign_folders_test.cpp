@@ -7,6 +7,7 @@
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "frame_drawing.h"
+#include "program_driver.h"
 #include "shared_drawing.h"
 #include "talvo_test.h"
 #include "text_settings.h"
