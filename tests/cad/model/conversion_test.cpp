@@ -567,8 +567,11 @@ class ConversionOnOpen : public DrawingTest {
   bool drawingUnchanged() const {
     return readBytes(plans_ + "/plan.iii") == index_ && readBytes(plans_ + "/plan.ddd") == data_;
   }
+  // A work drawing of a conversion ("neu_...") left in the work directory.
   bool newFilesLeft() const {
-    return fs::exists(work_ + "/neu_plan.iii") || fs::exists(work_ + "/neu_plan.ddd");
+    for (const auto& entry : fs::directory_iterator(work_))
+      if (entry.path().filename().string().rfind("neu_", 0) == 0) return true;
+    return false;
   }
 
   std::string plans_, work_;
@@ -725,7 +728,8 @@ TEST_F(ConversionOnOpen, ADrawingInTheWorkDirectoryItselfIsConvertedInPlace) {
   const Bytes index = readBytes(plans_ + "/plan.iii");
   EXPECT_EQ(getText(index, 0, 8), "80000005");
   EXPECT_EQ(parseIndexRecord(index, 7).geometryKind, 2);
-  EXPECT_FALSE(fs::exists(plans_ + "/neu_plan.iii"));
+  for (const auto& entry : fs::directory_iterator(plans_))
+    EXPECT_NE(entry.path().filename().string().rfind("neu_", 0), 0u) << entry.path();
 }
 
 TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSaysSo) {
