@@ -867,12 +867,13 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfARemovalLeavesTheDrawingWholeOrGone) 
       tidyDrawingFolders();
       const std::string next = stateOf(base, before);
       EXPECT_TRUE(next == "whole" || next == "gone" || (openFirst && next == "new")) << next;
-      if (intent)
+      if (intent) {
         EXPECT_TRUE(contains(talvo_test::traceSince(mark),
                              "Das Löschen der Zeichnung " + base +
                                  " wurde unterbrochen. Es ist jetzt abgeschlossen, die Zeichnung "
                                  "ist gelöscht."))
             << talvo_test::traceSince(mark);
+      }
       for (const std::string& each : {folders.drawings, folders.work, folders.project})
         EXPECT_EQ(leftoversIn(each), "") << each;
       if (!openFirst) openAndClose();
@@ -928,10 +929,11 @@ TEST_F(DrawingReplacement, ResultIntoADrawingWhoseReplacementWasCutShortGoesInto
     EXPECT_EQ(talvo_test::appendAndSave(first, 3), "ok");
     closezieldatei();
     const std::string said = talvo_test::traceSince(mark);
-    if (intent)
+    if (intent) {
       EXPECT_TRUE(contains(said, "Das Ersetzen der Dateien der Zeichnung " + target +
                                      " wurde unterbrochen. Es ist jetzt abgeschlossen"))
           << said;
+    }
     EXPECT_FALSE(fs::exists(target + ".ers")) << "the intent still lies beside the result";
     talvo_test::expectSavedLines(folder, "ziel", replaced ? 53 : 33);
     // The next start changes nothing of it.

@@ -732,6 +732,48 @@ TEST_F(ConversionOnOpen, ADrawingInTheWorkDirectoryItselfIsConvertedInPlace) {
     EXPECT_NE(entry.path().filename().string().rfind("neu_", 0), 0u) << entry.path();
 }
 
+// True when `text` is whole UTF-8 (no character cut).
+bool wholeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A drawing of the longest name a file name allows ("<name>.iii" of 255
+// bytes, "ä" on "ä") converts: its work drawing's name stays within 251
+// bytes, cut between two characters, and nothing of it is left (before,
+// "neu_<name>.iii" was too long a file name, the conversion went into a
+// scratch pair and the open ended in "nicht lesbar").
+TEST_F(ConversionOnOpen, ADrawingOfTheLongestNameIsConvertedThroughAWorkDrawingOfAFileName) {
+  std::string name = "a";
+  while (name.size() + 2 <= 251) name += "\xC3\xA4";
+  ASSERT_EQ(name.size(), 251u);
+  FixtureDrawing drawing = everyKind();
+  drawing.header.version = "80000004";
+  drawing.write(plans_, name);
+  const std::string before = traced();
+  ASSERT_TRUE(opencadfile(nullptr, plans_.c_str(), name.c_str())) << traced().substr(before.size());
+  closecadfile();
+  EXPECT_EQ(getText(readBytes(plans_ + "/" + name + ".iii"), 0, 8), "80000005");
+  const std::string trace = traced().substr(before.size());
+  const std::string announced = "File wird konvertiert; " + work_ + " ";
+  const std::size_t at = trace.find(announced);
+  ASSERT_NE(at, std::string::npos) << trace;
+  const std::size_t start = at + announced.size();
+  const std::string workName = trace.substr(start, trace.find(" 80000004", start) - start);
+  EXPECT_LE(workName.size(), 251u) << workName;
+  EXPECT_EQ(workName.rfind("neu_", 0), 0u) << workName;
+  EXPECT_TRUE(wholeUtf8(workName)) << workName;
+  EXPECT_FALSE(newFilesLeft());
+  EXPECT_EQ(readBytes(work_ + "/" + name + ".iii"), drawing.indexImage());
+}
+
 TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSaysSo) {
   for (const int answer : {0, -1}) {
     SCOPED_TRACE(answer);
