@@ -19,6 +19,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -73,6 +74,13 @@ constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kCompleted[] =
     "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen. Es ist jetzt abgeschlossen, "
     "die Zeichnung hat den neuen Stand.";
+constexpr char kRemovalCompleted[] =
+    "Das Löschen der Zeichnung %s wurde unterbrochen. Es ist jetzt abgeschlossen, die Zeichnung "
+    "ist gelöscht.";
+
+// A conversion's work drawing: "neu_<process>-<number>_<name>".
+constexpr std::string_view kConversionPrefix = "neu_";
+constexpr std::size_t kLongestConversionName = 251;  // with ".iii" or ".m4" a file name
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -110,6 +118,25 @@ bool ourTemporary(std::string_view name) {
 bool formerPartial(std::string_view name) {
   return std::any_of(std::begin(kFormerPartials), std::end(kFormerPartials),
                      [name](std::string_view end) { return name.size() > end.size() && endsWith(name, end); });
+}
+
+// The process a conversion's work drawing named `name` (without its
+// extension) belongs to; 0 for a name of another kind.
+pid_t conversionProcess(std::string_view name) {
+  if (name.substr(0, kConversionPrefix.size()) != kConversionPrefix) return 0;
+  name.remove_prefix(kConversionPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  const std::string_view process = name.substr(0, dash);
+  const std::string_view rest = name.substr(dash + 1);
+  const std::size_t underscore = rest.find('_');
+  if (underscore == 0 || underscore == std::string_view::npos) return 0;
+  const auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  if (!digits(process) || !digits(rest.substr(0, underscore))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(process)));
 }
 
 std::string intentText(const std::vector<Step>& steps) {
@@ -241,8 +268,15 @@ Descriptor lockNewIndex(const std::string& base, const std::vector<Step>& steps)
   return Descriptor();
 }
 
-void tellCompleted(const std::string& base) {
-  const std::string text = _gtprintf(qm_LangTrans(kCompleted), base.c_str());
+// A set of removals only: the drawing's removal.
+bool removalOnly(const std::vector<Step>& steps) {
+  return !steps.empty() &&
+         std::all_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == 'D'; });
+}
+
+void tellCompleted(const std::string& base, bool removal) {
+  const std::string text =
+      _gtprintf(qm_LangTrans(removal ? kRemovalCompleted : kCompleted), base.c_str());
   ctrace(1, text.c_str());
   qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
 }
@@ -301,9 +335,10 @@ void addNamesOfIntent(const std::string& path, std::set<std::string>& names) {
 // --- The replacement ----------------------------------------------------------
 
 struct Replacement::State {
-  explicit State(const std::string& path)
-      : base(path), lock(std::make_unique<drawing_lock::PathLock>(path + ".iii")) {}
+  State(const std::string& path, Kind setKind)
+      : base(path), kind(setKind), lock(std::make_unique<drawing_lock::PathLock>(path + ".iii")) {}
   std::string base;
+  Kind kind;
   std::unique_ptr<drawing_lock::PathLock> lock;
   bool indexExisted = false;
   bool folderNoted = false;
@@ -343,12 +378,14 @@ struct Replacement::State {
   }
 };
 
-Replacement::Replacement(const std::string& base) : state_(std::make_unique<State>(base)) {
+Replacement::Replacement(const std::string& base, Kind kind)
+    : state_(std::make_unique<State>(base, kind)) {
   state_->indexExisted = ::access((base + ".iii").c_str(), F_OK) == 0;
   if (!state_->lock->free()) {
     refusal_ = Refusal::held;
     return;
   }
+  if (kind == Kind::removal) return;
   for (const char* extension : {".iii", ".ddd"})
     if (!writable(base + extension)) refusal_ = Refusal::notWritable;
 }
@@ -387,15 +424,22 @@ bool Replacement::move(const std::string& source, const char* extension) {
 }
 
 void Replacement::remove(const char* extension) {
-  if (::access((state_->base + extension).c_str(), F_OK) == 0)
-    state_->steps.push_back({'D', extension, 0, ""});
+  struct stat info {};
+  if (::lstat((state_->base + extension).c_str(), &info) != 0) return;
+  state_->noteOnce();
+  state_->steps.push_back({'D', extension, 0, ""});
 }
 
 bool Replacement::commit() {
   State& s = *state_;
   if (refusal_ != Refusal::none || s.committed) return false;
-  for (const Step& step : s.steps)
-    if (!writable(s.base + step.extension)) refusal_ = Refusal::notWritable;
+  if (s.steps.empty()) {
+    s.committed = true;
+    return true;
+  }
+  if (s.kind == Kind::replacement)
+    for (const Step& step : s.steps)
+      if (!writable(s.base + step.extension)) refusal_ = Refusal::notWritable;
   if (refusal_ != Refusal::none) return false;
   const std::string folder = folderOf(s.base);
   const std::string intent = s.base + kIntentExtension;
@@ -462,9 +506,73 @@ Pending settle(const std::string& base) {
   if (!carryOut(base, steps)) return Pending::failed;
   ::unlink(intent.c_str());
   syncFolder(folderOf(base));
-  tellCompleted(base);
+  // A conversion's work drawing is the program's own: only traced.
+  if (conversionProcess(nameOf(base)) == 0)
+    tellCompleted(base, removalOnly(steps));
+  else
+    ctrace(1, _gtprintf("Unterbrochene Änderung von %s abgeschlossen", base.c_str()));
   return Pending::completed;
 }
+
+// --- Removal ------------------------------------------------------------------
+
+Removed removeDrawing(const std::string& base) {
+  Replacement removal(base, Replacement::Kind::removal);
+  if (removal.refusal() == Refusal::held) return Removed::held;
+  // The index first: cut short after it, the drawing reads as gone even
+  // to an open that does not complete the removal (one only to read).
+  for (const char* extension : kExtensions) {
+    struct stat info {};
+    if (::lstat((base + extension).c_str(), &info) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+      removal.remove(extension);
+  }
+  if (removal.commit()) return Removed::removed;
+  return removal.refusal() == Refusal::held ? Removed::held : Removed::failed;
+}
+
+// --- The work drawings of conversions -------------------------------------------
+
+std::string conversionName(const std::string& name) {
+  static unsigned long conversions = 0;
+  const std::string prefix = std::string(kConversionPrefix) + std::to_string(::getpid()) + "-" +
+                             std::to_string(++conversions) + "_";
+  std::size_t room = kLongestConversionName > prefix.size() ? kLongestConversionName - prefix.size() : 0;
+  if (name.size() > room) {
+    // Cut at the start of a character, never inside one of UTF-8.
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+  }
+  return prefix + name.substr(0, std::min(room, name.size()));
+}
+
+namespace {
+
+bool processGone(pid_t process) {
+  return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the work drawings of conversions in `folder` whose process is
+// gone and which nobody holds (a conversion killed leaves one).
+void tidyConversions(const std::string& folder) {
+  std::set<std::string> bases;
+  if (DIR* directory = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string_view name(entry->d_name);
+      if (name.size() > 4 && (endsWith(name, ".iii") || endsWith(name, ".ddd")))
+        bases.insert(std::string(name.substr(0, name.size() - 4)));
+    }
+    ::closedir(directory);
+  }
+  for (const std::string& name : bases) {
+    const pid_t process = conversionProcess(name);
+    if (process <= 0 || !processGone(process)) continue;
+    if (removeDrawing(folder + "/" + name) == Removed::removed)
+      ctrace(1, _gtprintf("Arbeitszeichnung einer Konvertierung %s/%s entfernt", folder.c_str(),
+                          name.c_str()));
+  }
+}
+
+}  // namespace
 
 bool underWay(const std::string& base) {
   const Descriptor fd(
@@ -494,6 +602,7 @@ void tidyFolder(const std::string& folder) {
 }
 
 void tidyFolders(const std::vector<std::string>& others) {
+  if (talvosys.directory[SYSDIR_TMP][0] != '\0') tidyConversions(talvosys.directory[SYSDIR_TMP]);
   std::vector<std::string> folders = notedFolders();
   for (const std::string& folder : others)
     if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())

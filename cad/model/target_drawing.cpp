@@ -94,20 +94,33 @@ bool folderTakesFiles(const std::string& directory) {
 
 enum class TargetOpen { stored, held, failed };
 
-// Opens <directory>/<name> (`base`) as the target pair holding its lock;
-// nothing is left open when another process holds the drawing or a file
-// cannot be opened.
-TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
-  const std::string index = base + ".iii";
-  if (!folderTakesFiles(directory)) return TargetOpen::failed;
-  if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
-  if (!openTargetPair(base)) return TargetOpen::failed;
-  if (drawing_lock::takeHere(talvosys.targetIndexHandle, index)) return TargetOpen::stored;
-  // Taken by another process meanwhile.
+void closeTargetPair() {
   vdisk_fclose(talvosys.targetIndexHandle);
   vdisk_fclose(talvosys.targetDataHandle);
   talvosys.targetIndexHandle = nullptr;
   talvosys.targetDataHandle = nullptr;
+}
+
+// Opens <directory>/<name> (`base`) as the target pair holding its lock,
+// settled as the open of the current drawing settles it: a replacement or
+// removal of the drawing cut short is completed first (the user told), one
+// under way waited for. Nothing is left open when another process holds
+// the drawing, a file cannot be opened or completing failed.
+TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
+  const std::string index = base + ".iii";
+  if (!folderTakesFiles(directory)) return TargetOpen::failed;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
+    if (!openTargetPair(base)) return TargetOpen::failed;
+    // Taken by another process meanwhile: held.
+    const Settled settled = drawing_lock::takeHere(talvosys.targetIndexHandle, index)
+                                ? settleLockedIndex(talvosys.targetIndexHandle, base)
+                                : Settled::wait;
+    if (settled == Settled::valid) return TargetOpen::stored;
+    closeTargetPair();
+    if (settled == Settled::refused) return TargetOpen::failed;
+    if (settled == Settled::wait) waitForReplacement();
+  }
   return TargetOpen::held;
 }
 
