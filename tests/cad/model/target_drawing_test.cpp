@@ -123,7 +123,7 @@ TEST_F(TargetDrawing, UnopenableTargetIsRefusedAndTheProgramGoesOn) {
 
 // A refused result's scratch pairs and the start after a kill, with a work
 // folder of the test's own.
-class RefusedResult : public talvo_test::DrawingWorkTest {
+class TargetDrawingScratchPairs : public talvo_test::DrawingWorkTest {
  protected:
   void SetUp() override {
     DrawingWorkTest::SetUp();
@@ -169,7 +169,7 @@ class RefusedResult : public talvo_test::DrawingWorkTest {
 // the killed one left, without telling the user of the program's own
 // files, and leaves the live one's pair as it is (before, a scratch pair
 // whose process was killed stayed for ever).
-TEST_F(RefusedResult, NextStartRemovesTheScratchPairsOfProcessesGone) {
+TEST_F(TargetDrawingScratchPairs, NextStartRemovesTheScratchPairsOfProcessesGone) {
   const std::string counted = dir_ + "/changes";
   const talvo_test::ChildResult full = talvo_test::runInChild([&] {
     talvo_test::armNameChange(0, talvo_test::AtNameChange::kill);
