@@ -619,7 +619,7 @@ void tidyScratchPairs(const std::string& folder, const std::vector<std::string>&
   }
   for (const std::string& name : bases) {
     const std::string base = folder + "/" + name;
-    // One whose removal was cut short is gone already (its intent above).
+    // One whose removal was cut short was completed through its intent above.
     const bool lying = std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* extension) {
       return ::access((base + extension).c_str(), F_OK) == 0;
     });

@@ -153,7 +153,7 @@ std::string openScratchTarget() {
   qm_mkdir(folder.c_str());
   std::string base;
   const int fd = drawing_replacement::makeScratchIndex(folder, base);
-  if (fd < 0) servus_err(QM_ERR_OPEN, (folder + "/.ziel-XXXXXX.iii").c_str(), kSource, "openzieldatei", __LINE__);
+  if (fd < 0) servus_err(QM_ERR_OPEN, folder.c_str(), kSource, "openzieldatei", __LINE__);
   const bool opened = openTargetPair(base) && drawing_lock::handOver(fd, talvosys.targetIndexHandle);
   ::close(fd);
   if (!opened) servus_err(QM_ERR_OPEN, base.c_str(), kSource, "openzieldatei", __LINE__);

@@ -1,7 +1,8 @@
 // Tests of the automatic backups on real files: backups taken at command
 // starts, Undo and Redo through them, the limit of kept backups, a short
-// read that writes no backup, "RestoreJob", and backups that belong to the
-// drawing they were taken of, whatever road made another drawing current.
+// read that writes no backup, "RestoreJob", backups that belong to the
+// drawing they were taken of, whatever road made another drawing current,
+// and a backup not whole that no restore loads.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "talvo_test.h"

@@ -7,7 +7,8 @@
 // namesakes of an older version from two folders; "Speichern unter" onto
 // the user's own read-only drawing; the removal of a drawing killed at
 // every change; a result written into a drawing whose replacement was cut
-// short. What is stored is checked from outside: the files' bytes and
+// short; an automatic backup written (and the oldest removed) killed at
+// every change, then "RestoreJob". What is stored is checked from outside: the files' bytes and
 // modes, the saved lines, the locks (/proc/locks) and what is left in the
 // folders.
 #include "drawing_fixture.h"

@@ -1,5 +1,6 @@
 // Tests of the target drawing (opening a new pair, reading and writing its
-// records, the refused open) and of the one-level save of the working state.
+// records, the refused open, the scratch pairs a kill leaves) and of the
+// one-level save of the working state.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "drawing_work_test.h"
