@@ -81,6 +81,10 @@ constexpr char kRemovalCompleted[] =
 // A conversion's work drawing: "neu_<process>-<number>_<name>".
 constexpr std::string_view kConversionPrefix = "neu_";
 constexpr std::size_t kLongestConversionName = 251;  // with ".iii" or ".m4" a file name
+// An automatic backup in the work folder: "autoback<number>".
+constexpr std::string_view kBackupPrefix = "autoback";
+// A refused result's scratch pair: ".ziel-" and the six letters of mkstemps.
+constexpr std::string_view kScratchPrefix = ".ziel-";
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -107,13 +111,21 @@ bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// ".talvo-copy-" and the six letters or digits mkstemp puts there.
-bool ourTemporary(std::string_view name) {
-  if (name.size() != kCopyPrefix.size() + kCopySuffixLength || name.substr(0, kCopyPrefix.size()) != kCopyPrefix)
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// `prefix` and the six letters or digits mkstemp puts there.
+bool madeByMkstemp(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kCopySuffixLength || name.substr(0, prefix.size()) != prefix)
     return false;
-  return std::all_of(name.begin() + static_cast<long>(kCopyPrefix.size()), name.end(),
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
+
+// ".talvo-copy-XXXXXX".
+bool ourTemporary(std::string_view name) { return madeByMkstemp(name, kCopyPrefix); }
 
 bool formerPartial(std::string_view name) {
   return std::any_of(std::begin(kFormerPartials), std::end(kFormerPartials),
@@ -131,12 +143,25 @@ pid_t conversionProcess(std::string_view name) {
   const std::string_view rest = name.substr(dash + 1);
   const std::size_t underscore = rest.find('_');
   if (underscore == 0 || underscore == std::string_view::npos) return 0;
-  const auto digits = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-  };
-  if (!digits(process) || !digits(rest.substr(0, underscore))) return 0;
+  if (!allDigits(process) || !allDigits(rest.substr(0, underscore))) return 0;
   return static_cast<pid_t>(std::stol(std::string(process)));
+}
+
+bool sameFolder(const std::string& one, const std::string& other) {
+  struct stat first {}, second {};
+  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The program's own drawings, whose completed changes are only traced: the
+// work drawings of conversions, scratch pairs of refused results, and the
+// automatic backups of the work folder.
+bool programsOwn(const std::string& base) {
+  const std::string name = nameOf(base);
+  if (conversionProcess(name) != 0 || madeByMkstemp(name, kScratchPrefix)) return true;
+  const std::string_view number = std::string_view(name).substr(std::min(name.size(), kBackupPrefix.size()));
+  return name.rfind(kBackupPrefix, 0) == 0 && !number.empty() && allDigits(number) &&
+         sameFolder(folderOf(base), talvosys.directory[SYSDIR_TMP]);
 }
 
 std::string intentText(const std::vector<Step>& steps) {
@@ -506,8 +531,7 @@ Pending settle(const std::string& base) {
   if (!carryOut(base, steps)) return Pending::failed;
   ::unlink(intent.c_str());
   syncFolder(folderOf(base));
-  // A conversion's work drawing is the program's own: only traced.
-  if (conversionProcess(nameOf(base)) == 0)
+  if (!programsOwn(base))
     tellCompleted(base, removalOnly(steps));
   else
     ctrace(1, _gtprintf("Unterbrochene Änderung von %s abgeschlossen", base.c_str()));
@@ -545,6 +569,17 @@ std::string conversionName(const std::string& name) {
   return prefix + name.substr(0, std::min(room, name.size()));
 }
 
+std::string backupName(int number) { return std::string(kBackupPrefix) + std::to_string(number); }
+
+int makeScratchIndex(const std::string& folder, std::string& base) {
+  std::string path = folder + "/" + std::string(kScratchPrefix) + "XXXXXX.iii";
+  const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+  if (fd < 0) return -1;
+  lockNow(fd);
+  base = path.substr(0, path.size() - 4);
+  return fd;
+}
+
 namespace {
 
 bool processGone(pid_t process) {
@@ -569,6 +604,27 @@ void tidyConversions(const std::string& folder) {
     if (removeDrawing(folder + "/" + name) == Removed::removed)
       ctrace(1, _gtprintf("Arbeitszeichnung einer Konvertierung %s/%s entfernt", folder.c_str(),
                           name.c_str()));
+  }
+}
+
+// Removes the scratch pairs of refused results among `names` of `folder`
+// that no live process holds (a result killed before its close leaves one).
+void tidyScratchPairs(const std::string& folder, const std::vector<std::string>& names) {
+  std::set<std::string> bases;
+  for (const std::string& name : names) {
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && knownExtension(std::string_view(name).substr(dot)) &&
+        madeByMkstemp(std::string_view(name).substr(0, dot), kScratchPrefix))
+      bases.insert(name.substr(0, dot));
+  }
+  for (const std::string& name : bases) {
+    const std::string base = folder + "/" + name;
+    // One whose removal was cut short was completed through its intent above.
+    const bool lying = std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* extension) {
+      return ::access((base + extension).c_str(), F_OK) == 0;
+    });
+    if (lying && removeDrawing(base) == Removed::removed)
+      ctrace(1, _gtprintf("Übrig gebliebenes Ergebnis %s entfernt", base.c_str()));
   }
 }
 
@@ -599,6 +655,7 @@ void tidyFolder(const std::string& folder) {
   for (const std::string& name : names)
     if ((ourTemporary(name) || formerPartial(name)) && needed.count(name) == 0)
       removeAbandoned(folder + "/" + name);
+  tidyScratchPairs(folder, names);
 }
 
 void tidyFolders(const std::vector<std::string>& others) {

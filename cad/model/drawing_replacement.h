@@ -109,11 +109,24 @@ Removed removeDrawing(const std::string& base);
 // and the drawing's and its display-list files' names stay file names.
 std::string conversionName(const std::string& name);
 
+// The name of automatic backup `number` in the work folder:
+// "autoback<number>". A backup is written and removed as such a set.
+std::string backupName(int number);
+
+// A scratch pair that stands in for a refused result's target: its index
+// "<folder>/.ziel-XXXXXX.iii" (the letters of mkstemps) made empty, 0600,
+// and locked through the returned descriptor (to be handed to the open of
+// the index), so that a start beside it leaves the pair; its base path in
+// `base`. -1 when it cannot be made.
+int makeScratchIndex(const std::string& folder, std::string& base);
+
 // The outcome of a look at <base>'s intent by the holder of <base>.iii's
 // lock: none lies there; one of a process that is gone was completed (the
 // drawing's files are new, or gone after a removal: open them again; the
-// user is told); one is being carried out by a live process; or completing
-// one failed (reported as a write error; it stays for a later try).
+// user is told, of the program's own drawings only the trace: conversions'
+// work drawings, backups and scratch pairs); one is being carried out by a
+// live process; or completing one failed (reported as a write error; it
+// stays for a later try).
 enum class Pending { none, completed, live, failed };
 Pending settle(const std::string& base);
 // True while a live process carries out a replacement of <base> (its
@@ -123,8 +136,8 @@ bool underWay(const std::string& base);
 // Completes the intents in `folder` whose process is gone and whose
 // drawing nobody holds, and removes the temporaries of this system's
 // naming (".talvo-copy-XXXXXX", the former "<name>.iii.neu", ".ddd.neu")
-// that no live process holds, no intent names and that were not written
-// within the last minute.
+// that no live process holds and no intent names, and the scratch pairs
+// of refused results (".ziel-XXXXXX") that no live process holds.
 void tidyFolder(const std::string& folder);
 // The folders noted in the user's list (step 2) and `others`: each tidied,
 // then the list emptied; in the work folder the work drawings of

@@ -7,6 +7,7 @@
 #include "drawing_file_io.h"
 #include "drawing_lock.h"
 #include "drawing_records.h"
+#include "drawing_replacement.h"
 #include "drawing_services.h"
 #include "qm_display_records.h"
 #include "qm_errortexts.h"
@@ -144,15 +145,19 @@ bool isDrawingInWork(const std::string& base) {
          target.st_dev == current.st_dev && target.st_ino == current.st_ino;
 }
 
-// A new empty index file in the private work folder; its path without ".iii".
-std::string makeScratchTarget() {
+// A new empty scratch pair in the private work folder opened as the target,
+// its index locked while it is open (a start beside this process leaves
+// it, the next start removes one a kill left); its base path.
+std::string openScratchTarget() {
   const std::string folder = qm_tmpDevice();
   qm_mkdir(folder.c_str());
-  std::string path = folder + "/.ziel-XXXXXX.iii";
-  const int fd = ::mkstemps(path.data(), 4);
-  if (fd < 0) servus_err(QM_ERR_OPEN, path.c_str(), kSource, "openzieldatei", __LINE__);
+  std::string base;
+  const int fd = drawing_replacement::makeScratchIndex(folder, base);
+  if (fd < 0) servus_err(QM_ERR_OPEN, folder.c_str(), kSource, "openzieldatei", __LINE__);
+  const bool opened = openTargetPair(base) && drawing_lock::handOver(fd, talvosys.targetIndexHandle);
   ::close(fd);
-  return path.substr(0, path.size() - 4);
+  if (!opened) servus_err(QM_ERR_OPEN, base.c_str(), kSource, "openzieldatei", __LINE__);
+  return base;
 }
 
 void saveState(SavedState& state) {
@@ -233,9 +238,7 @@ bool openzieldatei(Widget widget, const char* directory, const char* name) {
       tellDrawingHeld(widget, base, kResultNotStored);
     else
       tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
-    scratchTarget = makeScratchTarget();
-    if (!openTargetPair(scratchTarget))
-      servus_err(QM_ERR_OPEN, scratchTarget.c_str(), kSource, "openzieldatei", __LINE__);
+    scratchTarget = openScratchTarget();
   }
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);

@@ -7,7 +7,8 @@
 // namesakes of an older version from two folders; "Speichern unter" onto
 // the user's own read-only drawing; the removal of a drawing killed at
 // every change; a result written into a drawing whose replacement was cut
-// short. What is stored is checked from outside: the files' bytes and
+// short; an automatic backup written (and the oldest removed) killed at
+// every change, then "RestoreJob". What is stored is checked from outside: the files' bytes and
 // modes, the saved lines, the locks (/proc/locks) and what is left in the
 // folders.
 #include "drawing_fixture.h"
@@ -20,6 +21,7 @@
 #include "drawing_management.h"
 #include "entity_writers.h"
 #include "qm_answers.h"
+#include "qm_startup.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
@@ -942,6 +944,170 @@ TEST_F(DrawingReplacement, ResultIntoADrawingWhoseReplacementWasCutShortGoesInto
     EXPECT_TRUE(Pair(target) == result) << "the next start changed the result";
     for (const std::string& each : {folders.drawings, folder, folders.work})
       EXPECT_EQ(leftoversIn(each), "") << each;
+  }
+}
+
+
+// --- A kill at any point of an automatic backup --------------------------------
+
+// Every file a backup at `base` may have, with its bytes ("-" for a
+// missing one): a backup compared as a whole.
+std::string backupFiles(const std::string& base) {
+  std::string text;
+  for (const char* extension : {".iii", ".ddd", ".sss", ".xpm"}) {
+    const std::string path = base + extension;
+    text += std::string(extension) + (fs::exists(path) ? " " + talvo_test::readFile(path) : " -") + "\n";
+  }
+  return text;
+}
+
+// Which of the two a backup is: "old", "new" (both "old" when they are
+// the same), else "a mix or another".
+std::string whichOf(const std::string& files, const std::string& old, const std::string& whole) {
+  return files == old ? "old" : files == whole ? "new" : "a mix or another";
+}
+
+std::string backupOf(const std::string& work, int n) { return work + "/autoback" + std::to_string(n); }
+
+// The drawing "andere": five lines x = 10 ... 14 on layer 2, of the size
+// of five lines as writeLines writes them, other bytes in index and data.
+void writeOtherOfTheSameSize(const std::string& directory) {
+  FixtureDrawing drawing;
+  talvo_test::FixtureIndexRecord onLayer2;
+  onLayer2.layer = 2;
+  for (long n = 10; n < 15; ++n) {
+    const float x = static_cast<float>(n);
+    drawing.add(talvo_test::lineImage(talvo_test::lineOf({x, 0, 0}, {x, 1, 0})), onLayer2);
+  }
+  drawing.write(directory, "andere");
+}
+
+// The drawing `name` of `drawings` loaded as the user loads it, automatic
+// backups on, then `commands` commands, each adding a line.
+void loadAndWork(const std::string& drawings, const char* name, int commands) {
+  doloadfile(nullptr, drawings.c_str(), name, -1);
+  zeichnung.Flag_AutoBackup = 1;
+  for (int n = 0; n < commands; ++n) addLineAsACommand(100 + n);
+}
+
+// A road that writes automatic backups in a process of its own: `act`
+// takes the backups before and calls `arm` right before the command whose
+// backup is cut short, which changes the backups `numbers`.
+struct BackupRoad {
+  const char* what;
+  std::function<void(const std::string& drawings, const std::function<void()>& arm)> act;
+  std::vector<int> numbers;
+};
+
+const BackupRoad kBackupRoads[] = {
+    // The restore marker names backup 0 of "plan" while the first command
+    // in "andere" writes its own backup 0 over it. Both have five lines,
+    // so that a mix of the two has the lengths its header names and reads
+    // as a drawing of its own.
+    {"die erste Sicherung einer anderen Zeichnung über die letzte der vorigen",
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       loadAndWork(drawings, "plan", 1);
+       loadAndWork(drawings, "andere", 0);
+       arm();
+       addLineAsACommand(200);
+     },
+     {0}},
+    {"die 134. Sicherung, die älteste wird entfernt",
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       loadAndWork(drawings, "plan", 133);
+       arm();
+       addLineAsACommand(200);
+     },
+     {0, 133}},
+};
+
+// Each road that writes a backup (and removes the oldest), killed before
+// each change of a name on disk it makes: right after the kill each
+// backup it changes is its old whole set or its new one (or absent where
+// it was), or an intent lies beside it; after the next start each is one
+// of the two, "RestoreJob" loads the backup the marker names as one whole
+// state (the user is not told of the program's own files), and nothing is
+// left (before, the index and data of a backup were renamed one by one: a
+// kill between them left the index of one drawing beside the data of the
+// other, which "RestoreJob" loaded as the drawing, and a removal cut short
+// left the data of a backup without its index).
+TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheRestore) {
+  for (const BackupRoad& road : kBackupRoads) {
+    SCOPED_TRACE(road.what);
+    const auto prepare = [](const std::string& drawings) {
+      writeLines(drawings, "plan", 5);
+      writeOtherOfTheSameSize(drawings);
+    };
+    // The new backups: the road run to its end.
+    Folders folders = freshFolders("ganz");
+    prepare(folders.drawings);
+    const std::string counted = dir_ + "/changes";
+    const talvo_test::ChildResult full = talvo_test::runInChild([&] {
+      road.act(folders.drawings, [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+      talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+    });
+    ASSERT_TRUE(full.exited) << full.err;
+    int changes = 0;
+    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
+    ASSERT_GT(changes, 0);
+    std::vector<std::string> whole;
+    for (const int n : road.numbers) whole.push_back(backupFiles(backupOf(folders.work, n)));
+    for (int k = 1; k <= changes; ++k) {
+      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+      folders = freshFolders("k" + std::to_string(k));
+      prepare(folders.drawings);
+      const std::string& work = folders.work;
+      const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+        road.act(folders.drawings, [&] {
+          // The backups as they lie before the command: the old ones.
+          for (const int n : road.numbers)
+            talvo_test::writeFile(dir_ + "/old" + std::to_string(n), backupFiles(backupOf(work, n)));
+          talvo_test::armNameChange(k, AtNameChange::kill);
+        });
+      });
+      ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+      std::vector<std::string> old;
+      for (std::size_t i = 0; i < road.numbers.size(); ++i) {
+        const int n = road.numbers[i];
+        SCOPED_TRACE("backup " + std::to_string(n));
+        old.push_back(talvo_test::readFile(dir_ + "/old" + std::to_string(n)));
+        const std::string cut = whichOf(backupFiles(backupOf(work, n)), old[i], whole[i]);
+        EXPECT_TRUE(fs::exists(backupOf(work, n) + ".ers") || cut != "a mix or another")
+            << "without an intent the backup is " << cut;
+      }
+      const int marked = getlastcheckfile();
+      // The next start: the folders tidied, "neu" made, "RestoreJob" with "Ja".
+      const std::size_t mark = talvo_test::traceMark();
+      tidyDrawingFolders();
+      for (std::size_t i = 0; i < road.numbers.size(); ++i) {
+        const std::string next = whichOf(backupFiles(backupOf(work, road.numbers[i])), old[i], whole[i]);
+        EXPECT_NE(next, "a mix or another") << "backup " << road.numbers[i] << " after the next start";
+      }
+      filenew(nullptr);
+      zeichnung.Flag_AutoBackup = 1;
+      const std::string unnamed = std::string(talvosys.drawingDir) + "/" + talvosys.drawingName;
+      ASSERT_GE(marked, 0);
+      qm_QueueAnswer(-1);
+      EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
+      vdisk_fflushall();
+      EXPECT_TRUE(Pair(unnamed) == Pair(backupOf(work, marked)))
+          << "the drawing is not backup " << marked << " as it lies";
+      // A backup the command changed is one of its whole sets (the one
+      // before, 132 in the second road, stays as it was).
+      const auto at = std::find(road.numbers.begin(), road.numbers.end(), marked);
+      if (at != road.numbers.end()) {
+        const std::size_t i = static_cast<std::size_t>(at - road.numbers.begin());
+        EXPECT_NE(whichOf(backupFiles(backupOf(work, marked)), old[i], whole[i]), "a mix or another")
+            << "restored from backup " << marked;
+      }
+      EXPECT_EQ(getlastcheckfile(), -1);
+      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+      const std::string said = talvo_test::traceSince(mark);
+      EXPECT_FALSE(contains(said, "Zeichnung " + work + "/autoback")) << said;
+      for (const std::string& each : {folders.drawings, work, folders.project})
+        EXPECT_EQ(leftoversIn(each), "") << each;
+      closecadfile();
+    }
   }
 }
 
