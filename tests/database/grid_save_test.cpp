@@ -549,7 +549,7 @@ TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
 TEST_F(GridSave, AValueOfAUniqueKeyAnotherClerkStoredIsToldInGermanAndTheRowIsNotStored) {
   const struct {
     const char* shows;
-    const char* otherClerk;  // the holiday the other clerk stores
+    const char* otherClerk;  // the values of the holiday the other clerk stores
     bool duringTheSave;      // stored after the save read the highest number
     bool renames;            // this clerk renames "Mai" (else adds a row of that name)
     const char* typed;       // the name this clerk types
@@ -558,13 +558,13 @@ TEST_F(GridSave, AValueOfAUniqueKeyAnotherClerkStoredIsToldInGermanAndTheRowIsNo
     const char* typedAgain;  // the name typed before the next save
     std::vector<std::string> storedAtLast;
   } cases[] = {
-      {"a new row's name", "('2006-04-16', 'Ostern', 8)", false, false, "Ostern",
+      {"a new row's name", "'2006-04-16', '2006-04-16', 'Ostern', 8", false, false, "Ostern",
        "KUERZEL: [D], Name: [Ostern]", {"Neujahrstag|5|1", "Mai|7|1", "Ostern|8|0"},
        "Weihnachten", {"Neujahrstag|5|1", "Mai|7|1", "Ostern|8|0", "Weihnachten|9|1"}},
-      {"a new row's running number", "('2006-10-03', 'Einheit', 8)", true, false, "Heiligabend",
+      {"a new row's running number", "'2006-10-03', '2006-10-03', 'Einheit', 8", true, false, "Heiligabend",
        "KUERZEL: [D], Nr.: [8]", {"Neujahrstag|5|1", "Mai|7|1", "Einheit|8|0"}, "Heiligabend",
        {"Neujahrstag|5|1", "Mai|7|1", "Einheit|8|0", "Heiligabend|9|1"}},
-      {"a stored row renamed", "('2006-04-16', 'Ostern', 8)", false, true, "Ostern",
+      {"a stored row renamed", "'2006-04-16', '2006-04-16', 'Ostern', 8", false, true, "Ostern",
        "KUERZEL: [D], Name: [Ostern]", {"Neujahrstag|5|1", "Mai|7|0", "Ostern|8|0"},
        "Maifeiertag", {"Neujahrstag|5|1", "Maifeiertag|7|1", "Ostern|8|0"}},
   };

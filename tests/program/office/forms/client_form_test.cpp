@@ -235,7 +235,9 @@ TEST_F(ClientForm, ANameAnotherClientHasIsToldInGermanAndNothingIsStored) {
 // clerk's row stays, the form keeps the name. Another name typed then is
 // saved under the next number.
 TEST_F(ClientForm, ANameAnotherClerkStoresDuringTheSaveIsToldInGermanAndNothingIsStored) {
-  const std::string clients = one("select group_concat(Mandanten_Nr) from mandant");
+  const char* const numbers =
+      "select group_concat(Mandanten_Nr order by Mandanten_Nr) from mandant";
+  const std::string clients = one(numbers);
   const int windows = qmVw_LastInformationWindowCall().calls;
   qmVw_ZeroWithDefaults(shell_, form(), nullptr);
   talvo_test::insertText(field(1), "DREI");
@@ -252,7 +254,7 @@ TEST_F(ClientForm, ANameAnotherClerkStoresDuringTheSaveIsToldInGermanAndNothingI
     ASSERT_TRUE(otherClerk.ran()) << "no insert was begun";
   }
   EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
-  EXPECT_EQ(one("select group_concat(Mandanten_Nr) from mandant"), clients + ",7");
+  EXPECT_EQ(one(numbers), clients + ",7");
   EXPECT_EQ(one("select concat_ws('|', Mandanten_Nr, KONTENRAHMEN) from mandant where "
                 "NAME='DREI'"),
             "7|SKR_03");
