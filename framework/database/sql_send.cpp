@@ -85,6 +85,7 @@ struct ConnectionState {
   LossMet met = LossMet::kRead;
 };
 ConnectionState session;
+long lostStatements = 0;  // failed on `mysql` by a lost server
 
 // True when the server closed the socket of `handle` (it was killed or
 // restarted): a statement sent on it would never be answered. An answer
@@ -155,6 +156,7 @@ bool sendOnProgramConnection(std::string_view statement) {
   // From the first statement on, before any window can take the keys.
   currentUserAction();
   if (!connectionAnswers()) {
+    ++lostStatements;
     session.met = onlyReads(statement) ? LossMet::kRead : LossMet::kChangeNotSent;
     qmSql_ReportLostConnection();
     return false;
@@ -202,6 +204,7 @@ bool sendStatement(MYSQL* handle, std::string_view statement) {
 
 void noteLostConnection(MYSQL* handle, std::string_view statement) {
   if (handle != mysql) return;
+  ++lostStatements;
   session.lost = true;
   const unsigned number = mysql_errno(handle);
   if (number != kNeverLeft) session.waited = currentUserAction();
@@ -225,6 +228,8 @@ bool qmSql_isConnectionLost(MYSQL* connection) {
   if (connection == mysql && (session.lost || WriteScopeStack::lost())) return true;
   return listed(kLostConnectionErrors, mysql_errno(connection));
 }
+
+long qmSql_LostStatements() { return lostStatements; }
 
 bool qmSql_isLeftUnanswered(MYSQL* connection) {
   return connection != nullptr && listed(kLeftUnanswered, mysql_errno(connection));

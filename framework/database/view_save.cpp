@@ -451,14 +451,18 @@ bool fieldChecksPass(Widget widget, ViewRecord* view) {
   return passed;
 }
 
-// The check events; without any, the user's answer decides.
+// The check events; without any, the user's answer decides. A check whose
+// look-ups met a lost server checked nothing: the save ends (the loss was
+// told), whatever was answered after it.
 bool checksOrAnswerAllowSave(Widget widget, ViewRecord* view, short code) {
+  const long lostBefore = qmSql_LostStatements();
   bool checked = false;
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     ViewField* field = view->fields[i];
     if (field == nullptr || !qm_isExecuteUserDefinedFunction(field->widget, field, code)) continue;
     checked = true;
     if (qm_ExecuteUserDefinedFunctions(field->widget, field, view, code) == 0) return false;
+    if (qmSql_LostStatements() != lostBefore) return false;
   }
   return checked || qmVw_AskToSave(widget);
 }

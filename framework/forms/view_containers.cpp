@@ -156,10 +156,12 @@ bool gridsRefuseDelete(ViewRecord* view) {
   return refused;
 }
 
-// The delete checks of the fields; false at the first refusal. *checked
-// tells whether any field has one.
+// The delete checks of the fields; false at the first refusal, or where a
+// check's look-ups met a lost server (it checked nothing; the loss was
+// told). *checked tells whether any field has one.
 bool deleteChecksPass(ViewRecord* view, bool* checked) {
   *checked = false;
+  const long lostBefore = qmSql_LostStatements();
   for (int i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     ViewField* field = view->fields[i];
     if (field == nullptr || !qm_isExecuteUserDefinedFunction(field->widget, field,
@@ -168,6 +170,7 @@ bool deleteChecksPass(ViewRecord* view, bool* checked) {
     *checked = true;
     if (qm_ExecuteUserDefinedFunctions(field->widget, field, view, EV_CHECK_DELETE) == 0)
       return false;
+    if (qmSql_LostStatements() != lostBefore) return false;
   }
   return true;
 }

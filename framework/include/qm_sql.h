@@ -66,6 +66,10 @@ char* qm_sqlerror(MYSQL* connection);
 // True when the connection's last error means the server is gone or does
 // not answer (refused, lost, timed out).
 bool qmSql_isConnectionLost(MYSQL* connection);
+// How many statements on the program's connection a lost server failed
+// since the start: a check during which it grew met a loss and checked
+// nothing.
+long qmSql_LostStatements();
 // The one message of a lost connection: shown once per user action,
 // traced on every later call. It says what was not stored: the change the
 // loss met (or, when that change left the client and got no answer, that

@@ -564,6 +564,60 @@ TEST_F(ViewSave, UnchangedFormsFailingChecksAndANoSaveNothing) {
   EXPECT_EQ(view->changed, 1);
 }
 
+// A check event that looks a value up and accepts whatever it found.
+int lookUpAndAccept(Widget, ViewRecord*, XtPointer) {
+  qmSql_Find("select PLZ from orte where PLZ='10115';");
+  return 1;
+}
+
+class ViewSaveOnOwnServer : public ViewSave {
+ protected:
+  ViewSaveOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+// A check whose look-up met a lost server checked nothing: the save ends
+// there, whatever the check returned, and sends nothing after it; once
+// the server answers again the same form saves.
+TEST_F(ViewSaveOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSave) {
+  ViewRecord* view = orteView();
+  fill(view, "10115", "Berlin", "030");
+  name_->events.bank[2][EV_CHECK_INSERT] = lookUpAndAccept;
+  talvo_test::recordStatements();
+  {
+    talvo_test::BeforeStatement kill("select PLZ from orte", 1, [&] { server_.kill(); });
+    SaveView_CB(nullptr, view, nullptr);
+    ASSERT_TRUE(kill.ran()) << "the check's look-up was not sent";
+  }
+  for (const std::string& statement : talvo_test::recordedStatements())
+    EXPECT_FALSE(statement.starts_with("set autocommit") || statement.starts_with("insert"))
+        << "sent after the lost check: " << statement;
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  EXPECT_EQ(view->changed, 1);
+
+  ASSERT_TRUE(restartOwnServer());
+  ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+  EXPECT_TRUE(rows(admin_, "select * from orte").empty());
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+  EXPECT_EQ(rows(admin_, "select PLZ, ORTSNAME from orte"), std::vector<std::string>{"10115|Berlin"});
+
+  // The delete's check the same: the shown row stays.
+  name_->events.bank[2][EV_CHECK_DELETE] = lookUpAndAccept;
+  talvo_test::recordStatements();
+  qm_QueueAnswer(-1);  // "Ja", were the delete asked
+  {
+    talvo_test::BeforeStatement kill("select PLZ from orte", 1, [&] { server_.kill(); });
+    EraseView_CB(nullptr, view, nullptr);
+    ASSERT_TRUE(kill.ran()) << "the delete check's look-up was not sent";
+  }
+  talvo_test::takeUnusedAnswers();
+  for (const std::string& statement : talvo_test::recordedStatements())
+    EXPECT_FALSE(statement.starts_with("delete")) << "sent after the lost check: " << statement;
+  ASSERT_TRUE(restartOwnServer());
+  EXPECT_EQ(rows(admin_, "select PLZ, ORTSNAME from orte"), std::vector<std::string>{"10115|Berlin"});
+}
+
 TEST_F(ViewSave, RefusedValuesOfTextAndLinkFieldsStopTheSaveBeforeTheQuestion) {
   ViewRecord* view = newView("orte", {"land"});
   plz_ = addField(view, WTYP_TEXT, "orte", "PLZ");

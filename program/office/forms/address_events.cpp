@@ -87,6 +87,10 @@ int askedYes(Widget widget, const char* question, const char* explanation) {
   return qm_Query(widget, qm_LangTrans(question), qm_LangTrans(explanation), 0) == -1 ? 1 : 0;
 }
 
+// A check's look-ups since `lostBefore`: none met a lost server. One that
+// did checked nothing; the loss was told, nothing is asked after it.
+bool lookUpsAnswered(long lostBefore) { return qmSql_LostStatements() == lostBefore; }
+
 // An address is listed and found by its search term: none is stored without
 // one.
 bool hasSearchTerm(ViewRecord* view) {
@@ -203,6 +207,7 @@ int adressen_update_cb(Widget widget, ViewRecord* view, XtPointer) {
 }
 
 int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
+  const long lostBefore = qmSql_LostStatements();
   const long account = accountNumber(address(view, "KONTENNUMMER"));
   MoveView2db(widget, view);
   if (!hasSearchTerm(view)) return refuse("Speichern", "Adressen", qm_LangTrans(kNoSearchTerm));
@@ -231,12 +236,14 @@ int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
     return refuse("Bereits vorhanden", "",
                   _gtprintf(qm_LangTrans("Diese Eingabe mit dem Suchbegriff: [%s] wird verwendet."),
                             searchTerm.c_str()));
+  if (!lookUpsAnswered(lostBefore)) return 0;
   return askedYes(widget, "Wollen Sie den Eintrag speichern?", kSaveExplanation);
 }
 
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
   // The row the delete takes is the stored one of the search term the
   // fields show: its account is checked.
+  const long lostBefore = qmSql_LostStatements();
   MoveView2db(widget, view);
   const std::string stored = qm_field::orEmpty(qmSql_getValueFromSelection(
       widget, office::officeLookup("`KONTENNUMMER`", "adressen",
@@ -258,10 +265,12 @@ int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     informNormal(_gtprintf(qm_LangTrans(format), shown.c_str()), kNoDeleteOfUsed);
     return 0;
   }
+  if (!lookUpsAnswered(lostBefore)) return 0;
   return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 
 int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
+  const long lostBefore = qmSql_LostStatements();
   MoveView2db(widget, view);
   const std::string group = currentValue(view, "gruppe", "GRUPPE");
   const auto value = [&](const char* what, const char* table, const char* column,
@@ -287,6 +296,7 @@ int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     informNormal(heading, kNoDeleteOfUsed);
     return 0;
   }
+  if (!lookUpsAnswered(lostBefore)) return 0;
   return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 

@@ -219,12 +219,15 @@ Widget View_Varvorg(Widget parent, ViewRecord* calling, XtPointer mode) {
 }
 
 int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer) {
+  const long lostBefore = qmSql_LostStatements();
   office::markAsLedgerAccount(widget, view);
   const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
   if (office::officeRowExists("adressen", {{"SUCHBEGRIFF", term}})) {
     office::refuseUsedTerm(term);
     return 0;
   }
+  // A look-up that met a lost server checked nothing: nothing is asked.
+  if (qmSql_LostStatements() != lostBefore) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Eingaben direkt in Ihre Datenbank."),
                   0) == office::kAnswerYes;
@@ -233,6 +236,7 @@ int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer) {
 // The stored row under the search term must be a ledger account: another
 // address would be overwritten by the account.
 int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer) {
+  const long lostBefore = qmSql_LostStatements();
   office::markAsLedgerAccount(widget, view);
   const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
   const std::string type = qmSql_getValueFromSelection(
@@ -241,6 +245,7 @@ int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer) {
     office::refuseUsedTerm(term);
     return 0;
   }
+  if (qmSql_LostStatements() != lostBefore) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den geänderten Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Änderungen direkt in Ihre Datenbank."),
                   0) == office::kAnswerYes;
@@ -249,6 +254,7 @@ int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer) {
 // Checks the stored account the delete will remove: the one under the
 // search term the field holds now, not the one loaded last.
 int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
+  const long lostBefore = qmSql_LostStatements();
   MoveView2db(widget, view);
   const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
   std::string account = office::copyText(view, "sachkonto", "KONTENNUMMER");
@@ -271,6 +277,7 @@ int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     office::refuse("Löschen", qm_LangTrans("Auftragsbearbeitung"), inUse);
     return 0;
   }
+  if (qmSql_LostStatements() != lostBefore) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag löschen?"),
                   _gtconcat(qm_LangTrans("Sie löschen Ihren angezeigten Datensatz unwiderruflich."),
                             qm_LangTrans("An dieser Stelle möchten wir Sie an Ihre "

@@ -377,6 +377,76 @@ TEST_F(AddressEvents, ANewAddressWhoseSearchTermAnotherClerkStoredIsRefused) {
   }
 }
 
+// The address form on a server of the test's own, killed at a check's
+// look-up: a check that met a lost server checked nothing, so the save or
+// delete ends there with the one loss message. Nothing is asked and
+// nothing written after it; the row stays as it was.
+class AddressEventsOnOwnServer : public AddressEvents {
+ protected:
+  AddressEventsOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDelete) {
+  const struct {
+    const char* what;
+    const char* lookUp;  // the check's look-up the server is killed at
+    const char* account;  // of the new address; null: ALT is deleted
+  } cases[] = {
+      {"the search term's check",
+       "select mandant_id from `adressen` where mandant_id=\"1\" and (`SUCHBEGRIFF`='NEUADRESSE')",
+       "0"},
+      {"the account number's check", "`kontennummer` = '10020'", "10020"},
+      {"the delete's check",
+       "select `KONTENNUMMER` from `adressen` where mandant_id=\"1\" and (`SUCHBEGRIFF`='ALT')",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+    if (c.account != nullptr) {
+      newAddress("NEUADRESSE", "1", c.account, "Allgemein");
+      view_->changed = 1;
+    } else {
+      ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='ALT';",
+                                  view_->tables[adressen]->columns));
+      qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+    }
+    markTrace();
+    talvo_test::recordStatements();
+    qm_QueueAnswer(-1);  // "Ja", were the question asked
+    {
+      const std::string lookUp = c.lookUp;
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& s) { return s.find(lookUp) != std::string::npos; }, 1,
+          [&] { server_.kill(); });
+      if (c.account != nullptr)
+        SaveViewAndZoomout_CB(shell_, view_, nullptr);
+      else
+        EraseView_CB(shell_, view_, nullptr);
+      ASSERT_TRUE(kill.ran()) << "the look-up was not sent: "
+                              << ::testing::PrintToString(talvo_test::recordedStatements());
+    }
+    const std::vector<std::string> sent = talvo_test::recordedStatements();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1") << "the question was asked";
+    bool lookedUp = false;
+    for (const std::string& statement : sent) {
+      lookedUp = lookedUp || statement.find(c.lookUp) != std::string::npos;
+      if (!lookedUp) continue;
+      for (const char* write : {"insert", "update", "delete", "set autocommit"})
+        EXPECT_FALSE(statement.starts_with(write)) << "sent after the lost check: " << statement;
+    }
+    EXPECT_NE(traced().find("Die Verbindung zur Datenbank ist unterbrochen."), std::string::npos)
+        << traced();
+    if (c.account != nullptr) EXPECT_EQ(view_->lastWriteSucceeded, 0);
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    EXPECT_EQ(one("select count(*) from adressen where mandant_id=1 and SUCHBEGRIFF in "
+                  "('NEUADRESSE', 'ALT')"),
+              "1");
+  }
+}
+
 TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne) {
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG) values "
        "(1, 'AUFTRAG', 1, 10010, 'A'), (1, 'FREI', 1, 10011, 'A'), (2, 'FREI', 1, 10011, 'B'), "
