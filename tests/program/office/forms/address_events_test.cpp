@@ -438,7 +438,9 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
     }
     EXPECT_NE(traced().find("Die Verbindung zur Datenbank ist unterbrochen."), std::string::npos)
         << traced();
-    if (c.account != nullptr) EXPECT_EQ(view_->lastWriteSucceeded, 0);
+    if (c.account != nullptr) {
+      EXPECT_EQ(view_->lastWriteSucceeded, 0);
+    }
     ASSERT_TRUE(restartOwnServer());
     ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
     EXPECT_EQ(one("select count(*) from adressen where mandant_id=1 and SUCHBEGRIFF in "
