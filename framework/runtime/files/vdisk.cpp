@@ -49,8 +49,16 @@ constexpr int64_t kBlock = 1024;
 constexpr int32_t kReadAhead = 64;
 constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
-// Room on disk taken ahead of the appends (vdisk_reserve).
+// Room on disk taken ahead of the appends (vdisk_reserve): a quarter of
+// the file's bytes, within the least and the most step, so that a growing
+// file asks seldom. All the room this program holds ahead on a file system
+// stays within a share of the space free there without it: other writers
+// find nearly all they would find without it.
 constexpr int64_t kReserveStep = 64 * 1024;
+constexpr int64_t kMostReserveStep = int64_t{8} << 20;
+constexpr int64_t kAheadShare = 8;
+// Zeros written to a room file at once.
+constexpr int64_t kZeroChunk = 64 * 1024;
 // Room counted against the free space (no fallocate, and no room file
 // could be made) is asked with a margin for the file system's own blocks
 // (ext2's indirect blocks take one in 256 at most): a share of the bytes
@@ -1139,10 +1147,10 @@ bool holdRoom(RoomHold& hold, SlotState& state, int64_t until) {
   const int64_t have = std::max(state.reserved, state.diskLength);
   const int64_t wanted = blockBytes(until, hold.block) - blockBytes(have, hold.block);
   if (wanted <= 0) return true;
-  static const char zeros[kReserveStep] = {};
+  static const char zeros[kZeroChunk] = {};
   const RoomLock lock(static_cast<uint16_t>(&hold - holds + 1));
   for (int64_t done = 0; done < wanted;) {
-    const int64_t chunk = std::min<int64_t>(wanted - done, kReserveStep);
+    const int64_t chunk = std::min<int64_t>(wanted - done, kZeroChunk);
     if (!writeAll(hold.fd, zeros, chunk, hold.bytes + done)) {
       const int error = errno == 0 ? ENOSPC : errno;
       if (::ftruncate(hold.fd, hold.bytes) != 0) {
@@ -1212,16 +1220,104 @@ void noteRoomRefused(const VdiskSlot& slot) {
   refusedPath = slot.path;
 }
 
+// Whole blocks of room a slot holds beyond those its bytes (up to its
+// logical length) need, where the disk truly holds it for the slot.
+int64_t heldAhead(int index, int64_t block) {
+  const SlotState& state = states[index];
+  const int64_t bytes = std::max<int64_t>(vdisk_fhandles[index].length, state.diskLength);
+  if (state.hold != 0) {
+    const int64_t pending = blockBytes(bytes, block) - blockBytes(state.diskLength, block);
+    return std::max<int64_t>(0, state.held - std::max<int64_t>(0, pending));
+  }
+  if (state.roomApart) return 0;
+  return std::max<int64_t>(0, blockBytes(state.reserved, block) - blockBytes(bytes, block));
+}
+
+// The room to take ahead of `end`: its step, less where the room this
+// program then held ahead on the file system would pass its share of the
+// space free there without it (none when the disk does not answer).
+int64_t roomAhead(int index, int64_t end) {
+  const SlotState& state = states[index];
+  const int64_t step = std::clamp<int64_t>(end / 4, kReserveStep, kMostReserveStep);
+  struct statvfs disk {};
+  if (::fstatvfs(state.fd, &disk) != 0) return step;
+  const int64_t block = disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock;
+  int64_t held = 0;
+  for (int other = 0; other < VDISK_SLOT_COUNT; ++other) {
+    if (vdisk_fhandles[other].stream != nullptr && states[other].device == state.device)
+      held += heldAhead(other, block);
+  }
+  const int64_t growth = std::max<int64_t>(
+      0, blockBytes(end, block) - blockBytes(std::max(state.reserved, state.diskLength), block));
+  const int64_t free = static_cast<int64_t>(disk.f_bavail) * block;
+  const int64_t share = (free + held - growth) / kAheadShare - held;
+  return std::clamp<int64_t>(share / block * block, 0, step);
+}
+
+// Gives back the room a slot holds beyond what its bytes need: its blocks
+// of the room file, or, where fallocate took it, the file written back and
+// cut to its length (room beyond a file's end goes only whole). Whether
+// any was given back.
+bool giveBackAhead(int index) {
+  VdiskSlot& slot = vdisk_fhandles[index];
+  SlotState& state = states[index];
+  const int64_t bytes = std::max<int64_t>(slot.length, state.diskLength);
+  if (state.reserved <= bytes) return false;
+  if (state.hold != 0) {
+    RoomHold& hold = holds[state.hold - 1];
+    const int64_t ahead = heldAhead(index, hold.block);
+    if (ahead <= 0 || ::ftruncate(hold.fd, hold.bytes - ahead) != 0) return false;
+    hold.bytes -= ahead;
+    state.held -= ahead;
+    state.reserved = bytes;
+    return true;
+  }
+  if (state.roomApart) {
+    // Only counted: the others' counts shrink.
+    state.reserved = bytes;
+    return true;
+  }
+  if (!writeBack(slot, "vdisk_give_back_room") || hasPending(slot)) return false;
+  struct stat info {};
+  if (::fstat(state.fd, &info) != 0 || ::ftruncate(state.fd, info.st_size) != 0) return false;
+  state.reserved = std::max<int64_t>(info.st_size, state.diskLength);
+  return true;
+}
+
+// The room the slots on `device` but `except` hold ahead given back;
+// whether any was.
+bool giveBackAheadOn(dev_t device, int except) {
+  bool given = false;
+  for (int index = 0; index < VDISK_SLOT_COUNT; ++index) {
+    if (index != except && vdisk_fhandles[index].stream != nullptr &&
+        states[index].device == device && giveBackAhead(index))
+      given = true;
+  }
+  return given;
+}
+
+bool isRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
+
 bool reserveRoom(int index, int64_t end) {
   SlotState& state = states[index];
   if (end <= state.reserved) return true;
-  // Room ahead, so that most appends need no call; the exact room when
-  // the step does not fit.
-  for (const int64_t until : {end + kReserveStep, end}) {
-    if (takeRoom(index, until)) {
-      state.reserved = until;
-      return true;
-    }
+  // Room ahead, so that most appends need no call; else the exact room,
+  // asked once more after the other files gave back the room they hold
+  // ahead on the disk.
+  const int64_t ahead = roomAhead(index, end);
+  if (ahead > 0 && takeRoom(index, end + ahead)) {
+    state.reserved = end + ahead;
+    return true;
+  }
+  bool taken = takeRoom(index, end);
+  if (!taken && isRoomError(errno)) {
+    const int error = errno;
+    taken = giveBackAheadOn(state.device, index) && takeRoom(index, end);
+    if (!taken) errno = error;
+  }
+  if (taken) {
+    state.reserved = end;
+    return true;
   }
   noteRoomRefused(vdisk_fhandles[index]);
   return false;
@@ -1474,6 +1570,15 @@ void vdisk_fflushall() {
   }
   // Every file written: the next refusal is told again.
   if (written) writeBackRefusalTold = false;
+}
+
+void vdisk_give_back_room(const char* path) {
+  if (path == nullptr) return;
+  const std::string text = path;
+  const size_t slash = text.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash + 1);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) giveBackAheadOn(info.st_dev, -1);
 }
 
 bool vdisk_reserve(FILE* stream, long end) {
