@@ -111,9 +111,10 @@ void vdisk_writeback_in_signal();
 // `end` without changing its size, so that a later write-back of them
 // cannot fail for want of space. Room is taken ahead in steps that grow
 // with the file, while all this program holds ahead on the file system
-// stays within an eighth of the space free there without it; where the
-// disk refuses the room, the other files on it give back what they hold
-// ahead and it is asked once more. Where the file
+// stays within an eighth of the space free there without it (the other
+// files give back theirs where it passed a quarter); where the disk
+// refuses the room, the other files on it give back what they hold ahead
+// and it is asked once more. Where the file
 // system cannot reserve room (no fallocate), the room is taken in an
 // unnamed room file beside the file and given back, block by block, just
 // before a write-back extends the file into it; where no room file can be

@@ -52,8 +52,9 @@ constexpr int kWordBits = 64;
 // Room on disk taken ahead of the appends (vdisk_reserve): a quarter of
 // the file's bytes, within the least and the most step, so that a growing
 // file asks seldom. All the room this program holds ahead on a file system
-// stays within a share of the space free there without it: other writers
-// find nearly all they would find without it.
+// is taken within a share of the space free there without it, and given
+// back when the files grew to twice that: other writers find nearly all
+// they would find without it.
 constexpr int64_t kReserveStep = 64 * 1024;
 constexpr int64_t kMostReserveStep = int64_t{8} << 20;
 constexpr int64_t kAheadShare = 8;
@@ -1233,25 +1234,39 @@ int64_t heldAhead(int index, int64_t block) {
   return std::max<int64_t>(0, blockBytes(state.reserved, block) - blockBytes(bytes, block));
 }
 
+// What the slot's file system has free, what this program holds ahead on
+// it, and its block; false when the disk does not answer.
+struct DiskRoom {
+  int64_t free = 0;
+  int64_t held = 0;
+  int64_t block = kBlock;
+};
+bool diskRoomOf(int index, DiskRoom& room) {
+  struct statvfs disk {};
+  if (::fstatvfs(states[index].fd, &disk) != 0) return false;
+  room.block = disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock;
+  room.free = static_cast<int64_t>(disk.f_bavail) * room.block;
+  room.held = 0;
+  for (int other = 0; other < VDISK_SLOT_COUNT; ++other) {
+    if (vdisk_fhandles[other].stream != nullptr && states[other].device == states[index].device)
+      room.held += heldAhead(other, room.block);
+  }
+  return true;
+}
+
 // The room to take ahead of `end`: its step, less where the room this
 // program then held ahead on the file system would pass its share of the
-// space free there without it (none when the disk does not answer).
+// space free there without it (the step when the disk does not answer).
 int64_t roomAhead(int index, int64_t end) {
   const SlotState& state = states[index];
   const int64_t step = std::clamp<int64_t>(end / 4, kReserveStep, kMostReserveStep);
-  struct statvfs disk {};
-  if (::fstatvfs(state.fd, &disk) != 0) return step;
-  const int64_t block = disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock;
-  int64_t held = 0;
-  for (int other = 0; other < VDISK_SLOT_COUNT; ++other) {
-    if (vdisk_fhandles[other].stream != nullptr && states[other].device == state.device)
-      held += heldAhead(other, block);
-  }
+  DiskRoom room;
+  if (!diskRoomOf(index, room)) return step;
   const int64_t growth = std::max<int64_t>(
-      0, blockBytes(end, block) - blockBytes(std::max(state.reserved, state.diskLength), block));
-  const int64_t free = static_cast<int64_t>(disk.f_bavail) * block;
-  const int64_t share = (free + held - growth) / kAheadShare - held;
-  return std::clamp<int64_t>(share / block * block, 0, step);
+      0, blockBytes(end, room.block) -
+             blockBytes(std::max(state.reserved, state.diskLength), room.block));
+  const int64_t share = (room.free + room.held - growth) / kAheadShare - room.held;
+  return std::clamp<int64_t>(share / room.block * room.block, 0, step);
 }
 
 // Gives back the room a slot holds beyond what its bytes need: its blocks
@@ -1298,6 +1313,15 @@ bool giveBackAheadOn(dev_t device, int except) {
 
 bool isRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
 
+// After the slot took room: where what this program holds ahead on the file
+// system passed twice its share of the free space (the files grew into
+// it), the other files give back theirs.
+void keepAheadInShare(int index) {
+  DiskRoom room;
+  if (diskRoomOf(index, room) && room.held > 2 * (room.free + room.held) / kAheadShare)
+    giveBackAheadOn(states[index].device, index);
+}
+
 bool reserveRoom(int index, int64_t end) {
   SlotState& state = states[index];
   if (end <= state.reserved) return true;
@@ -1315,12 +1339,13 @@ bool reserveRoom(int index, int64_t end) {
     taken = giveBackAheadOn(state.device, index) && takeRoom(index, end);
     if (!taken) errno = error;
   }
-  if (taken) {
-    state.reserved = end;
-    return true;
+  if (!taken) {
+    noteRoomRefused(vdisk_fhandles[index]);
+    return false;
   }
-  noteRoomRefused(vdisk_fhandles[index]);
-  return false;
+  state.reserved = end;
+  keepAheadInShare(index);
+  return true;
 }
 
 // Forgets what the held page has from byte `cut` of the file on: dirty
