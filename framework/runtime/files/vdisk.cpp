@@ -95,6 +95,8 @@ struct SlotState {
   int fd;               // the stream's descriptor; pages go through it
   int64_t diskLength;   // the file's length on disk as far as known
   int64_t reserved;     // bytes of the file the disk holds room for
+  int64_t promised;     // bytes of it asked room for (vdisk_reserve), the
+                        // rest of reserved is room taken ahead
   bool roomApart;       // no fallocate: the room beyond diskLength up to
                         // reserved is held in a room file, or counted free
                         // where none could be made
@@ -1019,6 +1021,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.fd = fd;
   state.diskLength = info.st_size;
   state.reserved = info.st_size;
+  state.promised = info.st_size;
   state.roomApart = false;
   state.hold = 0;
   state.held = 0;
@@ -1221,11 +1224,18 @@ void noteRoomRefused(const VdiskSlot& slot) {
   refusedPath = slot.path;
 }
 
-// Whole blocks of room a slot holds beyond those its bytes (up to its
-// logical length) need, where the disk truly holds it for the slot.
+// The bytes of a slot's file whose room is promised: up to its logical
+// length and to the ends asked room for, written or not.
+int64_t promisedBytes(int index) {
+  const SlotState& state = states[index];
+  return std::max<int64_t>({vdisk_fhandles[index].length, state.diskLength, state.promised});
+}
+
+// Whole blocks of room a slot holds beyond those its promised bytes need,
+// where the disk truly holds it for the slot.
 int64_t heldAhead(int index, int64_t block) {
   const SlotState& state = states[index];
-  const int64_t bytes = std::max<int64_t>(vdisk_fhandles[index].length, state.diskLength);
+  const int64_t bytes = promisedBytes(index);
   if (state.hold != 0) {
     const int64_t pending = blockBytes(bytes, block) - blockBytes(state.diskLength, block);
     return std::max<int64_t>(0, state.held - std::max<int64_t>(0, pending));
@@ -1269,14 +1279,15 @@ int64_t roomAhead(int index, int64_t end) {
   return std::clamp<int64_t>(share / room.block * room.block, 0, step);
 }
 
-// Gives back the room a slot holds beyond what its bytes need: its blocks
-// of the room file, or, where fallocate took it, the file written back and
-// cut to its length (room beyond a file's end goes only whole). Whether
-// any was given back.
+// Gives back the room a slot holds beyond what its promised bytes need:
+// its blocks of the room file, or, where fallocate took it, the file
+// written back and cut to its length (room beyond a file's end goes only
+// whole: not while room is promised to bytes not yet written). Whether any
+// was given back.
 bool giveBackAhead(int index) {
   VdiskSlot& slot = vdisk_fhandles[index];
   SlotState& state = states[index];
-  const int64_t bytes = std::max<int64_t>(slot.length, state.diskLength);
+  const int64_t bytes = promisedBytes(index);
   if (state.reserved <= bytes) return false;
   if (state.hold != 0) {
     RoomHold& hold = holds[state.hold - 1];
@@ -1294,7 +1305,9 @@ bool giveBackAhead(int index) {
   }
   if (!writeBack(slot, "vdisk_give_back_room") || hasPending(slot)) return false;
   struct stat info {};
-  if (::fstat(state.fd, &info) != 0 || ::ftruncate(state.fd, info.st_size) != 0) return false;
+  if (::fstat(state.fd, &info) != 0 || info.st_size < bytes ||
+      ::ftruncate(state.fd, info.st_size) != 0)
+    return false;
   state.reserved = std::max<int64_t>(info.st_size, state.diskLength);
   return true;
 }
@@ -1324,13 +1337,17 @@ void keepAheadInShare(int index) {
 
 bool reserveRoom(int index, int64_t end) {
   SlotState& state = states[index];
-  if (end <= state.reserved) return true;
+  if (end <= state.reserved) {
+    state.promised = std::max(state.promised, end);
+    return true;
+  }
   // Room ahead, so that most appends need no call; else the exact room,
   // asked once more after the other files gave back the room they hold
   // ahead on the disk.
   const int64_t ahead = roomAhead(index, end);
   if (ahead > 0 && takeRoom(index, end + ahead)) {
     state.reserved = end + ahead;
+    state.promised = std::max(state.promised, end);
     return true;
   }
   bool taken = takeRoom(index, end);
@@ -1344,6 +1361,7 @@ bool reserveRoom(int index, int64_t end) {
     return false;
   }
   state.reserved = end;
+  state.promised = std::max(state.promised, end);
   keepAheadInShare(index);
   return true;
 }
@@ -1396,6 +1414,7 @@ void undoSlot(int index) {
   if (slot.length <= cut) return;
   slot.length = static_cast<int32_t>(cut);
   slot.position = static_cast<int32_t>(std::min<int64_t>(slot.position, cut));
+  state.promised = std::min(state.promised, cut);
   forgetBeyond(slot, state, cut);
   if (pageStart(slot) > cut) {
     // The held page lay wholly beyond the cut: the page of the cut is held.

@@ -724,6 +724,43 @@ TEST_F(Vdisk, AFileRefusedRoomTakesTheRoomAnotherHoldsAhead) {
   }
 }
 
+// Room asked for bytes not yet written (vdisk_reserve before the writes,
+// as a writer does before it gives an entity its number) stays taken when
+// the room held ahead is given back to another writer, with fallocate and
+// without (room files): on the disk filled up then, the bytes written
+// afterwards still reach it.
+TEST_F(Vdisk, RoomAskedForBytesNotYetWrittenStaysWhenTheRoomAheadIsGivenBack) {
+  for (const bool fallocate : {true, false}) {
+    SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
+    talvo_test::SmallDisk disk(1 << 20);
+    TALVO_REQUIRE_SMALL_DISK(disk);
+    const std::size_t mark = talvo_test::traceMark();
+    const auto child = talvo_test::runInChild([&] {
+      std::string why;
+      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
+        std::fprintf(stderr, "%s", why.c_str());
+        std::_Exit(2);
+      }
+      const std::string path = disk.path() + "/versprochen.dat";
+      FILE* file = vdisk_fopen(path.c_str(), "w+b", 32000);
+      if (file == nullptr) std::_Exit(3);
+      vdisk_fwrite(numbered(100).data(), 1, 100, file);
+      vdisk_fflush(file);
+      if (!vdisk_reserve(file, 20100)) std::_Exit(3);
+      vdisk_give_back_room((disk.path() + "/Füllung").c_str());
+      talvo_test::writeFile(disk.path() + "/Füllung",
+                            std::string(static_cast<std::size_t>(freeBytes(disk.path())), 'x'));
+      vdisk_fwrite(numbered(20000, 100).data(), 1, 20000, file);
+      vdisk_fclose(file);
+      std::_Exit(talvo_test::readFile(path) == numbered(20100) ? 0 : 5);
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "5: bytes lost\n" << child.err;
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_EQ(occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u) << said;
+  }
+}
+
 TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
   const std::string path = workPath("voll.dat");
   constexpr long kStart = 999950;
