@@ -556,7 +556,8 @@ TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
     std::string bytes;  // the model
     std::string atBegin;
   };
-  File files[] = {{workPath("schritt-a.dat"), 700}, {workPath("schritt-b.dat"), 3000}};
+  File files[] = {{workPath("schritt-a.dat"), 700, nullptr, "", ""},
+                  {workPath("schritt-b.dat"), 3000, nullptr, "", ""}};
   for (File& file : files) {
     file.bytes = numbered(9000);
     talvo_test::writeFile(file.path, file.bytes);
