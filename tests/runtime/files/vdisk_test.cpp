@@ -542,8 +542,10 @@ TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
 // random, against a model of the files' bytes: writes in place and appends,
 // with pages smaller and larger than a block, so that a step leaves pages
 // and holds them again, writes the same bytes twice and writes back in its
-// middle. An undone step leaves each file as at the step's begin, read
-// through the layer and, once written back, on disk.
+// middle; the files are paired as a drawing's index and data file, so that
+// putting back the index file writes its data file. An undone step leaves
+// each file as at the step's begin, read through the layer and, once
+// written back, on disk.
 TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
   std::mt19937 random(20261218);
   auto below = [&random](int64_t bound) {
@@ -555,15 +557,18 @@ TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
     FILE* stream = nullptr;
     std::string bytes;  // the model
     std::string atBegin;
+    int64_t last = 0;  // where the last write went
   };
-  File files[] = {{workPath("schritt-a.dat"), 700, nullptr, "", ""},
-                  {workPath("schritt-b.dat"), 3000, nullptr, "", ""}};
+  File files[] = {{workPath("schritt-a.dat"), 700, nullptr, "", "", 0},
+                  {workPath("schritt-b.dat"), 3000, nullptr, "", "", 0}};
   for (File& file : files) {
     file.bytes = numbered(9000);
     talvo_test::writeFile(file.path, file.bytes);
     file.stream = vdisk_fopen(file.path.c_str(), "r+b", file.page);
     ASSERT_NE(file.stream, nullptr);
   }
+  // The index file is the one opened first, so that it is put back first.
+  vdisk_pair(files[0].stream, files[1].stream);
   const auto expectAsTheModel = [&](const File& file, int step) {
     ASSERT_EQ(vdisk_lof(file.stream), static_cast<long>(file.bytes.size())) << "step " << step;
     std::string read(file.bytes.size(), '\0');
@@ -579,7 +584,12 @@ TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
     for (File& file : files) file.atBegin = file.bytes;
     for (int operation = below(40); operation >= 0; --operation) {
       File& file = files[below(2)];
-      const int64_t at = below(static_cast<int64_t>(file.bytes.size()) + 1);
+      // Half of the writes near the file's last one: a step often changes
+      // bytes a step before it left waiting in the same page.
+      const int64_t size = static_cast<int64_t>(file.bytes.size());
+      const int64_t at = below(2) == 0 ? std::clamp<int64_t>(file.last - 100 + below(200), 0, size)
+                                       : below(size + 1);
+      file.last = at;
       ASSERT_EQ(vdisk_fseek(file.stream, static_cast<long>(at), 0), 0);
       if (below(10) == 0) {
         vdisk_fflush(file.stream);
@@ -599,7 +609,11 @@ TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
       ++undone;
       for (File& file : files) file.bytes = file.atBegin;
     }
-    for (const File& file : files) ASSERT_NO_FATAL_FAILURE(expectAsTheModel(file, step));
+    // A read of the whole file writes back what waits: most steps begin
+    // with the changes of the step before still waiting.
+    if (below(3) == 0) {
+      for (const File& file : files) ASSERT_NO_FATAL_FAILURE(expectAsTheModel(file, step));
+    }
     if (below(5) == 0) {
       vdisk_fflushall();
       for (const File& file : files)
@@ -607,6 +621,7 @@ TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
     }
   }
   EXPECT_GT(undone, 100);
+  for (const File& file : files) ASSERT_NO_FATAL_FAILURE(expectAsTheModel(file, -1));
   for (File& file : files) {
     vdisk_fclose(file.stream);
     EXPECT_TRUE(talvo_test::readFile(file.path) == file.bytes) << file.path;
