@@ -12,6 +12,7 @@
 #include "qm_docviews.h"
 #include "qm_drawing.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_images.h"
 #include "qm_outside.h"
@@ -186,8 +187,14 @@ void openDrawing(Widget widget, ChooserState& state) {
   const std::string folder = state.directory;
   std::string drawing = state.name;
   if (const std::size_t dot = drawing.rfind('.'); dot != std::string::npos) drawing.resize(dot);
-  add2quickpulldown(widget, folder.c_str(), drawing.c_str());
   doloadfile(widget, folder.c_str(), drawing.c_str(), -1);
+  // A drawing the load refused is no recent drawing.
+  const std::string chosen = folder + "/" + drawing + ".iii";
+  const std::string current = std::string(talvosys.drawingDir) + "/" +
+                              qm_field::trimmedBlanksAndTabs(talvosys.drawingName) + ".iii";
+  if (!qm_SameFile(chosen.c_str(), current.c_str())) return;
+  add2quickpulldown(widget, folder.c_str(), drawing.c_str());
+  initpulldownparameter(widget);
 }
 
 void accepted(Widget widget, XtPointer client, XtPointer) {

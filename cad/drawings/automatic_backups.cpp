@@ -3,7 +3,10 @@
 // <work>/autoback<n>; Undo and Redo load them back over the drawing they
 // were taken of, and "RestoreJob" offers the last one after a run that did
 // not end cleanly. A drawing open only to read, or held by another
-// process, is never replaced by a backup.
+// process, is never replaced by a backup. A backup is written and removed
+// as one set (drawing_replacement.h): a kill leaves the earlier backup or
+// the new one whole, or none, and the next start completes what it cut
+// short; a restore loads only a whole set.
 #include "drawing_management.h"
 
 #include "command_phases.h"
@@ -20,10 +23,17 @@
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 
+#include "drawing_records.h"
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +45,9 @@ constexpr char kReadOnlyNotRestored[] =
     "Die Zeichnung %s ist nur zum Lesen geöffnet. Ein Sicherungsstand wird nicht geladen, "
     "die Zeichnung bleibt unverändert geöffnet.";
 constexpr char kBackupNotLoaded[] = "Ein Sicherungsstand wird nicht geladen.";
+constexpr char kBackupNotWhole[] =
+    "Der Sicherungsstand %d ist nicht vollständig. Er wird nicht geladen, die Zeichnung bleibt "
+    "unverändert.";
 
 // Counters of the backups of one drawing.
 struct BackupCounters {
@@ -59,16 +72,18 @@ void startBackups() {
 bool ownBackups() { return backupCounters.drawing == currentDrawing(); }
 
 std::string backupBase(int n) {
-  return std::string(talvosys.directory[SYSDIR_TMP]) + "/autoback" + std::to_string(n);
+  return std::string(talvosys.directory[SYSDIR_TMP]) + "/" + drawing_replacement::backupName(n);
 }
 
-// Copies the first `length` bytes of the open drawing file into the set;
-// a short read is shown in the message line.
-bool exportInto(ReplacingCopies& copies, std::FILE* handle, long length, const std::string& path) {
+// Copies the open drawing file through `add` (into a set of copies, the
+// file `path`, its first `length` bytes); a short read is shown in the
+// message line.
+bool exportInto(std::FILE* handle, long length, const std::string& path,
+                const std::function<ReplacingCopies::Result(int)>& add) {
   if (handle == nullptr) return false;
   vdisk_fflush(handle);
   std::fflush(handle);
-  switch (copies.addFrom(fileno(handle), path, true, length)) {
+  switch (add(fileno(handle))) {
     case ReplacingCopies::Result::Copied:
       return true;
     case ReplacingCopies::Result::ShortRead:
@@ -81,10 +96,11 @@ bool exportInto(ReplacingCopies& copies, std::FILE* handle, long length, const s
   }
 }
 
+// Removes backup `n`, its index, data and whatever else lies of it, as one set.
 void removeBackup(int n) {
   const std::string base = backupBase(n);
-  for (const char* extension : {".iii", ".ddd", ".xpm", ".sss"})
-    ::unlink((base + extension).c_str());
+  if (drawing_replacement::removeDrawing(base) == drawing_replacement::Removed::held)
+    ctrace(1, _gtprintf("doautobackup: %s wird anderswo bearbeitet und bleibt", base.c_str()));
 }
 
 void writeBackup() {
@@ -101,12 +117,23 @@ void writeBackup() {
   const int n = backupCounters.current;
   const std::string base = backupBase(n);
   putindexheader();
-  ReplacingCopies copies;
-  if (!exportInto(copies, talvosys.indexHandle, talvosys.indexLength, base + ".iii") ||
-      !exportInto(copies, talvosys.dataHandle, talvosys.dataLength, base + ".ddd"))
-    return;
-  if (!copies.commit()) {
+  // Index and data replace the backup's as one set.
+  drawing_replacement::Replacement backup(base);
+  const auto refused = [&] {
+    if (backup.refusal() == drawing_replacement::Refusal::none) return false;
     qm_Error(QM_ERR_WRITE, base.c_str(), "tlv4file-autobackup", "doautobackup", __LINE__);
+    return true;
+  };
+  const auto exported = [&](std::FILE* handle, long length, const char* extension) {
+    return exportInto(handle, length, base + extension,
+                      [&](int fd) { return backup.copyFrom(fd, extension, true, length); });
+  };
+  if (refused() || !exported(talvosys.indexHandle, talvosys.indexLength, ".iii") ||
+      !exported(talvosys.dataHandle, talvosys.dataLength, ".ddd"))
+    return;
+  // The commit reports its failures, not the refusals it finds.
+  if (!backup.commit()) {
+    refused();
     return;
   }
   setnewcheckfile(n);
@@ -118,11 +145,54 @@ void writeBackup() {
   ++backupCounters.current;
 }
 
+// True when both files of the backup at `base` lie and the header of its
+// index names their lengths, as every backup written whole does.
+bool lengthsAgree(const std::string& base) {
+  const int fd = ::open((base + ".iii").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
+  struct stat index {}, data {};
+  const bool read = ::pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+                    ::fstat(fd, &index) == 0;
+  ::close(fd);
+  IndexHeader header{};
+  return read && decodeRecord(bytes, header) && ::stat((base + ".ddd").c_str(), &data) == 0 &&
+         header.indexLength == index.st_size && header.dataLength == data.st_size;
+}
+
+// The lock of the backup at `base`, held while it is loaded, once a write
+// or removal of it that was cut short is completed; none when one is under
+// way, completing it failed, or the set is not whole.
+std::unique_ptr<drawing_lock::PathLock> wholeBackup(const std::string& base) {
+  auto lock = std::make_unique<drawing_lock::PathLock>(base + ".iii");
+  if (!lock->free()) return nullptr;
+  switch (drawing_replacement::settle(base)) {
+    case drawing_replacement::Pending::none:
+      break;
+    case drawing_replacement::Pending::completed:
+      // Its files are new: the lock of the new index.
+      lock = std::make_unique<drawing_lock::PathLock>(base + ".iii");
+      if (!lock->free()) return nullptr;
+      break;
+    case drawing_replacement::Pending::live:
+    case drawing_replacement::Pending::failed:
+      return nullptr;
+  }
+  return lengthsAgree(base) ? std::move(lock) : nullptr;
+}
+
+void tellNotWhole(Widget widget, int n) {
+  const std::string text = _gtprintf(qm_LangTrans(kBackupNotWhole), n);
+  ctrace(1, text.c_str());
+  qm_DisplayInformation(widget, kBackupsTitle, text.c_str(), 1);
+}
+
 // Loads backup `n` over the current drawing and opens it again; false
 // (the user told why) when the drawing is open only to read or another
-// process holds it, or when the backup could not be copied. The drawing
-// stays held throughout: the open pair holds its lock until the backup's
-// pair is in place, which hands its own to the new open.
+// process holds it, when the backup is not a whole set, or when it could
+// not be copied. The drawing stays held throughout: the open pair holds
+// its lock until the backup's pair is in place, which hands its own to the
+// new open.
 bool restoreBackup(Widget widget, int n) {
   const std::string drawing = currentDrawing();
   if (cadfileReadOnly(talvosys.indexHandle)) {
@@ -137,6 +207,8 @@ bool restoreBackup(Widget widget, int n) {
   bool restored = false;
   if (replacement.refusal() == drawing_replacement::Refusal::held)
     tellDrawingHeld(widget, drawing, kBackupNotLoaded);
+  else if (const auto backupLock = wholeBackup(base); backupLock == nullptr)
+    tellNotWhole(widget, n);
   else
     restored = replacement.copy(base + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
                replacement.copy(base + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
@@ -183,7 +255,9 @@ void doautobackup(Widget widget, int mode) {
 
 void _exportfromtalvofile(std::FILE* handle, long length, const char* path) {
   ReplacingCopies copies;
-  if (exportInto(copies, handle, length, path)) copies.commit();
+  if (exportInto(handle, length, path,
+                 [&](int fd) { return copies.addFrom(fd, path, true, length); }))
+    copies.commit();
 }
 
 short new_restoreformerwork(Widget widget, short, short phase, float, float, float, short) {

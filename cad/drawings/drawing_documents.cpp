@@ -422,9 +422,13 @@ void fileclear(Widget widget) {
     tell(widget, _gtprintf(qm_LangTrans(kReadOnlyNotErased), currentBase().c_str()));
     return;
   }
-  closecadfile();
-  closescreenfile();
-  killcadfile(directory.c_str(), name.c_str());
+  {
+    // Held from its close through its removal: no other process takes it between.
+    const drawing_lock::KeptLock kept(talvosys.indexHandle);
+    closecadfile();
+    closescreenfile();
+    killcadfile(directory.c_str(), name.c_str());
+  }
   killscreenfile(name.c_str());
   talvosys.drawingName[0] = '\0';
   filenew(widget);

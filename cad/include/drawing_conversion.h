@@ -18,8 +18,10 @@ bool convertoldfile2newfile(Widget widget, const char* directory, const char* na
 // The same, telling apart a drawing whose files do not have the layout
 // its version names (an index of other record sizes, an entity whose
 // records do not fill its recorded data length): the walk stops there, and
-// the target must not replace anything.
-enum class OldDrawingConversion { converted, notConvertible, otherLayout };
+// the target must not replace anything; and a target that openzieldatei
+// refused (another process holds it, or its files cannot be opened; the
+// user was told): nothing is converted, and nothing must be replaced.
+enum class OldDrawingConversion { converted, notConvertible, otherLayout, targetRefused };
 OldDrawingConversion convertOldDrawing(Widget widget, const char* directory, const char* name,
                                        const char* oldVersion);
 // Reads record *n of an index of the oldest layout (18 bytes at 18 n + 37)

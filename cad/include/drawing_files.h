@@ -26,8 +26,11 @@ typedef struct _WidgetRec* Widget;
 // write (told so; an element below the top level quietly), a file cannot be
 // opened, the header is cut short, the conversion fails (a drawing that
 // cannot be converted is deleted when the user answers the question with
-// "Ja"; one open only to read is not converted) or the user does not take
-// the read-only drawing.
+// "Ja"; one whose converted drawing cannot be made in the work folder, or
+// whose old version cannot be kept there, is refused with its reason and
+// stays as it is; one open only to read is not converted) or the user does
+// not take the read-only drawing. A conversion writes a work drawing of its
+// own, "neu_<process>-<number>_<name>" in the work folder.
 bool opencadfile(Widget widget, const char* directory, const char* name);
 // True when the drawing whose index file is open as `indexHandle` was
 // opened only to read: nothing of this process is written to it.
@@ -47,9 +50,10 @@ void closecadfile();
 // open and writes every page of the current pair, which stays open (and
 // locked); a read-only pair is only written back as it is.
 void flushcadfile();
-// Deletes <directory>/<name> .iii, .ddd, .xpm and .sss where they exist,
-// under the drawing's lock: when another process holds the drawing, its
-// files stay and the user is told.
+// Deletes <directory>/<name> .iii, .ddd, .sss and .xpm where they exist,
+// as one set under the drawing's lock (a removal cut short is completed by
+// the next open of the drawing or the next start): when another process
+// holds the drawing, its files stay and the user is told.
 void killcadfile(const char* directory, const char* name);
 // The same for a joined base path.
 void dokillcadfile(const char* basePath);
@@ -112,7 +116,9 @@ void CloseTalvoFileSystem(Widget widget);
 // this before it computes the result.
 bool targetUsable(Widget widget, const char* directory, const char* name);
 // Opens (or creates) <directory>/<name> as the target pair and takes its
-// lock until closezieldatei; true. A drawing another process holds, or
+// lock until closezieldatei; true. The target is settled first as the open
+// of a drawing settles it: a replacement or removal of its files cut short
+// is completed (the user told), one under way waited for. A drawing another process holds, or
 // whose files cannot be opened, is not written: the user is told, the
 // target is a scratch pair in the work folder that closezieldatei removes,
 // and false (the caller then finishes nothing in that drawing).
@@ -123,9 +129,9 @@ bool targetRefused();
 void cadfile2z();
 // Stores the target lengths in its header, closes and cuts the target files.
 void closezieldatei();
-// Deletes <directory>/<name> .iii, .ddd, .sss and .xpm where they exist;
-// the files of a drawing another process holds stay (the open of the
-// target that follows tells the user).
+// Deletes <directory>/<name> .iii, .ddd, .sss and .xpm where they exist,
+// as one set under the drawing's lock; the files of a drawing another
+// process holds stay (the open of the target that follows tells the user).
 void killzieldatei(const char* directory, const char* name);
 // Reads target record n into cadindex: -1 when valid and not hidden, else 0.
 short functionreadzindex_short(long n);

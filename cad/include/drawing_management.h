@@ -114,8 +114,8 @@ inline constexpr int kHistorySlotSize = 1280;
 void filenew(Widget widget);
 // Deletes the current drawing's files, then filenew and a redisplay.
 void fileclear(Widget widget);
-// Makes <directory>/<name> current (a drawing that cannot be opened ends
-// in "neu"). Always 1.
+// Makes <directory>/<name> current (a drawing that cannot be opened
+// leaves the drawing in work as it was). Always 1.
 int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short redisplay,
                    short settings, short mode);
 // qmCad_LoadFile with every flag, menus refreshed; backups reset on request.

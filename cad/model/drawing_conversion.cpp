@@ -351,9 +351,11 @@ OldDrawingConversion convertOldDrawing(Widget widget, const char* directory, con
   const std::string version = qm_field::orEmpty(oldVersion);
   ctrace(1, _gtprintf(conv::kConvertingFile, directory, name, version.c_str()));
   killzieldatei(directory, name);
-  openzieldatei(widget, directory, name);
-  OldDrawingConversion result = OldDrawingConversion::otherLayout;
-  if (conv::chooseLayout(version)) {
+  // A refused target gets a scratch pair: nothing goes into it.
+  const bool opened = openzieldatei(widget, directory, name);
+  OldDrawingConversion result =
+      opened ? OldDrawingConversion::otherLayout : OldDrawingConversion::targetRefused;
+  if (opened && conv::chooseLayout(version)) {
     qmVw_DisplayProcedure(widget, name, 0, talvosys.indexLength, 1);
     try {
       result = conv::walkOldIndex(widget, name) ? OldDrawingConversion::converted

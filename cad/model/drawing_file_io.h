@@ -48,9 +48,23 @@ void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FI
 // too where it shares them). A pair opened only to read is closed untouched.
 void closeSide(const FileSide& side, const char* function, bool keepHeader = false);
 
-// Deletes <base> .iii, .ddd, .xpm and .sss where they exist, under the
-// drawing's lock; false, and nothing deleted, when another process holds
-// the drawing.
+// Deletes <base> .iii, .ddd, .sss and .xpm where they exist, as one set
+// under the drawing's lock (a removal cut short is completed by the next
+// open or start); false, and nothing deleted, when another process holds
+// the drawing. A removal that fails is reported.
 bool removeUnlessHeld(const std::string& base);
+
+// What the lock just taken of the open index `index` of the drawing at
+// `base` is worth: the file must be the one that lies at the path, and a
+// replacement (or removal) of the drawing cut short is completed first
+// (reopen: the files are new, the user was told); one under way is waited
+// for (wait, then open again); refused when completing one failed
+// (reported). Every road that opens a drawing to write it asks this.
+enum class Settled { valid, reopen, wait, refused };
+Settled settleLockedIndex(std::FILE* index, const std::string& base);
+// Opens of a drawing being replaced try this many times, waiting
+// (waitForReplacement, 20 ms) between the tries.
+inline constexpr int kOpenAttempts = 100;
+void waitForReplacement();
 
 }  // namespace drawing_io

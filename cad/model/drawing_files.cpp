@@ -140,6 +140,26 @@ void closeSide(const FileSide& side, const char* function, bool keepHeader) {
   closeAndCut(side.data, side.otherData, dataLength);
 }
 
+Settled settleLockedIndex(std::FILE* index, const std::string& base) {
+  if (!drawing_lock::lies(::fileno(index), base + ".iii")) return Settled::reopen;
+  switch (drawing_replacement::settle(base)) {
+    case drawing_replacement::Pending::none:
+      return Settled::valid;
+    case drawing_replacement::Pending::completed:
+      return Settled::reopen;
+    case drawing_replacement::Pending::live:
+      return Settled::wait;
+    case drawing_replacement::Pending::failed:
+      break;
+  }
+  return Settled::refused;
+}
+
+void waitForReplacement() {
+  const timespec step{0, 20L * 1000 * 1000};
+  ::nanosleep(&step, nullptr);
+}
+
 }  // namespace drawing_io
 
 using namespace drawing_io;
@@ -150,7 +170,6 @@ namespace {
 constexpr std::int32_t kEmptyIndexLength = static_cast<std::int32_t>(kIndexHeaderSize);
 // An index file holding at least one record.
 constexpr std::int32_t kIndexLengthWithEntries = 57;
-const char* const kDrawingExtensions[] = {".iii", ".ddd", ".xpm", ".sss"};
 
 // Number of records an index file of `length` bytes holds.
 long recordCount(std::int32_t length) {
@@ -344,34 +363,7 @@ bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
   return qm_Query(widget, question.c_str(), qm_LangTrans(kNotWritableText), 1) == -1;
 }
 
-// Opens of a drawing that is being replaced wait for the replacement in
-// steps of 20 ms, at most this many.
-constexpr int kOpenAttempts = 100;
 constexpr char kNotOpened[] = "Sie wird nicht geöffnet.";
-
-void waitForReplacement() {
-  const timespec step{0, 20L * 1000 * 1000};
-  ::nanosleep(&step, nullptr);
-}
-
-// What the lock just taken of the open index at `base` is worth: the file
-// must be the one that lies at the path, and an intent of a replacement
-// there completed first (the files are new then) or waited for.
-enum class Locked { valid, reopen, wait, refused };
-Locked lockedIndex(const std::string& base) {
-  if (!drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii")) return Locked::reopen;
-  switch (drawing_replacement::settle(base)) {
-    case drawing_replacement::Pending::none:
-      return Locked::valid;
-    case drawing_replacement::Pending::completed:
-      return Locked::reopen;
-    case drawing_replacement::Pending::live:
-      return Locked::wait;
-    case drawing_replacement::Pending::failed:
-      break;
-  }
-  return Locked::refused;
-}
 
 // The index at `base` is held by another process: the user may open it
 // only to read.
@@ -404,11 +396,11 @@ Access openCurrentIndex(Widget widget, const std::string& base) {
     if (talvosys.indexHandle == nullptr) return Access::refused;
     // A second open in this process (which holds the lock) writes as before.
     if (!drawing_lock::takeHere(talvosys.indexHandle, indexPath)) return openHeldIndex(widget, base);
-    const Locked locked = lockedIndex(base);
-    if (locked == Locked::valid) return Access::write;
+    const Settled settled = settleLockedIndex(talvosys.indexHandle, base);
+    if (settled == Settled::valid) return Access::write;
     closeCurrentUntouched();
-    if (locked == Locked::refused) return Access::refused;
-    if (locked == Locked::wait) waitForReplacement();
+    if (settled == Settled::refused) return Access::refused;
+    if (settled == Settled::wait) waitForReplacement();
   }
   tellDrawingHeld(widget, base, kNotOpened);
   return Access::refused;
@@ -445,25 +437,47 @@ bool openSteadyReadOnlyPair(Widget widget, const std::string& base) {
   return false;
 }
 
-const char* const kConvertedExtensions[] = {".iii", ".ddd"};
 constexpr char kNotConvertible[] =
     "Die Datei ist nicht konvertierbar. Wollen Sie diese Datei löschen?";
 constexpr char kConvertingDrawing[] = "Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert";
 constexpr char kConversionFailed[] = "Die Datei %s kann nicht konvertiert werden";
+constexpr char kConversionRefused[] =
+    "Die Zeichnung %s hat die ältere Version \"%s\" und wird nicht konvertiert: ihre "
+    "konvertierte Fassung lässt sich im Arbeitsverzeichnis nicht anlegen. Sie wird nicht "
+    "geöffnet und nicht verändert.";
+constexpr char kOldVersionNotKept[] =
+    "Die ältere Fassung der Zeichnung %s lässt sich im Arbeitsverzeichnis nicht als %s "
+    "ablegen. Die Zeichnung wird nicht konvertiert, nicht geöffnet und nicht verändert.";
 
-// Keeps the content of `source` at `target` (replacing a file there): a
-// second link where both lie on one file system, since a drawing's file is
-// only ever replaced by a rename once converted, never rewritten; else a
-// copy. Nothing to do where `target` is `source` itself.
-bool keepCopy(const std::string& source, const std::string& target) {
-  struct stat from {}, to {};
-  if (::stat(source.c_str(), &from) != 0) return fcopy(nullptr, 1, source.c_str(), target.c_str());
-  if (::stat(target.c_str(), &to) == 0) {
-    if (from.st_dev == to.st_dev && from.st_ino == to.st_ino) return true;
-    ::unlink(target.c_str());
+// True when the drawings at `first` and `second` are one (their index file).
+bool sameIndexFile(const std::string& first, const std::string& second) {
+  struct stat one {}, other {};
+  return ::stat((first + ".iii").c_str(), &one) == 0 &&
+         ::stat((second + ".iii").c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+// Keeps the old pair of the drawing at `base` as the drawing `keep` in the
+// work folder, replaced as one set under its lock (a namesake another
+// process keeps there meanwhile is waited for); nothing to do where `keep`
+// is the drawing itself. False, the user told, when it cannot be kept.
+bool keepOriginals(const std::string& base, const std::string& keep) {
+  if (sameIndexFile(base, keep)) return true;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    drawing_replacement::Replacement replacement(keep);
+    if (replacement.refusal() == drawing_replacement::Refusal::held) {
+      waitForReplacement();
+      continue;
+    }
+    if (replacement.refusal() == drawing_replacement::Refusal::none &&
+        replacement.copy(base + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
+        replacement.copy(base + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
+        replacement.commit())
+      return true;
+    break;
   }
-  if (::link(source.c_str(), target.c_str()) == 0) return true;
-  return fcopy(nullptr, 1, source.c_str(), target.c_str());
+  explain(_gtprintf(kOldVersionNotKept, base.c_str(), keep.c_str()));
+  return false;
 }
 
 // Puts the converted drawing `fresh` in place of the open drawing at
@@ -525,10 +539,36 @@ bool convertedPairReadable(const std::string& fresh) {
   return true;
 }
 
+// Puts the converted drawing `fresh` in place of the open drawing at
+// `base` once it reads whole and the old pair is kept as `keep`; false,
+// the old pair closed, where that is not done.
+bool placeConverted(const std::string& base, const std::string& fresh, const std::string& keep) {
+  const bool readable = convertedPairReadable(fresh);
+  if (!readable) explain(_gtprintf(kConvertedUnreadable, base.c_str()));
+  const bool replaced = readable && keepOriginals(base, keep) && replaceConverted(fresh, base);
+  if (!replaced) closeCurrentUntouched();
+  return replaced;
+}
+
+// The open drawing at `base` cannot be converted: it is closed, and
+// deleted at the user's word, but a copy stays in the work directory as
+// `keep`.
+void offerRemoval(Widget widget, const std::string& base, const std::string& name,
+                  const std::string& keep) {
+  const drawing_lock::KeptLock kept(talvosys.indexHandle);
+  closeCurrentUntouched();
+  ctrace(1, _gtprintf(kConversionFailed, base.c_str()));
+  if (qm_Query(widget, kNotConvertible, "", 0) == -1 && keepOriginals(base, keep)) {
+    dokillcadfile(base.c_str());
+    killscreenfile(name.c_str());
+  }
+}
+
 // Converts the open older drawing at `base` and puts the result in its
 // place; the old version is kept in the work directory. The current files
 // are closed afterwards; true when the converted files replaced them. A
-// drawing that cannot be converted may be deleted at the user's word.
+// drawing that cannot be converted may be deleted at the user's word; one
+// whose converted drawing cannot be made is refused with its reason.
 bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
   const std::string oldVersion = versionText(ih);
   const std::string shownVersion = printableVersion(ih);
@@ -536,43 +576,33 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   const std::string work = qm_tmpDevice();
-  const std::string newName = "neu_" + name;
+  // A work drawing of this conversion's own: a namesake converted by
+  // another process at the same time keeps to its own.
+  const std::string newName = drawing_replacement::conversionName(name);
   const std::string fresh = work + "/" + newName;
+  const std::string keep = work + "/" + name;
   // The old pair stays open, and the drawing locked, until the converted
   // pair is in place and locked.
-  const OldDrawingConversion result =
-      convertOldDrawing(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
-  if (result == OldDrawingConversion::otherLayout) {
-    // A version field damaged into an older one: refused as unknown.
-    closeCurrentUntouched();
-    dokillcadfile(fresh.c_str());
-    killscreenfile(newName.c_str());
-    explain(_gtprintf(kUnknownVersion, (base + ".iii").c_str(), shownVersion.c_str()));
-    return false;
+  bool replaced = false;
+  switch (convertOldDrawing(widget, work.c_str(), newName.c_str(), oldVersion.c_str())) {
+    case OldDrawingConversion::converted:
+      replaced = placeConverted(base, fresh, keep);
+      break;
+    case OldDrawingConversion::notConvertible:
+      offerRemoval(widget, base, name, keep);
+      break;
+    case OldDrawingConversion::otherLayout:
+      // A version field damaged into an older one: refused as unknown.
+      closeCurrentUntouched();
+      explain(_gtprintf(kUnknownVersion, (base + ".iii").c_str(), shownVersion.c_str()));
+      break;
+    case OldDrawingConversion::targetRefused:
+      closeCurrentUntouched();
+      explain(_gtprintf(kConversionRefused, base.c_str(), shownVersion.c_str()));
+      break;
   }
-  const std::string keep = work + "/" + name;
-  auto keepOriginals = [&base, &keep] {
-    for (const char* extension : kConvertedExtensions)
-      if (!keepCopy(base + extension, keep + extension)) return false;
-    return true;
-  };
-  if (result != OldDrawingConversion::converted) {
-    const drawing_lock::KeptLock kept(talvosys.indexHandle);
-    closeCurrentUntouched();
-    dokillcadfile(fresh.c_str());
-    ctrace(1, _gtprintf(kConversionFailed, base.c_str()));
-    // Deleted at the user's word, but a copy stays in the work directory.
-    if (qm_Query(widget, kNotConvertible, "", 0) == -1 && keepOriginals()) {
-      dokillcadfile(base.c_str());
-      killscreenfile(name.c_str());
-    }
-    return false;
-  }
-  const bool readable = convertedPairReadable(fresh);
-  if (!readable) explain(_gtprintf(kConvertedUnreadable, base.c_str()));
-  const bool replaced = readable && keepOriginals() && replaceConverted(fresh, base);
-  if (!replaced) closeCurrentUntouched();
-  dokillcadfile(fresh.c_str());
+  // The work drawing, unless another process holds it.
+  removeUnlessHeld(fresh);
   killscreenfile(newName.c_str());
   return replaced;
 }
@@ -735,13 +765,7 @@ void killcadfile(const char* directory, const char* name) {
 }
 
 bool drawing_io::removeUnlessHeld(const std::string& base) {
-  const drawing_lock::PathLock lock(base + ".iii");
-  if (!lock.free()) return false;
-  for (const char* extension : kDrawingExtensions) {
-    const std::string path = base + extension;
-    if (exist_short(path.c_str()) != 0) ::unlink(path.c_str());
-  }
-  return true;
+  return drawing_replacement::removeDrawing(base) != drawing_replacement::Removed::held;
 }
 
 void dokillcadfile(const char* basePath) {

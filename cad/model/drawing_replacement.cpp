@@ -19,6 +19,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -73,6 +74,17 @@ constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kCompleted[] =
     "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen. Es ist jetzt abgeschlossen, "
     "die Zeichnung hat den neuen Stand.";
+constexpr char kRemovalCompleted[] =
+    "Das Löschen der Zeichnung %s wurde unterbrochen. Es ist jetzt abgeschlossen, die Zeichnung "
+    "ist gelöscht.";
+
+// A conversion's work drawing: "neu_<process>-<number>_<name>".
+constexpr std::string_view kConversionPrefix = "neu_";
+constexpr std::size_t kLongestConversionName = 251;  // with ".iii" or ".m4" a file name
+// An automatic backup in the work folder: "autoback<number>".
+constexpr std::string_view kBackupPrefix = "autoback";
+// A refused result's scratch pair: ".ziel-" and the six letters of mkstemps.
+constexpr std::string_view kScratchPrefix = ".ziel-";
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -99,17 +111,57 @@ bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// ".talvo-copy-" and the six letters or digits mkstemp puts there.
-bool ourTemporary(std::string_view name) {
-  if (name.size() != kCopyPrefix.size() + kCopySuffixLength || name.substr(0, kCopyPrefix.size()) != kCopyPrefix)
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// `prefix` and the six letters or digits mkstemp puts there.
+bool madeByMkstemp(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kCopySuffixLength || name.substr(0, prefix.size()) != prefix)
     return false;
-  return std::all_of(name.begin() + static_cast<long>(kCopyPrefix.size()), name.end(),
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
+
+// ".talvo-copy-XXXXXX".
+bool ourTemporary(std::string_view name) { return madeByMkstemp(name, kCopyPrefix); }
 
 bool formerPartial(std::string_view name) {
   return std::any_of(std::begin(kFormerPartials), std::end(kFormerPartials),
                      [name](std::string_view end) { return name.size() > end.size() && endsWith(name, end); });
+}
+
+// The process a conversion's work drawing named `name` (without its
+// extension) belongs to; 0 for a name of another kind.
+pid_t conversionProcess(std::string_view name) {
+  if (name.substr(0, kConversionPrefix.size()) != kConversionPrefix) return 0;
+  name.remove_prefix(kConversionPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  const std::string_view process = name.substr(0, dash);
+  const std::string_view rest = name.substr(dash + 1);
+  const std::size_t underscore = rest.find('_');
+  if (underscore == 0 || underscore == std::string_view::npos) return 0;
+  if (!allDigits(process) || !allDigits(rest.substr(0, underscore))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(process)));
+}
+
+bool sameFolder(const std::string& one, const std::string& other) {
+  struct stat first {}, second {};
+  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The program's own drawings, whose completed changes are only traced: the
+// work drawings of conversions, scratch pairs of refused results, and the
+// automatic backups of the work folder.
+bool programsOwn(const std::string& base) {
+  const std::string name = nameOf(base);
+  if (conversionProcess(name) != 0 || madeByMkstemp(name, kScratchPrefix)) return true;
+  const std::string_view number = std::string_view(name).substr(std::min(name.size(), kBackupPrefix.size()));
+  return name.rfind(kBackupPrefix, 0) == 0 && !number.empty() && allDigits(number) &&
+         sameFolder(folderOf(base), talvosys.directory[SYSDIR_TMP]);
 }
 
 std::string intentText(const std::vector<Step>& steps) {
@@ -241,8 +293,15 @@ Descriptor lockNewIndex(const std::string& base, const std::vector<Step>& steps)
   return Descriptor();
 }
 
-void tellCompleted(const std::string& base) {
-  const std::string text = _gtprintf(qm_LangTrans(kCompleted), base.c_str());
+// A set of removals only: the drawing's removal.
+bool removalOnly(const std::vector<Step>& steps) {
+  return !steps.empty() &&
+         std::all_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == 'D'; });
+}
+
+void tellCompleted(const std::string& base, bool removal) {
+  const std::string text =
+      _gtprintf(qm_LangTrans(removal ? kRemovalCompleted : kCompleted), base.c_str());
   ctrace(1, text.c_str());
   qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
 }
@@ -301,9 +360,10 @@ void addNamesOfIntent(const std::string& path, std::set<std::string>& names) {
 // --- The replacement ----------------------------------------------------------
 
 struct Replacement::State {
-  explicit State(const std::string& path)
-      : base(path), lock(std::make_unique<drawing_lock::PathLock>(path + ".iii")) {}
+  State(const std::string& path, Kind setKind)
+      : base(path), kind(setKind), lock(std::make_unique<drawing_lock::PathLock>(path + ".iii")) {}
   std::string base;
+  Kind kind;
   std::unique_ptr<drawing_lock::PathLock> lock;
   bool indexExisted = false;
   bool folderNoted = false;
@@ -343,12 +403,14 @@ struct Replacement::State {
   }
 };
 
-Replacement::Replacement(const std::string& base) : state_(std::make_unique<State>(base)) {
+Replacement::Replacement(const std::string& base, Kind kind)
+    : state_(std::make_unique<State>(base, kind)) {
   state_->indexExisted = ::access((base + ".iii").c_str(), F_OK) == 0;
   if (!state_->lock->free()) {
     refusal_ = Refusal::held;
     return;
   }
+  if (kind == Kind::removal) return;
   for (const char* extension : {".iii", ".ddd"})
     if (!writable(base + extension)) refusal_ = Refusal::notWritable;
 }
@@ -387,15 +449,22 @@ bool Replacement::move(const std::string& source, const char* extension) {
 }
 
 void Replacement::remove(const char* extension) {
-  if (::access((state_->base + extension).c_str(), F_OK) == 0)
-    state_->steps.push_back({'D', extension, 0, ""});
+  struct stat info {};
+  if (::lstat((state_->base + extension).c_str(), &info) != 0) return;
+  state_->noteOnce();
+  state_->steps.push_back({'D', extension, 0, ""});
 }
 
 bool Replacement::commit() {
   State& s = *state_;
   if (refusal_ != Refusal::none || s.committed) return false;
-  for (const Step& step : s.steps)
-    if (!writable(s.base + step.extension)) refusal_ = Refusal::notWritable;
+  if (s.steps.empty()) {
+    s.committed = true;
+    return true;
+  }
+  if (s.kind == Kind::replacement)
+    for (const Step& step : s.steps)
+      if (!writable(s.base + step.extension)) refusal_ = Refusal::notWritable;
   if (refusal_ != Refusal::none) return false;
   const std::string folder = folderOf(s.base);
   const std::string intent = s.base + kIntentExtension;
@@ -462,9 +531,104 @@ Pending settle(const std::string& base) {
   if (!carryOut(base, steps)) return Pending::failed;
   ::unlink(intent.c_str());
   syncFolder(folderOf(base));
-  tellCompleted(base);
+  if (!programsOwn(base))
+    tellCompleted(base, removalOnly(steps));
+  else
+    ctrace(1, _gtprintf("Unterbrochene Änderung von %s abgeschlossen", base.c_str()));
   return Pending::completed;
 }
+
+// --- Removal ------------------------------------------------------------------
+
+Removed removeDrawing(const std::string& base) {
+  Replacement removal(base, Replacement::Kind::removal);
+  if (removal.refusal() == Refusal::held) return Removed::held;
+  // The index first: cut short after it, the drawing reads as gone even
+  // to an open that does not complete the removal (one only to read).
+  for (const char* extension : kExtensions) {
+    struct stat info {};
+    if (::lstat((base + extension).c_str(), &info) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+      removal.remove(extension);
+  }
+  if (removal.commit()) return Removed::removed;
+  return removal.refusal() == Refusal::held ? Removed::held : Removed::failed;
+}
+
+// --- The work drawings of conversions -------------------------------------------
+
+std::string conversionName(const std::string& name) {
+  static unsigned long conversions = 0;
+  const std::string prefix = std::string(kConversionPrefix) + std::to_string(::getpid()) + "-" +
+                             std::to_string(++conversions) + "_";
+  std::size_t room = kLongestConversionName > prefix.size() ? kLongestConversionName - prefix.size() : 0;
+  if (name.size() > room) {
+    // Cut at the start of a character, never inside one of UTF-8.
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+  }
+  return prefix + name.substr(0, std::min(room, name.size()));
+}
+
+std::string backupName(int number) { return std::string(kBackupPrefix) + std::to_string(number); }
+
+int makeScratchIndex(const std::string& folder, std::string& base) {
+  std::string path = folder + "/" + std::string(kScratchPrefix) + "XXXXXX.iii";
+  const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+  if (fd < 0) return -1;
+  lockNow(fd);
+  base = path.substr(0, path.size() - 4);
+  return fd;
+}
+
+namespace {
+
+bool processGone(pid_t process) {
+  return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the work drawings of conversions in `folder` whose process is
+// gone and which nobody holds (a conversion killed leaves one).
+void tidyConversions(const std::string& folder) {
+  std::set<std::string> bases;
+  if (DIR* directory = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string_view name(entry->d_name);
+      if (name.size() > 4 && (endsWith(name, ".iii") || endsWith(name, ".ddd")))
+        bases.insert(std::string(name.substr(0, name.size() - 4)));
+    }
+    ::closedir(directory);
+  }
+  for (const std::string& name : bases) {
+    const pid_t process = conversionProcess(name);
+    if (process <= 0 || !processGone(process)) continue;
+    if (removeDrawing(folder + "/" + name) == Removed::removed)
+      ctrace(1, _gtprintf("Arbeitszeichnung einer Konvertierung %s/%s entfernt", folder.c_str(),
+                          name.c_str()));
+  }
+}
+
+// Removes the scratch pairs of refused results among `names` of `folder`
+// that no live process holds (a result killed before its close leaves one).
+void tidyScratchPairs(const std::string& folder, const std::vector<std::string>& names) {
+  std::set<std::string> bases;
+  for (const std::string& name : names) {
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && knownExtension(std::string_view(name).substr(dot)) &&
+        madeByMkstemp(std::string_view(name).substr(0, dot), kScratchPrefix))
+      bases.insert(name.substr(0, dot));
+  }
+  for (const std::string& name : bases) {
+    const std::string base = folder + "/" + name;
+    // One whose removal was cut short was completed through its intent above.
+    const bool lying = std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* extension) {
+      return ::access((base + extension).c_str(), F_OK) == 0;
+    });
+    if (lying && removeDrawing(base) == Removed::removed)
+      ctrace(1, _gtprintf("Übrig gebliebenes Ergebnis %s entfernt", base.c_str()));
+  }
+}
+
+}  // namespace
 
 bool underWay(const std::string& base) {
   const Descriptor fd(
@@ -491,9 +655,11 @@ void tidyFolder(const std::string& folder) {
   for (const std::string& name : names)
     if ((ourTemporary(name) || formerPartial(name)) && needed.count(name) == 0)
       removeAbandoned(folder + "/" + name);
+  tidyScratchPairs(folder, names);
 }
 
 void tidyFolders(const std::vector<std::string>& others) {
+  if (talvosys.directory[SYSDIR_TMP][0] != '\0') tidyConversions(talvosys.directory[SYSDIR_TMP]);
   std::vector<std::string> folders = notedFolders();
   for (const std::string& folder : others)
     if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())

@@ -27,6 +27,9 @@
 // file's own descriptor, which the caller hands to its open of it.
 // An intent whose lock is free (its process is gone) is completed, step
 // 5, by whoever holds the lock of <base>.iii.
+//
+// A drawing's removal is such a set of removals only ("D" lines, the index
+// first): cut short, it is completed the same way, and the drawing is gone.
 #pragma once
 
 #include "replacing_copies.h"
@@ -43,8 +46,12 @@ enum class Refusal { none, held, notWritable };
 
 class Replacement {
  public:
+  // A replacement writes the drawing's files and is refused where the user
+  // may not write them; a removal only removes them, which the folder
+  // decides (a failure there is reported as a write error).
+  enum class Kind { replacement, removal };
   // Takes the lock of <base>.iii (step 1).
-  explicit Replacement(const std::string& base);
+  explicit Replacement(const std::string& base, Kind kind = Kind::replacement);
   // Removes the temporaries of a set not committed; ends the locks.
   ~Replacement();
   Replacement(const Replacement&) = delete;
@@ -71,10 +78,11 @@ class Replacement {
   // Removes <base><extension> with the set, where it exists.
   void remove(const char* extension);
 
-  // Steps 3 to 5. True when the set replaced the files. False when it was
-  // refused (refusal() then tells why; nothing changed) or failed: before
-  // the intent nothing changed, after it the next open completes it; a
-  // failure is reported (qm_Error, write error of the path).
+  // Steps 3 to 5. True when the set replaced the files (a set without a
+  // step changes nothing). False when it was refused (refusal() then tells
+  // why; nothing changed) or failed: before the intent nothing changed,
+  // after it the next open completes it; a failure is reported (qm_Error,
+  // write error of the path).
   bool commit();
   // After a commit: hands the lock of the new <base>.iii to `indexStream`,
   // an open of that file; false when it is not that file.
@@ -86,11 +94,39 @@ class Replacement {
   Refusal refusal_ = Refusal::none;
 };
 
+// Removes the files of the drawing at <base> (.iii, .ddd, .sss, .xpm; the
+// plain files and links among them) as one set under its lock: removed
+// (also when none lay there), held when another process holds the drawing
+// (nothing removed), failed when the removal could not be made (reported;
+// after its intent the next open or start completes it).
+enum class Removed { removed, held, failed };
+Removed removeDrawing(const std::string& base);
+
+// The name of a conversion's work drawing beside the drawing `name` in the
+// work folder: "neu_<process>-<number>_<name>", the number counting this
+// process's conversions, so that no two conversions share one; <name> is
+// cut (at a character's start) so that the whole takes at most 251 bytes,
+// and the drawing's and its display-list files' names stay file names.
+std::string conversionName(const std::string& name);
+
+// The name of automatic backup `number` in the work folder:
+// "autoback<number>". A backup is written and removed as such a set.
+std::string backupName(int number);
+
+// A scratch pair that stands in for a refused result's target: its index
+// "<folder>/.ziel-XXXXXX.iii" (the letters of mkstemps) made empty, 0600,
+// and locked through the returned descriptor (to be handed to the open of
+// the index), so that a start beside it leaves the pair; its base path in
+// `base`. -1 when it cannot be made.
+int makeScratchIndex(const std::string& folder, std::string& base);
+
 // The outcome of a look at <base>'s intent by the holder of <base>.iii's
 // lock: none lies there; one of a process that is gone was completed (the
-// drawing's files are new: open them again; the user is told); one is
-// being carried out by a live process; or completing one failed (reported
-// as a write error; it stays for a later try).
+// drawing's files are new, or gone after a removal: open them again; the
+// user is told, of the program's own drawings only the trace: conversions'
+// work drawings, backups and scratch pairs); one is being carried out by a
+// live process; or completing one failed (reported as a write error; it
+// stays for a later try).
 enum class Pending { none, completed, live, failed };
 Pending settle(const std::string& base);
 // True while a live process carries out a replacement of <base> (its
@@ -100,11 +136,12 @@ bool underWay(const std::string& base);
 // Completes the intents in `folder` whose process is gone and whose
 // drawing nobody holds, and removes the temporaries of this system's
 // naming (".talvo-copy-XXXXXX", the former "<name>.iii.neu", ".ddd.neu")
-// that no live process holds, no intent names and that were not written
-// within the last minute.
+// that no live process holds and no intent names, and the scratch pairs
+// of refused results (".ziel-XXXXXX") that no live process holds.
 void tidyFolder(const std::string& folder);
 // The folders noted in the user's list (step 2) and `others`: each tidied,
-// then the list emptied. At the program's start.
+// then the list emptied; in the work folder the work drawings of
+// conversions whose process is gone are removed. At the program's start.
 void tidyFolders(const std::vector<std::string>& others);
 
 }  // namespace drawing_replacement

@@ -7,6 +7,7 @@
 #include "drawing_file_io.h"
 #include "drawing_lock.h"
 #include "drawing_records.h"
+#include "drawing_replacement.h"
 #include "drawing_services.h"
 #include "qm_display_records.h"
 #include "qm_errortexts.h"
@@ -94,20 +95,33 @@ bool folderTakesFiles(const std::string& directory) {
 
 enum class TargetOpen { stored, held, failed };
 
-// Opens <directory>/<name> (`base`) as the target pair holding its lock;
-// nothing is left open when another process holds the drawing or a file
-// cannot be opened.
-TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
-  const std::string index = base + ".iii";
-  if (!folderTakesFiles(directory)) return TargetOpen::failed;
-  if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
-  if (!openTargetPair(base)) return TargetOpen::failed;
-  if (drawing_lock::takeHere(talvosys.targetIndexHandle, index)) return TargetOpen::stored;
-  // Taken by another process meanwhile.
+void closeTargetPair() {
   vdisk_fclose(talvosys.targetIndexHandle);
   vdisk_fclose(talvosys.targetDataHandle);
   talvosys.targetIndexHandle = nullptr;
   talvosys.targetDataHandle = nullptr;
+}
+
+// Opens <directory>/<name> (`base`) as the target pair holding its lock,
+// settled as the open of the current drawing settles it: a replacement or
+// removal of the drawing cut short is completed first (the user told), one
+// under way waited for. Nothing is left open when another process holds
+// the drawing, a file cannot be opened or completing failed.
+TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
+  const std::string index = base + ".iii";
+  if (!folderTakesFiles(directory)) return TargetOpen::failed;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
+    if (!openTargetPair(base)) return TargetOpen::failed;
+    // Taken by another process meanwhile: held.
+    const Settled settled = drawing_lock::takeHere(talvosys.targetIndexHandle, index)
+                                ? settleLockedIndex(talvosys.targetIndexHandle, base)
+                                : Settled::wait;
+    if (settled == Settled::valid) return TargetOpen::stored;
+    closeTargetPair();
+    if (settled == Settled::refused) return TargetOpen::failed;
+    if (settled == Settled::wait) waitForReplacement();
+  }
   return TargetOpen::held;
 }
 
@@ -131,15 +145,19 @@ bool isDrawingInWork(const std::string& base) {
          target.st_dev == current.st_dev && target.st_ino == current.st_ino;
 }
 
-// A new empty index file in the private work folder; its path without ".iii".
-std::string makeScratchTarget() {
+// A new empty scratch pair in the private work folder opened as the target,
+// its index locked while it is open (a start beside this process leaves
+// it, the next start removes one a kill left); its base path.
+std::string openScratchTarget() {
   const std::string folder = qm_tmpDevice();
   qm_mkdir(folder.c_str());
-  std::string path = folder + "/.ziel-XXXXXX.iii";
-  const int fd = ::mkstemps(path.data(), 4);
-  if (fd < 0) servus_err(QM_ERR_OPEN, path.c_str(), kSource, "openzieldatei", __LINE__);
+  std::string base;
+  const int fd = drawing_replacement::makeScratchIndex(folder, base);
+  if (fd < 0) servus_err(QM_ERR_OPEN, folder.c_str(), kSource, "openzieldatei", __LINE__);
+  const bool opened = openTargetPair(base) && drawing_lock::handOver(fd, talvosys.targetIndexHandle);
   ::close(fd);
-  return path.substr(0, path.size() - 4);
+  if (!opened) servus_err(QM_ERR_OPEN, base.c_str(), kSource, "openzieldatei", __LINE__);
+  return base;
 }
 
 void saveState(SavedState& state) {
@@ -220,9 +238,7 @@ bool openzieldatei(Widget widget, const char* directory, const char* name) {
       tellDrawingHeld(widget, base, kResultNotStored);
     else
       tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
-    scratchTarget = makeScratchTarget();
-    if (!openTargetPair(scratchTarget))
-      servus_err(QM_ERR_OPEN, scratchTarget.c_str(), kSource, "openzieldatei", __LINE__);
+    scratchTarget = openScratchTarget();
   }
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);

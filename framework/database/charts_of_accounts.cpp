@@ -178,6 +178,7 @@ const char* const kShippingKinds[] = {
 
 constexpr const char* kAccountFiles[kChartCount] = {"accounts_skr03.tsv", "accounts_skr04.tsv",
                                                     "accounts_kmu.tsv"};
+constexpr char kCountryAccountsUndefined[] = "Die Landeskonten wurden nicht definiert.";
 
 DefaultRowSet shippingKinds(Chart chart) {
   DefaultRowSet set;
@@ -290,13 +291,20 @@ void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
   int slot = -1;
   const Chart chart = chartOf(valueOf(clientRecordOf(&slot), "KONTENRAHMEN"));
   if (chart == kChartCount) return;
-  DefaultRowSet accounts = qmSql_ReadOfficeData(kAccountFiles[chart], "adressen");
-  qmSql_setFieldValues(parent, view, accounts);
-  qmSql_setFieldValues(parent, view, rowSetOf(kCollectiveAccounts[chart]));
-  qmSql_setFieldValues(parent, view, rowSetOf(kTaxCodes[chart]));
-  qmSql_setFieldValues(parent, view, qmSql_ReadOfficeData("varvorg.tsv", "varvorg"));
-  qmSql_setFieldValues(parent, view, rowSetOf(kDepreciationGroups[chart]));
-  qmSql_setFieldValues(parent, view, shippingKinds(chart));
+  // The sets a loss left unstored are told once; the country accounts are
+  // defined only while the server answers.
+  DefaultSetWriter writer(parent);
+  writer.write(qmSql_ReadOfficeData(kAccountFiles[chart], "adressen"));
+  writer.write(rowSetOf(kCollectiveAccounts[chart]));
+  writer.write(rowSetOf(kTaxCodes[chart]));
+  writer.write(qmSql_ReadOfficeData("varvorg.tsv", "varvorg"));
+  writer.write(rowSetOf(kDepreciationGroups[chart]));
+  writer.write(shippingKinds(chart));
+  if (!writer.allStored() && qmSql_isConnectionLost(mysql)) {
+    writer.tell(qm_LangTrans(kCountryAccountsUndefined));
+    return;
+  }
+  writer.tell();
 
   std::vector<ChartValue> countryAccounts;
   for (const ChartRow& row : kCountryAccounts)

@@ -294,27 +294,33 @@ bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) 
   return outcome == WriteScope::Outcome::kStored && !refused;
 }
 
+bool DefaultSetWriter::write(const DefaultRowSet& set) {
+  bool refused = false;
+  const WriteScope::Outcome outcome = writeSet(parent_, set, &refused);
+  if (outcome != WriteScope::Outcome::kLost && outcome != WriteScope::Outcome::kMayBeStored)
+    return true;
+  unsaved_ += (unsaved_.empty() ? "" : ", ") + tableTitle(set.table);
+  // Rows that may be stored are the message's reason to check.
+  if (told_ != WriteScope::Outcome::kMayBeStored) told_ = outcome;
+  return false;
+}
+
+void DefaultSetWriter::tell(const std::string& more) const {
+  if (unsaved_.empty()) return;
+  std::string text = unsaved_.find(',') == std::string::npos ? kSetUnsaved : kSetsUnsaved;
+  text.replace(text.find("%s"), 2, unsaved_);
+  if (!more.empty()) text += " " + more;
+  qmSql_ReportWriteOutcome(told_, text);
+}
+
 // The sets a loss left unstored are told once, at the end; the chart data
 // is written only while the server answers.
 void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag) {
   qmVw_DispProcess(parent, 1, "", "");
-  std::string unsaved;
-  WriteScope::Outcome told = WriteScope::Outcome::kStored;
-  for (const DefaultRowSet& set : clientSets()) {
-    bool refused = false;
-    const WriteScope::Outcome outcome = writeSet(parent, set, &refused);
-    if (outcome != WriteScope::Outcome::kLost && outcome != WriteScope::Outcome::kMayBeStored)
-      continue;
-    unsaved += (unsaved.empty() ? "" : ", ") + tableTitle(set.table);
-    // Rows that may be stored are the message's reason to check.
-    if (told != WriteScope::Outcome::kMayBeStored) told = outcome;
-  }
-  const bool chartData = unsaved.empty() || !qmSql_isConnectionLost(mysql);
+  DefaultSetWriter writer(parent);
+  for (const DefaultRowSet& set : clientSets()) writer.write(set);
+  const bool chartData = writer.allStored() || !qmSql_isConnectionLost(mysql);
   if (chartData) qm_CreateDefaultValues4SKR(parent, view, flag);
   qmVw_DispProcess(parent, 5, "", "");
-  if (unsaved.empty()) return;
-  std::string text = unsaved.find(',') == std::string::npos ? kSetUnsaved : kSetsUnsaved;
-  text.replace(text.find("%s"), 2, unsaved);
-  if (!chartData) text = text + " " + kChartUnsaved;
-  qmSql_ReportWriteOutcome(told, text);
+  writer.tell(chartData ? std::string() : qm_LangTrans(kChartUnsaved));
 }

@@ -12,8 +12,10 @@
 #include "column_buffers.h"
 #include "qm_fields.h"
 #include "qm_messages.h"
+#include "qm_probes.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
+#include "qm_text.h"
 #include "qm_translate.h"
 #include "sql_scopes.h"
 
@@ -69,7 +71,59 @@ std::string storedColumnText(const ColumnRecord* column) {
   return "binary coalesce(cast(" + name + " as char),'')";
 }
 
+// The type code the metadata gives an enum column.
+constexpr short kEnumTypeCode = 247;
+
+// The empty value of a number, date or time column as the program means it
+// (0, the empty date "00.00.0000"); null for other columns. The strict
+// session refuses an empty text there.
+const char* emptyValueOf(const ColumnRecord* column) {
+  switch (column->typeCode) {
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_NEWDECIMAL:
+      return "0";
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return "0000-00-00";
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: return "0000-00-00 00:00:00";
+    case MYSQL_TYPE_TIME: return "00:00:00";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> writtenText(int position, const ColumnRecord* column) {
+  if (position == kColumnMandantId) return qm_field::orEmpty(qm_gMandS());
+  if (position == kColumnUserId) {
+    // The login name as far as the column holds it (the session refuses
+    // a longer value rather than cut it).
+    const std::string login = qm_field::orEmpty(qm_Username());
+    std::size_t cut = login.size();
+    if (column->declaredWidth > 0) {
+      int characters = 0;
+      for (cut = 0; cut < login.size(); ++cut)
+        if (!isUtf8Continuation(login[cut]) && characters++ == column->declaredWidth) break;
+    }
+    return login.substr(0, cut);
+  }
+  const char* text = qm_field::orEmpty(column->currentValue);
+  if (text[0] == '\0') {
+    if (const char* empty = emptyValueOf(column)) text = empty;
+    // An enum has no empty value: none is written as NULL where it may be.
+    if (column->typeCode == kEnumTypeCode && (column->flags & NOT_NULL_FLAG) == 0)
+      return std::nullopt;
+  }
+  return text;
+}
+
+WrittenRow writtenRowOf(const TableRecord* copy) {
+  const int count = columnsOf(copy);
+  WrittenRow row(static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c)
+    if (const ColumnRecord* column = copy->columns[c])
+      row[static_cast<std::size_t>(c)] = writtenText(c, column);
+  return row;
+}
 
 bool marksSaves(int column) { return column == kColumnTouched || column == kColumnUserId; }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+struct ColumnRecord;
 struct TableRecord;
 struct ViewRecord;
 typedef struct st_mysql MYSQL;
@@ -23,6 +24,18 @@ using RowAsRead = std::vector<std::optional<std::string>>;
 // the saving user's login): its value says nothing of the row's data and
 // is not compared.
 bool marksSaves(int column);
+
+// The text a save writes into the column at `position`: the client, the
+// saving user's login as far as the column holds it, else the column's
+// current value (an empty one of a number, date or time column as its
+// empty value: 0, the empty date); nullopt for NULL (an enum without a
+// value where it may be NULL).
+std::optional<std::string> writtenText(int position, const ColumnRecord* column);
+
+// One text per column of a table copy as a save writes it (nullopt for
+// NULL and for a column the copy lacks).
+using WrittenRow = std::vector<std::optional<std::string>>;
+WrittenRow writtenRowOf(const TableRecord* copy);
 
 // The copy's loaded values as its row as read (the columns that mark
 // saves not compared).

@@ -7,7 +7,10 @@
 // showing the watch cursor (clicks meanwhile go nowhere) and shows a note
 // above the active window, and removes both once the call returned. The
 // program's own windows are read only on the event loop's thread, while
-// arming; the watcher touches nothing of the toolkit.
+// arming; the watcher touches nothing of the toolkit. Every statement arms
+// it, so arming and disarming only note the call under an uncontended lock:
+// the watcher is woken when it sleeps without a call to time, at most once
+// a moment, or to take a shown note away.
 #include "server_wait.h"
 
 #include "qm_frame.h"
@@ -18,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -252,17 +256,32 @@ struct Watch {
   std::condition_variable changed;
   XLink screen;
   bool armed = false;
-  unsigned long call = 0;  // counts the armed calls
+  bool idle = false;  // the watcher sleeps until a call is armed
   bool shown = false;
+  unsigned long call = 0;  // counts the armed calls
+  std::chrono::steady_clock::time_point since;  // when the armed call began
   std::vector<xcb_window_t> shells;
+
+  // With `lock` held: sleeps until the armed call (or one armed after it)
+  // has lasted kShownAfter; false once no call is armed.
+  bool callOutlastsTheMoment(std::unique_lock<std::mutex>& lock) {
+    while (armed) {
+      const auto due = since + kShownAfter;
+      if (std::chrono::steady_clock::now() >= due) return true;
+      changed.wait_until(lock, due);
+    }
+    return false;
+  }
 
   void run() {
     std::unique_lock lock(mutex);
     for (;;) {
+      idle = true;
       changed.wait(lock, [&] { return armed; });
+      idle = false;
+      if (!callOutlastsTheMoment(lock)) continue;
       const unsigned long waiting = call;
       const auto over = [&] { return !armed || call != waiting; };
-      if (changed.wait_for(lock, kShownAfter, over)) continue;
       const Shown windows = show(screen, shells);
       shown = true;
       while (!changed.wait_for(lock, kRedrawEvery, over)) serviceEvents(screen, windows);
@@ -274,24 +293,29 @@ struct Watch {
 };
 
 Watch* watch = nullptr;
-pid_t watchProcess = 0;
 bool unavailable = false;
+
+// A forked child has no watcher thread: it makes a watch of its own.
+void forgetWatchInChild() {
+  watch = nullptr;
+  unavailable = false;
+}
 
 // The watch of this process, with its thread started; null without a
 // display or when its connection cannot be opened.
 Watch* currentWatch() {
   if (modul_init_mode == 3 || qmWidget_TopLevel == nullptr || !XtIsRealized(qmWidget_TopLevel))
     return nullptr;
-  if (watch != nullptr && watchProcess == ::getpid()) return watch;
-  if (unavailable && watchProcess == ::getpid()) return nullptr;
-  watchProcess = ::getpid();
+  if (watch != nullptr) return watch;
+  if (unavailable) return nullptr;
+  static const int forgottenInChildren = ::pthread_atfork(nullptr, nullptr, forgetWatchInChild);
+  static_cast<void>(forgottenInChildren);
   auto* made = new Watch;
   if (!openScreen(DisplayString(XtDisplay(qmWidget_TopLevel)), made->screen)) {
     delete made;
     unavailable = true;
     return nullptr;
   }
-  unavailable = false;
   watch = made;
   std::thread(&Watch::run, watch).detach();
   return watch;
@@ -302,15 +326,18 @@ Watch* currentWatch() {
 ServerWait::ServerWait() {
   Watch* current = currentWatch();
   if (current == nullptr) return;
-  std::vector<xcb_window_t> shells;
-  collectShells(qmWidget_TopLevel, shells);
+  const auto since = std::chrono::steady_clock::now();
+  bool wake = false;
   {
     const std::lock_guard lock(current->mutex);
-    current->shells = std::move(shells);
+    current->shells.clear();
+    collectShells(qmWidget_TopLevel, current->shells);
     current->armed = true;
+    current->since = since;
     ++current->call;
+    wake = current->idle || current->shown;
   }
-  current->changed.notify_all();
+  if (wake) current->changed.notify_all();
   armed_ = true;
 }
 
@@ -318,6 +345,7 @@ ServerWait::~ServerWait() {
   if (!armed_) return;
   std::unique_lock lock(watch->mutex);
   watch->armed = false;
+  if (!watch->shown) return;
   watch->changed.notify_all();
   watch->changed.wait_for(lock, kRemovedWithin, [] { return !watch->shown; });
 }

@@ -40,3 +40,21 @@ struct RowTexts {
   std::initializer_list<const char*> rows;
 };
 DefaultRowSet rowSetOf(const RowTexts& texts);
+
+// Default-row sets written one after another, each in one transaction;
+// the tables a loss left unstored are collected and told once.
+class DefaultSetWriter {
+ public:
+  explicit DefaultSetWriter(Widget parent) : parent_(parent) {}
+  // Writes the set; false where a loss left it unstored (noted for tell()).
+  bool write(const DefaultRowSet& set);
+  bool allStored() const { return unsaved_.empty(); }
+  // The one message naming the unstored tables, with `more` after it; none
+  // where every set was stored.
+  void tell(const std::string& more = {}) const;
+
+ private:
+  Widget parent_;
+  std::string unsaved_;  // the tables' titles, separated by ", "
+  WriteScope::Outcome told_ = WriteScope::Outcome::kStored;
+};

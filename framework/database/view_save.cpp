@@ -9,6 +9,7 @@
 // statement layer adds the client condition.
 #include "view_field_walk.h"
 
+#include "duplicate_values.h"
 #include "rows_as_read.h"
 
 #include "qm_containers.h"
@@ -84,49 +85,10 @@ const char* columnText(const ColumnRecord* column) {
   return qm_field::orEmpty(column->currentValue);
 }
 
-// The type code the metadata gives an enum column.
-constexpr short kEnumTypeCode = 247;
-
-// The empty value of a number, date or time column as the program means it
-// (0, the empty date "00.00.0000"); null for other columns. The strict
-// session refuses an empty text there.
-const char* emptyValueOf(const ColumnRecord* column) {
-  switch (column->typeCode) {
-    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_NEWDECIMAL:
-      return "0";
-    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return "0000-00-00";
-    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: return "0000-00-00 00:00:00";
-    case MYSQL_TYPE_TIME: return "00:00:00";
-    default: return nullptr;
-  }
-}
-
-// The value a column is written with: the client, the login name, or the
-// copy's current value (an empty one of a number or date column as its
-// empty value).
+// The value a column is written with (writtenText) as an SQL literal.
 std::string writtenValue(int position, const ColumnRecord* column) {
-  if (position == kColumnMandantId) return qmSql_Literal(mysql, qm_gMandS());
-  if (position == kColumnUserId) {
-    // The login name as far as the column holds it (the session refuses
-    // a longer value rather than cut it).
-    const std::string login = qm_field::orEmpty(qm_Username());
-    std::size_t cut = login.size();
-    if (column->declaredWidth > 0) {
-      int characters = 0;
-      for (cut = 0; cut < login.size(); ++cut)
-        if (!isUtf8Continuation(login[cut]) && characters++ == column->declaredWidth) break;
-    }
-    return qmSql_Literal(mysql, std::string_view(login).substr(0, cut));
-  }
-  const char* text = columnText(column);
-  if (text[0] == '\0') {
-    if (const char* empty = emptyValueOf(column)) text = empty;
-    // An enum has no empty value: none is written as NULL where it may be.
-    if (column->typeCode == kEnumTypeCode && (column->flags & NOT_NULL_FLAG) == 0) return "NULL";
-  }
-  return qmSql_Literal(mysql, text);
+  const std::optional<std::string> text = writtenText(position, column);
+  return text.has_value() ? qmSql_Literal(mysql, *text) : std::string("NULL");
 }
 
 enum class ListKind { kValues, kNames, kAssignments };
@@ -197,6 +159,9 @@ struct Refused {
   std::string text;
   unsigned int number = 0;
   bool keyStands = false;  // a refused insert's key names a stored row
+  // For a refusal of a duplicate value: the values of the unique key a
+  // stored row holds (empty when none was found).
+  std::vector<TakenValue> taken;
 };
 
 // Runs the statement; the server's refusal into *error, the rows an update
@@ -235,6 +200,9 @@ struct WriteRule {
   // Set for an insert refused because a row of its key is stored: false,
   // nothing reported (a refusal for another unique key is reported).
   bool* keyTaken = nullptr;
+  // For an update: the condition of the row's own stored row, which holds
+  // the values of its unique keys it keeps.
+  const std::string* self = nullptr;
 };
 
 constexpr char kRowUnsaved[] = "Ihre Änderungen am Datensatz wurden nicht gespeichert.";
@@ -245,14 +213,43 @@ bool wroteRow(const WriteRule& rule) {
   return rule.matched == nullptr || rule.matched->value_or(1) != 0;
 }
 
+// The name the user knows a column of the view's main table by: the label
+// of a field that shows it, else the column's name.
+std::string fieldNameOf(ViewRecord* view, const TableRecord* copy, int column) {
+  std::string label;
+  forEachViewField(view, [&](short, const ViewField* field) {
+    if (label.empty() && field->wtyp != WTYP_TABLE &&
+        field->binding[kRoleValueTable][0] == view->mainTable &&
+        field->binding[kRoleValueColumn][0] == column)
+      label = field->labelText;
+  });
+  return label.empty() ? copy->columns[column]->columnName : label;
+}
+
+// The window "Bereits vorhanden" of a write refused for a value of a
+// unique key another row holds, naming the key's fields and values; the
+// view's write failed.
+void reportValueInUse(ViewRecord* view, const TableRecord* copy,
+                      const std::vector<TakenValue>& taken) {
+  std::vector<NamedValue> named;
+  for (const TakenValue& value : taken)
+    named.emplace_back(fieldNameOf(view, copy, value.column), value.text);
+  tellValueInUse(view->title, valueInUseText(named, kInputKeptInForm));
+  view->lastWriteSucceeded = 0;
+}
+
 // Runs the statement and, as the rule says, reads the row back into *row.
 bool runAndReadBack(ViewRecord* view, TableRecord* copy, const std::string& statement,
                     const WriteRule& rule, Refused* error, std::optional<StoredRow>* row) {
   if (!runCounting(statement, error, rule.matched)) {
+    if (!isDuplicateKey(error->number)) return false;
     // Asked under the write's lock, before another writer may come.
-    if (rule.keyTaken != nullptr && isDuplicateKey(error->number))
+    if (rule.keyTaken != nullptr)
       error->keyStands = qmSql_Find(
           ("select 1 from " + qmSql_Name(copy->sqlName) + " " + mainRowKey(view) + ";").c_str());
+    if (!error->keyStands)
+      error->taken = takenUniqueValues(copy, writtenRowOf(copy),
+                                       rule.self != nullptr ? *rule.self : std::string());
     return false;
   }
   if (rule.readsBack && wroteRow(rule)) *row = readStoredRow(copy, mainRowKey(view));
@@ -262,9 +259,10 @@ bool runAndReadBack(ViewRecord* view, TableRecord* copy, const std::string& stat
 // Runs an insert or update as the innermost write scope of its table says:
 // kept for the grid save that holds the table's writes back, run under the
 // lock a scope holds, else under a write lock of its own (a transaction
-// when the row is read back); on refusal the "SaveDB" window with the
-// statement and the server's text, after a loss the one message. A kept
-// update leaves *matched empty.
+// when the row is read back); on refusal for a duplicate value the window
+// "Bereits vorhanden" naming the fields and values, on another the
+// "SaveDB" window with the statement and the server's text, after a loss
+// the one message. A kept update leaves *matched empty.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement,
               const WriteRule& rule = {}) {
   Refused error;
@@ -293,6 +291,10 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   if (!accepted && error.keyStands) {
     *rule.keyTaken = true;
     view->lastWriteSucceeded = 0;
+    return false;
+  }
+  if (!accepted && isDuplicateKey(error.number) && !qmSql_isConnectionLost(mysql)) {
+    reportValueInUse(view, copy, error.taken);
     return false;
   }
   if (!accepted) {
@@ -812,7 +814,7 @@ bool updateMainRow(Widget widget, ViewRecord* view, const UpdateRule& rule) {
   const bool written = runWrite(
       widget, view, copy, statement,
       {.matched = asRead != nullptr ? &matched : nullptr, .readsBack = rule.readsBack,
-       .together = rule.together});
+       .together = rule.together, .self = &key});
   if (!written && matched == 0UL && rule.changedMeanwhile != nullptr) *rule.changedMeanwhile = true;
   return written;
 }

@@ -18,6 +18,7 @@
 // says that the table's changes were not saved and which removed rows are
 // still stored. Values reach SQL as escaped literals, names as back-quoted
 // metadata names; the statement layer adds the client rule.
+#include "../database/duplicate_values.h"
 #include "grid_rows_read.h"
 #include "grid_support.h"
 #include "qm_errortexts.h"
@@ -219,6 +220,9 @@ struct Refusal {
   std::string error;
   bool connectionLost;
   unsigned int number;  // the server's error number
+  // For a row's write refused for a duplicate value: what the user is told
+  // instead of the statement and the server's text.
+  std::optional<std::string> valueInUse{};
 };
 
 bool runInSave(const char* origin, const std::string& statement, std::vector<Refusal>& refusals) {
@@ -228,8 +232,17 @@ bool runInSave(const char* origin, const std::string& statement, std::vector<Ref
   return false;
 }
 
-void report(ViewRecord* view, const Refusal& refusal) {
-  if (std::strcmp(refusal.origin, "SaveDB") == 0) {
+// The grid's name in its messages: its label, else its matrix's name.
+const char* gridName(const ViewField* grid) {
+  if (grid->labelText[0] != '\0') return grid->labelText;
+  return grid->widget != nullptr ? XtName(grid->widget) : "";
+}
+
+void report(ViewRecord* view, const ViewField* grid, const Refusal& refusal) {
+  if (refusal.valueInUse.has_value()) {
+    tellValueInUse(gridName(grid), *refusal.valueInUse);
+    view->lastWriteSucceeded = 0;
+  } else if (std::strcmp(refusal.origin, "SaveDB") == 0) {
     qmSql_ReportRefusedWrite(view, refusal.statement, refusal.error, refusal.connectionLost);
   } else if (refusal.connectionLost) {
     qmSql_ReportLostConnection();
@@ -258,12 +271,15 @@ bool touchRows(const std::string& table, const std::string& touched,
 // A held insert or update of the save with its grid row (-1 for a
 // statement of a hook); `guarded`: the row's update that writes only while
 // its stored row holds what was read; `fresh`: the insert of a row the
-// grid did not load.
+// grid did not load. The row's own write keeps the values it writes and,
+// for an update, the condition of the row's stored self.
 struct HeldWrite {
   std::string statement;
   int row = -1;
   bool guarded = false;
   bool fresh = false;
+  std::optional<WrittenRow> values{};
+  std::string self{};
 };
 
 // Whether the user changed a cell of the grid row since its load.
@@ -329,13 +345,19 @@ struct RowsSave {
 
   // The statements held since the last call join the save's writes as
   // those of `row`; with `guarded` the last one is the row's guarded
-  // update, with `fresh` the insert of a new row.
-  void collectWrites(int row, bool guarded, bool fresh = false) {
+  // update, with `fresh` the insert of a new row; with `self` the last one
+  // is the row's own write of the copy's values (`self` the condition of
+  // its stored row for an update, empty for an insert).
+  void collectWrites(int row, bool guarded, bool fresh = false,
+                     const std::string* self = nullptr) {
     const std::size_t before = writes.size();
     for (std::string& statement : held->take()) writes.push_back({std::move(statement), row});
     if (writes.size() == before) return;
     writes.back().guarded = guarded;
     writes.back().fresh = fresh;
+    if (self == nullptr) return;
+    writes.back().values = writtenRowOf(target.copy);
+    writes.back().self = *self;
   }
 
   // The stored row of `read` (found by `key`, its key as read) put into
@@ -374,7 +396,7 @@ struct RowsSave {
     const bool written = UpdateDBAsRead(widget, view, argument, key, *asRead, &unchanged);
     view->mainTable = mainTable;
     if (written && unchanged) unchangedRows.push_back(key);
-    collectWrites(row, written && !unchanged);
+    collectWrites(row, written && !unchanged, false, written && !unchanged ? &key : nullptr);
     return written;
   }
 
@@ -399,6 +421,7 @@ struct RowsSave {
     const short mainTable = view->mainTable;
     view->mainTable = target.table;
     bool written = false;
+    bool unchanged = false;
     if (isNew) {
       CheckTableBeforeSave(widget, view, argument);
       qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_INSERT);
@@ -406,14 +429,14 @@ struct RowsSave {
     } else {
       CheckTableBeforeUpdate(widget, view, argument);
       qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
-      bool unchanged = false;
       written = stored != nullptr
                     ? UpdateDBUnlessStored(widget, view, argument, *stored, &unchanged)
                     : UpdateDB(widget, view, argument);
       if (written && unchanged) unchangedRows.push_back(key);
     }
     view->mainTable = mainTable;
-    collectWrites(row, false, isNew && written);
+    const std::string self = isNew ? std::string() : key;
+    collectWrites(row, false, isNew && written, written && !unchanged ? &self : nullptr);
     return written;
   }
 
@@ -515,6 +538,39 @@ bool keyStoredByAnother(const RowsSave& save, int row) {
   return qmSql_Find(("select 1 from " + save.table + " " + key + ";").c_str());
 }
 
+// The name the user knows a column of the grid's table by: the title of a
+// grid column that shows it, else the column's name.
+std::string gridFieldName(const RowsSave& save, int column) {
+  const ViewField* grid = save.grid;
+  for (int c = 0; c < grid->lastColumnIndex; ++c) {
+    const GridColumn* shown = grid->columns[c];
+    if (shown != nullptr && shown->title[0] != '\0' &&
+        targetColumn(shown, save.target.table) == column)
+      return shown->title;
+  }
+  return save.target.copy->columns[column]->columnName;
+}
+
+// For a row's write refused for a duplicate value, the message that names
+// the unique key's fields and values (as the grid shows them), asked under
+// the save's lock, before another writer may come.
+void noteValueInUse(const RowsSave& save, const HeldWrite& write, Refusal& refusal) {
+  if (!isDuplicateKey(refusal.number) || refusal.connectionLost) return;
+  std::vector<NamedValue> named;
+  if (write.values.has_value())
+    for (const TakenValue& value :
+         takenUniqueValues(save.target.copy, *write.values, write.self)) {
+      std::string text = value.text;
+      for (int c = 0; c < save.grid->lastColumnIndex; ++c)
+        if (targetColumn(save.grid->columns[c], save.target.table) == value.column) {
+          text = qmTbl_CellTextOf(save.grid, c, value.text.c_str());
+          break;
+        }
+      named.emplace_back(gridFieldName(save, value.column), text);
+    }
+  refusal.valueInUse = valueInUseText(named, kRowKeptInGrid);
+}
+
 // The rows' writes, the marks of the unchanged rows and the deletes under
 // one lock, in one transaction, also when only rows are removed: a refused
 // statement undoes only itself, a lost connection all of them; an update
@@ -537,7 +593,10 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
       continue;
     }
     done.allWritten = ran && done.allWritten;
-    if (!ran) done.refusedRows.push_back(write.row);
+    if (!ran) {
+      done.refusedRows.push_back(write.row);
+      noteValueInUse(save, write, done.refusals.back());
+    }
     if (ran && write.guarded && matchedRows(mysql).value_or(1) == 0)
       done.changedRows.push_back(write.row);
   }
@@ -584,12 +643,6 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
   // Still stored, still removed: the next save deletes them.
   rowsRead.insert(rowsRead.end(), done.notRemoved.begin(), done.notRemoved.end());
   qmTbl_SetRowsRead(matrix, std::move(rowsRead));
-}
-
-// The grid's name in its messages: its label, else its matrix's name.
-const char* gridName(const ViewField* grid) {
-  if (grid->labelText[0] != '\0') return grid->labelText;
-  return grid->widget != nullptr ? XtName(grid->widget) : "";
 }
 
 // A removed row as the grid showed it: the texts of its cells bound to the
@@ -711,7 +764,7 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     return false;
   }
   noteRowsAsSaved(save, taken, done);
-  for (const Refusal& refusal : done.refusals) report(view, refusal);
+  for (const Refusal& refusal : done.refusals) report(view, grid, refusal);
   if (!done.notRemoved.empty()) {
     view->lastWriteSucceeded = 0;
     tellRowsNotRemoved(widget, rowsNotRemoved(grid, target.table, done.notRemoved));

@@ -40,8 +40,9 @@ void _AddVersionLabel(Widget parent, Widget imageLabel);
 // Placement codes: 0 near the pointer, 5 top right of the main window,
 // 8 screen centre, others centred over the main window.
 void qmVw_placeShell(Widget shell, std::int16_t code);
-// Maps and raises the shell, moves the pointer into it and gives it the
-// focus; null when the shell or the top level has no window.
+// Maps and raises the shell, moves the pointer into it (its middle) when it
+// stands outside and has not moved since it was seen there, and gives it
+// the focus; null when the shell or the top level has no window.
 Widget qmVw_WarpToShell(Widget shell);
 void qm_SetInputFocus(Display* display, Window window, int revertTo, Time time);
 

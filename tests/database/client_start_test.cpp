@@ -386,5 +386,65 @@ TEST_F(ClientStartOnOwnServer, DefaultRowsToldUnstoredOnceAndWrittenAgainAfterAL
   }
 }
 
+// The chart data of a client, the server restarted (back at once) or
+// killed before its tax codes go out: the sets after them are written
+// while the server answers, the country accounts too; one message names
+// the tables whose rows were not stored and, where the server stayed
+// away, that the country accounts were not defined. Written again, the
+// missing rows are added.
+TEST_F(ClientStartOnOwnServer, ChartDataToldUnstoredOnceAndWrittenAgainAfterALoss) {
+  createFirstClient(-1);
+  const std::string shipping = one("select count(*) from versand");
+  const std::string taxCodes = one("select count(*) from steuer");
+  ASSERT_NE(taxCodes, "0");
+  const std::string lost = std::string(kWindow) +
+                           "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: Die "
+                           "Vorgabewerte der Datenbanktabelle";
+  const struct {
+    bool killed;
+    std::string told;  // after "Datenbanktabelle"
+    const char* shipping;
+  } cases[] = {
+      {false, " STEUER wurden nicht gespeichert.", nullptr},
+      {true,
+       "n STEUER, VARVORG, AFAGRUPPE, VERSAND wurden nicht gespeichert. Die Landeskonten "
+       "wurden nicht definiert.",
+       "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.killed ? "killed" : "restarted");
+    ASSERT_EQ(connect_MySql(), 1);
+    for (const char* table : {"steuer", "varvorg", "afagruppe", "versand"})
+      ASSERT_TRUE(exec(std::string("delete from ") + table));
+    markTrace();
+    {
+      BeforeStatement lose("insert into `steuer`", 1, [&] {
+        if (c.killed) {
+          server_.kill();
+        } else {
+          ASSERT_TRUE(restartOwnServer());
+        }
+      });
+      qm_CreateDefaultValues4SKR(nullptr, nullptr, 0);
+      ASSERT_TRUE(lose.ran()) << "no tax code was sent";
+    }
+    const std::vector<std::string> shown = windowsShown();
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.front().find(lost + c.told), 0u) << shown.front();
+    if (c.killed) {
+      ASSERT_TRUE(restartOwnServer());
+    }
+    EXPECT_EQ(one("select count(*) from steuer"), "0");
+    EXPECT_EQ(one("select count(*) from versand"), c.shipping ? c.shipping : shipping);
+
+    ASSERT_EQ(connect_MySql(), 1);
+    markTrace();
+    qm_CreateDefaultValues4SKR(nullptr, nullptr, 0);
+    EXPECT_EQ(windowsShown(), std::vector<std::string>{});
+    EXPECT_EQ(one("select count(*) from steuer"), taxCodes);
+    EXPECT_EQ(one("select count(*) from versand"), shipping);
+  }
+}
+
 }  // namespace
 }  // namespace talvo_test

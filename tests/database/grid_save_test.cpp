@@ -535,6 +535,94 @@ TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
   qm_ClearAnswers();
 }
 
+// The holiday grid of "D" on a table whose names and running numbers
+// (ListRec) are unique keys beside the day, the table's own key. The other
+// clerk stores a holiday whose name this clerk's new row carries, or whose
+// running number this clerk's save hands out to its new row (stored after
+// the save read the highest number, before its writes), or whose name
+// this clerk gives a stored row. The server refuses that row's write; the
+// clerk is told in German which field holds which value (no statement, no
+// server text); the row is not written, the other clerk's row stays whole,
+// the other change of the grid is stored, and the grid keeps the typing.
+// Saved again with another name (the number handed out anew), the row is
+// stored; the other clerk's row, which the grid never showed, stays.
+TEST_F(GridSave, AValueOfAUniqueKeyAnotherClerkStoredIsToldInGermanAndTheRowIsNotStored) {
+  const struct {
+    const char* shows;
+    const char* otherClerk;  // the values of the holiday the other clerk stores
+    bool duringTheSave;      // stored after the save read the highest number
+    bool renames;            // this clerk renames "Mai" (else adds a row of that name)
+    const char* typed;       // the name this clerk types
+    const char* told;        // the fields and values named
+    std::vector<std::string> storedAfter;
+    const char* typedAgain;  // the name typed before the next save
+    std::vector<std::string> storedAtLast;
+  } cases[] = {
+      {"a new row's name", "'2006-04-16', '2006-04-16', 'Ostern', 8", false, false, "Ostern",
+       "KUERZEL: [D], Name: [Ostern]", {"Neujahrstag|5|1", "Mai|7|1", "Ostern|8|0"},
+       "Weihnachten", {"Neujahrstag|5|1", "Mai|7|1", "Ostern|8|0", "Weihnachten|9|1"}},
+      {"a new row's running number", "'2006-10-03', '2006-10-03', 'Einheit', 8", true, false, "Heiligabend",
+       "KUERZEL: [D], Nr.: [8]", {"Neujahrstag|5|1", "Mai|7|1", "Einheit|8|0"}, "Heiligabend",
+       {"Neujahrstag|5|1", "Mai|7|1", "Einheit|8|0", "Heiligabend|9|1"}},
+      {"a stored row renamed", "'2006-04-16', '2006-04-16', 'Ostern', 8", false, true, "Ostern",
+       "KUERZEL: [D], Name: [Ostern]", {"Neujahrstag|5|1", "Mai|7|0", "Ostern|8|0"},
+       "Maifeiertag", {"Neujahrstag|5|1", "Maifeiertag|7|1", "Ostern|8|0"}},
+  };
+  exec("alter table landdtl add unique `Feiertag` (Mandant_Id, KUERZEL, NAME), "
+       "add unique `Nummer` (Mandant_Id, KUERZEL, LISTREC)");
+  const std::string other =
+      "insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values ('1', 'D', ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    ViewRecord* view = holidayForm();
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+    std::snprintf(grid_->columns[2]->title, sizeof grid_->columns[2]->title, "Name");
+    std::snprintf(grid_->columns[3]->title, sizeof grid_->columns[3]->title, "Nr.");
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+    const int row = c.renames ? 1 : 2;
+    qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
+    if (c.renames) qmTbl_SetCellValue(grid_->widget, 1, 2, c.typed);
+    else addRow("24.12.2006", c.typed);
+    // The other clerk's row with the other columns as that clerk's program
+    // fills them.
+    const std::string stores = other + c.otherClerk + ")";
+    if (!c.duringTheSave) insert(stores);
+    view->lastWriteSucceeded = 1;
+    markTrace();
+    bool saved = true;
+    {
+      talvo_test::BeforeStatement meanwhile("set autocommit=0", 1, [&] {
+        if (c.duringTheSave) exec(stores);
+      });
+      saved = save(view);
+      ASSERT_TRUE(meanwhile.ran()) << "the save wrote nothing";
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+    EXPECT_EQ(stored("1", "D"), c.storedAfter);
+    const std::string trace = traced();
+    EXPECT_EQ(talvo_test::occurrences(
+                  trace, std::string("Bereits vorhanden,\nFeiertage,\nDiese Eingabe mit ") +
+                             c.told +
+                             " wird verwendet.\nDie Zeile wurde nicht gespeichert; Ihre "
+                             "Eingaben bleiben in der Tabelle stehen."),
+              1u)
+        << trace;
+    for (const char* raw : {"SaveDB", "Duplicate", "Doppelter", "insert into", "update `"})
+      EXPECT_EQ(trace.find(raw), std::string::npos) << raw << " told:\n" << trace;
+    EXPECT_STREQ(qmTbl_GetCellValue(grid_->widget, row, 2), c.typed);
+
+    qmTbl_SetCellValue(grid_->widget, row, 2, c.typedAgain);
+    markTrace();
+    EXPECT_TRUE(save(view)) << traced();
+    EXPECT_EQ(stored("1", "D"), c.storedAtLast);
+  }
+}
+
 // The server restarted after it answered the save's commit, before the
 // statements that only end the lock and the transaction: the rows are
 // stored, so the save succeeds and tells the user nothing of a loss.
@@ -821,5 +909,7 @@ TEST_F(GridSaveOnOwnServer, ALossAfterTheAnsweredCommitLeavesTheSaveStoredAndUnt
 // The saves that write a row only while it holds what was read, once more
 // on a server whose messages are German.
 TALVO_ALSO_ON_GERMAN_SERVER(GridSave, ARowAnotherClerkChangedIsNotOverwritten);
+TALVO_ALSO_ON_GERMAN_SERVER(GridSave,
+                            AValueOfAUniqueKeyAnotherClerkStoredIsToldInGermanAndTheRowIsNotStored);
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include <X11/Intrinsic.h>
 #include <Xm/Form.h>
+#include <xcb/xcb.h>
 #include <mysql.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -35,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <cerrno>
@@ -844,6 +846,146 @@ TEST_F(LostServerOnDesktop, AStatementThatWaitsForTheServerShowsThatTheProgramWa
   // The insert reached the stopped server, which the connection's end made
   // undo nothing: it is stored once the server goes on, as the message says
   // it may be.
+  EXPECT_TRUE(waitForRows(other, "select count(*) from t", {"1"}));
+  mysql_close(other);
+}
+
+// How long a statement waits before the program shows that it waits.
+constexpr double kShownAfterSeconds = 0.7;
+// How long the lookout sleeps between two looks at its connection, and
+// how long it may take to count what came before a moment.
+constexpr int kLookEveryMilliseconds = 20;
+constexpr int kCatchUpMilliseconds = 5000;
+
+// Counts the windows mapped over the desktop (override-redirect children of
+// the root, as the note is) from an XCB connection of its own, for as long
+// as it lives: each map is an event, so a note shown for a moment only is
+// counted too, and a window gone before its name is read is an error reply,
+// not the end of the process. `notes` counts those named as the note,
+// `unnamed` those whose name could not be read any more.
+class DesktopMaps {
+ public:
+  explicit DesktopMaps(const std::string& displayName)
+      : connection_(xcb_connect(displayName.c_str(), nullptr)) {
+    if (xcb_connection_has_error(connection_) != 0) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    std::free(xcb_request_check(
+        connection_, xcb_change_window_attributes_checked(connection_, root, XCB_CW_EVENT_MASK,
+                                                          mask)));
+    listening_ = true;
+    thread_ = std::thread([this] { countUntilEnded(); });
+  }
+  ~DesktopMaps() {
+    ended_ = true;
+    if (thread_.joinable()) thread_.join();
+    xcb_disconnect(connection_);
+  }
+  DesktopMaps(const DesktopMaps&) = delete;
+  DesktopMaps& operator=(const DesktopMaps&) = delete;
+
+  bool listening() const { return listening_; }
+  int notes() const { return notes_; }
+  int unnamed() const { return unnamed_; }
+
+  // Waits until every map the server made before the call is counted; at
+  // most `milliseconds` (scaled), false when the lookout did not catch up.
+  bool caughtUp(int milliseconds) {
+    // Every event of a map made before it comes before the round trip's answer.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    // The pass after the next one drains what the answer came after.
+    const long wanted = passes_ + 2;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(scaledMilliseconds(milliseconds));
+    while (passes_ < wanted && std::chrono::steady_clock::now() < deadline)
+      ::poll(nullptr, 0, kLookEveryMilliseconds);
+    return passes_ >= wanted;
+  }
+
+ private:
+  void countUntilEnded() {
+    while (!ended_) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+          const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+          if (map->override_redirect != 0) countMap(map->window);
+        }
+        std::free(event);
+      }
+      ++passes_;
+      ::poll(nullptr, 0, kLookEveryMilliseconds);
+    }
+  }
+
+  void countMap(xcb_window_t window) {
+    xcb_get_property_reply_t* name = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256),
+        nullptr);
+    if (name == nullptr || xcb_get_property_value_length(name) == 0) {
+      ++unnamed_;
+    } else if (std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                           static_cast<std::size_t>(xcb_get_property_value_length(name))) ==
+               kWaitNote) {
+      ++notes_;
+    }
+    std::free(name);
+  }
+
+  xcb_connection_t* connection_;
+  bool listening_ = false;
+  std::atomic<bool> ended_{false};
+  std::atomic<int> notes_{0};
+  std::atomic<int> unnamed_{0};
+  std::atomic<long> passes_{0};  // drains of the events received
+  std::thread thread_;
+};
+
+// Statements that each return within the moment show nothing, however long
+// they follow each other; a statement that waits for the stopped server
+// right after them shows the note after the moment, as a first one does.
+TEST_F(LostServerOnDesktop, QuickStatementsInARowShowNothingAndAWaitRightAfterThemShowsTheNote) {
+  ASSERT_EQ(connect_MySql(), 1);
+  {
+    RawMode raw;
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  }
+  MYSQL* other = server_.connect(kDatabase);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  DesktopMaps maps(display_.name());
+  ASSERT_TRUE(maps.listening()) << "no connection of the test's own to " << display_.name();
+  // Quick statements for three moments, and the longest of them: on a busy
+  // machine one may itself last the moment.
+  const auto burstEnd = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(3 * kShownAfterSeconds);
+  double longest = 0;
+  long statements = 0;
+  {
+    RawMode raw;
+    while (std::chrono::steady_clock::now() < burstEnd) {
+      bool found = false;
+      longest = std::max(longest, secondsOf([&] { found = qmSql_Find("select 1;"); }));
+      ASSERT_TRUE(found) << "a quick statement failed";
+      ++statements;
+    }
+  }
+  ASSERT_TRUE(maps.caughtUp(kCatchUpMilliseconds)) << "the maps of the burst were not counted";
+  const int shownInBurst = maps.notes() + maps.unnamed();
+  EXPECT_TRUE(shownInBurst == 0 || longest >= kShownAfterSeconds)
+      << shownInBurst << " windows shown over the desktop while " << statements
+      << " quick statements ran, the longest " << longest << " s";
+  ASSERT_TRUE(stopProcess(server_.pid())) << "the server did not stop after SIGSTOP";
+  {
+    RawMode raw;
+    EXPECT_FALSE(resumedToEnd(server_.pid(), [&] {
+      EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (1);"));
+    })) << "the statement waited for the stopped server past its bound";
+  }
+  ::kill(server_.pid(), SIGCONT);
+  EXPECT_GE(maps.notes(), 1) << "no note \"" << kWaitNote
+                             << "\" while the statement after the quick ones waited";
+  EXPECT_FALSE(noteShown(XtDisplay(top_))) << "the note stays after the statement returned";
   EXPECT_TRUE(waitForRows(other, "select count(*) from t", {"1"}));
   mysql_close(other);
 }

@@ -12,6 +12,7 @@
 
 #include <Xbae/Matrix.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -193,6 +194,86 @@ TEST_F(ViewSaveTwoClerks, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
     EXPECT_EQ(shown(town_), "Bonn");
     EXPECT_EQ(view->changed, 1);
     EXPECT_EQ(view->lastWriteSucceeded, 0);
+  }
+}
+
+// What the clerk is told when a value of a unique key is another row's:
+// the field and the value, that nothing was stored, the form kept (the
+// window's title, heading and text as traced without windows).
+std::string valueInUse(const std::string& heading, const std::string& fieldsAndValues) {
+  return "Bereits vorhanden,\n" + heading + ",\nDiese Eingabe mit " + fieldsAndValues +
+         " wird verwendet.\nNichts wurde gespeichert; Ihre Eingaben bleiben im Formular stehen.";
+}
+
+// The account number is a unique key of the addresses beside their search
+// term. The other clerk stores an address of the account number this
+// clerk saves: between this clerk's checks and the insert of a new
+// address, or before this clerk gives the loaded address that number. The
+// server refuses the write; the clerk is told in German which field holds
+// which value (no statement, no server text); nothing of the row is
+// written, both stored addresses stay whole, the form keeps the typing.
+// Another number typed then is saved without a question.
+TEST_F(ViewSaveTwoClerks, AnAccountNumberAnotherClerkStoredIsToldInGermanAndNothingIsStored) {
+  // The other clerk's program fills the columns its insert leaves out.
+  ASSERT_TRUE(exec("set session sql_mode=''"));
+  const std::string other =
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, KONTENNUMMER, STRASSE, ORT) values "
+      "('1', 'SCHMIDT', 10005, 'Anderer Weg 2', 'Köln')";
+  const auto addresses = [&] {
+    return rows(admin_, "select SUCHBEGRIFF, KONTENNUMMER, STRASSE, ORT from adressen order by "
+                        "SUCHBEGRIFF");
+  };
+  for (const bool newAddress : {true, false}) {
+    SCOPED_TRACE(newAddress ? "a new address, the number stored during its save"
+                            : "the loaded address given a number stored before");
+    exec("delete from adressen where SUCHBEGRIFF in ('SCHMIDT', 'SCHULZ')");
+    ViewRecord* view = newView("adressen");
+    std::snprintf(view->title, sizeof view->title, "Adressen");
+    ViewField* term = addField(view, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
+    ViewField* account = addField(view, WTYP_TEXT, "adressen", "KONTENNUMMER");
+    std::snprintf(account->labelText, sizeof account->labelText, "Kontonummer");
+    street_ = addField(view, WTYP_TEXT, "adressen", "STRASSE");
+    if (newAddress) {
+      type(term, "SCHULZ");
+      type(street_, "Mein Weg 1");
+    } else {
+      load(view);
+      exec(other);
+      type(street_, "Neuer Weg 3");
+    }
+    type(account, "10005");
+    const std::vector<std::string> before = addresses();
+    markTrace();
+    {
+      talvo_test::BeforeStatement stores("set autocommit=0", 1, [&] {
+        if (newAddress) exec(other);
+      });
+      EXPECT_FALSE(saveAnswering(view, 0)) << "a question was asked";
+      ASSERT_TRUE(stores.ran());
+    }
+    std::vector<std::string> expected = before;
+    if (newAddress) expected.push_back("SCHMIDT|10005|Anderer Weg 2|Köln");
+    EXPECT_EQ(addresses(), expected);
+    const std::string trace = traced();
+    EXPECT_EQ(talvo_test::occurrences(trace, valueInUse("Adressen", "Kontonummer: [10005]")), 1u)
+        << trace;
+    for (const char* raw : {"SaveDB", "Duplicate", "Doppelter", "insert into", "update `"})
+      EXPECT_EQ(trace.find(raw), std::string::npos) << raw << " told:\n" << trace;
+    EXPECT_EQ(shown(account), "10005");
+    EXPECT_EQ(shown(street_), newAddress ? "Mein Weg 1" : "Neuer Weg 3");
+    EXPECT_EQ(view->changed, 1);
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+
+    type(account, "10006");
+    EXPECT_FALSE(saveAnswering(view, 0)) << "a question was asked";
+    EXPECT_EQ(view->lastWriteSucceeded, 1);
+    EXPECT_EQ(rows(admin_, std::string("select KONTENNUMMER, STRASSE from adressen where "
+                                       "SUCHBEGRIFF='") +
+                               (newAddress ? "SCHULZ" : "MÜLLER") + "'"),
+              std::vector<std::string>{newAddress ? "10006|Mein Weg 1" : "10006|Neuer Weg 3"});
+    EXPECT_EQ(rows(admin_, "select KONTENNUMMER, STRASSE from adressen where "
+                           "SUCHBEGRIFF='SCHMIDT'"),
+              std::vector<std::string>{"10005|Anderer Weg 2"});
   }
 }
 
@@ -536,9 +617,12 @@ TEST_F(ViewSave, ARefusedInsertKeepsTheFormAndSavesNoGrid) {
   talvo_test::recordStatements();
   qm_QueueAnswer(-1);
   SaveView_CB(nullptr, view, nullptr);
+  // The postcode is a unique key of the towns: the refusal is told in
+  // German, without the statement and the server's text.
   const std::string trace = newTrace();
-  EXPECT_NE(trace.find("SaveDB,\ninsert into `orte`"), std::string::npos) << trace;
-  EXPECT_NE(trace.find("Duplicate entry"), std::string::npos) << trace;
+  EXPECT_EQ(talvo_test::occurrences(trace, valueInUse("", "PLZ: [10115]")), 1u) << trace;
+  EXPECT_EQ(trace.find("SaveDB"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("Duplicate entry"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("qmDB_SaveTable"), std::string::npos) << trace;
   // The window came after the write ended: nothing stays locked.
   const std::vector<std::string>& sent = talvo_test::recordedStatements();
@@ -726,5 +810,7 @@ TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
 TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
                             AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk);
 TALVO_ALSO_ON_GERMAN_SERVER(ViewSave, ARowIsWrittenOnlyWhileEveryColumnHoldsWhatTheFormLoaded);
+TALVO_ALSO_ON_GERMAN_SERVER(ViewSaveTwoClerks,
+                            AnAccountNumberAnotherClerkStoredIsToldInGermanAndNothingIsStored);
 
 }  // namespace

@@ -60,6 +60,11 @@ constexpr int kStartMilliseconds = 120000;
 constexpr int kStepMilliseconds = 15000;
 constexpr int kXdotoolSeconds = 10;
 constexpr int kEndMilliseconds = 60000;
+// How long a key or the hand's entry into the drawing area is given to take
+// effect before it is given again: Escape's wait is times the wait factor;
+// the entry is repeated as it is, within keyOverArea's scaled bound.
+constexpr int kEscapeAgainMilliseconds = 1000;
+constexpr int kPointerEntersAgainMilliseconds = 1000;
 
 std::string programFolder() { return talvo_test::homeDir() + "/.Talvo"; }
 std::string runFolder() { return talvo_test::workDir() + "/talvo"; }
@@ -1103,7 +1108,8 @@ std::pair<int, int> uncoveredPointOf(Display* display, Window frame, const Origi
 // under a window manager a box that opened took the keyboard focus, and the
 // program takes it back when the pointer enters the drawing area. The
 // window manager may give the box the focus only after that entry, so the
-// hand moves in again, each second, until the frame holds the focus.
+// hand moves in again, each kPointerEntersAgainMilliseconds, until the frame
+// holds the focus.
 void keyOverArea(Display* display, Window frame, const Origin& area, const char* key) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::seconds(talvo_test::scaledSeconds(kXdotoolSeconds));
@@ -1113,7 +1119,7 @@ void keyOverArea(Display* display, Window frame, const Origin& area, const char*
     const auto [x, y] = uncoveredPointOf(display, frame, area);
     pointerTo(display, area, x, -3);
     pointerTo(display, area, x, y);
-    focused = talvo_test::focusReached(display, frame, 1000, &focus);
+    focused = talvo_test::focusReached(display, frame, kPointerEntersAgainMilliseconds, &focus);
   }
   ASSERT_TRUE(focused) << "the keyboard focus to the frame before " << key << ": still at "
                        << focus << " after the pointer entered the drawing area again and again";
@@ -1185,19 +1191,21 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<ServerKind> {
     return talvo_test::waitForFocusIn(display, target, kXdotoolSeconds);
   }
 
-  // Presses Escape, once more each second (a key before the window takes
-  // the keyboard goes elsewhere), until the window is gone; whether it went.
-  // A pane of a menu takes the keyboard itself; another window is given the
-  // focus first.
+  // Presses Escape, once more each kEscapeAgainMilliseconds (a key before
+  // the window takes the keyboard goes elsewhere), until the window is gone;
+  // whether it went within a step (all times the wait factor). A pane of a
+  // menu takes the keyboard itself; another window is given the focus first.
   bool escapeUntilGone(Window shown, bool pane = false) {
     if (!pane && !focusIn(shown)) return false;
     const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
-    while (viewableWindows(display).count(shown) == 1 && std::chrono::steady_clock::now() < until) {
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(talvo_test::scaledMilliseconds(kStepMilliseconds));
+    const auto gone = [&] { return viewableWindows(display).count(shown) == 0; };
+    while (!gone() && std::chrono::steady_clock::now() < until) {
       xdotool({"key", "Escape"});
-      waitOnDisplay(display, [&] { return viewableWindows(display).count(shown) == 0; }, 1000);
+      waitOnDisplay(display, gone, kEscapeAgainMilliseconds);
     }
-    return viewableWindows(display).count(shown) == 0;
+    return gone();
   }
 
   const talvo_test::PrivateDisplay server_{GetParam().backingStore};
@@ -1283,7 +1291,11 @@ class ProgramCommandsOnScreen : public ProgramWindowsOnScreen {};
 // A click on "Nein" or "Ja" of the question whether to save the unnamed
 // drawing answers it at the first click (Return answers too, but a user
 // who wants "Nein" clicks): "Nein" goes on to the view's chooser without
-// saving, "Ja" asks for the name to save under first.
+// saving, "Ja" asks for the name to save under first. The question opens
+// under the pointer (over its "Nein"), and the hand moves to the button it
+// clicks while the program may still be bringing the question up: the
+// program moves the pointer into the question only from outside it, and
+// never once the hand has moved it.
 TEST_P(ProgramCommandsOnScreen, AClickOnNeinOrJaAnswersTheSaveQuestionAtOnce) {
   ASSERT_NE(window, 0u);
   const Origin frame = originOf(display, window);

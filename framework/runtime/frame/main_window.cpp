@@ -487,11 +487,17 @@ Widget qmVw_WarpToShell(Widget shell) {
   XtVaSetValues(shell, XmNiconic, False, nullptr);
   XMapRaised(display, window);
   const Box box = boxOf(shell);
-  int pointerX = 0, pointerY = 0;
-  if (queryPointer(display, &pointerX, &pointerY)) {
-    const bool outside = pointerX < box.x || pointerX >= box.x + box.width ||
-                         pointerY < box.y || pointerY >= box.y + box.height;
-    if (outside) XWarpPointer(display, None, window, 0, 0, 0, 0, half(box.width), half(box.height));
+  // Where the pointer stands in the shell's own window: a window manager's
+  // frame puts the window below its title, away from the shell's place.
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+    const bool outside = x < 0 || x >= box.width || y < 0 || y >= box.height;
+    // Moved only while it still stands where it was seen: a hand that moved
+    // it meanwhile (onto a button of the window) keeps it there.
+    if (outside)
+      XWarpPointer(display, root, window, rootX, rootY, 1, 1, half(box.width), half(box.height));
   }
   focusIgnoringErrors(display, window, RevertToParent, CurrentTime);
   return shell;

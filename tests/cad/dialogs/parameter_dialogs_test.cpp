@@ -472,6 +472,28 @@ TEST_F(FileChoosers, ADrawingIsLoadedOnlyWhenTheCurrentOneMayBeLeft) {
   EXPECT_TRUE(talvo_test::fileExists(first + "/plan.sss")) << "the drawing left was saved";
   EXPECT_FALSE(talvo_test::fileExists(second + "/plan.sss"));
 
+  // A drawing the load refuses is no recent drawing: the user stays in his.
+  {
+    TALVO_BIND_PERMISSIONS();
+    const std::string third = work_ + "/drei";
+    writeDrawing(third, "gesperrt");
+    for (const char* extension : {".iii", ".ddd"})
+      ::chmod((third + "/gesperrt" + extension).c_str(), 0);
+    const std::size_t mark = talvo_test::traceMark();
+    qm_QueueAnswer(1);  // the refusal's "OK"
+    answer(shell, third + "/gesperrt.iii");
+    for (const char* extension : {".iii", ".ddd"})
+      ::chmod((third + "/gesperrt" + extension).c_str(), 0644);
+    EXPECT_NE(talvo_test::traceSince(mark).find("weder ändern noch lesen"), std::string::npos)
+        << talvo_test::traceSince(mark);
+    EXPECT_STREQ(talvosys.drawingName, "haus");
+    const std::string after =
+        talvo_test::readFile(std::string(talvosys.directory[SYSDIR_TMP]) + "/fhistory.dat");
+    EXPECT_EQ(after.substr(0, after.find('\0')), second + "/haus");
+    EXPECT_EQ(after.find(third), std::string::npos) << "the refused drawing is listed";
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  }
+
   // The unnamed drawing with entries: "Abbruch" to the save question keeps it.
   writeDrawing(first, "neu");
   doloadfile(area_, first.c_str(), "neu", 0);

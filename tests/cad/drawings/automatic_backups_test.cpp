@@ -1,7 +1,8 @@
 // Tests of the automatic backups on real files: backups taken at command
 // starts, Undo and Redo through them, the limit of kept backups, a short
-// read that writes no backup, "RestoreJob", and backups that belong to the
-// drawing they were taken of, whatever road made another drawing current.
+// read that writes no backup, "RestoreJob", backups that belong to the
+// drawing they were taken of, whatever road made another drawing current,
+// and a backup not whole that no restore loads.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "talvo_test.h"
@@ -211,6 +212,65 @@ TEST_F(AutomaticBackups, UndoNeverLoadsAnotherDrawingsBackup) {
     EXPECT_EQ(entities(), c.entities);
     EXPECT_EQ(talvo_test::readFile(base + ".ddd"), data);
     EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  }
+}
+
+
+// A backup whose index and data are of two states (as a write of an
+// earlier version, cut short between its two renames, left one), loaded by
+// "RestoreJob" after the next start or by Undo: refused with a message,
+// the drawing stays as it is and open for writing, the marker goes; the
+// user goes on, and the next command's backup is loaded by Undo (before,
+// the mix was loaded as the drawing).
+TEST_F(AutomaticBackups, ABackupNotWholeIsNotLoaded) {
+  struct Mix {
+    const char* what;
+    const char* extension;  // the file of backup 2 that backup 1's takes the place of
+  };
+  const Mix mixes[] = {{"the index of one line beside the data of two", ".iii"},
+                       {"the index of two lines beside the data of one", ".ddd"}};
+  struct Road {
+    const char* what;
+    std::function<void()> restore;
+    long entities;  // of the drawing that stays
+  };
+  const Road roads[] = {
+      {"RestoreJob after the next start",
+       [] {
+         filenew(nullptr);
+         zeichnung.Flag_AutoBackup = 1;
+         qm_QueueAnswer(-1);
+         EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
+       },
+       0},
+      {"Undo", [] { doautobackup(nullptr, -1); }, 3},
+  };
+  for (const Mix& mix : mixes) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(mix.what) + ", " + road.what);
+      filenew(nullptr);
+      zeichnung.Flag_AutoBackup = 1;
+      for (int n = 0; n < 3; ++n) commandAddingLine(n);  // backup n holds n lines
+      fs::copy_file(backup(1, mix.extension), backup(2, mix.extension),
+                    fs::copy_options::overwrite_existing);
+      ASSERT_EQ(getlastcheckfile(), 2);
+      const std::size_t mark = talvo_test::traceMark();
+      road.restore();
+      const std::string said = talvo_test::traceSince(mark);
+      EXPECT_TRUE(talvo_test::contains(said, "Der Sicherungsstand 2 ist nicht vollständig. Er wird "
+                                             "nicht geladen, die Zeichnung bleibt unverändert."))
+          << said;
+      EXPECT_EQ(entities(), road.entities);
+      ASSERT_NE(talvosys.indexHandle, nullptr);
+      EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+      killcheckfile();
+      // The user goes on: a command, and Undo loads the state before it.
+      commandAddingLine(50);
+      EXPECT_EQ(entities(), road.entities + 1);
+      doautobackup(nullptr, -1);
+      EXPECT_EQ(entities(), road.entities);
+    }
   }
 }
 

@@ -1,12 +1,16 @@
-// Tests of the roads that replace a drawing's files, cut short or run by
-// two processes at once: "Speichern unter" onto an existing drawing, the
-// copy into the project folder, Undo (a backup loaded over the drawing) and
-// the conversion of an older drawing at its open, each killed before every
-// change of a name on disk it makes; two processes opening one drawing of
-// an older version while the first converts it; "Speichern unter" onto the
-// user's own read-only drawing. What is stored is checked from outside:
-// the files' bytes and modes, the saved lines, the locks (/proc/locks) and
-// what is left in the folders.
+// Tests of the roads that replace or remove a drawing's files, cut short or
+// run by two processes at once: "Speichern unter" onto an existing
+// drawing, the copy into the project folder, Undo (a backup loaded over the
+// drawing) and the conversion of an older drawing at its open, each killed
+// before every change of a name on disk it makes; two processes opening
+// one drawing of an older version while the first converts it, or
+// namesakes of an older version from two folders; "Speichern unter" onto
+// the user's own read-only drawing; the removal of a drawing killed at
+// every change; a result written into a drawing whose replacement was cut
+// short; an automatic backup written (and the oldest removed) killed at
+// every change, then "RestoreJob". What is stored is checked from outside: the files' bytes and
+// modes, the saved lines, the locks (/proc/locks) and what is left in the
+// folders.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
 #include "name_changes.h"
@@ -17,6 +21,7 @@
 #include "drawing_management.h"
 #include "entity_writers.h"
 #include "qm_answers.h"
+#include "qm_startup.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
@@ -53,16 +58,22 @@ struct Pair {
 };
 
 // The files of this system's temporary naming in `folder`: copies
-// (".talvo-copy-"), intents (".ers") and the former converter's ".neu".
+// (".talvo-copy-"), intents (".ers"), the former converter's ".neu", the
+// work drawings of conversions ("neu_") and the scratch pairs of refused
+// targets (".ziel-").
 std::string leftoversIn(const std::string& folder) {
-  std::string found;
-  if (!fs::exists(folder)) return found;
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return "";
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(".talvo-copy-", 0) == 0 || entry.path().extension() == ".ers" ||
-        entry.path().extension() == ".neu")
-      found += " " + name;
+        entry.path().extension() == ".neu" || name.rfind("neu_", 0) == 0 ||
+        name.rfind(".ziel-", 0) == 0)
+      names.push_back(name);
   }
+  std::sort(names.begin(), names.end());
+  std::string found;
+  for (const std::string& name : names) found += " " + name;
   return found;
 }
 
@@ -87,12 +98,15 @@ long lockHolder(const std::string& path) {
   return 0;
 }
 
-// A drawing of version "80000004" holding one line from (0, 0) to (0, 1),
-// the first of the lines appendAndSave counts.
-void writeOldDrawing(const std::string& directory, const std::string& name) {
+// A drawing of version "80000004" holding `count` lines from (x, 0) to
+// (x, 1), x = 0, 1, ...: the first of the lines appendAndSave counts.
+void writeOldDrawing(const std::string& directory, const std::string& name, long count = 1) {
   FixtureDrawing drawing;
-  drawing.add(talvo_test::lineV4Image(talvo_test::lineOf({0, 0, 0}, {0, 1, 0})),
-              talvo_test::FixtureIndexRecord{});
+  for (long n = 0; n < count; ++n) {
+    const float x = static_cast<float>(n);
+    drawing.add(talvo_test::lineV4Image(talvo_test::lineOf({x, 0, 0}, {x, 1, 0})),
+                talvo_test::FixtureIndexRecord{});
+  }
   drawing.header.version = "80000004";
   drawing.write(directory, name);
 }
@@ -536,6 +550,565 @@ TEST_F(DrawingReplacement, ReplacementOfTheUsersOwnReadOnlyDrawingIsRefused) {
     closecadfile();
   }
   talvo_test::expectSavedLines(folders.drawings, "plan", 10);
+}
+
+// --- Namesakes of an older version converted at once -------------------------
+
+// A process that opens the drawing "alt" of `folder`, stopped before
+// change `stopAt` of a name on disk when set, "Ja" to a question: 0 opens
+// and tells how ("for writing", "read-only" or "not opened", with ", asked"
+// when a question took the answer), 1 how many changes its open made, any
+// other closes.
+StepProcess::Step openerOf(const std::string& folder, int stopAt) {
+  return [folder, stopAt, changes = 0](int step) mutable -> std::string {
+    if (step == 0) {
+      qm_QueueAnswer(-1);
+      talvo_test::armNameChange(stopAt, AtNameChange::stop);
+      const bool opened = opencadfile(nullptr, folder.c_str(), "alt");
+      changes = talvo_test::nameChangesSinceArmed();
+      talvo_test::armNameChange(0, AtNameChange::kill);
+      const std::string asked = talvo_test::takeUnusedAnswers().empty() ? ", asked" : "";
+      if (!opened) return "not opened" + asked;
+      return (cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "for writing") + asked;
+    }
+    if (step == 1) return std::to_string(changes);
+    if (talvosys.indexHandle != nullptr) closecadfile();
+    return "ok";
+  };
+}
+
+// Two processes of one user open namesakes of an older version from two
+// folders at once, the first stopped before each change of a name on disk
+// its open makes while the second opens its own. Each drawing is converted
+// from its own lines and opened for writing (the second, where the first
+// was stopped keeping its old version under their common name in the work
+// folder, is told so and refused, and converts when it opens again); the
+// old version kept there is one of the two whole, and no work drawing is
+// left (before, both converted into the one work drawing "neu_alt": the
+// second removed the first one's result, and the first one's open failed).
+TEST_F(DrawingReplacement, NamesakesOfAnOlderVersionOpenedAtOnceAreEachConvertedFromTheirOwn) {
+  Folders folders = freshFolders("ganz");
+  std::string first = folders.drawings + "/a";
+  fs::create_directories(first);
+  writeOldDrawing(first, "alt", 1);
+  int changes = 0;
+  {
+    StepProcess alone(openerOf(first, 0));
+    ASSERT_TRUE(alone.started());
+    ASSERT_EQ(alone.run(0, "the first opens alone"), "for writing");
+    const std::string answer = alone.run(1, "the first counts");
+    ASSERT_NO_THROW(changes = std::stoi(answer)) << answer;
+    ASSERT_EQ(alone.run(2, "the first closes"), "ok");
+  }
+  ASSERT_GT(changes, 0);
+  for (int k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("the first stopped before change " + std::to_string(k) + " of " +
+                 std::to_string(changes));
+    folders = freshFolders("s" + std::to_string(k));
+    first = folders.drawings + "/a";
+    const std::string second = folders.drawings + "/b";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    writeOldDrawing(first, "alt", 1);
+    writeOldDrawing(second, "alt", 2);
+    const Pair oldFirst(first + "/alt"), oldSecond(second + "/alt");
+    StepProcess one(openerOf(first, k));
+    StepProcess other(openerOf(second, 0));
+    ASSERT_TRUE(one.started());
+    ASSERT_TRUE(other.started());
+    const std::size_t mark = talvo_test::traceMark();
+    ASSERT_TRUE(one.send(0));
+    ASSERT_TRUE(talvo_test::waitUntilStopped(one.pid())) << "the first did not stop";
+    const std::string seen = other.run(0, "the second opens while the first is stopped");
+    ASSERT_EQ(::kill(one.pid(), SIGCONT), 0);
+    EXPECT_EQ(one.await("the first goes on"), "for writing");
+    ASSERT_EQ(one.run(2, "the first closes"), "ok");
+    if (seen == "not opened") {
+      const std::string said = talvo_test::traceSince(mark);
+      EXPECT_TRUE(contains(said, "Die ältere Fassung der Zeichnung " + second +
+                                     "/alt lässt sich im Arbeitsverzeichnis nicht als " +
+                                     folders.work + "/alt ablegen."))
+          << said;
+      EXPECT_TRUE(Pair(second + "/alt") == oldSecond) << "the refused drawing was changed";
+      EXPECT_EQ(other.run(0, "the second opens again"), "for writing");
+    } else {
+      EXPECT_EQ(seen, "for writing");
+    }
+    ASSERT_EQ(other.run(2, "the second closes"), "ok");
+    talvo_test::expectSavedLines(first, "alt", 1);
+    talvo_test::expectSavedLines(second, "alt", 2);
+    const Pair kept(folders.work + "/alt");
+    EXPECT_TRUE(kept == oldFirst || kept == oldSecond)
+        << "the old version kept in the work folder is of neither";
+    for (const std::string& folder : {folders.work, first, second})
+      EXPECT_EQ(leftoversIn(folder), "") << folder;
+  }
+}
+
+// A drawing named as the conversions' work drawing once was, "neu_alt",
+// open in another process in the work folder with a hundred lines (as a
+// conversion of a namesake under way held it): an open of an older "alt"
+// converts its own line, and the other drawing stays as it is, held
+// (before, the conversion found it held, converted into a scratch pair all
+// the same, and put the other process's drawing in place of "alt").
+TEST_F(DrawingReplacement, ConversionLeavesADrawingAnotherProcessHoldsInTheWorkFolder) {
+  const Folders folders = freshFolders("fremd");
+  writeOldDrawing(folders.drawings, "alt", 1);
+  const std::string work = folders.work;
+  StepProcess other = talvo_test::holdingProcess([work]() -> std::string {
+    if (!opencadfile(nullptr, work.c_str(), "neu_alt")) return "not opened";
+    cadfile2z();
+    return "opened";
+  });
+  ASSERT_TRUE(other.started());
+  ASSERT_EQ(other.run(0, "the other opens neu_alt"), "opened");
+  ASSERT_EQ(other.run(1, "the other writes a hundred lines"), "ok");
+  const Pair held(work + "/neu_alt");
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(0);  // "Nein", should a question come
+  const bool opened = opencadfile(nullptr, folders.drawings.c_str(), "alt");
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_TRUE(opened) << said;
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0") << said;
+  if (opened) {
+    EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+    closecadfile();
+  }
+  talvo_test::expectSavedLines(folders.drawings, "alt", 1);
+  EXPECT_TRUE(Pair(work + "/neu_alt") == held) << "the other process's drawing was changed";
+  EXPECT_EQ(lockHolder(work + "/neu_alt.iii"), other.pid());
+  EXPECT_EQ(leftoversIn(work), " neu_alt.ddd neu_alt.iii");
+  EXPECT_EQ(leftoversIn(folders.drawings), "");
+  ASSERT_EQ(other.run(2, "the other closes"), "ok");
+  talvo_test::expectSavedLines(work, "neu_alt", 100);
+}
+
+// The work drawing a conversion takes ("neu_<process>-<number>_<name>")
+// held by another process: the open is refused and says why, asks nothing
+// (never whether to delete the drawing) and leaves the drawing as it was;
+// nothing of the conversion is left, and the other process's drawing stays
+// as it is. Once that is let go, the next open converts the drawing (before,
+// the conversion went into a scratch pair, was reported converted, and the
+// other process's drawing was put in place of this one).
+TEST_F(DrawingReplacement, ConversionWhoseWorkDrawingIsHeldIsRefusedAndToldAsSuch) {
+  const Folders folders = freshFolders("verweigert");
+  writeOldDrawing(folders.drawings, "alt", 1);
+  const Pair old(folders.drawings + "/alt");
+  StepProcess opener(openerOf(folders.drawings, 0));
+  ASSERT_TRUE(opener.started());
+  // The first conversion of that process takes number 1.
+  const std::string taken = "neu_" + std::to_string(opener.pid()) + "-1_alt";
+  const std::string work = folders.work;
+  StepProcess other = talvo_test::holdingProcess([work, taken]() -> std::string {
+    if (!opencadfile(nullptr, work.c_str(), taken.c_str())) return "not opened";
+    cadfile2z();
+    return "opened";
+  });
+  ASSERT_TRUE(other.started());
+  ASSERT_EQ(other.run(0, "the other opens the work drawing's name"), "opened");
+  ASSERT_EQ(other.run(1, "the other writes a hundred lines"), "ok");
+  const Pair held(work + "/" + taken);
+  const std::size_t mark = talvo_test::traceMark();
+  EXPECT_EQ(opener.run(0, "the open of alt"), "not opened");
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_TRUE(contains(said, "File wird konvertiert; " + work + " " + taken + " 80000004")) << said;
+  EXPECT_TRUE(contains(said, "Die Zeichnung " + folders.drawings +
+                                 "/alt hat die ältere Version \"80000004\" und wird nicht "
+                                 "konvertiert: ihre konvertierte Fassung lässt sich im "
+                                 "Arbeitsverzeichnis nicht anlegen. Sie wird nicht geöffnet "
+                                 "und nicht verändert."))
+      << said;
+  EXPECT_FALSE(contains(said, "nicht konvertierbar")) << said;
+  EXPECT_TRUE(Pair(folders.drawings + "/alt") == old) << "the refused drawing was changed";
+  EXPECT_TRUE(Pair(work + "/" + taken) == held) << "the other process's drawing was changed";
+  EXPECT_EQ(lockHolder(work + "/" + taken + ".iii"), other.pid());
+  EXPECT_EQ(leftoversIn(work), " " + taken + ".ddd " + taken + ".iii");
+  EXPECT_EQ(leftoversIn(folders.drawings), "");
+  // Let go, the drawing converts at its next open.
+  ASSERT_EQ(other.run(2, "the other closes"), "ok");
+  EXPECT_EQ(opener.run(0, "the open of alt once more"), "for writing");
+  ASSERT_EQ(opener.run(2, "the opener closes"), "ok");
+  talvo_test::expectSavedLines(folders.drawings, "alt", 1);
+  EXPECT_TRUE(Pair(work + "/alt") == old) << "the old version is not kept";
+  EXPECT_EQ(leftoversIn(folders.drawings), "");
+}
+
+// --- A kill at any point of a removal -----------------------------------------
+
+const char* const kDrawingFiles[] = {".iii", ".ddd", ".sss", ".xpm"};
+
+// Every file of a drawing as it lies on disk ("" for a missing one).
+struct Files {
+  std::vector<std::string> contents;
+  explicit Files(const std::string& base) {
+    for (const char* extension : kDrawingFiles)
+      contents.push_back(fs::exists(base + extension) ? talvo_test::readFile(base + extension)
+                                                      : std::string());
+  }
+};
+
+// What lies of the drawing `base` that lay as `before`: "whole" (its files
+// as before), "gone" (none), "new" (an empty drawing an open made), else
+// which of its files lie.
+std::string stateOf(const std::string& base, const Files& before) {
+  std::string lying;
+  for (const char* extension : kDrawingFiles)
+    if (fs::exists(base + extension)) lying += std::string(" ") + extension;
+  if (lying.empty()) return "gone";
+  if (Files(base).contents == before.contents &&
+      lying == " .iii .ddd .sss .xpm")
+    return "whole";
+  if (lying == " .iii .ddd" && fs::file_size(base + ".iii") == 55 &&
+      fs::file_size(base + ".ddd") == 0)
+    return "new";
+  return "half:" + lying;
+}
+
+void writeSettingsAndPreview(const std::string& drawings) {
+  talvo_test::writeFile(drawings + "/plan.sss", "Einstellungen");
+  talvo_test::writeFile(drawings + "/plan.xpm", "Vorschaubild");
+}
+
+// A drawing of version "80000002" whose second entry is of no known kind.
+void writeUnconvertible(const std::string& drawings) {
+  FixtureDrawing drawing;
+  drawing.add(talvo_test::lineImage(talvo_test::lineOf({0, 0, 0}, {0, 1, 0})),
+              talvo_test::FixtureIndexRecord{});
+  talvo_test::FixtureIndexRecord unknown;
+  unknown.geometryKind = 6;
+  drawing.add(talvo_test::lineImage(talvo_test::lineOf({1, 0, 0}, {1, 1, 0})), unknown);
+  drawing.header.version = "80000002";
+  drawing.write(drawings, "plan");
+  writeSettingsAndPreview(drawings);
+}
+
+// A road that removes the drawing "plan" of `drawings` with its settings
+// and preview, run in a process of its own; `arm` right before.
+struct Removal {
+  const char* what;
+  std::function<void(const std::string& drawings)> prepare;
+  std::function<void(const std::string& drawings, const std::function<void()>& arm)> act;
+};
+
+void writeRemovable(const std::string& drawings) {
+  writeLines(drawings, "plan", 5);
+  writeSettingsAndPreview(drawings);
+}
+
+const Removal kRemovals[] = {
+    {"Zeichnung löschen", writeRemovable,
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       qmCad_LoadFile(nullptr, drawings.c_str(), "plan", 0, 0, 0);
+       arm();
+       fileclear(nullptr);
+     }},
+    {"killcadfile", writeRemovable,
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       arm();
+       killcadfile(drawings.c_str(), "plan");
+     }},
+    {"killzieldatei vor einem Ergebnis", writeRemovable,
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       arm();
+       killzieldatei(drawings.c_str(), "plan");
+     }},
+    {"eine nicht konvertierbare Zeichnung auf \"Ja\" gelöscht", writeUnconvertible,
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       qm_QueueAnswer(-1);
+       arm();
+       opencadfile(nullptr, drawings.c_str(), "plan");
+     }},
+};
+
+// Each road that removes a drawing, killed before each change of a name on
+// disk it makes: right after the kill the drawing is whole or gone, or the
+// intent of its removal lies beside it; after the next start (every other
+// time an open of the drawing first) it is whole or gone (an open makes a
+// new, empty drawing of that name), the user told where a removal was
+// completed; nothing is left, and no open takes it for a damaged drawing
+// (before, the files were removed one by one: a kill after the index left
+// the data, settings and preview, which the next open refused as an empty
+// index beside data).
+TEST_F(DrawingReplacement, KillAtAnyPointOfARemovalLeavesTheDrawingWholeOrGone) {
+  for (const Removal& road : kRemovals) {
+    SCOPED_TRACE(road.what);
+    Folders folders = freshFolders("ganz");
+    road.prepare(folders.drawings);
+    const std::string counted = dir_ + "/changes";
+    const talvo_test::ChildResult full = talvo_test::runInChild([&] {
+      road.act(folders.drawings, [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+      talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+    });
+    ASSERT_TRUE(full.exited) << full.err;
+    EXPECT_EQ(stateOf(folders.drawings + "/plan", Files(folders.drawings + "/plan")), "gone");
+    int changes = 0;
+    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
+    ASSERT_GT(changes, 0);
+    for (int k = 1; k <= changes; ++k) {
+      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+      folders = freshFolders("k" + std::to_string(k));
+      road.prepare(folders.drawings);
+      const std::string base = folders.drawings + "/plan";
+      const Files before(base);
+      const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+        road.act(folders.drawings, [k] { talvo_test::armNameChange(k, AtNameChange::kill); });
+      });
+      ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+      const bool intent = fs::exists(base + ".ers");
+      const std::string cut = stateOf(base, before);
+      EXPECT_TRUE(intent || cut == "whole" || cut == "gone") << cut;
+      // The next start; every other time the drawing is opened before it.
+      const std::size_t mark = talvo_test::traceMark();
+      const auto openAndClose = [&] {
+        qm_QueueAnswer(0);  // "Nein" to a question about the old drawing
+        if (opencadfile(nullptr, folders.drawings.c_str(), "plan")) closecadfile();
+        talvo_test::takeUnusedAnswers();
+      };
+      const bool openFirst = k % 2 == 0;
+      if (openFirst) openAndClose();
+      tidyDrawingFolders();
+      const std::string next = stateOf(base, before);
+      EXPECT_TRUE(next == "whole" || next == "gone" || (openFirst && next == "new")) << next;
+      if (intent) {
+        EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                             "Das Löschen der Zeichnung " + base +
+                                 " wurde unterbrochen. Es ist jetzt abgeschlossen, die Zeichnung "
+                                 "ist gelöscht."))
+            << talvo_test::traceSince(mark);
+      }
+      for (const std::string& each : {folders.drawings, folders.work, folders.project})
+        EXPECT_EQ(leftoversIn(each), "") << each;
+      if (!openFirst) openAndClose();
+      const std::string said = talvo_test::traceSince(mark);
+      EXPECT_FALSE(contains(said, "beschädigt")) << said;
+      EXPECT_FALSE(contains(said, "daneben aber nicht")) << said;
+    }
+  }
+}
+
+// --- A result into a drawing whose replacement was cut short ------------------
+
+// "Speichern unter" over an existing drawing killed before each change of
+// a name on disk it makes, then, before the next start, a result written
+// into that drawing (openzieldatei, three lines, closezieldatei): the
+// result goes into the drawing's new state where the replacement had begun
+// (completed first, the user told) and into the old one where it had not;
+// the drawing is whole and nothing is left (before, the result went into
+// the pair as it lay, beside the intent, which the next open then carried
+// out over it).
+TEST_F(DrawingReplacement, ResultIntoADrawingWhoseReplacementWasCutShortGoesIntoItsWholeState) {
+  const Road& road = kRoads[0];
+  Folders folders = freshFolders("ganz");
+  road.prepare(folders.drawings, folders.project);
+  const std::string counted = dir_ + "/changes";
+  const talvo_test::ChildResult full = talvo_test::runInChild([&] {
+    road.act(folders.drawings, folders.project,
+             [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+    talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+  });
+  ASSERT_TRUE(full.exited) << full.err;
+  int changes = 0;
+  ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
+  const Pair whole(road.target(folders.drawings, folders.project));
+  ASSERT_GT(changes, 0);
+  for (int k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+    folders = freshFolders("k" + std::to_string(k));
+    road.prepare(folders.drawings, folders.project);
+    const std::string target = road.target(folders.drawings, folders.project);
+    const std::string folder = target.substr(0, target.rfind('/'));
+    const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+      road.act(folders.drawings, folders.project,
+               [k] { talvo_test::armNameChange(k, AtNameChange::kill); });
+    });
+    ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+    const bool intent = fs::exists(target + ".ers");
+    const bool replaced = intent || Pair(target) == whole;
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_TRUE(openzieldatei(nullptr, folder.c_str(), "ziel")) << talvo_test::traceSince(mark);
+    const long first = functiongetnextfreezindexrecord_lng() - 1;
+    EXPECT_EQ(first, replaced ? 50 : 30);
+    EXPECT_EQ(talvo_test::appendAndSave(first, 3), "ok");
+    closezieldatei();
+    const std::string said = talvo_test::traceSince(mark);
+    if (intent) {
+      EXPECT_TRUE(contains(said, "Das Ersetzen der Dateien der Zeichnung " + target +
+                                     " wurde unterbrochen. Es ist jetzt abgeschlossen"))
+          << said;
+    }
+    EXPECT_FALSE(fs::exists(target + ".ers")) << "the intent still lies beside the result";
+    talvo_test::expectSavedLines(folder, "ziel", replaced ? 53 : 33);
+    // The next start changes nothing of it.
+    const Pair result(target);
+    tidyDrawingFolders();
+    EXPECT_TRUE(Pair(target) == result) << "the next start changed the result";
+    for (const std::string& each : {folders.drawings, folder, folders.work})
+      EXPECT_EQ(leftoversIn(each), "") << each;
+  }
+}
+
+
+// --- A kill at any point of an automatic backup --------------------------------
+
+// Every file a backup at `base` may have, with its bytes ("-" for a
+// missing one): a backup compared as a whole.
+std::string backupFiles(const std::string& base) {
+  std::string text;
+  for (const char* extension : {".iii", ".ddd", ".sss", ".xpm"}) {
+    const std::string path = base + extension;
+    text += std::string(extension) + (fs::exists(path) ? " " + talvo_test::readFile(path) : " -") + "\n";
+  }
+  return text;
+}
+
+// Which of the two a backup is: "old", "new" (both "old" when they are
+// the same), else "a mix or another".
+std::string whichOf(const std::string& files, const std::string& old, const std::string& whole) {
+  return files == old ? "old" : files == whole ? "new" : "a mix or another";
+}
+
+std::string backupOf(const std::string& work, int n) { return work + "/autoback" + std::to_string(n); }
+
+// The drawing "andere": five lines x = 10 ... 14 on layer 2, of the size
+// of five lines as writeLines writes them, other bytes in index and data.
+void writeOtherOfTheSameSize(const std::string& directory) {
+  FixtureDrawing drawing;
+  talvo_test::FixtureIndexRecord onLayer2;
+  onLayer2.layer = 2;
+  for (long n = 10; n < 15; ++n) {
+    const float x = static_cast<float>(n);
+    drawing.add(talvo_test::lineImage(talvo_test::lineOf({x, 0, 0}, {x, 1, 0})), onLayer2);
+  }
+  drawing.write(directory, "andere");
+}
+
+// The drawing `name` of `drawings` loaded as the user loads it, automatic
+// backups on, then `commands` commands, each adding a line.
+void loadAndWork(const std::string& drawings, const char* name, int commands) {
+  doloadfile(nullptr, drawings.c_str(), name, -1);
+  zeichnung.Flag_AutoBackup = 1;
+  for (int n = 0; n < commands; ++n) addLineAsACommand(100 + n);
+}
+
+// A road that writes automatic backups in a process of its own: `act`
+// takes the backups before and calls `arm` right before the command whose
+// backup is cut short, which changes the backups `numbers`.
+struct BackupRoad {
+  const char* what;
+  std::function<void(const std::string& drawings, const std::function<void()>& arm)> act;
+  std::vector<int> numbers;
+};
+
+const BackupRoad kBackupRoads[] = {
+    // The restore marker names backup 0 of "plan" while the first command
+    // in "andere" writes its own backup 0 over it. Both have five lines,
+    // so that a mix of the two has the lengths its header names and reads
+    // as a drawing of its own.
+    {"die erste Sicherung einer anderen Zeichnung über die letzte der vorigen",
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       loadAndWork(drawings, "plan", 1);
+       loadAndWork(drawings, "andere", 0);
+       arm();
+       addLineAsACommand(200);
+     },
+     {0}},
+    {"die 134. Sicherung, die älteste wird entfernt",
+     [](const std::string& drawings, const std::function<void()>& arm) {
+       loadAndWork(drawings, "plan", 133);
+       arm();
+       addLineAsACommand(200);
+     },
+     {0, 133}},
+};
+
+// Each road that writes a backup (and removes the oldest), killed before
+// each change of a name on disk it makes: right after the kill each
+// backup it changes is its old whole set or its new one (or absent where
+// it was), or an intent lies beside it; after the next start each is one
+// of the two, "RestoreJob" loads the backup the marker names as one whole
+// state (the user is not told of the program's own files), and nothing is
+// left (before, the index and data of a backup were renamed one by one: a
+// kill between them left the index of one drawing beside the data of the
+// other, which "RestoreJob" loaded as the drawing, and a removal cut short
+// left the data of a backup without its index).
+TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheRestore) {
+  for (const BackupRoad& road : kBackupRoads) {
+    SCOPED_TRACE(road.what);
+    const auto prepare = [](const std::string& drawings) {
+      writeLines(drawings, "plan", 5);
+      writeOtherOfTheSameSize(drawings);
+    };
+    // The new backups: the road run to its end.
+    Folders folders = freshFolders("ganz");
+    prepare(folders.drawings);
+    const std::string counted = dir_ + "/changes";
+    const talvo_test::ChildResult full = talvo_test::runInChild([&] {
+      road.act(folders.drawings, [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+      talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+    });
+    ASSERT_TRUE(full.exited) << full.err;
+    int changes = 0;
+    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
+    ASSERT_GT(changes, 0);
+    std::vector<std::string> whole;
+    for (const int n : road.numbers) whole.push_back(backupFiles(backupOf(folders.work, n)));
+    for (int k = 1; k <= changes; ++k) {
+      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+      folders = freshFolders("k" + std::to_string(k));
+      prepare(folders.drawings);
+      const std::string& work = folders.work;
+      const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+        road.act(folders.drawings, [&] {
+          // The backups as they lie before the command: the old ones.
+          for (const int n : road.numbers)
+            talvo_test::writeFile(dir_ + "/old" + std::to_string(n), backupFiles(backupOf(work, n)));
+          talvo_test::armNameChange(k, AtNameChange::kill);
+        });
+      });
+      ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+      std::vector<std::string> old;
+      for (std::size_t i = 0; i < road.numbers.size(); ++i) {
+        const int n = road.numbers[i];
+        SCOPED_TRACE("backup " + std::to_string(n));
+        old.push_back(talvo_test::readFile(dir_ + "/old" + std::to_string(n)));
+        const std::string cut = whichOf(backupFiles(backupOf(work, n)), old[i], whole[i]);
+        EXPECT_TRUE(fs::exists(backupOf(work, n) + ".ers") || cut != "a mix or another")
+            << "without an intent the backup is " << cut;
+      }
+      const int marked = getlastcheckfile();
+      // The next start: the folders tidied, "neu" made, "RestoreJob" with "Ja".
+      const std::size_t mark = talvo_test::traceMark();
+      tidyDrawingFolders();
+      for (std::size_t i = 0; i < road.numbers.size(); ++i) {
+        const std::string next = whichOf(backupFiles(backupOf(work, road.numbers[i])), old[i], whole[i]);
+        EXPECT_NE(next, "a mix or another") << "backup " << road.numbers[i] << " after the next start";
+      }
+      filenew(nullptr);
+      zeichnung.Flag_AutoBackup = 1;
+      const std::string unnamed = std::string(talvosys.drawingDir) + "/" + talvosys.drawingName;
+      ASSERT_GE(marked, 0);
+      qm_QueueAnswer(-1);
+      EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
+      vdisk_fflushall();
+      EXPECT_TRUE(Pair(unnamed) == Pair(backupOf(work, marked)))
+          << "the drawing is not backup " << marked << " as it lies";
+      // A backup the command changed is one of its whole sets (the one
+      // before, 132 in the second road, stays as it was).
+      const auto at = std::find(road.numbers.begin(), road.numbers.end(), marked);
+      if (at != road.numbers.end()) {
+        const std::size_t i = static_cast<std::size_t>(at - road.numbers.begin());
+        EXPECT_NE(whichOf(backupFiles(backupOf(work, marked)), old[i], whole[i]), "a mix or another")
+            << "restored from backup " << marked;
+      }
+      EXPECT_EQ(getlastcheckfile(), -1);
+      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+      const std::string said = talvo_test::traceSince(mark);
+      EXPECT_FALSE(contains(said, "Zeichnung " + work + "/autoback")) << said;
+      for (const std::string& each : {folders.drawings, work, folders.project})
+        EXPECT_EQ(leftoversIn(each), "") << each;
+      closecadfile();
+    }
+  }
 }
 
 }  // namespace

@@ -567,8 +567,11 @@ class ConversionOnOpen : public DrawingTest {
   bool drawingUnchanged() const {
     return readBytes(plans_ + "/plan.iii") == index_ && readBytes(plans_ + "/plan.ddd") == data_;
   }
+  // A work drawing of a conversion ("neu_...") left in the work directory.
   bool newFilesLeft() const {
-    return fs::exists(work_ + "/neu_plan.iii") || fs::exists(work_ + "/neu_plan.ddd");
+    for (const auto& entry : fs::directory_iterator(work_))
+      if (entry.path().filename().string().rfind("neu_", 0) == 0) return true;
+    return false;
   }
 
   std::string plans_, work_;
@@ -725,7 +728,50 @@ TEST_F(ConversionOnOpen, ADrawingInTheWorkDirectoryItselfIsConvertedInPlace) {
   const Bytes index = readBytes(plans_ + "/plan.iii");
   EXPECT_EQ(getText(index, 0, 8), "80000005");
   EXPECT_EQ(parseIndexRecord(index, 7).geometryKind, 2);
-  EXPECT_FALSE(fs::exists(plans_ + "/neu_plan.iii"));
+  for (const auto& entry : fs::directory_iterator(plans_))
+    EXPECT_NE(entry.path().filename().string().rfind("neu_", 0), 0u) << entry.path();
+}
+
+// True when `text` is whole UTF-8 (no character cut).
+bool wholeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A drawing of the longest name a file name allows ("<name>.iii" of 255
+// bytes, "ä" on "ä") converts: its work drawing's name stays within 251
+// bytes, cut between two characters, and nothing of it is left (before,
+// "neu_<name>.iii" was too long a file name, the conversion went into a
+// scratch pair and the open ended in "nicht lesbar").
+TEST_F(ConversionOnOpen, ADrawingOfTheLongestNameIsConvertedThroughAWorkDrawingOfAFileName) {
+  std::string name = "a";
+  while (name.size() + 2 <= 251) name += "\xC3\xA4";
+  ASSERT_EQ(name.size(), 251u);
+  FixtureDrawing drawing = everyKind();
+  drawing.header.version = "80000004";
+  drawing.write(plans_, name);
+  const std::string before = traced();
+  ASSERT_TRUE(opencadfile(nullptr, plans_.c_str(), name.c_str())) << traced().substr(before.size());
+  closecadfile();
+  EXPECT_EQ(getText(readBytes(plans_ + "/" + name + ".iii"), 0, 8), "80000005");
+  const std::string trace = traced().substr(before.size());
+  const std::string announced = "File wird konvertiert; " + work_ + " ";
+  const std::size_t at = trace.find(announced);
+  ASSERT_NE(at, std::string::npos) << trace;
+  const std::size_t start = at + announced.size();
+  const std::string workName = trace.substr(start, trace.find(" 80000004", start) - start);
+  EXPECT_LE(workName.size(), 251u) << workName;
+  EXPECT_EQ(workName.rfind("neu_", 0), 0u) << workName;
+  EXPECT_TRUE(wholeUtf8(workName)) << workName;
+  EXPECT_FALSE(newFilesLeft());
+  EXPECT_EQ(readBytes(work_ + "/" + name + ".iii"), drawing.indexImage());
 }
 
 TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSaysSo) {

@@ -414,7 +414,8 @@ TEST_F(DrawingFiles, OlderVersionIsConvertedWhenOpened) {
     EXPECT_EQ(talvo_test::parseHeader(readBytes(base("old") + ".iii")).version, "80000005");
     EXPECT_EQ(readBytes(work_ + "/old.iii"), index);
     EXPECT_EQ(readBytes(work_ + "/old.ddd"), data);
-    EXPECT_FALSE(fs::exists(work_ + "/neu_old.iii"));
+    for (const auto& entry : fs::directory_iterator(work_))
+      EXPECT_NE(entry.path().filename().string().rfind("neu_", 0), 0u) << entry.path();
     const std::string expected = std::string("Zeichnung old:") + version +
                                  " wird auf aktuelle Version:80000005 konvertiert";
     EXPECT_NE(traced().find(expected), std::string::npos) << traced();

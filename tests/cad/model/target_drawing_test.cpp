@@ -1,10 +1,15 @@
 // Tests of the target drawing (opening a new pair, reading and writing its
-// records, the refused open) and of the one-level save of the working state.
+// records, the refused open, the scratch pairs a kill leaves) and of the
+// one-level save of the working state.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "drawing_work_test.h"
+#include "name_changes.h"
+#include "shared_drawing.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
+#include "drawing_management.h"
 #include "drawing_records.h"
 #include "qm_display_records.h"
 #include "qm_kernel_arrays.h"
@@ -13,10 +18,13 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +120,103 @@ TEST_F(TargetDrawing, UnopenableTargetIsRefusedAndTheProgramGoesOn) {
   for (const auto& entry : fs::directory_iterator(qm_tmpDevice(), none))
     EXPECT_EQ(entry.path().filename().string().rfind(".ziel-", 0), std::string::npos)
         << entry.path();
+}
+
+// A refused result's scratch pairs and the start after a kill, with a work
+// folder of the test's own.
+class TargetDrawingScratchPairs : public talvo_test::DrawingWorkTest {
+ protected:
+  void SetUp() override {
+    DrawingWorkTest::SetUp();
+    work_ = dir_ + "/work";
+    fs::create_directories(work_);
+    setDirectory(SYSDIR_TMP, work_);
+    talvo_test::writeFile(dir_ + "/file", "x");  // a file where a folder should be
+  }
+  // The road of a refused result: a target in a "folder" that is a file,
+  // three lines into the scratch pair that stands in for it, `beforeClose`,
+  // the close; what went otherwise than it should.
+  std::string refusedResult(const std::function<void()>& beforeClose) const {
+    if (openzieldatei(nullptr, (dir_ + "/file/sub").c_str(), "derived")) return "stored";
+    if (!targetRefused()) return "no scratch pair";
+    const std::string written = talvo_test::appendAndSave(0, 3);
+    beforeClose();
+    closezieldatei();
+    return written;
+  }
+  // The scratch pairs, copies and intents in the work folder, with their
+  // bytes.
+  std::string leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".ziel-", 0) == 0 || name.rfind(".talvo-copy-", 0) == 0 ||
+          entry.path().extension() == ".ers")
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string found;
+    for (const std::string& name : names)
+      found += " " + name + " (" + std::to_string(readBytes(work_ + "/" + name).size()) + " bytes)";
+    return found;
+  }
+
+  std::string work_;
+};
+
+// A refused result killed while it writes into its scratch pair, and
+// before each change of a name on disk its close makes; beside it a live
+// process holds a scratch pair of its own. The next start removes what
+// the killed one left, without telling the user of the program's own
+// files, and leaves the live one's pair as it is (before, a scratch pair
+// whose process was killed stayed for ever).
+TEST_F(TargetDrawingScratchPairs, NextStartRemovesTheScratchPairsOfProcessesGone) {
+  const std::string counted = dir_ + "/changes";
+  const talvo_test::ChildResult full = talvo_test::runInChild([&] {
+    talvo_test::armNameChange(0, talvo_test::AtNameChange::kill);
+    const std::string result = refusedResult([] {});
+    talvo_test::writeFile(counted, result + " " + std::to_string(talvo_test::nameChangesSinceArmed()));
+  });
+  ASSERT_TRUE(full.exited) << full.err;
+  const std::string answer = talvo_test::readFile(counted);
+  ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+  const int changes = std::stoi(answer.substr(3));
+  ASSERT_GT(changes, 0);
+  EXPECT_EQ(leftovers(), "");
+
+  talvo_test::StepProcess live([this](int step) -> std::string {
+    if (step == 0) {
+      if (openzieldatei(nullptr, (dir_ + "/file/sub").c_str(), "derived")) return "stored";
+      return talvo_test::appendAndSave(0, 3);
+    }
+    closezieldatei();
+    return "closed";
+  });
+  ASSERT_TRUE(live.started());
+  ASSERT_EQ(live.run(0, "the live process writes its refused result"), "ok");
+  const std::string livePair = leftovers();
+  ASSERT_NE(livePair, "");
+
+  // 0: killed while the result is written, before its close.
+  for (int k = 0; k <= changes; ++k) {
+    SCOPED_TRACE(k == 0 ? std::string("killed before the close")
+                        : "killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+    const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+      if (k > 0) talvo_test::armNameChange(k, talvo_test::AtNameChange::kill);
+      refusedResult([k] {
+        if (k == 0) ::kill(::getpid(), SIGKILL);
+      });
+    });
+    ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before the kill: " << killed.err;
+    ASSERT_NE(leftovers(), livePair) << "the kill left nothing";
+    const std::size_t mark = talvo_test::traceMark();
+    tidyDrawingFolders();
+    EXPECT_EQ(leftovers(), livePair) << "after the next start";
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_FALSE(talvo_test::contains(said, "Zeichnung " + work_ + "/.ziel-")) << said;
+  }
+  EXPECT_EQ(live.run(1, "the live process closes"), "closed");
+  EXPECT_EQ(leftovers(), "");
 }
 
 // The work arrays koor and linep of a few entries, installed for one test.

@@ -5,6 +5,7 @@
 #include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
+#include "qm_containers.h"
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
 #include "qm_main_window.h"
@@ -13,18 +14,53 @@
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_view.h"
 
 #include <X11/Shell.h>
+#include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
+#include <dlfcn.h>
+#include <poll.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+
+// The hand of a user who moves the pointer while the program looks where it
+// stands: armed, the program's next look (XQueryPointer on another
+// connection) is followed at once by a move to (x, y) through `own`.
+namespace main_window_test {
+struct HandAfterLook {
+  Display* own = nullptr;
+  int x = 0;
+  int y = 0;
+  bool armed = false;
+};
+HandAfterLook handAfterLook;
+}  // namespace main_window_test
+
+// This definition in the test program hands on to Xlib's and then moves the
+// pointer as the armed hand does.
+extern "C" Bool XQueryPointer(Display* display, Window window, Window* root, Window* child,
+                              int* rootX, int* rootY, int* x, int* y, unsigned int* mask) {
+  using Query = Bool (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*,
+                         unsigned int*);
+  static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XQueryPointer"));
+  const Bool answered = next(display, window, root, child, rootX, rootY, x, y, mask);
+  main_window_test::HandAfterLook& hand = main_window_test::handAfterLook;
+  if (hand.armed && display != hand.own) {
+    hand.armed = false;
+    XWarpPointer(hand.own, None, DefaultRootWindow(hand.own), 0, 0, 0, 0, hand.x, hand.y);
+    XSync(hand.own, False);
+  }
+  return answered;
+}
 
 namespace {
 
@@ -508,6 +544,98 @@ TEST_F(MainWindow, WarpAndFocusIgnoreXErrorsAndRestoreTheHandler) {
   EXPECT_EQ(pointer(), std::make_pair(640, 512));
   EXPECT_EQ(recordedErrors, 0);
   EXPECT_EQ(XSetErrorHandler(nullptr), recordError);
+}
+
+// The pointer stands outside the shell when the program looks, and the
+// user's hand moves it (onto a button of the window) before the program
+// moves it into the shell: it stays where the hand put it.
+TEST_F(MainWindow, WarpLeavesThePointerWhereTheHandMovedItAfterTheLook) {
+  talvo_test::PointerLock lock;  // the pointer moves and the focus is set
+  Widget shell = newShell("warped", 200, 100);
+  qmVw_placeShell(shell, 8);
+  XtPopup(shell, XtGrabNone);
+  settle();
+  const auto [left, top] = windowPlace(shell);
+  const std::pair<int, int> hand{left + 20, top + 90};
+  Display* own = XOpenDisplay(server_.name().c_str());
+  ASSERT_NE(own, nullptr) << "no connection of the test's own to " << server_.name();
+  warp(5, 5);
+  main_window_test::handAfterLook = {own, hand.first, hand.second, true};
+  EXPECT_EQ(qmVw_WarpToShell(shell), shell);
+  EXPECT_FALSE(main_window_test::handAfterLook.armed) << "the program did not look";
+  main_window_test::handAfterLook = {};
+  XCloseDisplay(own);
+  EXPECT_EQ(pointer(), hand) << "the program moved the pointer away from where the hand put it";
+}
+
+// Under a window manager the shell's window lies in the manager's frame,
+// below its title, away from the shell's place: a pointer inside the
+// window near its lower edge is left there; one outside goes to the
+// window's middle.
+class MainWindowUnderAWindowManager : public MainWindow {
+ protected:
+  // How long the window manager may take to frame and show a shell, and
+  // how often the test looks whether it has.
+  static constexpr int kFramedMilliseconds = 10000;
+  static constexpr int kLookEveryMilliseconds = 10;
+  talvo_test::WindowManager manager_{server_.name()};
+};
+
+TEST_F(MainWindowUnderAWindowManager, WarpMovesOnlyAPointerOutsideTheFramedShell) {
+  talvo_test::PointerLock lock;  // the pointer moves and the focus is set
+  // A dialog of the framework's containers, as the program's questions
+  // are: built, placed and shown by the container, standing above the main
+  // window.
+  ViewRecord* view = nullptr;
+  ASSERT_TRUE(qm_AllocCBMemory(&view, nullptr, "framed"));
+  view->modal = 1;
+  Widget form = qmVw_ContainerInit(top_, "Frage", view, kContainerDialog);
+  XtVaCreateManagedWidget("room", xmLabelWidgetClass, form, XmNwidth, 300, XmNheight, 60,
+                          nullptr);
+  qmVw_ContainerFinish(nullptr, form, view);
+  Widget shell = view->shell;
+  XSetTransientForHint(display_, XtWindow(shell), XtWindow(top_));
+  XMapRaised(display_, XtWindow(shell));
+  // Waited for without dispatching an event, as the program warps right
+  // after showing a question: the shell knows no more of its place than it
+  // asked for.
+  const auto framed = [&] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, XtWindow(shell), &attributes) != 0 &&
+           attributes.map_state == IsViewable &&
+           talvo_test::wmStateOf(display_, XtWindow(shell)) == NormalState;
+  };
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::milliseconds(talvo_test::scaledMilliseconds(kFramedMilliseconds));
+  while (!framed() && std::chrono::steady_clock::now() < deadline)
+    ::poll(nullptr, 0, kLookEveryMilliseconds);
+  ASSERT_TRUE(framed()) << "the window manager did not show the shell within "
+                        << kFramedMilliseconds << " ms (times the wait factor)";
+  int left = 0, top = 0;
+  Window child = None;
+  XTranslateCoordinates(display_, XtWindow(shell), DefaultRootWindow(display_), 0, 0, &left,
+                        &top, &child);
+  XWindowAttributes size{};
+  XGetWindowAttributes(display_, XtWindow(shell), &size);
+  const int right = left + size.width, bottom = top + size.height;
+  const std::pair<int, int> middle{left + size.width / 2, top + size.height / 2};
+  const struct {
+    const char* where;
+    std::pair<int, int> pointer, after;
+  } cases[] = {
+      {"inside near the lower edge", {left + 20, bottom - 3}, {left + 20, bottom - 3}},
+      {"inside near the upper edge", {right - 20, top + 2}, {right - 20, top + 2}},
+      {"outside above", {left + 20, top - 30}, middle},
+      {"outside below", {left + 20, bottom + 30}, middle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    warp(c.pointer.first, c.pointer.second);
+    EXPECT_EQ(qmVw_WarpToShell(shell), shell);
+    EXPECT_EQ(pointer(), c.after);
+  }
+  qm_FreeCBMemory(&view);
 }
 
 TEST_F(MainWindow, PushButtonAttachesEachGivenNeighbour) {

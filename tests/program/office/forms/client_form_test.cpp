@@ -226,6 +226,59 @@ TEST_F(ClientForm, ANameAnotherClientHasIsToldInGermanAndNothingIsStored) {
   EXPECT_EQ(one("select count(*) from mandant where NAME in ('ZWEI', 'DREI')"), "2");
 }
 
+// Two clerks create a client of the same name at the same time: the other
+// clerk's client (under a number of its own) is stored after this clerk's
+// check of the name, as the save's insert begins. The server refuses the
+// insert for the unique name; the clerk is told in German which field
+// holds which value, as the check tells it (no statement, no server text);
+// nothing of the client is stored (no row, no default rows), the other
+// clerk's row stays, the form keeps the name. Another name typed then is
+// saved under the next number.
+TEST_F(ClientForm, ANameAnotherClerkStoresDuringTheSaveIsToldInGermanAndNothingIsStored) {
+  const char* const numbers =
+      "select group_concat(Mandanten_Nr order by Mandanten_Nr) from mandant";
+  const std::string clients = one(numbers);
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  qmVw_ZeroWithDefaults(shell_, form(), nullptr);
+  talvo_test::insertText(field(1), "DREI");
+  qm_QueueAnswer(-1);  // "Wollen Sie den Mandanten speichern?"
+  qm_QueueAnswer(kSkr03);
+  qm_QueueAnswer(-1);  // the message's OK
+  qm_QueueAnswer(0);   // for a question too many
+  {
+    talvo_test::BeforeStatement otherClerk("lock tables `mandant`", 1, [&] {
+      exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) values "
+           "(1, 0, 7, 'DREI', 'SKR_03')");
+    });
+    SaveView_CB(field(1), form(), nullptr);
+    ASSERT_TRUE(otherClerk.ran()) << "no insert was begun";
+  }
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+  EXPECT_EQ(one(numbers), clients + ",7");
+  EXPECT_EQ(one("select concat_ws('|', Mandanten_Nr, KONTENRAHMEN) from mandant where "
+                "NAME='DREI'"),
+            "7|SKR_03");
+  EXPECT_EQ(one("select count(*) from anrede where Mandant_Id not in (1, 2)"), "0");
+  EXPECT_EQ(shown(1), "DREI") << "the form keeps its input";
+  EXPECT_EQ(form()->changed, 1);
+  EXPECT_EQ(form()->lastWriteSucceeded, 0);
+  const InformationWindowCall& window = qmVw_LastInformationWindowCall();
+  ASSERT_EQ(window.calls, windows + 1);
+  EXPECT_EQ(window.title, "Bereits vorhanden");
+  EXPECT_EQ(window.heading, "Mandant");
+  EXPECT_EQ(talvo_test::compoundText(window.text),
+            "Diese Eingabe mit Name: [DREI] wird verwendet.\nNichts wurde gespeichert; Ihre "
+            "Eingaben bleiben im Formular stehen.");
+  const std::string trace = traced();
+  for (const char* raw : {"Duplicate", "Doppelter", "insert into"})
+    EXPECT_EQ(trace.find(raw), std::string::npos) << raw << " told:\n" << trace;
+
+  ASSERT_TRUE(createClient("VIER", kSkr03)) << unused_;
+  EXPECT_EQ(one("select Mandanten_Nr from mandant where NAME='VIER'"), "8");
+  EXPECT_EQ(one("select count(*) from anrede where Mandant_Id=8"), "8");
+  EXPECT_STREQ(qm_gMandS(), "1");
+}
+
 TEST_F(ClientForm, NoClientIsDeleted) {
   const std::string count = one("select count(*) from mandant");
   for (const char* number : {"1", "2"}) {
@@ -719,6 +772,11 @@ TEST_F(ClientForm, ABankChosenForTheFirstConnectionShowsInItsGroupOnly) {
                 "Mandanten_Nr=1"),
             "37010050|44433322");
 }
+
+// The refusal of a taken name once more on a server whose messages are
+// German.
+TALVO_ALSO_ON_GERMAN_SERVER(ClientForm,
+                            ANameAnotherClerkStoresDuringTheSaveIsToldInGermanAndNothingIsStored);
 
 }  // namespace
 }  // namespace office_test::client_form_test
