@@ -10,6 +10,9 @@
 // (the ratio to the first loop alone is the counter model_only_ratio); the
 // allocations are counted (goal: none per entry).
 #include "bench_counters.h"
+#include "command_dispatch.h"
+#include "command_numbers.h"
+#include "command_phases.h"
 #include "bench_drawings.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
@@ -23,7 +26,9 @@
 #include "manipulation.h"
 #include "view_geometry.h"
 
+#include "qm_answers.h"
 #include "qm_display_records.h"
+#include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -41,6 +46,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +55,7 @@ constexpr int kRecords = 100000;
 constexpr int kSelected = 10;
 constexpr int kCopies = 100;
 constexpr int kMoved = 50000;
+constexpr int kStepMoved = 10000;
 
 talvo_test::FixtureLine lineAt(int i) {
   const float x = static_cast<float>(i % 300), y = static_cast<float>(i / 300);
@@ -79,6 +86,13 @@ const std::string& kernelReady() {
       moved.add(talvo_test::lineImage(lineAt(i)), record);
     }
     moved.write(made, "verschieben");
+    talvo_test::FixtureDrawing stepped;
+    for (int i = 0; i < kStepMoved; ++i) {
+      talvo_test::FixtureIndexRecord record;
+      record.flags = INDEX_SELECTED;
+      stepped.add(talvo_test::lineImage(lineAt(i)), record);
+    }
+    stepped.write(made, "schritt");
     return made;
   }();
   return folder;
@@ -147,7 +161,8 @@ double secondsOf(Work&& work) {
 // The display lines of the moved lines done directly on a copy of the line
 // file: the records read in order, each decoded, moved by dx, encoded and
 // given a pick record, then written back in order.
-void moveDisplayLinesDirectly(const std::string& lineFile, const std::string& pickFile, float dx) {
+void moveDisplayLinesDirectly(const std::string& lineFile, const std::string& pickFile, float dx,
+                              long count) {
   std::FILE* lines = std::fopen(lineFile.c_str(), "r+b");
   std::FILE* picks = std::fopen(pickFile.c_str(), "wb");
   if (lines == nullptr || picks == nullptr) std::abort();
@@ -155,7 +170,7 @@ void moveDisplayLinesDirectly(const std::string& lineFile, const std::string& pi
   std::array<std::uint8_t, kPickRecordSize> pickBytes{};
   PickRecord pick{};
   std::fseek(lines, static_cast<long>(kDisplayLineRecordSize), SEEK_SET);
-  for (long n = 1; n <= kMoved; ++n) {
+  for (long n = 1; n <= count; ++n) {
     auto& bytes = records[static_cast<std::size_t>(n - 1)];
     DisplayLineRecord line;
     if (std::fread(bytes.data(), bytes.size(), 1, lines) != 1 || !decodeRecord(bytes, line))
@@ -170,24 +185,42 @@ void moveDisplayLinesDirectly(const std::string& lineFile, const std::string& pi
     std::fwrite(pickBytes.data(), pickBytes.size(), 1, picks);
   }
   std::fseek(lines, static_cast<long>(kDisplayLineRecordSize), SEEK_SET);
-  for (const auto& bytes : records) std::fwrite(bytes.data(), bytes.size(), 1, lines);
+  for (long n = 1; n <= count; ++n)
+    std::fwrite(records[static_cast<std::size_t>(n - 1)].data(), kDisplayLineRecordSize, 1, lines);
   std::fclose(lines);
   std::fclose(picks);
 }
 
-void BM_MoveSelection(benchmark::State& state) {
-  const std::string& folder = kernelReady();
-  openWorkDrawing(folder, "verschieben");
-  openscreenfile("verschieben");
+// The line records 1..count read and written back in place, as a move
+// rewrites them.
+void rewriteLineRecords(long count) {
+  std::array<std::uint8_t, kLineGeometrySize> bytes{};
+  for (long n = 1; n <= count; ++n) {
+    long record = n;
+    if (functionreadindex_short(&record) == 0) continue;
+    vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
+    vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
+    vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
+    vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
+  }
+}
+
+// Opens `name` with its display list shown and copies its display line
+// file for the direct loop; the copy's and the pick file's paths.
+std::pair<std::string, std::string> openShownDrawing(const std::string& folder, const char* name) {
+  openWorkDrawing(folder, name);
+  openscreenfile(name);
   qmCAD_DisplayDrawing(nullptr, 1);
-  // A copy of the display line file for the direct loop.
   vdisk_fflushall();
   const std::string lineCopy = folder + "/direkt.sli", pickFile = folder + "/direkt.m1";
-  {
-    std::ifstream in(folder + "/verschieben.sli", std::ios::binary);
-    std::ofstream out(lineCopy, std::ios::binary);
-    out << in.rdbuf();
-  }
+  std::ifstream in(folder + "/" + name + ".sli", std::ios::binary);
+  std::ofstream out(lineCopy, std::ios::binary);
+  out << in.rdbuf();
+  return {lineCopy, pickFile};
+}
+
+void BM_MoveSelection(benchmark::State& state) {
+  const auto [lineCopy, pickFile] = openShownDrawing(kernelReady(), "verschieben");
   talvo_bench::PairedTimer timer;
   long allocations = 0;
   double subjectSeconds = 0, modelSeconds = 0;
@@ -201,18 +234,8 @@ void BM_MoveSelection(benchmark::State& state) {
     });
     allocations += talvo_bench::newCalls.load() - before;
     timer.timeBaseline([&] {
-      modelSeconds += secondsOf([] {
-        std::array<std::uint8_t, kLineGeometrySize> bytes{};
-        for (long n = 1; n <= kMoved; ++n) {
-          long record = n;
-          if (functionreadindex_short(&record) == 0) continue;
-          vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
-          vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
-          vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
-          vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
-        }
-      });
-      moveDisplayLinesDirectly(lineCopy, pickFile, direction);
+      modelSeconds += secondsOf([] { rewriteLineRecords(kMoved); });
+      moveDisplayLinesDirectly(lineCopy, pickFile, direction, kMoved);
     });
   }
   timer.report(state);
@@ -224,5 +247,74 @@ void BM_MoveSelection(benchmark::State& state) {
   closecadfile();
 }
 BENCHMARK(BM_MoveSelection)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Command 206 on the group from its start to its end, the move by dx in
+// the step of its second point; `timedStep` runs that step.
+template <typename TimedStep>
+void moveCommand(float dx, TimedStep&& timedStep) {
+  constexpr short kMove = cmd::ManipMove;
+  qm_ClearAnswers();
+  qm_QueueAnswer(0);  // "G": the group
+  global_KommandoModus = kMove;
+  initmaincommand(nullptr, kMove, 0, 0, 0, 0);
+  domaincommand(nullptr, kMove, 0, 0, 0, kPointGiven);
+  timedStep([dx] { domaincommand(nullptr, kMove, dx, 0, 0, kPointGiven); });
+  releasemaincommand(nullptr, kMove, 0, 0, 0, 0);
+}
+
+// The direct loop of the step: the line records rewritten, the display
+// lines moved in a copy of their file.
+void moveDirectly(const std::string& lineCopy, const std::string& pickFile, float dx) {
+  rewriteLineRecords(kStepMoved);
+  moveDisplayLinesDirectly(lineCopy, pickFile, dx, kStepMoved);
+}
+
+void BM_MoveCommandStep(benchmark::State& state) {
+  const auto [lineCopy, pickFile] = openShownDrawing(kernelReady(), "schritt");
+  talvo_bench::PairedTimer timer;
+  talvo_bench::Meter bare;
+  long allocations = 0;
+  float direction = 1;
+  for (auto _ : state) {
+    const long before = talvo_bench::newCalls.load();
+    moveCommand(direction, [&](auto&& step) { timer.timeSubject(state, step); });
+    allocations += talvo_bench::newCalls.load() - before;
+    // The same move back, outside any step.
+    shiftLevel1(-direction, 0, 0);
+    bare.time([] { domovemanipulation(nullptr, 1, 1, 0); });
+    timer.timeBaseline([&] { moveDirectly(lineCopy, pickFile, direction); });
+  }
+  timer.report(state);
+  bare.report(state, "bare_", talvo_bench::iterationsOf(state));
+  state.counters["bare_move_ratio"] =
+      bare.wall() > 0 ? timer.subject().wall() / bare.wall() : 0.0;
+  state.counters["bare_move_cpu_ratio"] =
+      bare.usage().cpu > 0 ? timer.subject().usage().cpu / bare.usage().cpu : 0.0;
+  talvo_bench::reportAllocations(state, allocations);
+  state.SetItemsProcessed(state.iterations() * kStepMoved);
+  closescreenfile();
+  closecadfile();
+}
+BENCHMARK(BM_MoveCommandStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same step as the first one of a process: each iteration runs the
+// command and the direct loop in a child forked from a process that has
+// moved nothing yet, as a program just started.
+void BM_MoveCommandStepFirstInProcess(benchmark::State& state) {
+  const auto [lineCopy, pickFile] = openShownDrawing(kernelReady(), "schritt");
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state) {
+    const auto command = [] { moveCommand(1, [](auto&& step) { step(); }); };
+    if (!timer.runInChild(state, command, [&] { moveDirectly(lineCopy, pickFile, 1); })) {
+      state.SkipWithError("the moving child process failed");
+      break;
+    }
+  }
+  timer.report(state);
+  state.SetItemsProcessed(state.iterations() * kStepMoved);
+  closescreenfile();
+  closecadfile();
+}
+BENCHMARK(BM_MoveCommandStepFirstInProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,9 @@
 // with the kernel's page lengths and 1 or 200 other buffered files open. The
 // layer always seeks from the start before a record, as the kernel does.
 // The counter "layer_faults" tells the page faults of the layer's passes.
+// Records rewritten in place in one step of the journal (a command's
+// phase) beside the same baseline; the counter "outside_step_ratio" is the
+// same pass outside a step, timed in the same iteration.
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
@@ -110,12 +113,14 @@ std::vector<long> recordOrder(bool random) {
   return order;
 }
 
-// The layer: open, a seek from the start and one record per index, close.
+// The layer: open, a seek from the start and one record per index, close;
+// with `inStep` the writes are one step of the journal, kept at its end.
 template <bool Write>
 void layerPass(const std::string& path, const char* mode, long pageLength,
-               const std::vector<long>& order) {
+               const std::vector<long>& order, bool inStep = false) {
   FILE* f = vdisk_fopen(path.c_str(), mode, static_cast<int>(pageLength));
   if (f == nullptr) std::abort();
+  if (inStep) vdisk_journal_begin();
   char record[kRecordSize];
   for (const long index : order) {
     vdisk_fseek(f, index * kRecordSize, SEEK_SET);
@@ -127,6 +132,7 @@ void layerPass(const std::string& path, const char* mode, long pageLength,
       benchmark::DoNotOptimize(record);
     }
   }
+  if (inStep) vdisk_journal_end(false);
   vdisk_fclose(f);
 }
 
@@ -192,6 +198,40 @@ void recordArguments(benchmark::internal::Benchmark* bench) {
   }
   bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
+
+// Arguments: page length, random order (0/1). The records of an existing
+// file rewritten in one step; the same pass outside a step is timed too.
+void BM_VdiskRewriteInStep(benchmark::State& state) {
+  const long pageLength = state.range(0);
+  const bool random = state.range(1) != 0;
+  const std::vector<long> order = recordOrder(random);
+  const std::string layerFile = scratchPath("step.dat");
+  const std::string stdioFile = scratchPath("stdio.dat");
+  writeRecordFile(layerFile, recordCount());
+  writeRecordFile(stdioFile, recordCount());
+  talvo_bench::PairedTimer timer;
+  talvo_bench::Meter outside;
+  for (auto _ : state) {
+    timer.run(state, [&] { layerPass<true>(layerFile, "r+b", pageLength, order, true); },
+              [&] { stdioPass<true>(stdioFile, "r+b", random, order); });
+    outside.time([&] { layerPass<true>(layerFile, "r+b", pageLength, order); });
+  }
+  timer.report(state);
+  outside.report(state, "outside_step_", talvo_bench::iterationsOf(state));
+  state.counters["outside_step_ratio"] =
+      outside.wall() > 0 ? timer.subject().wall() / outside.wall() : 0.0;
+  state.counters["outside_step_cpu_ratio"] =
+      outside.usage().cpu > 0 ? timer.subject().usage().cpu / outside.usage().cpu : 0.0;
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(order.size()));
+}
+BENCHMARK(BM_VdiskRewriteInStep)
+    ->ArgNames({"page", "random"})
+    ->Args({kIndexPage, 0})
+    ->Args({kIndexPage, 1})
+    ->Args({kDataPage, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "qm_probes.h"
 #include "qm_system.h"
 #include "qm_translate.h"
+#include "qm_vdisk.h"
 #include "qm_widgets.h"
 #include "view_geometry.h"
 
@@ -108,6 +109,8 @@ void drawPreviewLine(const DisplayLineRecord& line) {
 void writePreviewFile() {
   const std::string path = currentPreview.basePath + ".xpm";
   ::unlink(path.c_str());
+  // The room the page-buffered files hold ahead on that disk is the preview's.
+  vdisk_give_back_room(path.c_str());
   PlainStream stream = qm_OpenStream(path.c_str(), "w");
   if (!stream) {
     qm_Error(QM_ERR_OPEN, path.c_str(), "tlv4preview", "pppausgabesingleline", __LINE__);

@@ -5,6 +5,7 @@
 #include "qm_error.h"
 #include "qm_files.h"
 #include "qm_translate.h"
+#include "qm_vdisk.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -76,6 +77,8 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   auto reportWrite = [&] {
     if (withMessage) qm_Error(QM_ERR_WRITE, target.c_str(), kCopySource, "ReplacingCopies", __LINE__);
   };
+  // The room the page-buffered files hold ahead on that disk is the copy's.
+  vdisk_give_back_room(target.c_str());
   std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
   OpenDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.fd < 0) {

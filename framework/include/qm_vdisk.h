@@ -108,8 +108,13 @@ void vdisk_fflushall();
 void vdisk_writeback_in_signal();
 
 // Buffered: makes sure the disk holds room for the file's bytes up to
-// `end` without changing its size (room is taken ahead in steps), so that
-// a later write-back of them cannot fail for want of space. Where the file
+// `end` without changing its size, so that a later write-back of them
+// cannot fail for want of space. Room is taken ahead in steps that grow
+// with the file, while all this program holds ahead on the file system
+// stays within an eighth of the space free there without it (the other
+// files give back theirs where it passed a quarter); where the disk
+// refuses the room, the other files on it give back what they hold ahead
+// and it is asked once more. Where the file
 // system cannot reserve room (no fallocate), the room is taken in an
 // unnamed room file beside the file and given back, block by block, just
 // before a write-back extends the file into it; where no room file can be
@@ -119,6 +124,12 @@ void vdisk_writeback_in_signal();
 // file asks for the room itself; refused, the write still goes into the
 // page.
 bool vdisk_reserve(FILE* stream, long end);
+// Gives back the room the buffered files on the file system of `path` (a
+// file there, which need not exist) hold ahead of their bytes, so that a
+// file written there by other means finds it: files whose room fallocate
+// took are written back first (told as vdisk_fflush tells it) and cut to
+// their length. The room their bytes need stays taken.
+void vdisk_give_back_room(const char* path);
 // Refusals of room for want of space since the start, and the path of the
 // file last refused.
 long vdisk_room_refusals();

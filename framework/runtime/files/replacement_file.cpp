@@ -1,6 +1,8 @@
 // A file written beside its target and renamed over it when complete.
 #include "qm_files.h"
 
+#include "qm_vdisk.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,6 +18,9 @@ int qm_NewFileMode(const std::string& path) {
 }
 
 ReplacementFile::ReplacementFile(const std::string& target, int mode) : target_(target) {
+  // The room the page-buffered files hold ahead on that disk is this file's
+  // to take.
+  vdisk_give_back_room(target.c_str());
   std::string temporary = target + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return;

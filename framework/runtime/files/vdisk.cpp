@@ -21,8 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -47,8 +49,17 @@ constexpr int64_t kBlock = 1024;
 constexpr int32_t kReadAhead = 64;
 constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
-// Room on disk taken ahead of the appends (vdisk_reserve).
+// Room on disk taken ahead of the appends (vdisk_reserve): a quarter of
+// the file's bytes, within the least and the most step, so that a growing
+// file asks seldom. All the room this program holds ahead on a file system
+// is taken within a share of the space free there without it, and given
+// back when the files grew to twice that: other writers find nearly all
+// they would find without it.
 constexpr int64_t kReserveStep = 64 * 1024;
+constexpr int64_t kMostReserveStep = int64_t{8} << 20;
+constexpr int64_t kAheadShare = 8;
+// Zeros written to a room file at once.
+constexpr int64_t kZeroChunk = 64 * 1024;
 // Room counted against the free space (no fallocate, and no room file
 // could be made) is asked with a margin for the file system's own blocks
 // (ext2's indirect blocks take one in 256 at most): a share of the bytes
@@ -84,6 +95,8 @@ struct SlotState {
   int fd;               // the stream's descriptor; pages go through it
   int64_t diskLength;   // the file's length on disk as far as known
   int64_t reserved;     // bytes of the file the disk holds room for
+  int64_t promised;     // bytes of it asked room for (vdisk_reserve), the
+                        // rest of reserved is room taken ahead
   bool roomApart;       // no fallocate: the room beyond diskLength up to
                         // reserved is held in a room file, or counted free
                         // where none could be made
@@ -96,11 +109,14 @@ struct SlotState {
   size_t bufferBytes;   // length of the page buffer, page length + slack or more
   uint64_t* loaded;     // block holds the file's bytes (with its own writes)
   uint64_t* dirtyBits;  // block has a dirty span
+  uint64_t* kept;       // the step's journal holds the block's old bytes
   DirtySpan* dirty;     // per block; valid while its dirty bit is set
   int32_t loadedLow;    // hulls of the set bits; empty while low > high
   int32_t loadedHigh;
   int32_t dirtyLow;
   int32_t dirtyHigh;
+  int32_t keptLow;
+  int32_t keptHigh;
   int32_t readAhead;      // blocks of the next read-ahead
   bool pageContinues;     // the page follows one loaded to its end
   uint16_t dataPartner;   // an index file's data file, slot + 1
@@ -163,13 +179,64 @@ void giveRoomFor(SlotState& state, int64_t end) {
   state.held -= given;
 }
 
+// The bytes a step's journal keeps, in chunks taken from the heap once and
+// filled again by the steps after it (the first few stay between steps).
+class JournalStore {
+ public:
+  char* take(int64_t size) {
+    assert(size > 0 && size <= kBlock);
+    if (inUse_ == 0 || used_ + size > kChunk) {
+      if (inUse_ == chunks_.size()) chunks_.push_back(std::make_unique<char[]>(kChunk));
+      ++inUse_;
+      used_ = 0;
+    }
+    char* bytes = chunks_[inUse_ - 1].get() + used_;
+    used_ += size;
+    return bytes;
+  }
+  // Forgets every kept byte.
+  void clear() {
+    if (chunks_.size() > kChunksKept) chunks_.resize(kChunksKept);
+    inUse_ = 0;
+    used_ = 0;
+  }
+
+ private:
+  static constexpr int64_t kChunk = 256 * kBlock;
+  static constexpr size_t kChunksKept = 4;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t inUse_ = 0;  // chunks filled, the last one up to used_
+  int64_t used_ = 0;
+};
+JournalStore journalStore;
+
+// A block's bytes as they were before the step first changed them.
+struct KeptBlock {
+  int64_t offset;  // the block's first byte in the file
+  int64_t size;    // up to the file's length at the step's begin
+  const char* bytes;
+};
+
 // The step journal (vdisk_journal_begin): per slot, the logical length at
-// the step's begin (or the file's open) and the bytes below it as they
-// were before the step first changed them, by block.
+// the step's begin (or the file's open) and the blocks below it kept. The
+// held page's blocks kept are marked (SlotState::kept), so that a write
+// asks no table; where a page is held again in the step, its blocks kept
+// before are found through `byOffset`, built only then.
 struct Journal {
   bool open = false;
   int64_t length = 0;
-  std::unordered_map<int64_t, std::string> before;  // block start -> bytes
+  std::vector<KeptBlock> blocks;
+  std::unordered_set<int32_t> pagesLeft;  // pages left with blocks kept
+  bool heldBefore = false;                // the held page is one of them
+  std::unordered_map<int64_t, size_t> byOffset;  // blocks[0, indexed) by offset
+  size_t indexed = 0;
+
+  // Whether the held page's block at `offset` was kept at an earlier hold.
+  bool keptBefore(int64_t offset) {
+    if (!heldBefore) return false;
+    for (; indexed < blocks.size(); ++indexed) byOffset.emplace(blocks[indexed].offset, indexed);
+    return byOffset.count(offset) != 0;
+  }
 };
 Journal journals[VDISK_SLOT_COUNT];
 int journalDepth = 0;
@@ -344,21 +411,50 @@ void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
   }
 }
 
+void markKept(SlotState& state, int32_t block) {
+  setBit(state.kept, block);
+  state.keptLow = std::min(state.keptLow, block);
+  state.keptHigh = std::max(state.keptHigh, block);
+}
+
+void clearKept(SlotState& state) {
+  clearBits(state.kept, state.keptLow, state.keptHigh);
+  state.keptLow = INT32_MAX;
+  state.keptHigh = -1;
+}
+
 // Keeps, for the step's journal, the bytes of the held page that a write
 // of `count` bytes at `offset` changes below the file's length at the
 // step's begin, each block once, as they are before the write.
 void keepBefore(VdiskSlot& slot, int64_t offset, int64_t count) {
-  Journal& journal = journals[&slot - vdisk_fhandles];
+  const auto index = &slot - vdisk_fhandles;
+  Journal& journal = journals[index];
+  SlotState& state = states[index];
   const int64_t start = pageStart(slot);
   const int64_t until = std::min<int64_t>(offset + count, journal.length - start);
-  for (int64_t at = offset / kBlock * kBlock; at < until; at += kBlock) {
-    const int64_t size =
-        std::min<int64_t>(blockEnd(slot, static_cast<int32_t>(at / kBlock)), journal.length - start) -
-        at;
-    if (journal.before.count(start + at) != 0) continue;
+  for (auto block = static_cast<int32_t>(offset / kBlock); block * kBlock < until; ++block) {
+    if (testBit(state.kept, block)) continue;
+    markKept(state, block);
+    const int64_t at = block * kBlock;
+    if (journal.keptBefore(start + at)) continue;
+    const int64_t size = std::min<int64_t>(blockEnd(slot, block), journal.length - start) - at;
     loadPagePart(slot, at, at + size);
-    journal.before.emplace(start + at, std::string(slot.page + at, static_cast<size_t>(size)));
+    char* bytes = journalStore.take(size);
+    std::memcpy(bytes, slot.page + at, static_cast<size_t>(size));
+    journal.blocks.push_back({start + at, size, bytes});
   }
+}
+
+// Before page `target` is held instead of the held one: the kept blocks of
+// the page left are found through the journal's table if it is held again.
+void changeKeptPage(VdiskSlot& slot, int32_t target) {
+  SlotState& state = stateOf(slot);
+  Journal& journal = journals[&slot - vdisk_fhandles];
+  if (state.keptHigh >= 0) {
+    journal.pagesLeft.insert(slot.pageNumber);
+    clearKept(state);
+  }
+  journal.heldBefore = !journal.pagesLeft.empty() && journal.pagesLeft.count(target) != 0;
 }
 
 // Copies bytes into the held page at `offset` and marks them dirty, block
@@ -620,6 +716,7 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
     SlotState& state = stateOf(slot);
     state.pageContinues =
         targetPage == slot.pageNumber + 1 && state.loadedHigh == state.blockCount - 1;
+    changeKeptPage(slot, targetPage);
     slot.pageNumber = targetPage;
     const int64_t start = pageStart(slot);
     slot.length = static_cast<int32_t>(std::max<int64_t>({slot.length, slot.position, start}));
@@ -783,7 +880,7 @@ char* mapAligned(size_t bytes) {
   return start + head;
 }
 
-// A page buffer with its block tables (two bitmaps and the spans), both
+// A page buffer with its block tables (three bitmaps and the spans), all
 // sized for the buffer's whole length, so that any page that fits in the
 // buffer fits in the tables.
 struct PageMemory {
@@ -792,6 +889,9 @@ struct PageMemory {
   void* tables = nullptr;
   bool given = false;  // marked as free to take back (MADV_FREE)
 };
+
+// The bitmaps of a page's blocks: loaded, dirty, kept.
+constexpr size_t kBitmaps = 3;
 
 int32_t blocksOf(size_t bytes) { return static_cast<int32_t>((bytes + kBlock - 1) / kBlock); }
 size_t bitmapWords(int32_t blocks) { return static_cast<size_t>(blocks + kWordBits - 1) / kWordBits; }
@@ -874,14 +974,14 @@ PageMemory allocatePage(size_t size) {
       memory.page = static_cast<char*>(std::malloc(size));
     }
     const int32_t blocks = blocksOf(memory.bytes);
-    memory.tables = std::malloc(2 * bitmapWords(blocks) * sizeof(uint64_t) +
+    memory.tables = std::malloc(kBitmaps * bitmapWords(blocks) * sizeof(uint64_t) +
                                 static_cast<size_t>(blocks) * sizeof(DirtySpan));
     if (memory.page == nullptr || memory.tables == nullptr) {
       release(memory);
       return {};
     }
   }
-  std::memset(memory.tables, 0, 2 * bitmapWords(blocksOf(memory.bytes)) * sizeof(uint64_t));
+  std::memset(memory.tables, 0, kBitmaps * bitmapWords(blocksOf(memory.bytes)) * sizeof(uint64_t));
   return memory;
 }
 
@@ -921,6 +1021,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.fd = fd;
   state.diskLength = info.st_size;
   state.reserved = info.st_size;
+  state.promised = info.st_size;
   state.roomApart = false;
   state.hold = 0;
   state.held = 0;
@@ -932,11 +1033,14 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   const size_t words = bitmapWords(blocksOf(memory.bytes));
   state.loaded = static_cast<uint64_t*>(memory.tables);
   state.dirtyBits = state.loaded + words;
-  state.dirty = reinterpret_cast<DirtySpan*>(state.dirtyBits + words);
+  state.kept = state.dirtyBits + words;
+  state.dirty = reinterpret_cast<DirtySpan*>(state.kept + words);
   state.loadedLow = INT32_MAX;
   state.loadedHigh = -1;
   state.dirtyLow = INT32_MAX;
   state.dirtyHigh = -1;
+  state.keptLow = INT32_MAX;
+  state.keptHigh = -1;
   state.readAhead = kReadAhead;
   state.pageContinues = false;
   state.dataPartner = 0;
@@ -1047,10 +1151,10 @@ bool holdRoom(RoomHold& hold, SlotState& state, int64_t until) {
   const int64_t have = std::max(state.reserved, state.diskLength);
   const int64_t wanted = blockBytes(until, hold.block) - blockBytes(have, hold.block);
   if (wanted <= 0) return true;
-  static const char zeros[kReserveStep] = {};
+  static const char zeros[kZeroChunk] = {};
   const RoomLock lock(static_cast<uint16_t>(&hold - holds + 1));
   for (int64_t done = 0; done < wanted;) {
-    const int64_t chunk = std::min<int64_t>(wanted - done, kReserveStep);
+    const int64_t chunk = std::min<int64_t>(wanted - done, kZeroChunk);
     if (!writeAll(hold.fd, zeros, chunk, hold.bytes + done)) {
       const int error = errno == 0 ? ENOSPC : errno;
       if (::ftruncate(hold.fd, hold.bytes) != 0) {
@@ -1120,19 +1224,146 @@ void noteRoomRefused(const VdiskSlot& slot) {
   refusedPath = slot.path;
 }
 
+// The bytes of a slot's file whose room is promised: up to its logical
+// length and to the ends asked room for, written or not.
+int64_t promisedBytes(int index) {
+  const SlotState& state = states[index];
+  return std::max<int64_t>({vdisk_fhandles[index].length, state.diskLength, state.promised});
+}
+
+// Whole blocks of room a slot holds beyond those its promised bytes need,
+// where the disk truly holds it for the slot.
+int64_t heldAhead(int index, int64_t block) {
+  const SlotState& state = states[index];
+  const int64_t bytes = promisedBytes(index);
+  if (state.hold != 0) {
+    const int64_t pending = blockBytes(bytes, block) - blockBytes(state.diskLength, block);
+    return std::max<int64_t>(0, state.held - std::max<int64_t>(0, pending));
+  }
+  if (state.roomApart) return 0;
+  return std::max<int64_t>(0, blockBytes(state.reserved, block) - blockBytes(bytes, block));
+}
+
+// What the slot's file system has free, what this program holds ahead on
+// it, and its block; false when the disk does not answer.
+struct DiskRoom {
+  int64_t free = 0;
+  int64_t held = 0;
+  int64_t block = kBlock;
+};
+bool diskRoomOf(int index, DiskRoom& room) {
+  struct statvfs disk {};
+  if (::fstatvfs(states[index].fd, &disk) != 0) return false;
+  room.block = disk.f_frsize > 0 ? static_cast<int64_t>(disk.f_frsize) : kBlock;
+  room.free = static_cast<int64_t>(disk.f_bavail) * room.block;
+  room.held = 0;
+  for (int other = 0; other < VDISK_SLOT_COUNT; ++other) {
+    if (vdisk_fhandles[other].stream != nullptr && states[other].device == states[index].device)
+      room.held += heldAhead(other, room.block);
+  }
+  return true;
+}
+
+// The room to take ahead of `end`: its step, less where the room this
+// program then held ahead on the file system would pass its share of the
+// space free there without it (the step when the disk does not answer).
+int64_t roomAhead(int index, int64_t end) {
+  const SlotState& state = states[index];
+  const int64_t step = std::clamp<int64_t>(end / 4, kReserveStep, kMostReserveStep);
+  DiskRoom room;
+  if (!diskRoomOf(index, room)) return step;
+  const int64_t growth = std::max<int64_t>(
+      0, blockBytes(end, room.block) -
+             blockBytes(std::max(state.reserved, state.diskLength), room.block));
+  const int64_t share = (room.free + room.held - growth) / kAheadShare - room.held;
+  return std::clamp<int64_t>(share / room.block * room.block, 0, step);
+}
+
+// Gives back the room a slot holds beyond what its promised bytes need:
+// its blocks of the room file, or, where fallocate took it, the file
+// written back and cut to its length (room beyond a file's end goes only
+// whole: not while room is promised to bytes not yet written). Whether any
+// was given back.
+bool giveBackAhead(int index) {
+  VdiskSlot& slot = vdisk_fhandles[index];
+  SlotState& state = states[index];
+  const int64_t bytes = promisedBytes(index);
+  if (state.reserved <= bytes) return false;
+  if (state.hold != 0) {
+    RoomHold& hold = holds[state.hold - 1];
+    const int64_t ahead = heldAhead(index, hold.block);
+    if (ahead <= 0 || ::ftruncate(hold.fd, hold.bytes - ahead) != 0) return false;
+    hold.bytes -= ahead;
+    state.held -= ahead;
+    state.reserved = bytes;
+    return true;
+  }
+  if (state.roomApart) {
+    // Only counted: the others' counts shrink.
+    state.reserved = bytes;
+    return true;
+  }
+  if (!writeBack(slot, "vdisk_give_back_room") || hasPending(slot)) return false;
+  struct stat info {};
+  if (::fstat(state.fd, &info) != 0 || info.st_size < bytes ||
+      ::ftruncate(state.fd, info.st_size) != 0)
+    return false;
+  state.reserved = std::max<int64_t>(info.st_size, state.diskLength);
+  return true;
+}
+
+// The room the slots on `device` but `except` hold ahead given back;
+// whether any was.
+bool giveBackAheadOn(dev_t device, int except) {
+  bool given = false;
+  for (int index = 0; index < VDISK_SLOT_COUNT; ++index) {
+    if (index != except && vdisk_fhandles[index].stream != nullptr &&
+        states[index].device == device && giveBackAhead(index))
+      given = true;
+  }
+  return given;
+}
+
+bool isRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// After the slot took room: where what this program holds ahead on the file
+// system passed twice its share of the free space (the files grew into
+// it), the other files give back theirs.
+void keepAheadInShare(int index) {
+  DiskRoom room;
+  if (diskRoomOf(index, room) && room.held > 2 * (room.free + room.held) / kAheadShare)
+    giveBackAheadOn(states[index].device, index);
+}
+
 bool reserveRoom(int index, int64_t end) {
   SlotState& state = states[index];
-  if (end <= state.reserved) return true;
-  // Room ahead, so that most appends need no call; the exact room when
-  // the step does not fit.
-  for (const int64_t until : {end + kReserveStep, end}) {
-    if (takeRoom(index, until)) {
-      state.reserved = until;
-      return true;
-    }
+  if (end <= state.reserved) {
+    state.promised = std::max(state.promised, end);
+    return true;
   }
-  noteRoomRefused(vdisk_fhandles[index]);
-  return false;
+  // Room ahead, so that most appends need no call; else the exact room,
+  // asked once more after the other files gave back the room they hold
+  // ahead on the disk.
+  const int64_t ahead = roomAhead(index, end);
+  if (ahead > 0 && takeRoom(index, end + ahead)) {
+    state.reserved = end + ahead;
+    state.promised = std::max(state.promised, end);
+    return true;
+  }
+  bool taken = takeRoom(index, end);
+  if (!taken && isRoomError(errno)) {
+    const int error = errno;
+    taken = giveBackAheadOn(state.device, index) && takeRoom(index, end);
+    if (!taken) errno = error;
+  }
+  if (!taken) {
+    noteRoomRefused(vdisk_fhandles[index]);
+    return false;
+  }
+  state.reserved = end;
+  state.promised = std::max(state.promised, end);
+  keepAheadInShare(index);
+  return true;
 }
 
 // Forgets what the held page has from byte `cut` of the file on: dirty
@@ -1170,20 +1401,20 @@ void undoSlot(int index) {
   VdiskSlot& slot = vdisk_fhandles[index];
   SlotState& state = states[index];
   Journal& journal = journals[index];
-  std::vector<std::pair<int64_t, const std::string*>> blocks;
-  blocks.reserve(journal.before.size());
-  for (const auto& [offset, bytes] : journal.before) blocks.emplace_back(offset, &bytes);
-  std::sort(blocks.begin(), blocks.end());
+  std::vector<KeptBlock> blocks = journal.blocks;
+  std::sort(blocks.begin(), blocks.end(),
+            [](const KeptBlock& a, const KeptBlock& b) { return a.offset < b.offset; });
   restoring = true;
-  for (const auto& [offset, bytes] : blocks) {
-    if (bufferedSeek(slot, static_cast<long>(offset), SEEK_SET) == 0)
-      bufferedWrite(slot, bytes->data(), static_cast<int64_t>(bytes->size()), 1);
+  for (const KeptBlock& block : blocks) {
+    if (bufferedSeek(slot, static_cast<long>(block.offset), SEEK_SET) == 0)
+      bufferedWrite(slot, block.bytes, block.size, 1);
   }
   restoring = false;
   const int64_t cut = journal.length;
   if (slot.length <= cut) return;
   slot.length = static_cast<int32_t>(cut);
   slot.position = static_cast<int32_t>(std::min<int64_t>(slot.position, cut));
+  state.promised = std::min(state.promised, cut);
   forgetBeyond(slot, state, cut);
   if (pageStart(slot) > cut) {
     // The held page lay wholly beyond the cut: the page of the cut is held.
@@ -1340,6 +1571,7 @@ void vdisk_fclose(FILE* stream) {
     spill = next;
   }
   states[index].spills = nullptr;
+  clearKept(states[index]);
   journals[index] = Journal{};
   giveBackRoom(states[index]);
   const int32_t changes = slot.pageChanges;
@@ -1360,6 +1592,7 @@ void vdisk_fclose(FILE* stream) {
   keepIdle({page, state.bufferBytes, state.loaded});
   state.loaded = nullptr;
   state.dirtyBits = nullptr;
+  state.kept = nullptr;
   state.dirty = nullptr;
   std::fclose(stream);
   if (!closeTrace.empty()) trace3(closeTrace);
@@ -1381,6 +1614,15 @@ void vdisk_fflushall() {
   }
   // Every file written: the next refusal is told again.
   if (written) writeBackRefusalTold = false;
+}
+
+void vdisk_give_back_room(const char* path) {
+  if (path == nullptr) return;
+  const std::string text = path;
+  const size_t slash = text.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash + 1);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) giveBackAheadOn(info.st_dev, -1);
 }
 
 bool vdisk_reserve(FILE* stream, long end) {
@@ -1428,9 +1670,12 @@ void vdisk_journal_end(bool undo) {
   assert(journalDepth > 0);
   if (--journalDepth > 0) return;
   for (int index = 0; index < VDISK_SLOT_COUNT; ++index) {
-    if (undo && journals[index].open && vdisk_fhandles[index].stream != nullptr) undoSlot(index);
-    journals[index] = Journal{};
+    if (vdisk_fhandles[index].stream == nullptr) continue;
+    if (undo && journals[index].open) undoSlot(index);
+    clearKept(states[index]);
+    if (journals[index].open) journals[index] = Journal{};
   }
+  journalStore.clear();
 }
 
 bool vdisk_journal_doomed() { return journalDepth > 0 && roomRefusals > refusalsAtBegin; }

@@ -4,7 +4,9 @@
 // and the drawing saved so far stays whole, counted from outside.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "name_changes.h"
 #include "no_fallocate.h"
+#include "room_steps.h"
 #include "small_disk.h"
 #include "talvo_test.h"
 
@@ -14,10 +16,12 @@
 #include "qm_vdisk.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -171,12 +175,209 @@ pid_t appendInAChild(const std::string& folder, const std::string& name, const i
   _exit(0);
 }
 
+// The x of the lines a program gave a number (one a line in `numbered`)
+// against the lines of the drawing at `base`, read from outside: the same,
+// in order, with a header that tells the files' lengths. How many.
+std::size_t expectEveryNumberedLineStored(const std::string& base, const std::string& numbered) {
+  std::vector<long> told;
+  std::istringstream lines(talvo_test::readFile(numbered));
+  for (long x = 0; lines >> x;) told.push_back(x);
+  const Bytes index = readBytes(base + ".iii");
+  const Bytes data = readBytes(base + ".ddd");
+  EXPECT_GE(index.size(), static_cast<std::size_t>(kEmptyIndexBytes));
+  if (index.size() < static_cast<std::size_t>(kEmptyIndexBytes)) return told.size();
+  EXPECT_EQ((static_cast<long>(index.size()) - kEmptyIndexBytes) % kIndexRecordBytes, 0);
+  const long records = (static_cast<long>(index.size()) - kEmptyIndexBytes) / kIndexRecordBytes;
+  const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
+  EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
+  EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
+  std::vector<long> stored;
+  for (long n = 1; n <= records; ++n) {
+    const talvo_test::FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+    if (r.dataOffset <= 0 || static_cast<std::size_t>(r.dataOffset) + r.dataLength > data.size()) {
+      ADD_FAILURE() << "record " << n << " points outside the data file";
+      break;
+    }
+    stored.push_back(static_cast<long>(
+        talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset)).start[0]));
+  }
+  EXPECT_EQ(stored.size(), told.size());
+  EXPECT_TRUE(stored == told) << "the lines on disk are those given a number, in order";
+  return told.size();
+}
+
+// One of two programs of the next test, in a forked child, as another
+// program would run: it opens drawing `name` in `folder`, says so (a byte
+// on `said`), and then goes a step further each time it is told (a byte on
+// `told`): appends up to `lines` lines (the x of each numbered one to
+// `numbered` at once; the second program stops at the first refused) and
+// says so; then writes the drawing back (the first program stops itself
+// right after giving back the room of its data file's write-back) and
+// closes it.
+pid_t appendAtTheWord(const std::string& folder, const std::string& name, bool first,
+                      const std::string& numbered, int lines, float firstX, int told[2],
+                      int said[2]) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(told[1]);
+  ::close(said[0]);
+  std::string why;
+  if (!talvo_test::refuseFallocate(&why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    _exit(3);
+  }
+  const auto step = [&] {
+    char byte = 0;
+    if (::read(told[0], &byte, 1) != 1) _exit(6);
+  };
+  const auto say = [&] {
+    if (::write(said[1], "x", 1) != 1) _exit(7);
+  };
+  talvosys.VirtuellerLinienSpeicher = 200000;
+  const int out = ::open(numbered.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  if (out < 0 || !opencadfile(nullptr, folder.c_str(), name.c_str())) _exit(4);
+  cadfile2z();
+  say();
+  step();
+  for (int i = 0; i < lines; ++i) {
+    const float x = firstX + static_cast<float>(i);
+    if (functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, "") == 0) {
+      if (first) _exit(8);
+      break;
+    }
+    const std::string text = std::to_string(static_cast<long>(x)) + "\n";
+    if (::write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(5);
+  }
+  reportRefusedEntities(nullptr);
+  say();
+  step();
+  if (first) talvo_test::stopAfterRoomGivenBack(1);
+  putindexheader();
+  vdisk_fflushall();
+  talvo_test::stopAfterRoomGivenBack(0);
+  closecadfile();
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// Whether a byte came on `fd` within `milliseconds` (times the wait factor).
+bool heard(int fd, int milliseconds) {
+  pollfd wait{fd, POLLIN, 0};
+  char byte = 0;
+  return ::poll(&wait, 1, talvo_test::scaledMilliseconds(milliseconds)) == 1 &&
+         ::read(fd, &byte, 1) == 1;
+}
+
+// Fills the disk at `folder` with a file of its own until it takes no more.
+void fillUp(const std::string& folder) {
+  const int fd = ::open((folder + "/Füllung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'x');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (::write(fd, block.data(), 1) > 0) {
+  }
+  ::close(fd);
+}
+
 // Two programs append to drawings of their own on one small disk whose file
-// system cannot reserve room: the room promised to one is taken at once,
-// so the other is refused it. Neither ends on the way, every line either
-// was given a number is on the disk, counted from outside, and nothing but
-// the drawings is left there.
+// system cannot reserve room, and meet at the one point where the lock of
+// the room matters: the disk is full but for the room the first program
+// gave back for its write-back, and the first stands still right after
+// giving it back, while the second asks for room. The second must wait for
+// the lock until the first wrote; so neither ends on the way, every line
+// either gave a number is on the disk, counted from outside, and nothing
+// but the drawings and the filling is left there.
 TEST_F(RefusedEntities, TwoDrawingsAppendingOnOneSmallDiskWithoutFallocateKeepEveryNumberedLine) {
+  talvo_test::SmallDisk disk(512 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  const std::string names[2] = {"Nord", "Süd"};
+  int told[2][2], said[2][2];
+  pid_t programs[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(::pipe2(told[k], O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(said[k], O_CLOEXEC), 0);
+    programs[k] = appendAtTheWord(disk.path(), names[k], k == 0,
+                                  talvo_test::workPath(names[k] + ".nummern"), k == 0 ? 500 : 20000,
+                                  static_cast<float>(k * 100000), told[k], said[k]);
+    ::close(told[k][0]);
+    ::close(said[k][1]);
+  }
+  const auto tell = [&](int k) { ASSERT_EQ(::write(told[k][1], "x", 1), 1); };
+  const auto ended = [&](int k, const char* step) {
+    int status = 0;
+    const bool done = talvo_test::waitForChild(programs[k], &status, 60000);
+    if (!done) {
+      ::kill(programs[k], SIGKILL);
+      ::waitpid(programs[k], &status, 0);
+    }
+    EXPECT_TRUE(done) << "waited for " << names[k] << " to end " << step;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << names[k] << ": wait status " << status;
+  };
+  const auto endAll = [&] {
+    for (int k = 0; k < 2; ++k) {
+      ::kill(programs[k], SIGKILL);
+      ::kill(programs[k], SIGCONT);
+      ::waitpid(programs[k], nullptr, 0);
+    }
+  };
+
+  for (int k = 0; k < 2; ++k)
+    if (!heard(said[k][0], 30000)) {
+      endAll();
+      FAIL() << names[k] << " did not open its drawing";
+    }
+  tell(0);
+  if (!heard(said[0][0], 60000)) {
+    endAll();
+    FAIL() << names[0] << " did not append its lines";
+  }
+  ASSERT_NO_FATAL_FAILURE(fillUp(disk.path()));
+  // The first writes back: it gives back the room its data file's write
+  // takes and stands still before the write.
+  tell(0);
+  if (!talvo_test::waitUntilStopped(programs[0])) {
+    endAll();
+    FAIL() << names[0] << " did not stop after giving back room";
+  }
+  // The second asks for room now: it waits for the lock, or (without the
+  // lock) takes the room given back and appends until refused.
+  tell(1);
+  bool appended = false, waiting = false;
+  const auto until = std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::seconds(60));
+  while (!appended && !waiting && std::chrono::steady_clock::now() < until) {
+    appended = heard(said[1][0], 5);
+    waiting = talvo_test::waitsForFileLock(programs[1]);
+  }
+  if (!appended && !waiting) {
+    endAll();
+    FAIL() << names[1] << " neither appended nor waited for the room lock";
+  }
+  ::kill(programs[0], SIGCONT);
+  ended(0, "after its write-back");
+  tell(1);
+  ended(1, "after the first");
+
+  std::size_t numbered = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    numbered += expectEveryNumberedLineStored(disk.path() + "/" + name,
+                                              talvo_test::workPath(name + ".nummern"));
+  }
+  EXPECT_LT(numbered, 500u + 20000u) << "the disk never filled";
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"Nord.iii", "Nord.ddd", "Süd.iii", "Süd.ddd", "Füllung"}));
+}
+
+// Two programs append to drawings of their own on one small disk whose file
+// system cannot reserve room, command by command, as they come: the room
+// promised to one is taken at once, so the other is refused it. Neither
+// ends on the way, every line either was given a number is on the disk,
+// counted from outside, and nothing but the drawings is left there.
+TEST_F(RefusedEntities, TwoDrawingsAppendingFreelyOnOneSmallDiskWithoutFallocateKeepEveryNumberedLine) {
   talvo_test::SmallDisk disk(384 * 1024);
   TALVO_REQUIRE_SMALL_DISK(disk);
   constexpr int kCommands = 6;
@@ -203,34 +404,13 @@ TEST_F(RefusedEntities, TwoDrawingsAppendingOnOneSmallDiskWithoutFallocateKeepEv
         << names[k] << ": wait status " << status;
   }
 
-  std::size_t refused = 0;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    SCOPED_TRACE(names[k]);
-    std::vector<long> told;
-    std::istringstream numbered(talvo_test::readFile(talvo_test::workPath(names[k] + ".nummern")));
-    for (long x = 0; numbered >> x;) told.push_back(x);
-    refused += static_cast<std::size_t>(kCommands * kLines) - told.size();
-    const std::string base = disk.path() + "/" + names[k];
-    const Bytes index = readBytes(base + ".iii");
-    const Bytes data = readBytes(base + ".ddd");
-    ASSERT_GE(index.size(), static_cast<std::size_t>(kEmptyIndexBytes));
-    EXPECT_EQ((static_cast<long>(index.size()) - kEmptyIndexBytes) % kIndexRecordBytes, 0);
-    const long records = (static_cast<long>(index.size()) - kEmptyIndexBytes) / kIndexRecordBytes;
-    const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
-    EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
-    EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
-    std::vector<long> stored;
-    for (long n = 1; n <= records; ++n) {
-      const talvo_test::FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
-      ASSERT_GT(r.dataOffset, 0) << n;
-      ASSERT_LE(static_cast<std::size_t>(r.dataOffset) + r.dataLength, data.size()) << n;
-      stored.push_back(static_cast<long>(
-          talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset)).start[0]));
-    }
-    EXPECT_EQ(stored.size(), told.size());
-    EXPECT_TRUE(stored == told) << "the lines on disk are those given a number, in order";
+  std::size_t numbered = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    numbered += expectEveryNumberedLineStored(disk.path() + "/" + name,
+                                              talvo_test::workPath(name + ".nummern"));
   }
-  EXPECT_GT(refused, 0u) << "the disk never filled";
+  EXPECT_LT(numbered, names.size() * kCommands * kLines) << "the disk never filled";
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
     left.insert(entry.path().filename().string());

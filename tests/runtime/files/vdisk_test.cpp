@@ -4,9 +4,13 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
+#include "no_fallocate.h"
+#include "small_disk.h"
 #include "talvo_test.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -532,6 +536,245 @@ TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
   ASSERT_EQ(disk.size(), expected.size());
   EXPECT_TRUE(disk == expected);
   EXPECT_GT(model.pageChanges(), 1000);
+}
+
+// Steps of the journal over two files at once, each kept or undone at
+// random, against a model of the files' bytes: writes in place and appends,
+// with pages smaller and larger than a block, so that a step leaves pages
+// and holds them again, writes the same bytes twice and writes back in its
+// middle; the files are paired as a drawing's index and data file, so that
+// putting back the index file writes its data file. An undone step leaves
+// each file as at the step's begin, read through the layer and, once
+// written back, on disk.
+TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
+  std::mt19937 random(20261218);
+  auto below = [&random](int64_t bound) {
+    return static_cast<int64_t>(random() % static_cast<uint32_t>(std::max<int64_t>(bound, 1)));
+  };
+  struct File {
+    std::string path;
+    int32_t page;
+    FILE* stream = nullptr;
+    std::string bytes;  // the model
+    std::string atBegin;
+    int64_t last = 0;  // where the last write went
+  };
+  File files[] = {{workPath("schritt-a.dat"), 700, nullptr, "", "", 0},
+                  {workPath("schritt-b.dat"), 3000, nullptr, "", "", 0}};
+  for (File& file : files) {
+    file.bytes = numbered(9000);
+    talvo_test::writeFile(file.path, file.bytes);
+    file.stream = vdisk_fopen(file.path.c_str(), "r+b", file.page);
+    ASSERT_NE(file.stream, nullptr);
+  }
+  // The index file is the one opened first, so that it is put back first.
+  vdisk_pair(files[0].stream, files[1].stream);
+  const auto expectAsTheModel = [&](const File& file, int step) {
+    ASSERT_EQ(vdisk_lof(file.stream), static_cast<long>(file.bytes.size())) << "step " << step;
+    std::string read(file.bytes.size(), '\0');
+    ASSERT_EQ(vdisk_fseek(file.stream, 0, 0), 0);
+    ASSERT_EQ(vdisk_fread(read.data(), 1, static_cast<long>(read.size()), file.stream),
+              static_cast<long>(read.size()))
+        << "step " << step;
+    ASSERT_TRUE(read == file.bytes) << file.path << ", step " << step;
+  };
+  int undone = 0;
+  for (int step = 0; step < 300; ++step) {
+    vdisk_journal_begin();
+    for (File& file : files) file.atBegin = file.bytes;
+    for (int operation = below(40); operation >= 0; --operation) {
+      File& file = files[below(2)];
+      // Half of the writes near the file's last one: a step often changes
+      // bytes a step before it left waiting in the same page.
+      const int64_t size = static_cast<int64_t>(file.bytes.size());
+      const int64_t at = below(2) == 0 ? std::clamp<int64_t>(file.last - 100 + below(200), 0, size)
+                                       : below(size + 1);
+      file.last = at;
+      ASSERT_EQ(vdisk_fseek(file.stream, static_cast<long>(at), 0), 0);
+      if (below(10) == 0) {
+        vdisk_fflush(file.stream);
+        continue;
+      }
+      const int64_t count = below(4) == 0 ? 1 + below(3 * file.page) : 1 + below(60);
+      std::string written(static_cast<std::size_t>(count), '\0');
+      for (char& byte : written) byte = static_cast<char>(below(256));
+      ASSERT_EQ(vdisk_fwrite(written.data(), 1, static_cast<long>(count), file.stream), count);
+      if (file.bytes.size() < static_cast<std::size_t>(at + count))
+        file.bytes.resize(static_cast<std::size_t>(at + count));
+      file.bytes.replace(static_cast<std::size_t>(at), written.size(), written);
+    }
+    const bool undo = below(2) == 0;
+    vdisk_journal_end(undo);
+    if (undo) {
+      ++undone;
+      for (File& file : files) file.bytes = file.atBegin;
+    }
+    // A read of the whole file writes back what waits: most steps begin
+    // with the changes of the step before still waiting.
+    if (below(3) == 0) {
+      for (const File& file : files) ASSERT_NO_FATAL_FAILURE(expectAsTheModel(file, step));
+    }
+    if (below(5) == 0) {
+      vdisk_fflushall();
+      for (const File& file : files)
+        ASSERT_TRUE(talvo_test::readFile(file.path) == file.bytes) << file.path << ", step " << step;
+    }
+  }
+  EXPECT_GT(undone, 100);
+  for (const File& file : files) ASSERT_NO_FATAL_FAILURE(expectAsTheModel(file, -1));
+  for (File& file : files) {
+    vdisk_fclose(file.stream);
+    EXPECT_TRUE(talvo_test::readFile(file.path) == file.bytes) << file.path;
+  }
+}
+
+// Bytes the disk at `folder` has in use, blocks of the files on it aside
+// (what the layer holds ahead, in the files' blocks or in room files).
+int64_t usedBeside(const std::string& folder, const std::vector<std::string>& files) {
+  struct statvfs disk {};
+  EXPECT_EQ(::statvfs(folder.c_str(), &disk), 0);
+  const int64_t block = static_cast<int64_t>(disk.f_frsize);
+  int64_t used = static_cast<int64_t>(disk.f_blocks - disk.f_bfree) * block;
+  for (const std::string& file : files) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    used -= (static_cast<int64_t>(info.st_size) + block - 1) / block * block;
+  }
+  return used;
+}
+
+int64_t freeBytes(const std::string& folder) {
+  struct statvfs disk {};
+  EXPECT_EQ(::statvfs(folder.c_str(), &disk), 0);
+  return static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize);
+}
+
+// Growing files on a small disk, with fallocate and without (room files),
+// a few small ones and then one that grows into most of the disk: all the
+// room held ahead of their bytes stays within a quarter of the space the
+// disk would have free without it, and every byte written reaches the
+// disk.
+TEST_F(Vdisk, RoomHeldAheadOnASmallDiskStaysWithinAQuarterOfItsFreeSpace) {
+  for (const bool fallocate : {true, false}) {
+    SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
+    talvo_test::SmallDisk disk(1 << 20);
+    TALVO_REQUIRE_SMALL_DISK(disk);
+    const auto child = talvo_test::runInChild([&] {
+      std::string why;
+      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
+        std::fprintf(stderr, "%s", why.c_str());
+        std::_Exit(2);
+      }
+      const int64_t before = usedBeside(disk.path(), {});
+      std::vector<std::string> paths;
+      std::vector<FILE*> files;
+      const auto grow = [&](int times) {
+        paths.push_back(disk.path() + "/" + numberedName(paths.size()));
+        files.push_back(vdisk_fopen(paths.back().c_str(), "w+b", 32000));
+        if (files.back() == nullptr) std::_Exit(3);
+        for (int k = 0; k < times; ++k)
+          vdisk_fwrite(numbered(5000, 5000 * static_cast<std::size_t>(k)).data(), 1, 5000,
+                       files.back());
+        vdisk_fflush(files.back());
+      };
+      for (int k = 0; k < 6; ++k) grow(1);
+      grow(120);
+      const int64_t held = usedBeside(disk.path(), paths) - before;
+      const int64_t free = freeBytes(disk.path());
+      std::fprintf(stderr, "held %lld free %lld\n", static_cast<long long>(held),
+                   static_cast<long long>(free));
+      if (held > (free + held) / 4) std::_Exit(4);
+      for (FILE* file : files) vdisk_fclose(file);
+      for (std::size_t k = 0; k < paths.size(); ++k)
+        if (talvo_test::readFile(paths[k]) != numbered(k + 1 < paths.size() ? 5000 : 600000))
+          std::_Exit(5);
+      std::_Exit(0);
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "4: more held ahead; 5: bytes lost\n" << child.err;
+  }
+}
+
+// A file refused room on a full disk gets the room another file holds ahead
+// of its bytes, with fallocate and without (room files): the other file's
+// bytes not yet written back keep theirs, nothing is refused, and both
+// files hold every byte written.
+TEST_F(Vdisk, AFileRefusedRoomTakesTheRoomAnotherHoldsAhead) {
+  for (const bool fallocate : {true, false}) {
+    SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
+    talvo_test::SmallDisk disk(1 << 20);
+    TALVO_REQUIRE_SMALL_DISK(disk);
+    const std::size_t mark = talvo_test::traceMark();
+    const auto child = talvo_test::runInChild([&] {
+      std::string why;
+      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
+        std::fprintf(stderr, "%s", why.c_str());
+        std::_Exit(2);
+      }
+      const std::string first = disk.path() + "/vorn.dat", second = disk.path() + "/hinten.dat";
+      FILE* holder = vdisk_fopen(first.c_str(), "w+b", 32000);
+      if (holder == nullptr) std::_Exit(3);
+      vdisk_fwrite(numbered(100).data(), 1, 100, holder);
+      vdisk_fflush(holder);
+      // Bytes the disk has not seen yet, then the disk filled by another writer.
+      vdisk_fwrite(numbered(3000, 100).data(), 1, 3000, holder);
+      std::string filling(static_cast<std::size_t>(freeBytes(disk.path())), 'x');
+      talvo_test::writeFile(disk.path() + "/Füllung", filling);
+      if (freeBytes(disk.path()) != 0) std::_Exit(3);
+      const long refusals = vdisk_room_refusals();
+      FILE* grower = vdisk_fopen(second.c_str(), "w+b", 32000);
+      if (grower == nullptr) std::_Exit(3);
+      vdisk_fwrite(numbered(9000).data(), 1, 9000, grower);
+      vdisk_fflushall();
+      if (vdisk_room_refusals() != refusals) std::_Exit(4);
+      vdisk_fclose(grower);
+      vdisk_fclose(holder);
+      if (talvo_test::readFile(first) != numbered(3100)) std::_Exit(5);
+      if (talvo_test::readFile(second) != numbered(9000)) std::_Exit(5);
+      std::_Exit(0);
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "4: room refused; 5: bytes lost\n" << child.err;
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_EQ(occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u) << said;
+  }
+}
+
+// Room asked for bytes not yet written (vdisk_reserve before the writes,
+// as a writer does before it gives an entity its number) stays taken when
+// the room held ahead is given back to another writer, with fallocate and
+// without (room files): on the disk filled up then, the bytes written
+// afterwards still reach it.
+TEST_F(Vdisk, RoomAskedForBytesNotYetWrittenStaysWhenTheRoomAheadIsGivenBack) {
+  for (const bool fallocate : {true, false}) {
+    SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
+    talvo_test::SmallDisk disk(1 << 20);
+    TALVO_REQUIRE_SMALL_DISK(disk);
+    const std::size_t mark = talvo_test::traceMark();
+    const auto child = talvo_test::runInChild([&] {
+      std::string why;
+      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
+        std::fprintf(stderr, "%s", why.c_str());
+        std::_Exit(2);
+      }
+      const std::string path = disk.path() + "/versprochen.dat";
+      FILE* file = vdisk_fopen(path.c_str(), "w+b", 32000);
+      if (file == nullptr) std::_Exit(3);
+      vdisk_fwrite(numbered(100).data(), 1, 100, file);
+      vdisk_fflush(file);
+      if (!vdisk_reserve(file, 20100)) std::_Exit(3);
+      vdisk_give_back_room((disk.path() + "/Füllung").c_str());
+      talvo_test::writeFile(disk.path() + "/Füllung",
+                            std::string(static_cast<std::size_t>(freeBytes(disk.path())), 'x'));
+      vdisk_fwrite(numbered(20000, 100).data(), 1, 20000, file);
+      vdisk_fclose(file);
+      std::_Exit(talvo_test::readFile(path) == numbered(20100) ? 0 : 5);
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "5: bytes lost\n" << child.err;
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_EQ(occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u) << said;
+  }
 }
 
 TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
