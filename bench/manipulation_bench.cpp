@@ -62,6 +62,17 @@ talvo_test::FixtureLine lineAt(int i) {
   return talvo_test::lineOf({x, y, 0}, {x + 0.5f, y, 0});
 }
 
+// A drawing of `count` selected lines.
+void writeSelectedLines(const std::string& folder, const char* name, int count) {
+  talvo_test::FixtureDrawing drawing;
+  for (int i = 0; i < count; ++i) {
+    talvo_test::FixtureIndexRecord record;
+    record.flags = INDEX_SELECTED;
+    drawing.add(talvo_test::lineImage(lineAt(i)), record);
+  }
+  drawing.write(folder, name);
+}
+
 // The kernel's arrays of start mode 0 and one window in plan view.
 const std::string& kernelReady() {
   static const std::string folder = [] {
@@ -69,8 +80,8 @@ const std::string& kernelReady() {
         "manipulation", "Talvo manipulation benchmark", "manipulation_bench");
     for (auto& visible : zeichnung.layerVisible) visible = 1;
     zeichnung.Use_QueryManip = 0;
-    // One drawing with 10 selected lines spread over it, one with 5 * 10^4
-    // selected lines.
+    // One drawing with 10 selected lines spread over it, and ones of 5 * 10^4
+    // and 10^4 selected lines.
     talvo_test::FixtureDrawing copies;
     for (int i = 0; i < kRecords; ++i) {
       talvo_test::FixtureLine line = lineAt(i);
@@ -79,20 +90,8 @@ const std::string& kernelReady() {
       copies.add(talvo_test::lineImage(line), record);
     }
     copies.write(made, "kopien");
-    talvo_test::FixtureDrawing moved;
-    for (int i = 0; i < kMoved; ++i) {
-      talvo_test::FixtureIndexRecord record;
-      record.flags = INDEX_SELECTED;
-      moved.add(talvo_test::lineImage(lineAt(i)), record);
-    }
-    moved.write(made, "verschieben");
-    talvo_test::FixtureDrawing stepped;
-    for (int i = 0; i < kStepMoved; ++i) {
-      talvo_test::FixtureIndexRecord record;
-      record.flags = INDEX_SELECTED;
-      stepped.add(talvo_test::lineImage(lineAt(i)), record);
-    }
-    stepped.write(made, "schritt");
+    writeSelectedLines(made, "verschieben", kMoved);
+    writeSelectedLines(made, "schritt", kStepMoved);
     return made;
   }();
   return folder;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -649,6 +650,19 @@ int64_t freeBytes(const std::string& folder) {
   return static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize);
 }
 
+// `body` in a child process, with fallocate or, refusing it, with room
+// files; the child exits 2 where fallocate cannot be refused.
+talvo_test::ChildResult inChildWithFallocate(bool fallocate, const std::function<void()>& body) {
+  return talvo_test::runInChild([&] {
+    std::string why;
+    if (!fallocate && !talvo_test::refuseFallocate(&why)) {
+      std::fprintf(stderr, "%s", why.c_str());
+      std::_Exit(2);
+    }
+    body();
+  });
+}
+
 // Growing files on a small disk, with fallocate and without (room files),
 // a few small ones and then one that grows into most of the disk: all the
 // room held ahead of their bytes stays within a quarter of the space the
@@ -659,12 +673,7 @@ TEST_F(Vdisk, RoomHeldAheadOnASmallDiskStaysWithinAQuarterOfItsFreeSpace) {
     SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
     talvo_test::SmallDisk disk(1 << 20);
     TALVO_REQUIRE_SMALL_DISK(disk);
-    const auto child = talvo_test::runInChild([&] {
-      std::string why;
-      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
-        std::fprintf(stderr, "%s", why.c_str());
-        std::_Exit(2);
-      }
+    const auto child = inChildWithFallocate(fallocate, [&] {
       const int64_t before = usedBeside(disk.path(), {});
       std::vector<std::string> paths;
       std::vector<FILE*> files;
@@ -705,12 +714,7 @@ TEST_F(Vdisk, AFileRefusedRoomTakesTheRoomAnotherHoldsAhead) {
     talvo_test::SmallDisk disk(1 << 20);
     TALVO_REQUIRE_SMALL_DISK(disk);
     const std::size_t mark = talvo_test::traceMark();
-    const auto child = talvo_test::runInChild([&] {
-      std::string why;
-      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
-        std::fprintf(stderr, "%s", why.c_str());
-        std::_Exit(2);
-      }
+    const auto child = inChildWithFallocate(fallocate, [&] {
       const std::string first = disk.path() + "/vorn.dat", second = disk.path() + "/hinten.dat";
       FILE* holder = vdisk_fopen(first.c_str(), "w+b", 32000);
       if (holder == nullptr) std::_Exit(3);
@@ -751,12 +755,7 @@ TEST_F(Vdisk, RoomAskedForBytesNotYetWrittenStaysWhenTheRoomAheadIsGivenBack) {
     talvo_test::SmallDisk disk(1 << 20);
     TALVO_REQUIRE_SMALL_DISK(disk);
     const std::size_t mark = talvo_test::traceMark();
-    const auto child = talvo_test::runInChild([&] {
-      std::string why;
-      if (!fallocate && !talvo_test::refuseFallocate(&why)) {
-        std::fprintf(stderr, "%s", why.c_str());
-        std::_Exit(2);
-      }
+    const auto child = inChildWithFallocate(fallocate, [&] {
       const std::string path = disk.path() + "/versprochen.dat";
       FILE* file = vdisk_fopen(path.c_str(), "w+b", 32000);
       if (file == nullptr) std::_Exit(3);
