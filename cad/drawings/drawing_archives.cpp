@@ -28,9 +28,7 @@ constexpr char kCopyTargetNotWritable[] =
     "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Sie wird nicht überschrieben.";
 
 void tellNotWritable(const std::string& target) {
-  const std::string text = _gtprintf(qm_LangTrans(kCopyTargetNotWritable), target.c_str());
-  ctrace(1, text.c_str());
-  qm_DisplayInformation(nullptr, "Zeichnung", text.c_str(), 1);
+  tellDrawing(nullptr, _gtprintf(qm_LangTrans(kCopyTargetNotWritable), target.c_str()));
 }
 
 std::string fileNameOf(const std::string& path) {

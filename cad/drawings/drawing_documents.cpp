@@ -100,10 +100,6 @@ bool sameDrawing(const std::string& first, const std::string& second) {
   return first == second || qm_SameFile((first + ".iii").c_str(), (second + ".iii").c_str());
 }
 
-void tell(Widget widget, const std::string& text) {
-  ctrace(1, text.c_str());
-  qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
-}
 
 void copyText(char* field, std::size_t size, const std::string& text) {
   std::snprintf(field, size, "%s", text.c_str());
@@ -282,8 +278,9 @@ bool refusedReplacement(Widget widget, const drawing_replacement::Replacement& r
       tellDrawingHeld(widget, target, consequence);
       return true;
     case drawing_replacement::Refusal::notWritable:
-      tell(widget, std::string(_gtprintf(qm_LangTrans(kTargetNotWritable), target.c_str())) + " " +
-                       qm_LangTrans(consequence));
+      tellDrawing(widget,
+                  std::string(_gtprintf(qm_LangTrans(kTargetNotWritable), target.c_str())) + " " +
+                      qm_LangTrans(consequence));
       return true;
   }
   return true;
@@ -419,7 +416,7 @@ void fileclear(Widget widget) {
   const std::string directory = talvosys.drawingDir;
   const std::string name = talvosys.drawingName;
   if (cadfileReadOnly(talvosys.indexHandle)) {
-    tell(widget, _gtprintf(qm_LangTrans(kReadOnlyNotErased), currentBase().c_str()));
+    tellDrawing(widget, _gtprintf(qm_LangTrans(kReadOnlyNotErased), currentBase().c_str()));
     return;
   }
   {

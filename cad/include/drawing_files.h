@@ -57,6 +57,9 @@ void flushcadfile();
 void killcadfile(const char* directory, const char* name);
 // The same for a joined base path.
 void dokillcadfile(const char* basePath);
+// A message about a drawing: traced, then shown in the information window
+// "Zeichnung".
+void tellDrawing(Widget widget, const std::string& text);
 // Tells the user "Die Zeichnung <base> wird von <user> bearbeitet." and
 // `consequence` (translated) after it; the user is the owner of the process
 // that holds the drawing's lock.

@@ -301,18 +301,6 @@ bool agreeToReadOnly(Widget widget, const std::string& base) {
   return qm_Query(widget, question.c_str(), qm_LangTrans(kDrawingHeldText), 1) == -1;
 }
 
-// True when this user may write every existing file of the drawing at
-// `base` (a missing one is made by the open).
-bool filesWritable(const std::string& base) {
-  for (const char* extension : {".iii", ".ddd"}) {
-    const std::string path = base + extension;
-    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return false;
-  }
-  return true;
-}
-
 enum class Access { write, read, refused };
 
 // True when this user may read both files of the drawing at `base`.
@@ -356,8 +344,9 @@ bool opensAsItStands(std::FILE* index) {
 bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
   const std::string folder = base.substr(0, base.rfind('/'));
   const std::string question =
-      filesWritable(base) ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
-                          : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
+      drawing_replacement::pairWritable(base)
+          ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
+          : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
   ctrace(1, question.c_str());
   if (talvosys.nestingLevel > 0) return true;
   return qm_Query(widget, question.c_str(), qm_LangTrans(kNotWritableText), 1) == -1;
@@ -382,7 +371,8 @@ Access openHeldIndex(Widget widget, const std::string& base) {
 // the drawing cut short was completed or one under way was waited for.
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
-  if (!filesWritable(base) || !qm_FolderUsable(base.substr(0, base.rfind('/')).c_str(), true)) {
+  const std::string folder = base.substr(0, base.rfind('/'));
+  if (!drawing_replacement::pairWritable(base) || !qm_FolderUsable(folder.c_str(), true)) {
     if (!readableOrTold(base)) return Access::refused;
     talvosys.indexHandle = vdisk_fopen_readonly(indexPath.c_str(), indexPageLength());
     if (talvosys.indexHandle == nullptr) return Access::refused;
@@ -451,10 +441,7 @@ constexpr char kOldVersionNotKept[] =
 
 // True when the drawings at `first` and `second` are one (their index file).
 bool sameIndexFile(const std::string& first, const std::string& second) {
-  struct stat one {}, other {};
-  return ::stat((first + ".iii").c_str(), &one) == 0 &&
-         ::stat((second + ".iii").c_str(), &other) == 0 && one.st_dev == other.st_dev &&
-         one.st_ino == other.st_ino;
+  return qm_SameFile((first + ".iii").c_str(), (second + ".iii").c_str());
 }
 
 // Keeps the old pair of the drawing at `base` as the drawing `keep` in the
@@ -752,12 +739,15 @@ void flushcadfile() {
   if (talvosys.dataHandle != nullptr) vdisk_fflush(talvosys.dataHandle);
 }
 
-void tellDrawingHeld(Widget widget, const std::string& base, const char* consequence) {
-  const std::string text = std::string(_gtprintf(qm_LangTrans(kDrawingHeld), base.c_str(),
-                                                 holderOf(base).c_str())) +
-                           " " + qm_LangTrans(consequence);
+void tellDrawing(Widget widget, const std::string& text) {
   ctrace(1, text.c_str());
   qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
+}
+
+void tellDrawingHeld(Widget widget, const std::string& base, const char* consequence) {
+  tellDrawing(widget, std::string(_gtprintf(qm_LangTrans(kDrawingHeld), base.c_str(),
+                                            holderOf(base).c_str())) +
+                          " " + qm_LangTrans(consequence));
 }
 
 void killcadfile(const char* directory, const char* name) {

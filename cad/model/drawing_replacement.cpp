@@ -29,25 +29,7 @@
 
 namespace drawing_replacement {
 
-// A descriptor closed on every road.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+using replacing_files::Descriptor;
 
 // One line of an intent: 'R' renames the folder's file `name` (while it is
 // `inode`) over <base><extension>; 'D' removes <base><extension>.
@@ -86,10 +68,7 @@ constexpr std::string_view kBackupPrefix = "autoback";
 // A refused result's scratch pair: ".ziel-" and the six letters of mkstemps.
 constexpr std::string_view kScratchPrefix = ".ziel-";
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
+using replacing_files::folderOf;
 
 std::string nameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -148,9 +127,7 @@ pid_t conversionProcess(std::string_view name) {
 }
 
 bool sameFolder(const std::string& one, const std::string& other) {
-  struct stat first {}, second {};
-  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return qm_SameFile(one.c_str(), other.c_str());
 }
 
 // The program's own drawings, whose completed changes are only traced: the
@@ -204,16 +181,7 @@ bool parseIntent(const std::string& text, std::vector<Step>& steps) {
 }
 
 bool writeAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return replacing_files::writeAll(fd, text.data(), text.size());
 }
 
 // Up to `limit` bytes of the open file; false when it is longer or unreadable.
@@ -255,9 +223,9 @@ void reportWrite(const std::string& path, const char* function, int line) {
   qm_Error(QM_ERR_WRITE, path.c_str(), kSource, function, line);
 }
 
-// Step 5 without the intent's removal: each rename whose source is still
-// its file (one renamed already is gone), each removal. False, reported,
-// at the first that fails.
+// Carries out an intent's lines, leaving the intent itself: each rename
+// whose source is still its file (one renamed already is gone), each
+// removal. False, reported, at the first that fails.
 bool carryOut(const std::string& base, const std::vector<Step>& steps) {
   const std::string folder = folderOf(base);
   for (const Step& step : steps) {
@@ -320,7 +288,8 @@ std::vector<std::string> notedFolders() {
   return folders;
 }
 
-// Step 2's note: the folder in the user's list, on disk before any copy.
+// Notes the folder in the user's list of folders with replacements, on
+// disk before any copy is made there, so that the next start looks in it.
 void noteFolder(const std::string& given) {
   char* resolved = ::realpath(given.c_str(), nullptr);
   const std::string folder = resolved != nullptr ? resolved : given;
@@ -468,7 +437,8 @@ bool Replacement::commit() {
   if (refusal_ != Refusal::none) return false;
   const std::string folder = folderOf(s.base);
   const std::string intent = s.base + kIntentExtension;
-  // Step 3: the intent, whole on disk before it gets its name.
+  // The intent is written and flushed under a temporary name: it is whole
+  // on disk before it gets its own.
   std::string temporary = folder + "/" + std::string(kCopyPrefix) + "XXXXXX";
   const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.open()) {
@@ -492,7 +462,8 @@ bool Replacement::commit() {
     return false;
   }
   syncFolder(folder);
-  // Step 4: a drawing made at the name meanwhile and held stays.
+  // Where no drawing lay at the name, one made there meanwhile and held
+  // by its maker stays: the replacement ends.
   if (!s.indexExisted) {
     if (!s.relock()) {
       ::unlink(intent.c_str());
@@ -500,7 +471,8 @@ bool Replacement::commit() {
       return false;
     }
   }
-  // Step 5. What is not carried out now stays for the next open.
+  // The renames and removals; what is not carried out now stays in the
+  // intent for the next open or start to complete.
   s.copies.release();
   if (!carryOut(s.base, s.steps)) return false;
   ::unlink(intent.c_str());
@@ -629,6 +601,16 @@ void tidyScratchPairs(const std::string& folder, const std::vector<std::string>&
 }
 
 }  // namespace
+
+bool pairWritable(const std::string& base) {
+  for (const char* extension : {".iii", ".ddd"}) {
+    const std::string path = base + extension;
+    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+      return false;
+  }
+  return true;
+}
 
 bool underWay(const std::string& base) {
   const Descriptor fd(

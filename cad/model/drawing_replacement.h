@@ -6,27 +6,29 @@
 // new one is whole, never a mix; the file formats stay as they are.
 // Internal to the drawing's file set.
 //
-// The steps of a replacement of <base>:
-//  1. The lock of <base>.iii is taken; a drawing another process holds,
+// A replacement of <base>, in order:
+//  - The lock of <base>.iii is taken; a drawing another process holds,
 //     or one whose files the user may not write, is refused.
-//  2. Each new file is copied into a temporary ".talvo-copy-XXXXXX" beside
+//  - Each new file is copied into a temporary ".talvo-copy-XXXXXX" beside
 //     <base>, flushed to disk, and locked (flock) while the set lives; the
 //     folder is noted in the user's list of folders with replacements.
 //     A file of another drawing of the folder (a rename) stays in place.
-//  3. The intent is written into a temporary, flushed, locked and linked
+//  - The intent is written into a temporary, flushed, locked and linked
 //     as <base>.ers (the link fails where one lies: one replacement at a
 //     time), and the folder flushed. Its lines: "Talvo-Ersetzung 1", then
 //     one per file: "R <extension> <inode> <name>" renames the file <name>
 //     of the folder over <base><extension> while it is still that inode;
 //     "D <extension>" removes <base><extension>.
-//  4. Where no file lay at <base>.iii in step 1, its lock is taken again:
-//     a drawing made there meanwhile ends the replacement.
-//  5. The renames and removals in the intent's order, the folder flushed,
+//  - Where no file lay at <base>.iii when its lock was first taken, the
+//     lock is taken again: a drawing made there meanwhile ends the
+//     replacement.
+//  - The renames and removals in the intent's order, the folder flushed,
 //     the intent removed, the folder flushed.
 // From the rename of the index on, <base>.iii is locked through the new
 // file's own descriptor, which the caller hands to its open of it.
-// An intent whose lock is free (its process is gone) is completed, step
-// 5, by whoever holds the lock of <base>.iii.
+// An intent whose lock is free (its process is gone) is completed, its
+// renames and removals carried out, by whoever holds the lock of
+// <base>.iii.
 //
 // A drawing's removal is such a set of removals only ("D" lines, the index
 // first): cut short, it is completed the same way, and the drawing is gone.
@@ -50,7 +52,7 @@ class Replacement {
   // may not write them; a removal only removes them, which the folder
   // decides (a failure there is reported as a write error).
   enum class Kind { replacement, removal };
-  // Takes the lock of <base>.iii (step 1).
+  // Takes the lock of <base>.iii, before anything else.
   explicit Replacement(const std::string& base, Kind kind = Kind::replacement);
   // Removes the temporaries of a set not committed; ends the locks.
   ~Replacement();
@@ -132,6 +134,9 @@ Pending settle(const std::string& base);
 // True while a live process carries out a replacement of <base> (its
 // intent lies there, locked).
 bool underWay(const std::string& base);
+// True when this user may write every existing file of the pair at
+// `base` (index and data; a missing one is made by whoever opens it).
+bool pairWritable(const std::string& base);
 
 // Completes the intents in `folder` whose process is gone and whose
 // drawing nobody holds, and removes the temporaries of this system's
@@ -139,9 +144,10 @@ bool underWay(const std::string& base);
 // that no live process holds and no intent names, and the scratch pairs
 // of refused results (".ziel-XXXXXX") that no live process holds.
 void tidyFolder(const std::string& folder);
-// The folders noted in the user's list (step 2) and `others`: each tidied,
-// then the list emptied; in the work folder the work drawings of
-// conversions whose process is gone are removed. At the program's start.
+// The folders noted in the user's list of folders with replacements and
+// `others`: each tidied, then the list emptied; in the work folder the
+// work drawings of conversions whose process is gone are removed. At the
+// program's start.
 void tidyFolders(const std::vector<std::string>& others);
 
 }  // namespace drawing_replacement

@@ -19,16 +19,13 @@ namespace {
 constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr char kCopySource[] = "tlv4copy";
 
-// A file descriptor closed on every road.
-struct OpenDescriptor {
-  int fd = -1;
-  explicit OpenDescriptor(int value) : fd(value) {}
-  OpenDescriptor(const OpenDescriptor&) = delete;
-  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
-  ~OpenDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using replacing_files::Descriptor;
+using replacing_files::folderOf;
+using replacing_files::writeAll;
+
+}  // namespace
+
+namespace replacing_files {
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -46,7 +43,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
+}  // namespace replacing_files
 
 ReplacingCopies::~ReplacingCopies() {
   for (const Pending& copy : pending_) ::unlink(copy.temporary.c_str());
@@ -54,15 +51,15 @@ ReplacingCopies::~ReplacingCopies() {
 
 ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const std::string& target,
                                              bool withMessage, long length) {
-  OpenDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) {
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
     if (withMessage)
       qm_Error(QM_ERR_PROGRAM,
                _gtprintf(qm_LangTrans("Die Quelldatei %s lässt sich nicht öffnen."), source.c_str()),
                kCopySource, "ReplacingCopies", __LINE__);
     return Result::SourceMissing;
   }
-  return addFrom(in.fd, target, withMessage, length);
+  return addFrom(in.get(), target, withMessage, length);
 }
 
 ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string& target,
@@ -80,8 +77,8 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   // The room the page-buffered files hold ahead on that disk is the copy's.
   vdisk_give_back_room(target.c_str());
   std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
-  OpenDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.fd < 0) {
+  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.get() < 0) {
     if (errno == ENOSPC || errno == EDQUOT)
       reportWrite();
     else
@@ -90,8 +87,8 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   }
   pending_.push_back({temporary, target});
   // Held while it is written: a start beside this process leaves it.
-  ::flock(out.fd, LOCK_EX | LOCK_NB);
-  ::fchmod(out.fd, static_cast<mode_t>(qm_NewFileMode(target)));
+  ::flock(out.get(), LOCK_EX | LOCK_NB);
+  ::fchmod(out.get(), static_cast<mode_t>(qm_NewFileMode(target)));
   // A copy that fails is dropped at once: a later commit of the others
   // never renames it over its target.
   auto drop = [this](Result result) {
@@ -116,14 +113,14 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
       if (length >= 0) return drop(Result::ShortRead);
       break;
     }
-    if (!writeAll(out.fd, buffer.data(), static_cast<std::size_t>(got))) {
+    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
       reportWrite();
       return drop(Result::TargetFailed);
     }
     offset += got;
     if (length >= 0) left -= got;
   }
-  if (::fsync(out.fd) != 0) {
+  if (::fsync(out.get()) != 0) {
     reportWrite();
     return drop(Result::TargetFailed);
   }

@@ -4,8 +4,43 @@
 // Whatever is not committed is removed again.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
+
+// Pieces the drawing's file sets share with these copies.
+namespace replacing_files {
+
+// A descriptor closed on every road.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The folder of `path`: "." for a bare name, "/" for one at the root.
+std::string folderOf(const std::string& path);
+// Writes all `size` bytes, again after an interruption; false where a
+// write fails or writes nothing.
+bool writeAll(int fd, const char* data, std::size_t size);
+
+}  // namespace replacing_files
 
 class ReplacingCopies {
  public:

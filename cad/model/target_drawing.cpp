@@ -64,15 +64,10 @@ constexpr char kTargetNotWritable[] =
 constexpr char kTargetInWork[] =
     "Die Zeichnung %s ist die Zeichnung, in der Sie arbeiten. Das Ergebnis wird nicht in ihr "
     "gespeichert.";
-constexpr char kTargetTitle[] = "Zeichnung";
 
 // The scratch pair that stands in for a refused target ("" when none).
 std::string scratchTarget;
 
-void tellRefused(Widget widget, const std::string& text) {
-  ctrace(1, text.c_str());
-  qm_DisplayInformation(widget, kTargetTitle, text.c_str(), 1);
-}
 
 // Opens <base> as the target pair; false, with nothing left open, when a
 // file cannot be opened.
@@ -125,24 +120,10 @@ TargetOpen openLockedTarget(const std::string& directory, const std::string& bas
   return TargetOpen::held;
 }
 
-// Every existing file of the drawing at `base` is this user's to write.
-bool existingFilesWritable(const std::string& base) {
-  for (const char* extension : {".iii", ".ddd"}) {
-    const std::string path = base + extension;
-    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return false;
-  }
-  return true;
-}
-
 // The drawing at `base` is the current one (its index file, by whatever path).
 bool isDrawingInWork(const std::string& base) {
-  struct stat target {}, current {};
-  return ::stat((base + ".iii").c_str(), &target) == 0 &&
-         ::stat((basePath(talvosys.drawingDir, talvosys.drawingName) + ".iii").c_str(),
-                &current) == 0 &&
-         target.st_dev == current.st_dev && target.st_ino == current.st_ino;
+  return qm_SameFile((base + ".iii").c_str(),
+                     (basePath(talvosys.drawingDir, talvosys.drawingName) + ".iii").c_str());
 }
 
 // A new empty scratch pair in the private work folder opened as the target,
@@ -211,19 +192,19 @@ void restoreState(SavedState& state) {
 bool targetUsable(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
   if (!folderTakesFiles(qm_field::trimmedBlanksAndTabs(directory))) {
-    tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
+    tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
     return false;
   }
   if (isDrawingInWork(base)) {
-    tellRefused(widget, _gtprintf(qm_LangTrans(kTargetInWork), base.c_str()));
+    tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetInWork), base.c_str()));
     return false;
   }
   if (!drawing_lock::PathLock(base + ".iii").free()) {
     tellDrawingHeld(widget, base, kResultNotStored);
     return false;
   }
-  if (!existingFilesWritable(base)) {
-    tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotWritable), base.c_str()));
+  if (!drawing_replacement::pairWritable(base)) {
+    tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotWritable), base.c_str()));
     return false;
   }
   return true;
@@ -237,7 +218,7 @@ bool openzieldatei(Widget widget, const char* directory, const char* name) {
     if (opened == TargetOpen::held)
       tellDrawingHeld(widget, base, kResultNotStored);
     else
-      tellRefused(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
+      tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
     scratchTarget = openScratchTarget();
   }
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);

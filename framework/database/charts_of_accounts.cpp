@@ -300,7 +300,7 @@ void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
   writer.write(qmSql_ReadOfficeData("varvorg.tsv", "varvorg"));
   writer.write(rowSetOf(kDepreciationGroups[chart]));
   writer.write(shippingKinds(chart));
-  if (!writer.allStored() && qmSql_isConnectionLost(mysql)) {
+  if (writer.lostOnTheWay()) {
     writer.tell(qm_LangTrans(kCountryAccountsUndefined));
     return;
   }

@@ -294,15 +294,18 @@ bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) 
   return outcome == WriteScope::Outcome::kStored && !refused;
 }
 
-bool DefaultSetWriter::write(const DefaultRowSet& set) {
+void DefaultSetWriter::write(const DefaultRowSet& set) {
   bool refused = false;
   const WriteScope::Outcome outcome = writeSet(parent_, set, &refused);
   if (outcome != WriteScope::Outcome::kLost && outcome != WriteScope::Outcome::kMayBeStored)
-    return true;
+    return;
   unsaved_ += (unsaved_.empty() ? "" : ", ") + tableTitle(set.table);
   // Rows that may be stored are the message's reason to check.
   if (told_ != WriteScope::Outcome::kMayBeStored) told_ = outcome;
-  return false;
+}
+
+bool DefaultSetWriter::lostOnTheWay() const {
+  return !unsaved_.empty() && qmSql_isConnectionLost(mysql);
 }
 
 void DefaultSetWriter::tell(const std::string& more) const {
@@ -319,7 +322,7 @@ void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag) {
   qmVw_DispProcess(parent, 1, "", "");
   DefaultSetWriter writer(parent);
   for (const DefaultRowSet& set : clientSets()) writer.write(set);
-  const bool chartData = writer.allStored() || !qmSql_isConnectionLost(mysql);
+  const bool chartData = !writer.lostOnTheWay();
   if (chartData) qm_CreateDefaultValues4SKR(parent, view, flag);
   qmVw_DispProcess(parent, 5, "", "");
   writer.tell(chartData ? std::string() : qm_LangTrans(kChartUnsaved));

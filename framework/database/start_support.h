@@ -46,9 +46,11 @@ DefaultRowSet rowSetOf(const RowTexts& texts);
 class DefaultSetWriter {
  public:
   explicit DefaultSetWriter(Widget parent) : parent_(parent) {}
-  // Writes the set; false where a loss left it unstored (noted for tell()).
-  bool write(const DefaultRowSet& set);
-  bool allStored() const { return unsaved_.empty(); }
+  // Writes the set; one a loss left unstored is noted for tell().
+  void write(const DefaultRowSet& set);
+  // A loss left a set unstored and the server is still away: what would
+  // follow is not written.
+  bool lostOnTheWay() const;
   // The one message naming the unstored tables, with `more` after it; none
   // where every set was stored.
   void tell(const std::string& more = {}) const;

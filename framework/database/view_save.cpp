@@ -689,6 +689,24 @@ void returnRowToOwner(Widget widget, ViewRecord* view) {
   }
 }
 
+// The key columns' terms "(`K`='v') and ...": each value the copy's
+// current one or, `loaded`, the one loaded; the client always the current.
+std::string keyTerms(const TableRecord* copy, const short* keys, short count, bool loaded) {
+  std::string terms;
+  for (short k = 0; k < count; ++k) {
+    const short position = keys[k];
+    const ColumnRecord* column =
+        position >= 0 && position < copy->columnCount ? copy->columns[position] : nullptr;
+    if (column == nullptr) continue;
+    std::string value = qm_gMandS();
+    if (position != kColumnMandantId)
+      value = loaded ? qm_field::orEmpty(column->loadedValue) : columnText(column);
+    if (!terms.empty()) terms += " and ";
+    terms += '(' + qmSql_Name(column->columnName) + '=' + qmSql_Literal(mysql, value) + ')';
+  }
+  return terms;
+}
+
 }  // namespace
 
 char* pKeyWhere(ViewRecord* view, int table, const short* keys, short count) {
@@ -696,18 +714,7 @@ char* pKeyWhere(ViewRecord* view, int table, const short* keys, short count) {
   condition.clear();
   const TableRecord* copy = viewCopy(view, table);
   if (copy == nullptr || keys == nullptr || count <= 0) return condition.data();
-  condition = "where (";
-  for (short k = 0; k < count; ++k) {
-    const short position = keys[k];
-    if (position < 0 || position >= copy->columnCount || copy->columns[position] == nullptr)
-      continue;
-    const ColumnRecord* column = copy->columns[position];
-    if (condition.back() != '(') condition += " and ";
-    condition += '(' + qmSql_Name(column->columnName) + '=';
-    condition += qmSql_Literal(mysql, position == kColumnMandantId ? qm_gMandS() : columnText(column));
-    condition += ')';
-  }
-  condition += ')';
+  condition = "where (" + keyTerms(copy, keys, count, false) + ')';
   return condition.data();
 }
 
@@ -852,20 +859,8 @@ namespace {
 // The key condition of the row the copy loaded: its key columns' loaded
 // values (the client's column as pKeyWhere gives it).
 std::string loadedKeyWhere(const TableRecord* copy, const short* keys, short count) {
-  std::string condition;
-  for (short k = 0; k < count; ++k) {
-    const short position = keys[k];
-    const ColumnRecord* column =
-        position >= 0 && position < copy->columnCount ? copy->columns[position] : nullptr;
-    if (column == nullptr) continue;
-    condition += condition.empty() ? "where (" : " and ";
-    condition += '(' + qmSql_Name(column->columnName) + '=' +
-                 qmSql_Literal(mysql, position == kColumnMandantId
-                                          ? qm_gMandS()
-                                          : qm_field::orEmpty(column->loadedValue)) +
-                 ')';
-  }
-  return condition.empty() ? condition : condition + ')';
+  const std::string terms = keyTerms(copy, keys, count, true);
+  return terms.empty() ? terms : "where (" + terms + ')';
 }
 
 // The one road of a row's save. A copy whose loaded values are a stored

@@ -23,6 +23,7 @@
 #include "grid_support.h"
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
+#include "qm_format.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_sql.h"
@@ -39,6 +40,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -664,12 +666,12 @@ std::string shownRow(ViewField* grid, short table, const GridRowRead& read) {
 }
 
 // `format` with its values, however long they are.
-template <typename... Values>
-std::string formattedText(const char* format, Values... values) {
-  const int size = std::snprintf(nullptr, 0, format, values...);
-  if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, values...);
+__attribute__((format(printf, 1, 2))) std::string formattedText(const char* format, ...) {
+  std::string text;
+  va_list arguments;
+  va_start(arguments, format);
+  qm_text::vappend(text, format, arguments);
+  va_end(arguments);
   return text;
 }
 

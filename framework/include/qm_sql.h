@@ -27,8 +27,9 @@ bool qmSql_InitConnection();
 // client rule restricts it to the current client or refuses it. True when
 // the server accepted it; the caller reads a failure through qm_sqlerror.
 bool qmSql_RunCommand(MYSQL* connection, const char* statement);
-// The rows the last insert, update or delete on `connection` changed
-// (an update's rows left as they were not counted); -1 after an error.
+// The rows the last insert, update or delete on `connection` found (the
+// connections count an update's matched rows, changed or not); -1 after an
+// error.
 long qmSql_ChangedRows(MYSQL* connection);
 // Raw mode nests: true raises the depth, false lowers it (never below 0).
 void qmSql_SetRawMode(bool on);

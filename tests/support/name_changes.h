@@ -23,8 +23,5 @@ void armNameChange(int n, AtNameChange what);
 void lookBeforeNameChanges(const std::function<void(int)>& look);
 // The changes of names since the last arm.
 int nameChangesSinceArmed();
-// Waits until process `pid` stands stopped (/proc), at most `milliseconds`
-// times the wait factor; whether it does.
-bool waitUntilStopped(pid_t pid, int milliseconds = 20000);
 
 }  // namespace talvo_test

@@ -294,15 +294,32 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
   return within::waitForFileState(path, done, scaledMilliseconds(milliseconds));
 }
 
-bool stopProcess(pid_t pid, int milliseconds) {
-  if (::kill(pid, SIGSTOP) != 0) return false;
+namespace {
+
+// The process state letter of /proc/<pid>/stat ('T' stopped), '?' when gone.
+char processState(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const auto stopped = [&] {
-    const std::string stat = readFile(path);
-    const std::size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+  const std::string stat = readFile(path);  // empty once the process is gone
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+bool isStopped(char state) { return state == 'T' || state == 't'; }
+
+}  // namespace
+
+bool waitUntilStopped(pid_t pid, int milliseconds) {
+  // A process that ended is waited for no longer.
+  const auto settled = [pid] {
+    const char state = processState(pid);
+    return isStopped(state) || state == '?' || state == 'Z';
   };
-  return waitForFileState(path, stopped, milliseconds);
+  waitForFileState("/proc/" + std::to_string(pid) + "/stat", settled, milliseconds);
+  return isStopped(processState(pid));
+}
+
+bool stopProcess(pid_t pid, int milliseconds) {
+  return ::kill(pid, SIGSTOP) == 0 && waitUntilStopped(pid, milliseconds);
 }
 
 std::string waitForRecord(const std::string& path, int milliseconds) {

@@ -6,13 +6,9 @@
 #include "talvo_test.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <string>
 #include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace talvo_test {
@@ -24,15 +20,6 @@ std::atomic<int> counted{0};
 std::atomic<AtNameChange> armedWhat{AtNameChange::kill};
 std::function<void(int)> looking;
 bool inLook = false;
-
-// The process state letter of /proc/<pid>/stat ('T' stopped), '?' when gone.
-char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return '?';
-  const std::size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
-}
 
 }  // namespace
 
@@ -49,18 +36,6 @@ void lookBeforeNameChanges(const std::function<void(int)>& look) {
 }
 
 int nameChangesSinceArmed() { return counted; }
-
-bool waitUntilStopped(pid_t pid, int milliseconds) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + scaled(std::chrono::milliseconds(milliseconds));
-  while (std::chrono::steady_clock::now() < deadline) {
-    const char state = processState(pid);
-    if (state == 'T' || state == 't') return true;
-    if (state == '?' || state == 'Z') return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
 
 // Counts one change; at the armed one the process ends or stops here.
 void nameChange() {

@@ -91,6 +91,9 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
 // (it takes effect some time after kill() returns), at most `milliseconds`;
 // whether it stopped.
 bool stopProcess(pid_t pid, int milliseconds = 10000);
+// Waits until process `pid` stands stopped (/proc), at most `milliseconds`
+// times the wait factor, or until it ended; whether it stands stopped.
+bool waitUntilStopped(pid_t pid, int milliseconds = 20000);
 // Waits until the child ends (pidfd), at most `milliseconds`; whether it
 // ended, its wait status in *status.
 bool waitForChild(pid_t pid, int* status, int milliseconds);

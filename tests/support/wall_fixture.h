@@ -3,8 +3,10 @@
 // the display shows as one outline surface of the axis.
 #pragma once
 
+#include "drawing_files.h"
 #include "drawing_fixture.h"
 #include "drawing_records.h"
+#include "entity_writers.h"
 
 #include "qm_parameters.h"
 
@@ -13,6 +15,19 @@
 #include <string>
 
 namespace talvo_test {
+
+// A unit opening written by the entity writers into <folder>/<name>: the
+// outline of its hole in the local frame, two lines at y = -0.5 and 0.5.
+inline void writeUnitOpening(const std::string& folder, const char* name) {
+  killzieldatei(folder.c_str(), name);
+  openzieldatei(nullptr, folder.c_str(), name);
+  cadindex = IndexRecord{};
+  cadindex.applicationType = APPLICATION_NORMAL;
+  for (const float y : {-0.5F, 0.5F})
+    functionaddnewline_lng(0, y, 0, 1, y, 0, 1, "black", "opaque", 1, 1, 1, "");
+  closezieldatei();
+  cadfile2z();
+}
 
 // Appends axis, side 1 (from the end back, on the left) and side 2 (from
 // the start, on the right), each `half` from the axis; the axis's record.
@@ -25,6 +40,18 @@ inline long addWall(FixtureDrawing& drawing, float x1, float y1, float x2, float
   drawing.addLine(lineFrom(x2 + nx, y2 + ny, x1 + nx, y1 + ny), APPLICATION_WALL_LINE);
   drawing.addLine(lineFrom(x1 - nx, y1 - ny, x2 - nx, y2 - ny), APPLICATION_WALL_LINE);
   return axis;
+}
+
+// "plan" of the result tests: a wall 4 long with its width and height
+// (">we=" naming its side lines) and a free line 5 above it.
+inline FixtureDrawing wallAndAFreeLine() {
+  FixtureDrawing drawing;
+  drawing.addLine(lineOf({0, 0, 0}, {4, 0, 0}), APPLICATION_WALL,
+                  "ww=-0.12 0.12;wz=2.75 2.75;>we=5 6;!W=0;");
+  drawing.addLine(lineOf({4, 0.12F, 0}, {0, 0.12F, 0}), APPLICATION_WALL_LINE);
+  drawing.addLine(lineOf({0, -0.12F, 0}, {4, -0.12F, 0}), APPLICATION_WALL_LINE);
+  drawing.addLine(lineOf({0, 5, 0}, {4, 5, 0}), APPLICATION_NORMAL);
+  return drawing;
 }
 
 // Four walls round the axis rectangle, counter-clockwise from the bottom

@@ -88,6 +88,14 @@ struct SpillBlock {
   char bytes[kBlock];  // the block's bytes; only the span counts
 };
 
+void freeSpills(SpillBlock* first) {
+  while (first != nullptr) {
+    SpillBlock* next = first->next;
+    std::free(first);
+    first = next;
+  }
+}
+
 // What the layer keeps beside each slot. The block tables come with the
 // page buffer at open and go with it at close, so that a signal handler can
 // walk them.
@@ -167,6 +175,15 @@ class RoomLock {
 // Bytes of the whole blocks that the first `length` bytes of a file take.
 int64_t blockBytes(int64_t length, int64_t block) { return (length + block - 1) / block * block; }
 
+// Async-signal-safe (ftruncate): gives `bytes` of the slot's room file
+// back to the disk; false where the cut fails.
+bool shrinkHold(RoomHold& hold, SlotState& state, int64_t bytes) {
+  if (::ftruncate(hold.fd, hold.bytes - bytes) != 0) return false;
+  hold.bytes -= bytes;
+  state.held -= bytes;
+  return true;
+}
+
 // Async-signal-safe (ftruncate): before a file grows on disk to `end`,
 // gives back from its room file the blocks the growth takes.
 void giveRoomFor(SlotState& state, int64_t end) {
@@ -174,9 +191,7 @@ void giveRoomFor(SlotState& state, int64_t end) {
   RoomHold& hold = holds[state.hold - 1];
   const int64_t needed = blockBytes(end, hold.block) - blockBytes(state.diskLength, hold.block);
   const int64_t given = std::min(needed, state.held);
-  if (given <= 0 || ::ftruncate(hold.fd, hold.bytes - given) != 0) return;
-  hold.bytes -= given;
-  state.held -= given;
+  if (given > 0) shrinkHold(hold, state, given);
 }
 
 // The bytes a step's journal keeps, in chunks taken from the heap once and
@@ -647,11 +662,7 @@ bool spillHeldPage(VdiskSlot& slot) {
     if (span.from >= to) continue;
     auto* spill = static_cast<SpillBlock*>(std::malloc(sizeof(SpillBlock)));
     if (spill == nullptr) {
-      while (first != nullptr) {
-        SpillBlock* next = first->next;
-        std::free(first);
-        first = next;
-      }
+      freeSpills(first);
       return false;
     }
     spill->offset = start + base;
@@ -1199,8 +1210,7 @@ bool takeRoom(int index, int64_t until) {
 void giveBackRoom(SlotState& state) {
   if (state.hold != 0) {
     RoomHold& hold = holds[state.hold - 1];
-    if (state.held > 0 && ::ftruncate(hold.fd, hold.bytes - state.held) == 0)
-      hold.bytes -= state.held;
+    if (state.held > 0) shrinkHold(hold, state, state.held);
     state.held = 0;
     state.hold = 0;
     if (--hold.users == 0) {
@@ -1292,9 +1302,7 @@ bool giveBackAhead(int index) {
   if (state.hold != 0) {
     RoomHold& hold = holds[state.hold - 1];
     const int64_t ahead = heldAhead(index, hold.block);
-    if (ahead <= 0 || ::ftruncate(hold.fd, hold.bytes - ahead) != 0) return false;
-    hold.bytes -= ahead;
-    state.held -= ahead;
+    if (ahead <= 0 || !shrinkHold(hold, state, ahead)) return false;
     state.reserved = bytes;
     return true;
   }
@@ -1565,11 +1573,7 @@ void vdisk_fclose(FILE* stream) {
   const bool toldBefore = writeBackRefusalTold;
   if (!writeBack(slot, "vdisk_fclose") && toldBefore)
     qm_Error(QM_ERR_WRITE, slot.path, kPlace, "vdisk_fclose", __LINE__);
-  for (SpillBlock* spill = states[index].spills; spill != nullptr;) {
-    SpillBlock* next = spill->next;
-    std::free(spill);
-    spill = next;
-  }
+  freeSpills(states[index].spills);
   states[index].spills = nullptr;
   clearKept(states[index]);
   journals[index] = Journal{};

@@ -38,6 +38,9 @@
 
 namespace {
 
+using office::informNormal;
+using office::lookUpsAnswered;
+
 constexpr const char* kSaveExplanation = "Sie speichern Ihre Eingaben in Ihrer Datenbank.";
 constexpr const char* kNoGroup = "Weisen Sie diesem Eintrag eine Gruppe zu.";
 constexpr const char* kNoSearchTerm =
@@ -87,9 +90,6 @@ int askedYes(Widget widget, const char* question, const char* explanation) {
   return qm_Query(widget, qm_LangTrans(question), qm_LangTrans(explanation), 0) == -1 ? 1 : 0;
 }
 
-// A check's look-ups since `lostBefore`: none met a lost server. One that
-// did checked nothing; the loss was told, nothing is asked after it.
-bool lookUpsAnswered(long lostBefore) { return qmSql_LostStatements() == lostBefore; }
 
 // An address is listed and found by its search term: none is stored without
 // one.
@@ -97,14 +97,6 @@ bool hasSearchTerm(ViewRecord* view) {
   return !qm_field::trimmedWhiteSpace(address(view, "SUCHBEGRIFF")).empty();
 }
 
-// The information window with a bold-less second line.
-void informNormal(const std::string& heading, const char* line) {
-  XmString text =
-      XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(line)), qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(qm_toplevelWidget(), qm_LangTrans("Info"), heading.c_str(),
-                                  text, 0, 1);
-  XmStringFree(text);
-}
 
 long accountNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 

@@ -116,24 +116,21 @@ ViewRecord* quickeraseView = nullptr;
 ViewRecord* emailView = nullptr;
 ViewRecord* checkView = nullptr;
 
-// One statement on adressen under its write lock; the error window with
-// the title when the server refuses it.
-void writeAddresses(const std::string& statement, const char* title) {
-  const TableWriteLock lock("adressen");
-  if (!qmSql_RunCommand(mysql, statement.c_str()))
-    qmVw_DispError(qm_toplevelWidget(), 0, title, statement.c_str(), qm_sqlerror(mysql));
-}
-
-std::string literal(const std::string& value) { return qmSql_Literal(mysql, value); }
-
 // One change of adressen under its write lock; the rows it changed, -1
-// after the error window with the title.
+// after the error window with the title when the server refuses it.
 long changeAddresses(const std::string& statement, const char* title) {
   const TableWriteLock lock("adressen");
   if (qmSql_RunCommand(mysql, statement.c_str())) return qmSql_ChangedRows(mysql);
   qmVw_DispError(qm_toplevelWidget(), 0, title, statement.c_str(), qm_sqlerror(mysql));
   return -1;
 }
+
+// The same where the rows changed do not matter.
+void writeAddresses(const std::string& statement, const char* title) {
+  changeAddresses(statement, title);
+}
+
+std::string literal(const std::string& value) { return qmSql_Literal(mysql, value); }
 
 // Sets the e-mail address of the address `searchTerm` to `email` only
 // while it still holds `asRead`, byte for byte: another user's later
@@ -146,20 +143,14 @@ long changeEmail(const std::string& searchTerm, const std::string& asRead,
                          "MySql");
 }
 
-// An information window with the heading (translated) and the text.
-void inform(const std::string& heading, const char* text) {
-  XmString body = XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(text)), qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(qm_toplevelWidget(), qm_LangTrans("Info"), heading.c_str(), body,
-                                  0, 1);
-  XmStringFree(body);
-}
+using office::informNormal;
 
 constexpr char kOtherUserKept[] = "Was der andere Benutzer gespeichert hat, bleibt unverändert.";
 
 // The e-mail address of an address was not changed: another user changed
 // the address's e-mail address or deleted the address meanwhile.
 void tellEmailKept(const std::string& searchTerm, const std::string& email) {
-  inform(_gtprintf(qm_LangTrans("Die Email-Adresse %s der Adresse %s wurde inzwischen von einem "
+  informNormal(_gtprintf(qm_LangTrans("Die Email-Adresse %s der Adresse %s wurde inzwischen von einem "
                                 "anderen Benutzer geändert oder gelöscht; sie wurde nicht "
                                 "geändert."),
                    email.c_str(), searchTerm.c_str()),
@@ -300,7 +291,7 @@ void eraseAddress(ViewRecord* view) {
   const std::string searchTerm = copied(view, "SUCHBEGRIFF");
   const std::optional<bool> erased = qmSql_EraseLoadedRow(view);
   if (erased.has_value() && !*erased)
-    inform(_gtprintf(qm_LangTrans("Die Adresse %s wurde inzwischen von einem anderen Benutzer "
+    informNormal(_gtprintf(qm_LangTrans("Die Adresse %s wurde inzwischen von einem anderen Benutzer "
                                   "geändert oder gelöscht; sie wurde nicht gelöscht."),
                      searchTerm.c_str()),
            kOtherUserKept);

@@ -9,6 +9,7 @@
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_fonts.h"
+#include "qm_frame.h"
 #include "qm_frame_widgets.h"
 #include "qm_menu.h"
 #include "qm_navigation.h"
@@ -22,6 +23,7 @@
 #include "qm_view_data.h"
 #include "qm_view_fields.h"
 #include "qm_widgets.h"
+#include "qm_windows.h"
 
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -457,6 +459,15 @@ std::string officeLookup(const char* what, const char* table,
 bool officeRowExists(const char* table,
                      std::initializer_list<std::pair<const char*, std::string_view>> equals) {
   return qmSql_Find(officeLookup("mandant_id", table, equals).c_str());
+}
+
+bool lookUpsAnswered(long lostBefore) { return qmSql_LostStatements() == lostBefore; }
+
+void informNormal(const std::string& heading, const char* line) {
+  XmString text = XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(line)), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qm_toplevelWidget(), qm_LangTrans("Info"), heading.c_str(),
+                                  text, 0, 1);
+  XmStringFree(text);
 }
 
 }  // namespace office

@@ -226,8 +226,7 @@ int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer) {
     office::refuseUsedTerm(term);
     return 0;
   }
-  // A look-up that met a lost server checked nothing: nothing is asked.
-  if (qmSql_LostStatements() != lostBefore) return 0;
+  if (!office::lookUpsAnswered(lostBefore)) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Eingaben direkt in Ihre Datenbank."),
                   0) == office::kAnswerYes;
@@ -245,7 +244,7 @@ int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer) {
     office::refuseUsedTerm(term);
     return 0;
   }
-  if (qmSql_LostStatements() != lostBefore) return 0;
+  if (!office::lookUpsAnswered(lostBefore)) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den geänderten Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Änderungen direkt in Ihre Datenbank."),
                   0) == office::kAnswerYes;
@@ -277,7 +276,7 @@ int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     office::refuse("Löschen", qm_LangTrans("Auftragsbearbeitung"), inUse);
     return 0;
   }
-  if (qmSql_LostStatements() != lostBefore) return 0;
+  if (!office::lookUpsAnswered(lostBefore)) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag löschen?"),
                   _gtconcat(qm_LangTrans("Sie löschen Ihren angezeigten Datensatz unwiderruflich."),
                             qm_LangTrans("An dieser Stelle möchten wir Sie an Ihre "

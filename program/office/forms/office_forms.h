@@ -369,6 +369,14 @@ std::string officeLookup(const char* what, const char* table,
 // True when the look-up finds a row of the current client.
 bool officeRowExists(const char* table,
                      std::initializer_list<std::pair<const char*, std::string_view>> equals);
+// True when no statement since `lostBefore` (qmSql_LostStatements) met a
+// lost server: a check whose look-up did checked nothing (the loss was
+// told) and asks nothing after it.
+bool lookUpsAnswered(long lostBefore);
+
+// The information window "Info" with the heading and a second line in the
+// normal font (translated).
+void informNormal(const std::string& heading, const char* line);
 
 // The column of a binding text in db: *table and *column set and true, or
 // false after reporting a column the table lacks (an unknown table is not

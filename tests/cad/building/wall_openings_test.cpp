@@ -36,18 +36,7 @@ struct ModelAt {
   float x, y, z;
 };
 
-// A unit opening written by the entity writers: the outline of its hole
-// in the local frame.
-void writeUnitOpening(const std::string& folder, const char* name) {
-  killzieldatei(folder.c_str(), name);
-  openzieldatei(nullptr, folder.c_str(), name);
-  cadindex = IndexRecord{};
-  cadindex.applicationType = APPLICATION_NORMAL;
-  for (const float y : {-0.5F, 0.5F})
-    functionaddnewline_lng(0, y, 0, 1, y, 0, 1, "black", "opaque", 1, 1, 1, "");
-  closezieldatei();
-  cadfile2z();
-}
+using talvo_test::writeUnitOpening;
 
 class WallOpenings : public talvo_test::PickedCommandTest {
  protected:

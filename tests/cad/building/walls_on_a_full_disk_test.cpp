@@ -42,17 +42,7 @@ constexpr char kFiller[] = "filler";
 // The form in which an error window reaches the trace (start mode 3).
 constexpr char kErrorWindow[] = "system,\n";
 
-// A unit opening written by the entity writers into the opening library.
-void writeUnitOpening(const std::string& folder, const char* name) {
-  killzieldatei(folder.c_str(), name);
-  openzieldatei(nullptr, folder.c_str(), name);
-  cadindex = IndexRecord{};
-  cadindex.applicationType = APPLICATION_NORMAL;
-  for (const float y : {-0.5F, 0.5F})
-    functionaddnewline_lng(0, y, 0, 1, y, 0, 1, "black", "opaque", 1, 1, 1, "");
-  closezieldatei();
-  cadfile2z();
-}
+using talvo_test::writeUnitOpening;
 
 class WallsOnAFullDisk : public talvo_test::PickedCommandTest {
  protected:

@@ -4,6 +4,7 @@
 #include "construction_drawing.h"
 #include "frame_drawing.h"
 #include "small_disk.h"
+#include "wall_fixture.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
 
@@ -333,13 +334,7 @@ class GroupDrawingCommands : public talvo_test::CadFrameTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(startFrame("group_drawing", "gruppe"));
-    talvo_test::FixtureDrawing drawing;
-    drawing.addLine(talvo_test::lineOf({0, 0, 0}, {4, 0, 0}), APPLICATION_WALL,
-                    "ww=-0.12 0.12;wz=2.75 2.75;>we=5 6;!W=0;");
-    drawing.addLine(talvo_test::lineOf({4, 0.12F, 0}, {0, 0.12F, 0}), APPLICATION_WALL_LINE);
-    drawing.addLine(talvo_test::lineOf({0, -0.12F, 0}, {4, -0.12F, 0}), APPLICATION_WALL_LINE);
-    drawing.addLine(talvo_test::lineOf({0, 5, 0}, {4, 5, 0}), APPLICATION_NORMAL);
-    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    talvo_test::openPlanInWindowOne(area_, dir_, talvo_test::wallAndAFreeLine());
     std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
     cadfile2z();
     for (auto& shown : zeichnung.layerVisible) shown = 1;
