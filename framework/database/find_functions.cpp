@@ -225,15 +225,19 @@ char* findExtreme(const char* function, const char* aggregate, const char* table
 
 }  // namespace
 
-bool qmSql_Find(const char* statement) {
+Lookup qmSql_Lookup(const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
     qmSql_ShowError(qmWidget_TopLevel, "qmSql_Find", qm_field::orEmpty(statement), mysql);
-    return false;
+    return Lookup::Unknown;
   }
-  return stored.get() != nullptr && mysql_num_rows(stored.get()) > 0;
+  // A set not read whole (the server lost while it came) answers nothing.
+  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::None;
+  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::None;
 }
+
+bool qmSql_Find(const char* statement) { return qmSql_Lookup(statement) == Lookup::Found; }
 
 long qmSql_GetRows(Widget, const char* table) {
   std::string statement = selectText("", "touched", "", table);

@@ -287,6 +287,14 @@ char* qm_gMandS();
 
 // True when the query ran and returned at least one row.
 bool qmSql_Find(const char* statement);
+// The answer of a look-up the program decides from. Unknown: the server did
+// not answer (lost, refused, timed out), so nothing may be concluded; there
+// is no conversion to bool, so no caller can take Unknown for None.
+enum class [[nodiscard]] Lookup : unsigned char { Found, None, Unknown };
+// Runs `statement` (a select): Found when it returned a row, None when it
+// returned none, Unknown when it did not run (the error shown as qmSql_Find
+// shows it: a lost connection as the one loss message).
+Lookup qmSql_Lookup(const char* statement);
 // Rows of the table for the current client; 0 on failure.
 long qmSql_GetRows(Widget widget, const char* table);
 // min/max of `column` with `condition` appended (may be empty); the default
