@@ -392,8 +392,8 @@ TEST_F(DxfExportFrame, LinesAreRoundedAndShortOnesLeftOut) {
     }
     ASSERT_EQ(g.size(), 10u) << c.x1;
     EXPECT_EQ(g[0], (Group{"0", "LINE"}));
-    EXPECT_EQ(g[1], (Group{"6", "Durchgezogen"}));
-    EXPECT_EQ(g[2], (Group{"8", "Mauer"}));
+    EXPECT_EQ(g[1], (Group{"8", "Mauer"})) << "the layer first";
+    EXPECT_EQ(g[2], (Group{"6", "Durchgezogen"}));
     EXPECT_EQ(g[3], (Group{"62", "1"}));
     EXPECT_EQ(g[4], (Group{"10", c.written})) << c.x1;
     EXPECT_EQ(g[7].code, "11");
@@ -421,7 +421,7 @@ TEST_F(DxfExportFrame, TextsCarryTheRecordsSizeFontAndAngle) {
     pictext.placementFlag = c.dimensionMarker;
     const Groups g = groupsOf(written([&](std::FILE* f) { schreibedxftext(f, c.in, 1, 2, 0.5); }));
     // Pen 2 lies in slot 4.
-    EXPECT_EQ(g, (Groups{{"0", "TEXT"}, {"6", "Durchgezogen"}, {"8", "Texte"}, {"62", "4"},
+    EXPECT_EQ(g, (Groups{{"0", "TEXT"}, {"8", "Texte"}, {"6", "Durchgezogen"}, {"62", "4"},
                          {"10", "1.000000"}, {"20", "2.000000"}, {"30", "0.500000"},
                          {"40", "0.250000"}, {"41", "0.7"}, {"7", "ARIALN"}, {"1", c.out},
                          {"50", "90.000000"}, {"51", "0"}}))
@@ -1284,7 +1284,7 @@ TEST_F(DxfExport, SurfacesKeepTheirHeightsAndSlopes) {
        "9"},
       {"a vertical panel", APPLICATION_NORMAL_SURFACE, {{0, 1, 0}, {4, 1, 0}, {4, 1, 2.5f}, {0, 1, 2.5f}},
        "9"},
-      {"an open sloped surface", APPLICATION_OPEN_SURFACE, {{0, 0, 3}, {4, 0, 3}, {4, 3, 5}, {0, 3, 5}},
+      {"a sloped area take-off surface (open)", APPLICATION_AREA_SURFACE, {{0, 0, 3}, {4, 0, 3}, {4, 3, 5}, {0, 3, 5}},
        "8"},
   };
   for (const Case& c : cases) {
@@ -1295,9 +1295,15 @@ TEST_F(DxfExport, SurfacesKeepTheirHeightsAndSlopes) {
     FixtureDrawing drawing;
     FixtureIndexRecord surface;
     surface.geometryKind = GEOMETRY_SURFACE;
-    surface.applicationType = c.applicationType;
+    surface.applicationType = APPLICATION_NORMAL_SURFACE;
     drawing.add(talvo_test::surfaceImage(outline), surface);
     show(drawing);
+    // The shown surface as the entry of its kind (an open one is shown as
+    // a surface of a closed drawing entity, as a take-off area is).
+    getpicindex(1);
+    ASSERT_EQ(picindex.displayKind, DISPLAY_KIND_SURFACE);
+    picindex.applicationType = c.applicationType;
+    putpicindex(1);
     const std::vector<Entity> polylines = only(entitiesOf(exported()), "POLYLINE");
     ASSERT_EQ(polylines.size(), 1u);
     EXPECT_EQ(polylines[0].value("70"), c.kind);

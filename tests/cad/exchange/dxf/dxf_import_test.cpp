@@ -2253,8 +2253,9 @@ std::vector<std::pair<std::string, DxfGroups>> polylineOnLayer(
 // their layer as most writers write them, take its look unless they name
 // one of their own. Colour 256 and BYLAYER in any case, as LibreCAD writes
 // them on every entity, leave the look to the layer; BYBLOCK gives the
-// inserting block's line type. Each stored stroke carries that look; where
-// the groups follow group 8, it is the look ezdxf gives the entity.
+// inserting block's line type. Each stored and shown stroke carries that
+// look, a dotted one visible; where the groups follow group 8, it is the
+// look ezdxf gives the entity.
 TEST_F(DxfImport, EntitiesAreDrawnInTheirOwnLookOrTheirLayers) {
   struct Case {
     const char* name;
@@ -2278,6 +2279,8 @@ TEST_F(DxfImport, EntitiesAreDrawnInTheirOwnLookOrTheirLayers) {
        polylineOnLayer("Dots", {{6, "DASHED"}, {62, "1"}}, square, "1"), "DASHED", 1},
       {"rule: a POLYLINE without a look: its layer's", true, polylineOnLayer("Wall", {}, three),
        "DASHED", 3},
+      {"rule: a POLYLINE without a look on a dotted layer", true,
+       polylineOnLayer("Dots", {}, three), "DOTS", 4},
       {"rule: a POLYLINE's 62 and 6 before 8: its layer's", true,
        {{"POLYLINE", {{62, "5"}, {6, "CONTINUOUS"}, {8, "Wall"}, {66, "1"}, {70, "0"}}},
         {"VERTEX", {{8, "Wall"}, {10, "0"}, {20, "0"}}},
@@ -2290,21 +2293,21 @@ TEST_F(DxfImport, EntitiesAreDrawnInTheirOwnLookOrTheirLayers) {
       {"rule: a VERTEX's own look", true,
        polylineOnLayer("Wall", ownLook, two, "0", {{6, "DOTS"}, {62, "1"}}), "DOTS", 1, false},
       {"rule: a LINE's own look", true,
-       {{"LINE", {{8, "Wall"}, {6, "CONTINUOUS"}, {62, "5"}, {10, "0"}, {11, "1"}}}},
+       {{"LINE", {{8, "Wall"}, {6, "CONTINUOUS"}, {62, "5"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}},
        "CONTINUOUS", 5},
       {"no rule: a POLYLINE's own look", false, polylineOnLayer("Dots", ownLook, three),
        "CONTINUOUS", 5, false},
       {"no rule: a POLYLINE without a look", false, polylineOnLayer("Wall", {}, three), "", 1,
        false},
       {"rule: LINE ByLayer", true,
-       {{"LINE", {{8, "Wall"}, {6, "ByLayer"}, {62, "256"}, {10, "0"}, {11, "1"}}}}, "DASHED", 3},
+       {{"LINE", {{8, "Wall"}, {6, "ByLayer"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}}, "DASHED", 3},
       {"rule: LWPOLYLINE bylayer", true,
        {{"LWPOLYLINE", {{8, "Dots"}, {6, "bylayer"}, {62, "256"}, {90, "3"}, {70, "0"},
                         {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}}}},
-       "DOTS", 4},
+       "DOTS", 4, false},  // ezdxf takes an LWPOLYLINE from R2000 files only
       {"rule: POLYLINE ByLayer", true, polylineOnLayer("Wall", byLayer, three), "DASHED", 3},
       {"no rule: LINE ByLayer", false,
-       {{"LINE", {{8, "Wall"}, {6, "ByLayer"}, {62, "256"}, {10, "0"}, {11, "1"}}}}, "", 1, false},
+       {{"LINE", {{8, "Wall"}, {6, "ByLayer"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}}, "", 1, false},
       {"ByBlock: the insert's line type", false,
        {{"INSERT", {{8, "0"}, {6, "DOTS"}, {2, "DOOR"}, {10, "0"}, {20, "0"}}}}, "DOTS", 1,
        false},
@@ -2325,6 +2328,8 @@ TEST_F(DxfImport, EntitiesAreDrawnInTheirOwnLookOrTheirLayers) {
     if (named) {
       ASSERT_GT(lineType, 1) << "the table names the line type";
     }
+    // A line of dots alone draws its dots on the screen's 16 steps.
+    EXPECT_NE(xltype[dim1(&xltype_ad, lineType)].mask16Low & 0xFFFF, 0) << "drawn as nothing";
     const std::string colour = zeichnung.dxfPen[c.colour].color;
     const std::vector<std::pair<int, std::string>> stored = storedLooks(entities());
     ASSERT_FALSE(stored.empty());
