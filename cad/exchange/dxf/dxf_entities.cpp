@@ -109,8 +109,6 @@ struct DxfLook {
 
   // The entity's layer in the drawing, which has no layer 0: a layer name
   // the drawing does not know (0) draws on layer 1.
-  // The entity's layer in the drawing, which has no layer 0: a layer name
-  // the drawing does not know (0) draws on layer 1.
   short drawingLayer() const { return std::max<short>(layer, 1); }
 
   std::uint32_t packed() const {
