@@ -266,13 +266,13 @@ void ensureHistoryFile(const std::string& path) {
   if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
 }
 
-// Copies the open current drawing at `source` to `target` as one set
-// through `replacement` (of `target`): index and data, required, from the
+// Copies the open current drawing at `source` as one set through
+// `replacement` (of the target): index and data, required, from the
 // open pair's own descriptors up to its logical lengths; settings and
 // preview from `source` where they exist, else the target's old ones go.
 // A refused replacement (held by another process, refused by the files'
 // rights) is told, and both drawings stay as they are.
-bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target,
+bool copyDrawingSet(Widget widget, const std::string& source,
                     drawing_replacement::Replacement& replacement) {
   if (replacement.tellRefused(widget, kNotOverwritten)) return false;
   struct OpenFile {
@@ -501,7 +501,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
     // The source stays open, and locked, through the copy: its header and
     // pages are written, and its pair is copied as far as its lengths go.
     flushcadfile();
-    const bool copied = copyDrawingSet(widget, source, target, *replacement);
+    const bool copied = copyDrawingSet(widget, source, *replacement);
     if (copied && !sourceWritable) savecadparameter((target + ".sss").c_str());
     if (!copied) return 0;
     zeichnung.drawingModified = 0;

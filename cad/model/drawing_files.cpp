@@ -426,6 +426,14 @@ Access openHeldIndex(Widget widget, const std::string& base) {
   return Access::refused;
 }
 
+// The size of the plain file at `path` (looked at without opening it: a
+// FIFO there holds nothing up); 0 for none or one of another kind.
+long plainFileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long>(info.st_size)
+                                                                   : 0;
+}
+
 // True when the index or the data file at `base` is a symbolic link.
 bool pairLinked(const std::string& base) {
   for (const char* extension : {".iii", ".ddd"}) {
@@ -768,9 +776,7 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   if (readOnly && !openSteadyReadOnlyPair(widget, base)) return false;
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
-  const long dataSize = readOnly                                 ? vdisk_lof(talvosys.dataHandle)
-                        : exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str())
-                                                               : 0;
+  const long dataSize = readOnly ? vdisk_lof(talvosys.dataHandle) : plainFileSize(dataPath);
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)

@@ -202,11 +202,15 @@ void reportWrite(const std::string& path, const char* function, int line) {
   qm_Error(QM_ERR_WRITE, path.c_str(), kSource, function, line);
 }
 
-// Tells the user `text` about <base>; of the program's own drawings only
-// the trace.
-void tell(const std::string& base, const std::string& text) {
+// Tells the user `text` about <base>; of the program's own drawings
+// (which the user does not know by name) only the trace of `what` was done.
+void tell(const std::string& base, const std::string& text, const char* what) {
+  if (programsOwn(base)) {
+    ctrace(1, _gtprintf("%s: %s", what, base.c_str()));
+    return;
+  }
   ctrace(1, text.c_str());
-  if (!programsOwn(base)) qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
+  qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
 }
 
 // What lies on disk for a step of <base>'s intent: done where it was
@@ -312,7 +316,8 @@ Pending setAside(const std::string& base) {
     const std::string aside = base + kSetAsideExtension + (n > 1 ? std::to_string(n) : "");
     if (moveNotReplacing(intent, aside)) {
       syncFolder(folderOf(base));
-      tell(base, _gtprintf(qm_LangTrans(kSetAside), base.c_str(), intent.c_str(), aside.c_str()));
+      tell(base, _gtprintf(qm_LangTrans(kSetAside), base.c_str(), intent.c_str(), aside.c_str()),
+           "Unvollständige Absicht beiseitegelegt");
       return Pending::none;
     }
     if (errno != EEXIST) break;
@@ -553,7 +558,7 @@ bool Replacement::commit() {
       // Nothing renamed: the old drawing stays, the copies go.
       ::unlink(intent.c_str());
       syncFolder(folderOf(s.base));
-      tell(s.base, _gtprintf(qm_LangTrans(kCopyMissing), s.base.c_str()));
+      tell(s.base, _gtprintf(qm_LangTrans(kCopyMissing), s.base.c_str()), "Kopie verschwunden");
       return false;
     case Carried::failed:
       // The next open or start completes it.
@@ -601,7 +606,8 @@ Pending settle(const std::string& base) {
   }
   ::unlink(intent.c_str());
   syncFolder(folderOf(base));
-  tell(base, _gtprintf(qm_LangTrans(removalOnly(*steps) ? kRemovalCompleted : kCompleted), base.c_str()));
+  tell(base, _gtprintf(qm_LangTrans(removalOnly(*steps) ? kRemovalCompleted : kCompleted), base.c_str()),
+       "Unterbrochene Änderung abgeschlossen");
   return Pending::completed;
 }
 
@@ -726,7 +732,11 @@ bool pairWritable(const std::string& base) {
   return true;
 }
 
-void tidyFolder(const std::string& folder) {
+namespace {
+
+// Tidies `folder` (see tidyFolder); true when an intent still lies there
+// that could not be completed now.
+bool tidyFolderLeaving(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* directory = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(directory)) names.emplace_back(entry->d_name);
@@ -735,18 +745,25 @@ void tidyFolder(const std::string& folder) {
   std::sort(names.begin(), names.end());
   // Intents first: what they still need stays.
   std::set<std::string> needed;
+  bool left = false;
   for (const std::string& name : names) {
     if (name.size() <= std::strlen(kIntentExtension) || !endsWith(name, kIntentExtension)) continue;
     const std::string base = folder + "/" + name.substr(0, name.size() - std::strlen(kIntentExtension));
     const drawing_lock::PathLock lock(base + ".iii");
     if (lock.free()) settle(base);
     addNamesOfIntent(folder + "/" + name, needed);
+    left = left || ::access((folder + "/" + name).c_str(), F_OK) == 0;
   }
   for (const std::string& name : names)
     if ((ourTemporary(name) || formerPartial(name)) && needed.count(name) == 0)
       removeAbandoned(folder + "/" + name);
   tidyScratchPairs(folder, names);
+  return left;
 }
+
+}  // namespace
+
+void tidyFolder(const std::string& folder) { tidyFolderLeaving(folder); }
 
 void tidyFolders(const std::vector<std::string>& others) {
   if (talvosys.directory[SYSDIR_TMP][0] != '\0') tidyConversions(talvosys.directory[SYSDIR_TMP]);
@@ -754,8 +771,12 @@ void tidyFolders(const std::vector<std::string>& others) {
   for (const std::string& folder : others)
     if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
-  for (const std::string& folder : folders) tidyFolder(folder);
+  std::vector<std::string> left;
+  for (const std::string& folder : folders)
+    if (tidyFolderLeaving(folder)) left.push_back(folder);
   ::unlink(folderListPath().c_str());
+  // An intent left for later (its drawing held) keeps its folder noted.
+  for (const std::string& folder : left) noteFolder(folder);
 }
 
 }  // namespace drawing_replacement

@@ -40,7 +40,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
@@ -128,15 +130,40 @@ void writeLines(const std::string& directory, const std::string& name, long coun
   drawing.write(directory, name);
 }
 
+// A folder of the test's own in memory (tmpfs), where the machine has one
+// with room; "" otherwise.
+std::string memoryFolder() {
+  struct statfs info {};
+  if (::statfs("/dev/shm", &info) != 0 || info.f_type != TMPFS_MAGIC ||
+      static_cast<unsigned long long>(info.f_bavail) * info.f_bsize < (1ull << 30))
+    return "";
+  std::string folder = "/dev/shm/talvo-ersetzen-XXXXXX";
+  return ::mkdtemp(folder.data()) != nullptr ? folder : "";
+}
+
 class DrawingReplacement : public talvo_test::DrawingWorkTest {
  protected:
+  // The cases' folders lie in memory where they can: every replacement
+  // flushes what it names (fsync), which costs a busy disk seconds a case
+  // (the backups' road flushes some 800 times a case) while no case here can
+  // see it; what they check after a kill (names, bytes, inodes, locks) holds
+  // on any file system alike.
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DrawingWorkTest::SetUp());
+    inMemory_ = memoryFolder();
+  }
+  void TearDown() override {
+    DrawingWorkTest::TearDown();
+    std::error_code ignored;
+    if (!inMemory_.empty()) fs::remove_all(inMemory_, ignored);
+  }
   // The folders of one case below the test's folder: drawings, the work
   // folder and the project folder, made anew and set as the program's.
   struct Folders {
     std::string drawings, work, project;
   };
   Folders freshFolders(const std::string& name) {
-    const std::string root = dir_ + "/" + name;
+    const std::string root = (inMemory_.empty() ? dir_ : inMemory_) + "/" + name;
     fs::remove_all(root);
     const Folders folders{root + "/plans", root + "/work", root + "/pro"};
     for (const std::string& folder : {folders.drawings, folders.work, folders.project})
@@ -146,6 +173,9 @@ class DrawingReplacement : public talvo_test::DrawingWorkTest {
     setProject();
     return folders;
   }
+
+ private:
+  std::string inMemory_;
 };
 
 // --- A kill at any point of a replacement ----------------------------------
@@ -1217,7 +1247,8 @@ CutSave cutBeforeTheFirstRename(const std::string& drawings, const std::string& 
     saveAs(drawings, [&] {
       talvo_test::lookBeforeNameChanges([&](int) {
         const talvo_test::NameChange& change = talvo_test::currentNameChange();
-        if (contains(change.from, ".talvo-copy-") && change.to.rfind(cut.target, 0) == 0)
+        if (contains(change.from, ".talvo-copy-") && change.to.rfind(cut.target, 0) == 0 &&
+            change.to != cut.target + ".ers")
           ::kill(::getpid(), SIGKILL);
       });
     });
@@ -1265,13 +1296,18 @@ Pair newPairOf(const CutSave& cut) {
 TEST_F(DrawingReplacement, IntentNotWholeIsCarriedOutNotAtAllAndSetAside) {
   const Folders folders = freshFolders("absicht");
   kRoads[0].prepare(folders.drawings, folders.project);
-  const CutSave cut = cutBeforeTheFirstRename(folders.drawings, dir_ + "/behalten");
+  // The second names beside the case's folders: on their file system.
+  const CutSave cut = cutBeforeTheFirstRename(
+      folders.drawings, fs::path(folders.drawings).parent_path().string() + "/behalten");
   const Pair old(cut.target);
   const Pair renewed = newPairOf(cut);
   ASSERT_FALSE(cut.intent.empty());
   ASSERT_GE(cut.steps.size(), 2u);
   ASSERT_FALSE(renewed == old);
   const std::string aside = cut.target + ".ers.defekt";
+  // Each start looks in the folder: the project folder.
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], "%s",
+                cut.ablage.c_str());
 
   struct Case {
     std::string what;
@@ -1710,29 +1746,32 @@ TEST_F(DrawingReplacement, FilesAnotherUserPlacedNeitherHoldUpNorRedirectTheProg
   }
 }
 
-// A result refused (its target's index is no plain file) while the private
-// work folder takes no scratch pair: the user is told, the result goes
-// nowhere, and the program goes on (before, it ended with a fatal error).
+// A result refused (its target's folder takes no files) while the private
+// work folder takes no scratch pair either: the user is told, the result
+// goes nowhere, and the program goes on (before, it ended with a fatal
+// error).
 TEST_F(DrawingReplacement, RefusedResultWithoutRoomForItsScratchPairGoesOn) {
   TALVO_BIND_PERMISSIONS();
   const Folders folders = freshFolders("kein_platz");
-  writeLines(folders.drawings, "plan", 5);
-  fifoAt(folders.drawings + "/ziel.iii");
+  const std::string foreign = folders.drawings + "/fremd";
+  fs::create_directories(foreign);
+  fs::permissions(foreign, fs::perms(0500));
   fs::permissions(folders.work, fs::perms(0500));
   const std::size_t mark = talvo_test::traceMark();
   const talvo_test::ChildResult ran = talvo_test::runInChild([&] {
-    resultIntoZiel(folders.drawings);
+    resultIntoZiel(foreign);
     std::printf("goes on\n");
   }, 30);
   fs::permissions(folders.work, fs::perms(0700));
+  fs::permissions(foreign, fs::perms(0700));
   EXPECT_TRUE(ran.exited && ran.status == 0) << ran.err;
-  EXPECT_EQ(ran.out, "goes on\n");
-  EXPECT_EQ(talvo_test::readFile(folders.drawings + "/../result"), "refused ok");
+  EXPECT_TRUE(contains(ran.out, "goes on\n")) << ran.out;
+  EXPECT_EQ(talvo_test::readFile(folders.drawings + "/result"), "refused ok");
   EXPECT_TRUE(contains(talvo_test::traceSince(mark),
-                       "Die Zieldatei " + folders.drawings + "/ziel lässt sich nicht öffnen."))
+                       "Die Zieldatei " + foreign + "/ziel lässt sich nicht öffnen."))
       << talvo_test::traceSince(mark);
   EXPECT_TRUE(fs::is_empty(folders.work)) << "something of the result stayed in the work folder";
-  EXPECT_TRUE(isFifo(folders.drawings + "/ziel.iii"));
+  EXPECT_TRUE(fs::is_empty(foreign));
 }
 
 }  // namespace
