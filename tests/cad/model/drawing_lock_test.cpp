@@ -21,6 +21,7 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -441,7 +442,9 @@ TEST_F(DrawingLockOfOlderDrawings, ReaderOfADrawingBeingConvertedReadsTheConvert
       });
       const std::size_t mark = talvo_test::traceMark();
       const bool opened = opencadfile(nullptr, dir_.c_str(), "alt");
-      const std::string said = talvo_test::traceSince(mark);
+      // The answer is one line.
+      std::string said = talvo_test::traceSince(mark);
+      std::replace(said.begin(), said.end(), '\n', ' ');
       if (!letAnswer) return "the question was not let be answered: " + said;
       if (!talvo_test::contains(said, "Die Zeichnung " + base + " wird von " + userName() +
                                           " bearbeitet. Wollen Sie sie nur zum Lesen öffnen?"))

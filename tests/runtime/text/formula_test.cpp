@@ -210,6 +210,7 @@ TEST_F(Formula, ARunOfSignsIsOneSignWhereverItStands) {
       {"1=-1", 0},            {"-1=--1", 0},           {"-1=-+1", 1},
       {"2>-3", 1},            {"3<--2", 0},            {"-1<-2+5", 1},
       {"1OR-2", -1},          {"1OR--2", 3},           {"6AND-+-3", 2},
+      {"2*-NOT0", 2},         {"-2*-NOT1", -4},
   };
   expectComputed(arithmetic);
   const Computed powers[] = {
