@@ -64,6 +64,9 @@ constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kFolderNotWritable[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Die Zeichnung %s wird nicht "
     "gespeichert, sie bleibt unverändert geöffnet.";
+constexpr char kNoFolder[] =
+    "Das Verzeichnis %s existiert nicht und lässt sich nicht anlegen. Die Zeichnung %s wird "
+    "nicht gespeichert, sie bleibt unverändert geöffnet.";
 constexpr char kChangedInUnwritableFolder[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Wollen Sie die geänderte Zeichnung %s "
     "an anderer Stelle speichern?";
@@ -81,12 +84,13 @@ bool folderWritable(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// True when files can be made and renamed in `folder`; else the user is
-// told that `drawing` is not saved there.
+// True when files can be made and renamed in `folder` (made when it was
+// missing); else the user is told why `drawing` is not saved there.
 bool folderTakesDrawing(Widget widget, const std::string& folder, const std::string& drawing) {
-  if (folderWritable(folder)) return true;
-  const std::string text =
-      _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), drawing.c_str());
+  const bool there = makeFolderIfMissing(folder);
+  if (there && folderWritable(folder)) return true;
+  const std::string text = _gtprintf(qm_LangTrans(there ? kFolderNotWritable : kNoFolder),
+                                     folder.c_str(), drawing.c_str());
   qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
   return false;
 }

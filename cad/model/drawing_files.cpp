@@ -305,6 +305,9 @@ constexpr char kNotWritableText[] =
     "Verzeichnis, in dem Sie schreiben dürfen, können Sie sie speichern.";
 constexpr char kNoNewDrawing[] =
     "Sie dürfen im Verzeichnis %s nicht schreiben. Die Zeichnung %s wird nicht angelegt.";
+constexpr char kNoFolderForNewDrawing[] =
+    "Das Verzeichnis %s existiert nicht und lässt sich nicht anlegen. Die Zeichnung %s wird "
+    "nicht angelegt.";
 constexpr char kNotReadable[] =
     "Sie dürfen die Dateien der Zeichnung %s weder ändern noch lesen. Sie wird nicht geöffnet.";
 constexpr char kOlderOnlyToRead[] =
@@ -379,6 +382,27 @@ bool readableOrTold(const std::string& base) {
   return false;
 }
 
+// True when nothing lies at `folder`, nor can (a file stands in its path).
+bool folderMissing(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The folder of the drawing at `base`: at the top level a missing one is
+// made for the new drawing; an element below it is never made. False, the
+// user told that it is missing (below the top level quietly), when it is.
+bool folderThereOrTold(const std::string& folder, const std::string& base) {
+  if (talvosys.nestingLevel == 0 ? makeFolderIfMissing(folder) : !folderMissing(folder))
+    return true;
+  const std::string text =
+      _gtprintf(qm_LangTrans(kNoFolderForNewDrawing), folder.c_str(), base.c_str());
+  if (talvosys.nestingLevel > 0)
+    ctrace(1, text.c_str());
+  else
+    explain(text);
+  return false;
+}
+
 // True when the open index holds no header yet or a header of the current
 // version: a drawing the open takes as it stands. Any other is refused by
 // the open with its own reason, so the question is not asked for it.
@@ -415,15 +439,6 @@ void tellOpen(const std::string& text) {
     ctrace(1, text.c_str());
   else
     explain(text);
-}
-
-// The index at `base` is held by another process: the user may open it
-// only to read.
-Access openHeldIndex(Widget widget, const std::string& base) {
-  if (agreeToReadOnly(widget, base) && drawing_lock::makeReadOnly(talvosys.indexHandle))
-    return Access::read;
-  closeCurrentUntouched();
-  return Access::refused;
 }
 
 // The size of the plain file at `path` (looked at without opening it: a
@@ -466,6 +481,18 @@ Access openIndexToRead(Widget widget, const std::string& base, bool linked) {
   return Access::refused;
 }
 
+// The index at `base` is held by another process: the user may open it
+// only to read. It is opened anew once he agreed: the holder may have
+// replaced the drawing's files meanwhile (converted them, saved over them),
+// and only the file that lies at the path then is read.
+Access openHeldIndex(Widget widget, const std::string& base) {
+  const bool agreed = agreeToReadOnly(widget, base);
+  closeCurrentUntouched();
+  if (!agreed) return Access::refused;
+  return openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false) ? Access::read
+                                                                                    : Access::refused;
+}
+
 // Opens the index file at `base` as the current one: for writing with its
 // lock, or only to read, when the user agrees, where another process holds
 // the lock or the user may not write the drawing's files or folder, or they
@@ -475,6 +502,7 @@ Access openIndexToRead(Widget widget, const std::string& base, bool linked) {
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
   const std::string folder = base.substr(0, base.rfind('/'));
+  if (!folderThereOrTold(folder, base)) return Access::refused;
   const bool linked = pairLinked(base);
   if (linked || !drawing_replacement::pairWritable(base) || !qm_FolderUsable(folder.c_str(), true))
     return openIndexToRead(widget, base, linked);
@@ -541,6 +569,42 @@ bool openSteadyReadOnlyPair(Widget widget, const std::string& base) {
   }
   closeCurrentUntouched();
   return false;
+}
+
+// The longest wait of a read-only open for another process's conversion
+// of the drawing: 1500 times 20 ms.
+constexpr int kConversionWaits = 1500;
+constexpr char kAwaitingConversion[] =
+    "Die Zeichnung %s wird von %s konvertiert; sie wird danach zum Lesen geöffnet.";
+
+// True when the pair open only to read holds an older version and another
+// process holds the drawing's lock: that process converts it, as every
+// open for writing of an older drawing does at once.
+bool olderHeldElsewhere(const std::string& base) {
+  IndexHeader header{};
+  if (vdisk_lof(talvosys.indexHandle) < kEmptyIndexLength ||
+      !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, header) ||
+      versionKind(header) != VersionKind::older)
+    return false;
+  const long holder = drawing_lock::holderProcess(base + ".iii");
+  return holder != 0 && holder != ::getpid();
+}
+
+// The pair of an older drawing opened only to read while another process
+// converts it: the converted pair is opened in its place once it lies at
+// the paths (waited for, bounded). False, both closed, when it cannot be
+// opened; a drawing still older after the wait is refused by the open.
+bool readConvertedPair(Widget widget, const std::string& base) {
+  for (int wait = 0; wait < kConversionWaits && olderHeldElsewhere(base); ++wait) {
+    if (wait == 0)
+      ctrace(1, _gtprintf(kAwaitingConversion, base.c_str(), holderOf(base).c_str()));
+    waitForReplacement();
+    if (drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii")) continue;
+    closeCurrentUntouched();
+    if (!openReadOnly(talvosys.indexHandle, base + ".iii", indexPageLength())) return false;
+    if (!openSteadyReadOnlyPair(widget, base)) return false;
+  }
+  return true;
 }
 
 constexpr char kNotConvertible[] =
@@ -773,7 +837,8 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   if (access == Access::refused) return false;
   const bool readOnly = access == Access::read;
   // Only to read, both files are opened at once: the pair of one state.
-  if (readOnly && !openSteadyReadOnlyPair(widget, base)) return false;
+  if (readOnly && (!openSteadyReadOnlyPair(widget, base) || !readConvertedPair(widget, base)))
+    return false;
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
   const long dataSize = readOnly ? vdisk_lof(talvosys.dataHandle) : plainFileSize(dataPath);
@@ -858,6 +923,12 @@ void tellDrawingHeld(Widget widget, const std::string& base, const char* consequ
 
 void killcadfile(const char* directory, const char* name) {
   dokillcadfile(basePath(directory, name).c_str());
+}
+
+bool makeFolderIfMissing(const std::string& folder) {
+  if (!folderMissing(folder)) return true;
+  qm_mkdir(folder.c_str());
+  return !folderMissing(folder);
 }
 
 bool drawing_io::removeUnlessHeld(const std::string& base) {
