@@ -44,8 +44,8 @@ class GridSave : public talvo_test::OfficeViewTest {
   }
 
   // A form on land "D" with its holiday grid (VON, BIS, NAME, ListRec),
-  // loaded from the table.
-  ViewRecord* holidayForm() {
+  // loaded from the table unless program code fills it (`loaded` false).
+  ViewRecord* holidayForm(bool loaded = true) {
     ViewRecord* view = newView("land", {"landdtl"});
     kuerzel_ = addField(view, WTYP_TEXT, "land", "KUERZEL");
     type(kuerzel_, "D");
@@ -53,7 +53,8 @@ class GridSave : public talvo_test::OfficeViewTest {
     EXPECT_TRUE(qmSql_FindEntry(nullptr, "select * from land where KUERZEL='D';",
                                 view->tables[table("land")]->columns));
     grid_ = addGrid(view, "landdtl", "KUERZEL", "land", "KUERZEL",
-                    {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_);
+                    {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_,
+                    loaded);
     return view;
   }
 
@@ -351,6 +352,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
            "('1', 'D', '2006-04-16', '2006-04-16', 'Ostern', 6), "
            "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
     ViewRecord* view = holidayForm();
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
     ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
     qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
     qmTbl_SetCellValue(grid_->widget, 2, 2, "Maifeiertag „groß“");
@@ -375,7 +377,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
                                              "Die Verbindung zur Datenbank ist unterbrochen."),
               1u)
         << trace;
-    EXPECT_NE(trace.find("Die Änderungen an der Tabelle „landdtl“ wurden nicht gespeichert"),
+    EXPECT_NE(trace.find("Die Änderungen an der Tabelle „Feiertage“ wurden nicht gespeichert"),
               std::string::npos)
         << trace;
     EXPECT_EQ(trace.find("SaveDB,"), std::string::npos) << "no second window: " << trace;
@@ -532,6 +534,47 @@ TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
     shownNames.emplace_back(qmTbl_GetCellValue(grid_->widget, row, 2));
   EXPECT_EQ(shownNames,
             (std::vector<std::string>{"Neujahr", "Maifeiertag", "Heiligabend von Anna"}));
+  qm_ClearAnswers();
+}
+
+// A grid its table never loaded, filled by program code: one row of the
+// day of a stored holiday, which the other clerk renamed meanwhile (or
+// left as it was), and one new day. Every row the grid did not read is a
+// new row: the new day is stored; the row of the stored day is not
+// written over the stored one, which stays as the other clerk left it,
+// and the clerk is asked whether to load the table. No stored row is
+// deleted, not even one the grid never showed.
+TEST_F(GridSave, AGridFilledByProgramCodeNeverWritesOverAStoredRow) {
+  for (const char* otherClerk :
+       {"update landdtl set NAME='Neujahr!' where LISTREC=5", "select 1"}) {
+    SCOPED_TRACE(otherClerk);
+    exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    ViewRecord* view = holidayForm(false);
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 0);
+    addRow("01.01.2006", "Neujahr vom Programm");
+    addRow("24.12.2006", "Heiligabend");
+    exec(otherClerk);
+    const std::string storedName =
+        rows(admin_, "select NAME from landdtl where LISTREC=5").front();
+    markTrace();
+    qm_ClearAnswers();
+    qm_QueueAnswer(0);
+    EXPECT_FALSE(save(view));
+    int left = 0;
+    EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
+    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{storedName + "|5|0", "Mai|7|0",
+                                                          "Heiligabend|8|1"}));
+    EXPECT_EQ(talvo_test::occurrences(
+                  traced(), "Eine neue Zeile der Tabelle „Feiertage“ wurde nicht gespeichert:"),
+              1u)
+        << traced();
+    EXPECT_EQ(traced().find("SaveDB"), std::string::npos) << "no window of a refusal";
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+  }
   qm_ClearAnswers();
 }
 
@@ -789,8 +832,9 @@ std::string plainText(XmString text) {
 // as loaded. The server is restarted before each statement of the save in
 // turn (it is back at once). Either both rows are deleted and the save
 // succeeds without a word of a loss, or every row is still stored, the
-// save fails and the clerk is told; where the loss met the deletes, the
-// message names the rows not removed. Saved again, the form removes them.
+// save fails and the clerk is told in one message, which names the rows
+// not removed wherever the loss met the save. Saved again, the form
+// removes them.
 TEST_F(GridSaveOnOwnServer, ADeleteOnlySaveIsStoredWholeOrToldUndoneWhereverTheServerRestarts) {
   const std::vector<std::string> all{"Neujahr|5", "Ostern|6", "Mai|7"};
   const std::vector<std::string> kept{"Ostern|6"};
@@ -846,12 +890,16 @@ TEST_F(GridSaveOnOwnServer, ADeleteOnlySaveIsStoredWholeOrToldUndoneWhereverTheS
       EXPECT_EQ(trace.find("nicht gelöscht"), std::string::npos) << trace;
     } else {
       EXPECT_EQ(left(), all) << "a failed save removed rows";
-      EXPECT_TRUE(toldLost) << trace;
+      EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation: Datenbank:"), 1u)
+          << trace;
+      EXPECT_NE(told.find("Die Änderungen an der Tabelle „Feiertage“ wurden nicht gespeichert"),
+                std::string::npos)
+          << told;
+      EXPECT_NE(told.find(notRemoved), std::string::npos) << told;
     }
     if (restartedBefore.starts_with("delete from")) {
       ++deletesMet;
       EXPECT_FALSE(saved);
-      EXPECT_NE(told.find(notRemoved), std::string::npos) << told;
     }
     if (!saved) {
       EXPECT_TRUE(save(view)) << "saved again with the server back";

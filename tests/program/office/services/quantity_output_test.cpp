@@ -208,6 +208,56 @@ TEST_F(QuantityOutput, ManyRecordsSumAcrossBatchesWithoutALockPerRecord) {
   EXPECT_FALSE(qmSql_isWriteHoldActive());
 }
 
+// A record that adds to its stored position: the position's update sets
+// and compares only the quantity it changes (with the marks of a save),
+// so a column another clerk may change meanwhile is neither written nor
+// compared, and nothing of it is read back: each such record sends the
+// same few statements. At the end the header's memo is the only column of
+// the header written.
+TEST_F(QuantityOutput, ARecordWritesAndComparesOnlyWhatItChangesAndReadsNothingBack) {
+  article("A1", "0");
+  talvo_test::recordStatements();
+  ASSERT_NO_FATAL_FAILURE(
+      output(kMassRunQuantities, std::vector<QuantityRecord>(4, record({"A1", "1.250"}))));
+  const std::vector<std::string>& sent = talvo_test::recordedStatements();
+  std::vector<std::vector<std::string>> records;
+  for (const std::string& statement : sent) {
+    if (statement.rfind("select * from `artikel` where", 0) == 0) records.emplace_back();
+    const bool frame = statement.rfind("lock tables", 0) == 0 ||
+                       statement.rfind("unlock tables", 0) == 0 || statement == "commit;" ||
+                       statement.rfind("set autocommit", 0) == 0;
+    if (!records.empty() && !frame) records.back().push_back(statement);
+  }
+  ASSERT_EQ(records.size(), 4u);
+  std::string updates;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    SCOPED_TRACE("record " + std::to_string(r + 1));
+    std::string all;
+    for (const std::string& statement : records[r]) all += statement + "\n";
+    if (r < 3) EXPECT_EQ(records[r].size(), records[1].size()) << all;
+    EXPECT_LE(records[r].size(), 5u) << all;
+    for (const std::string& statement : records[r]) {
+      EXPECT_NE(statement.rfind("select * from `orderdtl` where ((", 0), 0u)
+          << "a position read back: " << statement;
+      if (statement.rfind("update `orderdtl` set", 0) != 0) continue;
+      updates += statement;
+      EXPECT_NE(statement.find("`QTY_ORDERED`="), std::string::npos) << statement;
+      for (const char* other : {"`KURZTEXT1`", "`LANGTEXT`", "`EINHEIT`", "`ARTIKELNUMMER`="})
+        EXPECT_EQ(statement.find(other), std::string::npos) << other << " in " << statement;
+    }
+  }
+  EXPECT_FALSE(updates.empty()) << "no record updated its position";
+  for (const std::string& statement : sent)
+    if (statement.rfind("update `orderhea` set", 0) == 0) {
+      EXPECT_NE(statement.find("`MEMO`="), std::string::npos) << statement;
+      EXPECT_EQ(statement.find("`ORDER_TYP`"), std::string::npos) << statement;
+    }
+  EXPECT_EQ(read("select ARTIKELNUMMER, QTY_ORDERED from orderdtl"), Strings{"A1|5.000"});
+  const Strings memo = read("select MEMO from orderhea");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_EQ(talvo_test::occurrences(memo[0], "\n"), 4u) << memo[0];
+}
+
 // The office schema on a server of the test's own, killed and started
 // again inside an output.
 class QuantityOutputOnOwnServer : public QuantityOutput {
