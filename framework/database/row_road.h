@@ -50,7 +50,7 @@ struct RowWrite {
   // The row as read, found by `keyWhere` (its key as read); null for a
   // row nothing was loaded for: it is inserted.
   const RowValues* asRead = nullptr;
-  std::string keyWhere;
+  std::string keyWhere{};
   // An update writes and compares every column (forms, grid rows), or
   // only the columns whose values differ from those read: for a writer
   // that reads and writes the row under its own hold, whose other columns
@@ -63,7 +63,7 @@ struct RowWrite {
   bool together = false;
   // Run after the program's hook (CheckTableBeforeUpdate or ...Save),
   // before the statement events.
-  std::function<void()> afterHook;
+  std::function<void()> afterHook{};
   // Set when the copy held the row as read after the hooks and events:
   // nothing was written (kStored).
   bool* unchanged = nullptr;

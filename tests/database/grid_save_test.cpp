@@ -6,9 +6,11 @@
 // the current master and client only (and only where the extra where text
 // says), a refused row loses no stored row and is reported, the rows'
 // writes share one lock and one commit, a ListRec key marks new rows
-// without a look-up, German text typed into the cell editor is stored
-// and loaded back byte for byte, and a server restarted inside the save's
-// transaction deletes nothing and is reported once.
+// without a look-up, a grid filled by program code inserts its rows and
+// never writes over a stored one, German text typed into the cell editor
+// is stored and loaded back byte for byte, and a server restarted inside
+// the save's transaction deletes nothing and is reported once, naming the
+// removed rows still stored.
 #include "german_strings.h"
 #include "office_view.h"
 #include "talvo_test_database.h"
@@ -300,13 +302,20 @@ TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   for (int row = 0; row < 2; ++row)
     for (int c = 0; c < 4; ++c) qmTbl_SetCellValue(grid_->widget, row, c, cells[row][c]);
   talvo_test::recordStatements();
-  EXPECT_TRUE(save(view));
+  qm_ClearAnswers();
+  qm_QueueAnswer(0);  // the question after the row of a stored key
+  EXPECT_FALSE(save(view));
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
   int lookUps = 0;
   for (const std::string& statement : talvo_test::recordedStatements())
-    if (statement.rfind("select * from `hotline`", 0) == 0) ++lookUps;
-  EXPECT_EQ(lookUps, 1) << "only the loaded row is looked up";
+    if (statement.rfind("select * from `hotline` where", 0) == 0) ++lookUps;
+  EXPECT_EQ(lookUps, 0) << "a row looked up by its key";
+  // The grid read no row: the row of the stored key is new as well, and
+  // the stored row stays.
   EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
-            (std::vector<std::string>{"Neu|3|1", "Zweit|4|1"}));
+            (std::vector<std::string>{"Alt|3|0", "Zweit|4|1"}));
+  qm_ClearAnswers();
 }
 
 // The holiday grid on a server of the test's own, killed and started again
@@ -554,7 +563,7 @@ TEST_F(GridSave, AGridFilledByProgramCodeNeverWritesOverAStoredRow) {
            "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
     ViewRecord* view = holidayForm(false);
     std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
-    ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 0);
+    qmTbl_SetNumRows(grid_->widget, 0);
     addRow("01.01.2006", "Neujahr vom Programm");
     addRow("24.12.2006", "Heiligabend");
     exec(otherClerk);

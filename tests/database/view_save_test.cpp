@@ -2,7 +2,9 @@
 // insert or update, what the user and the checks decide, refused writes
 // that keep the form, the key condition, a missing main copy, the nesting
 // limit, the delete entry, and a second clerk on another connection whose
-// saved change a save does not overwrite.
+// saved change a save does not overwrite and whose change or delete
+// "Löschen" does not go over; Return at the question whether to store a
+// row the other clerk deleted anew answers "Nein".
 #include "office_view.h"
 #include "program_driver.h"
 #include "program_hooks.h"
