@@ -22,6 +22,7 @@
 #include <Xm/Text.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -307,10 +308,17 @@ TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   EXPECT_FALSE(save(view));
   int left = 0;
   EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
-  int lookUps = 0;
-  for (const std::string& statement : talvo_test::recordedStatements())
-    if (statement.rfind("select * from `hotline` where", 0) == 0) ++lookUps;
-  EXPECT_EQ(lookUps, 0) << "a row looked up by its key";
+  // The save reads the table's rows before and after its writes, and
+  // looks up no row by its key.
+  std::string lookUps;
+  for (const std::string& statement : talvo_test::recordedStatements()) {
+    std::string lower = statement;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.starts_with("select * from `hotline`") &&
+        lower.find("`listrec`=") != std::string::npos)
+      lookUps += statement + "\n";
+  }
+  EXPECT_EQ(lookUps, "") << "rows looked up by their key";
   // The grid read no row: the row of the stored key is new as well, and
   // the stored row stays.
   EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
@@ -555,7 +563,7 @@ TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
 // deleted, not even one the grid never showed.
 TEST_F(GridSave, AGridFilledByProgramCodeNeverWritesOverAStoredRow) {
   for (const char* otherClerk :
-       {"update landdtl set NAME='Neujahr!' where LISTREC=5", "select 1"}) {
+       {"update landdtl set NAME='Neujahr!' where LISTREC=5", "do 0"}) {
     SCOPED_TRACE(otherClerk);
     exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'");
     insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
@@ -575,8 +583,9 @@ TEST_F(GridSave, AGridFilledByProgramCodeNeverWritesOverAStoredRow) {
     EXPECT_FALSE(save(view));
     int left = 0;
     EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
+    // Both rows were new and numbered on (8, 9); the first is not stored.
     EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{storedName + "|5|0", "Mai|7|0",
-                                                          "Heiligabend|8|1"}));
+                                                          "Heiligabend|9|1"}));
     EXPECT_EQ(talvo_test::occurrences(
                   traced(), "Eine neue Zeile der Tabelle „Feiertage“ wurde nicht gespeichert:"),
               1u)

@@ -222,13 +222,18 @@ TEST_F(QuantityOutput, ARecordWritesAndComparesOnlyWhatItChangesAndReadsNothingB
   const std::vector<std::string>& sent = talvo_test::recordedStatements();
   std::vector<std::vector<std::string>> records;
   for (const std::string& statement : sent) {
-    if (statement.rfind("select * from `artikel` where", 0) == 0) records.emplace_back();
+    // Each record starts with the look-up of its article by number.
+    if (statement.rfind("select * from `artikel` where", 0) == 0 &&
+        statement.find("`ARTIKELNUMMER`") != std::string::npos)
+      records.emplace_back();
     const bool frame = statement.rfind("lock tables", 0) == 0 ||
                        statement.rfind("unlock tables", 0) == 0 || statement == "commit;" ||
                        statement.rfind("set autocommit", 0) == 0;
     if (!records.empty() && !frame) records.back().push_back(statement);
   }
-  ASSERT_EQ(records.size(), 4u);
+  std::string sentText;
+  for (const std::string& statement : sent) sentText += statement + "\n";
+  ASSERT_EQ(records.size(), 4u) << sentText;
   std::string updates;
   for (std::size_t r = 1; r < records.size(); ++r) {
     SCOPED_TRACE("record " + std::to_string(r + 1));
