@@ -240,22 +240,35 @@ TEST_F(QuantityOutput, ARecordWritesAndComparesOnlyWhatItChangesAndReadsNothingB
     std::string all;
     for (const std::string& statement : records[r]) all += statement + "\n";
     if (r < 3) EXPECT_EQ(records[r].size(), records[1].size()) << all;
-    EXPECT_LE(records[r].size(), 5u) << all;
+    // The article's look-up, the building section's two, the position's
+    // find, the position hook's look-up of the article, the update.
+    EXPECT_LE(records[r].size(), 6u) << all;
     for (const std::string& statement : records[r]) {
       EXPECT_NE(statement.rfind("select * from `orderdtl` where ((", 0), 0u)
           << "a position read back: " << statement;
       if (statement.rfind("update `orderdtl` set", 0) != 0) continue;
       updates += statement;
-      EXPECT_NE(statement.find("`QTY_ORDERED`="), std::string::npos) << statement;
-      for (const char* other : {"`KURZTEXT1`", "`LANGTEXT`", "`EINHEIT`", "`ARTIKELNUMMER`="})
-        EXPECT_EQ(statement.find(other), std::string::npos) << other << " in " << statement;
+      // What it sets, and what it compares beside the key.
+      const std::size_t where = statement.find(" where ");
+      const std::string set = statement.substr(0, where);
+      const std::size_t compared = statement.find("binary coalesce", where);
+      const std::string compares =
+          compared == std::string::npos ? std::string() : statement.substr(compared);
+      EXPECT_NE(set.find("`QTY_ORDERED`="), std::string::npos) << statement;
+      EXPECT_NE(compares.find("`QTY_ORDERED`"), std::string::npos) << statement;
+      for (const char* other : {"`KURZTEXT1`", "`LANGTEXT`", "`EINHEIT`", "`MEMO`", "`BILD`"}) {
+        EXPECT_EQ(set.find(other), std::string::npos) << other << " set in " << statement;
+        EXPECT_EQ(compares.find(other), std::string::npos) << other << " compared in " << statement;
+      }
     }
   }
   EXPECT_FALSE(updates.empty()) << "no record updated its position";
   for (const std::string& statement : sent)
     if (statement.rfind("update `orderhea` set", 0) == 0) {
-      EXPECT_NE(statement.find("`MEMO`="), std::string::npos) << statement;
-      EXPECT_EQ(statement.find("`ORDER_TYP`"), std::string::npos) << statement;
+      const std::string set = statement.substr(0, statement.find(" where "));
+      EXPECT_NE(set.find("`MEMO`="), std::string::npos) << statement;
+      for (const char* other : {"`ORDER_TYP`", "`CUSTOMER_NUMBER`"})
+        EXPECT_EQ(statement.find(other), std::string::npos) << other << " in " << statement;
     }
   EXPECT_EQ(read("select ARTIKELNUMMER, QTY_ORDERED from orderdtl"), Strings{"A1|5.000"});
   const Strings memo = read("select MEMO from orderhea");
