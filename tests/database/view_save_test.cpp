@@ -191,7 +191,9 @@ TEST_F(ViewSaveTwoClerks, LoeschenDeletesOnlyTheRowTheFormLoadedAsRead) {
     EXPECT_EQ(talvo_test::occurrences(trace, std::string(kChangedBeforeErase) + " -> "),
               c.asked ? 1u : 0u)
         << trace;
-    if (c.told != nullptr) EXPECT_EQ(talvo_test::occurrences(trace, c.told), 1u) << trace;
+    if (c.told != nullptr) {
+      EXPECT_EQ(talvo_test::occurrences(trace, c.told), 1u) << trace;
+    }
     EXPECT_EQ(shown(street_), c.shownStreet);
     if (c.answer != -1) continue;
     // The stored row shown: its "Löschen" deletes it.

@@ -239,7 +239,7 @@ TEST_F(QuantityOutput, ARecordWritesAndComparesOnlyWhatItChangesAndReadsNothingB
     SCOPED_TRACE("record " + std::to_string(r + 1));
     std::string all;
     for (const std::string& statement : records[r]) all += statement + "\n";
-    if (r < 3) EXPECT_EQ(records[r].size(), records[1].size()) << all;
+    EXPECT_EQ(records[r].size(), records[1].size()) << all;
     // The article's look-up, the building section's two, the position's
     // find, the position hook's look-up of the article, the update.
     EXPECT_LE(records[r].size(), 6u) << all;
