@@ -226,9 +226,12 @@ TEST_F(QuantityOutput, ARecordWritesAndComparesOnlyWhatItChangesAndReadsNothingB
     if (statement.rfind("select * from `artikel` where", 0) == 0 &&
         statement.find("`ARTIKELNUMMER`") != std::string::npos)
       records.emplace_back();
+    // The batches' locks and commits, and the header's memo at the end,
+    // are no record's.
     const bool frame = statement.rfind("lock tables", 0) == 0 ||
                        statement.rfind("unlock tables", 0) == 0 || statement == "commit;" ||
-                       statement.rfind("set autocommit", 0) == 0;
+                       statement.rfind("set autocommit", 0) == 0 ||
+                       statement.rfind("update `orderhea`", 0) == 0;
     if (!records.empty() && !frame) records.back().push_back(statement);
   }
   std::string sentText;
