@@ -18,13 +18,16 @@ typedef struct _WidgetRec* Widget;
 // holds it, the user is told who and may open the drawing only to read
 // (an element read below the top level is read-only unasked); so also,
 // told why, when the user may not write the drawing's files or the folder
-// they lie in. The user gets the pair of one state: a replacement of the
-// drawing's files cut short is completed first (the user told), one under
-// way waited for; the old pair stays locked through a conversion until the
+// they lie in, or whose index or data file is a symbolic link (no drawing
+// is written through a link). The user gets the pair of one state: a
+// replacement of the drawing's files cut short is completed first (the
+// user told; opened only to read, it is not completed, and the pair is read
+// only where it is the old or the new one whole, the user told either way),
+// one under way waited for; the old pair stays locked through a conversion until the
 // converted pair is in place and locked. False when the user may not read
 // the files either, or the drawing does not exist in a folder he may not
 // write (told so; an element below the top level quietly), a file cannot be
-// opened, the header is cut short, the conversion fails (a drawing that
+// opened or is no plain file (a FIFO: told), the header is cut short, the conversion fails (a drawing that
 // cannot be converted is deleted when the user answers the question with
 // "Ja"; one whose converted drawing cannot be made in the work folder, or
 // whose old version cannot be kept there, is refused with its reason and

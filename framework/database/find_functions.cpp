@@ -225,9 +225,6 @@ char* findExtreme(const char* function, const char* aggregate, const char* table
 
 }  // namespace
 
-// X11's macro None would stand for the answer's name here.
-#pragma push_macro("None")
-#undef None
 Lookup qmSql_Lookup(const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
@@ -236,10 +233,9 @@ Lookup qmSql_Lookup(const char* statement) {
     return Lookup::Unknown;
   }
   // A set not read whole (the server lost while it came) answers nothing.
-  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::None;
-  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::None;
+  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::NotFound;
+  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::NotFound;
 }
-#pragma pop_macro("None")
 
 bool qmSql_Find(const char* statement) { return qmSql_Lookup(statement) == Lookup::Found; }
 

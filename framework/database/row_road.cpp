@@ -333,8 +333,8 @@ RowOutcome updateRowAsRead(Widget widget, ViewRecord* view, const RowWrite& writ
       "select 1 from " + qmSql_Name(copy->sqlName) + " " + write.keyWhere + ";";
   switch (qmSql_Lookup(stands.c_str())) {
     case Lookup::Found: return RowOutcome::kChangedMeanwhile;
+    case Lookup::NotFound: return RowOutcome::kDeletedMeanwhile;
     case Lookup::Unknown: break;
-    default: return RowOutcome::kDeletedMeanwhile;  // none stands
   }
   view->lastWriteSucceeded = 0;
   return RowOutcome::kRefused;
@@ -444,8 +444,8 @@ RowOutcome eraseAsRead(const TableRecord* copy, const std::string& keyWhere,
   if (qmSql_ChangedRows(mysql) > 0) return RowOutcome::kStored;
   switch (qmSql_Lookup(("select 1 from " + table + " " + keyWhere + filter + ";").c_str())) {
     case Lookup::Found: return RowOutcome::kChangedMeanwhile;
+    case Lookup::NotFound: return RowOutcome::kDeletedMeanwhile;
     case Lookup::Unknown: break;
-    default: return RowOutcome::kDeletedMeanwhile;  // none stands
   }
   return RowOutcome::kRefused;
 }
