@@ -104,9 +104,11 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
     const char* title;    // of the refusal; null when the question is asked
     const char* message;  // refusal text
     const char* stored;   // KONTENNUMMER stored after "Ja"
+    bool told = false;    // the number typed was not taken, and the clerk told so
   } kCases[] = {
       {"customer with account 0", "NEU", "1", "0", "Allgemein", nullptr, nullptr, "10002"},
-      {"type 5 without range", "FUENF", "5", "500", "Allgemein", nullptr, nullptr, "500"},
+      {"type 5 outside the creditor range", "FUENF", "5", "500", "Allgemein", nullptr, nullptr,
+       "70000", true},
       {"held only by client 2", "MEIER", "1", "0", "Allgemein", nullptr, nullptr, "10003"},
       {"supplier in the debtor range", "ZWEI", "2", "10005", "Allgemein", "Speichern",
        "Die Kontennummer befindet sich nicht innerhalb des Kreditorenbereiches.", nullptr},
@@ -124,8 +126,13 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
     const int windows = qmVw_LastInformationWindowCall().calls;
     markTrace();
     qm_QueueAnswer(-1);  // "Ja", or the refusal's window closed
+    if (c.told) qm_QueueAnswer(-1);  // the window telling the number not taken
     SaveView_CB(shell_, view_, nullptr);
     EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window";
+    if (c.told) {
+      EXPECT_EQ(lastHeading(),
+                std::string("Die Kontennummer ") + c.account + " wurde nicht übernommen.");
+    }
     if (c.title != nullptr) {
       EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
       EXPECT_EQ(qmVw_LastInformationWindowCall().title, c.title);
