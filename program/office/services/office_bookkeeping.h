@@ -331,13 +331,16 @@ Lookup nextFreeAccount(Widget widget, long first, long last, long* next);
 char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last);
 // The address parts of the update and insert hooks: one rule of the account
 // number for new and stored addresses of every type up to 8 (1 in the
-// debtors' range, the others in the creditors'). A number of the range
-// stays; one outside it only while it is the stored number of the address
-// and postings name it; a stored address whose stored number has postings
-// keeps that number. Any other number is replaced (by the stored number of
-// the range, else the next free one), and a non-zero number replaced is
-// told in the information window before the row is written. The insert
-// hook also dates a new address and marks its balance carried forward.
+// debtors' range, the others in the creditors'): a number outside the
+// range is kept only while the postings naming it are the address's own. A
+// number of the range stays; a stored address whose stored number has
+// postings keeps that number; outside the range a stored address keeps its
+// stored number while postings name it, a new one a number no posting
+// names. Any other number is replaced (by the stored number of the range,
+// else the next free one; 0 by the next free one), and a non-zero number
+// replaced is told in the information window before the row is written.
+// The insert hook also dates a new address and marks its balance carried
+// forward.
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view);
 void checkAdresseBeforeSave(Widget widget, ViewRecord* view);
 // Completes the order line of the view's copy of orderdtl from its article

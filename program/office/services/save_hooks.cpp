@@ -74,6 +74,9 @@ constexpr char kOutsideRange[] =
     "Sie liegt außerhalb des %s (%ld bis %ld). Eine Nummer außerhalb des Bereiches behält nur "
     "eine Adresse, auf die unter dieser Nummer schon gebucht ist. Die Adresse %s die "
     "Kontennummer %ld.";
+constexpr char kPostedElsewhere[] =
+    "Sie liegt außerhalb des %s (%ld bis %ld), und unter ihr ist schon gebucht: Die Buchungen "
+    "gehören nicht zu dieser neuen Adresse. Die Adresse erhält die Kontennummer %ld.";
 
 // Tells the clerk, before the row is written, that the typed number was
 // not taken (a held save lock goes first: the window waits).
@@ -86,14 +89,16 @@ void tellNumberNotTaken(long typed, const std::string& why) {
 }
 
 // The one rule of an address's account number, for new and stored rows of
-// every type the insert numbers. A stored address whose stored number has
-// postings keeps it, whatever the copy holds. Otherwise a number of the
-// range stays, and one outside it only while the postings naming it are
-// the address's own (it is the number the address is stored with and has
-// postings); any other is replaced by the stored number where that lies in
-// the range, else by the next free one, and a typed number replaced is
-// told. A look-up the server did not answer decides nothing: the copy
-// keeps the stored number, and the save road sends nothing more.
+// every type the insert numbers: a number outside the range is kept only
+// while the postings naming it are the address's own. A stored address
+// whose stored number has postings keeps it, whatever the copy holds. A
+// number of the range stays. One outside it stays on update while it is
+// the stored number and has postings, on insert while no posting names it
+// (a new address has none of its own). Any other is replaced by the stored
+// number where that lies in the range, else by the next free one, and a
+// typed number replaced is told. A look-up the server did not answer
+// decides nothing: the copy keeps the stored number, and the save road
+// sends nothing more.
 void settleAccountNumber(Widget widget, ViewRecord* view, bool stored) {
   const int table = view->mainTable;
   const std::optional<Range> range = numberingRange(numberOf(copyValue(view, table, "TYP")));
@@ -114,13 +119,16 @@ void settleAccountNumber(Widget widget, ViewRecord* view, bool stored) {
     }
   }
   if (range->holds(typed)) return;
-  if (typed != 0 && typed == own) {
-    const Lookup posted = accountPosted(own);
+  bool postedElsewhere = false;
+  if (typed != 0 && (typed == own || !stored)) {
+    const Lookup posted = accountPosted(typed);
     if (posted == Lookup::Unknown) return;
-    if (posted == Lookup::Found) {
+    if (stored && posted == Lookup::Found) {
       ctrace(1, _gtprintf("checkKontonummer: Konto %ld hat Buchungen und bleibt", own));
       return;
     }
+    if (!stored && posted == Lookup::NotFound) return;
+    postedElsewhere = !stored;
   }
   long next = own;
   if (!range->holds(own) &&
@@ -129,7 +137,10 @@ void settleAccountNumber(Widget widget, ViewRecord* view, bool stored) {
     return;
   }
   set(next);
-  if (typed != 0)
+  if (postedElsewhere)
+    tellNumberNotTaken(typed, _gtprintf(hookText(kPostedElsewhere), range->name, range->first,
+                                        range->last, next));
+  else if (typed != 0)
     tellNumberNotTaken(typed, _gtprintf(hookText(kOutsideRange), range->name, range->first,
                                         range->last, next == own ? "behält" : "erhält", next));
 }

@@ -14,7 +14,9 @@
 
 #include "talvo_test.h"
 
+#include "qm_colour_functions.h"
 #include "qm_containers.h"
+#include "qm_field_colours.h"
 #include "qm_fields.h"
 #include "qm_numtext.h"
 #include "qm_parameters.h"
@@ -95,6 +97,9 @@ class AddressEvents : public OfficeScreenTest {
 
 TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
   const std::string today = std::string(qmSql_GetDate()).substr(0, 10);
+  // The bank's postings; no address holds 1200.
+  exec("insert into kontobew (Mandant_Id, ERFNR, KONTO, GEGEN, JAHRGANG, BELDAT) values "
+       "(1, 1, 1200, 8400, '2026', '2026-03-01')");
   const struct {
     const char* what;
     const char* searchTerm;
@@ -107,7 +112,8 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
     bool told = false;    // the number typed was not taken, and the clerk told so
   } kCases[] = {
       {"customer with account 0", "NEU", "1", "0", "Allgemein", nullptr, nullptr, "10002"},
-      {"type 5 outside the creditor range", "FUENF", "5", "500", "Allgemein", nullptr, nullptr,
+      {"type 5 without range", "FUENF", "5", "500", "Allgemein", nullptr, nullptr, "500"},
+      {"type 5 on the bank's posted number", "SECHS", "5", "1200", "Allgemein", nullptr, nullptr,
        "70000", true},
       {"held only by client 2", "MEIER", "1", "0", "Allgemein", nullptr, nullptr, "10003"},
       {"supplier in the debtor range", "ZWEI", "2", "10005", "Allgemein", "Speichern",
@@ -454,6 +460,35 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
                   "('NEUADRESSE', 'ALT')"),
               "1");
   }
+}
+
+// The search term typed into the emptied form and Return given while the
+// server is lost at its look-up: whether the address is stored is not
+// known, so the field is refused (its warning colours) and nothing is
+// offered or loaded.
+TEST_F(AddressEventsOnOwnServer, ASearchTermLookUpMetByALostServerRefusesTheFieldUnoffered) {
+  qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  markTrace();
+  {
+    talvo_test::BeforeStatement kill(
+        [](const std::string& s) {
+          return s.starts_with("select mandant_id from `adressen`") &&
+                 s.find("'ALT'") != std::string::npos;
+        },
+        1, [&] { server_.kill(); });
+    findBySearchTerm("ALT");
+    ASSERT_TRUE(kill.ran()) << "the search term was not looked up";
+  }
+  Pixel background = 0;
+  XtVaGetValues(view_->fields[0]->widget, XmNbackground, &background, nullptr);
+  EXPECT_EQ(background, static_cast<Pixel>(fn_getcolor(qmVw_WarningBackgroundColor())))
+      << "the field taken as a new search term";
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), "") << "a row shown";
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << "the loss told once";
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  ASSERT_TRUE(restartOwnServer());
+  ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
 }
 
 TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne) {

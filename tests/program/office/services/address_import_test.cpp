@@ -177,8 +177,8 @@ TEST_F(AddressImport, StoredTermsAreFoundAsTheServerComparesThemAndNumbersSkipUs
 
 // The account numbers a file gives go through the one rule of the save:
 // the bank's number (its postings 1200 <-> 8400, no address holds 1200) is
-// no debtor's, a posted address keeps its number; each number not taken is
-// told with the line's address.
+// no debtor's, a posted address keeps its number, a new address keeps a
+// number outside the range nobody books on; each number not taken is told.
 TEST_F(AddressImport, AccountNumbersTheRuleDoesNotTakeAreReplacedAndTold) {
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
        "(1, 'ALT', 1, 10003, 'Alt'), (1, 'GEBUCHT', 1, 10004, 'Gebucht'), "
@@ -196,6 +196,7 @@ TEST_F(AddressImport, AccountNumbersTheRuleDoesNotTakeAreReplacedAndTold) {
       {"FERN|500|Fern", "FERN|500", nullptr},
       {"NEU|1200|Neu", "NEU|10000", "1200"},
       {"OHNE||Ohne", "OHNE|10001", nullptr},
+      {"SCHECK|1650|Scheck", "SCHECK|1650", nullptr},
   };
   std::string content = "suchbegriff|kontennummer|name\n";
   for (const auto& c : cases) content += std::string(c.line) + "\n";

@@ -157,15 +157,15 @@ TEST_F(SaveHooks, AFullRangeIsReportedAndNumberedBehindIt) {
 }
 
 TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
-  // Stored with 55 by an older road, no postings: renumbered into the range.
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
-         "(1, 'KUNDE55', 1, 55)");
+  // Inserted with 55: stays, although outside the debtor range.
+  ASSERT_TRUE(saveCustomer("KUNDE55", "55"));
+  EXPECT_EQ(accountOf("KUNDE55"), Strings{"55"});
+  // Saved again (an update): renumbered into the range.
   ASSERT_TRUE(saveCustomer("KUNDE55", "55"));
   EXPECT_EQ(accountOf("KUNDE55"), Strings{"10000"});
 
-  // A posting names 56, the customer's stored number: it keeps it on update.
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
-         "(1, 'GEBUCHT', 1, 56)");
+  // A posting names 55: the customer keeps it on update.
+  ASSERT_TRUE(saveCustomer("GEBUCHT", "56"));
   insert(
       "insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
       "(1, '0', 1200, 56, '2021-01-01')");
@@ -174,10 +174,10 @@ TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
   EXPECT_EQ(accountOf("GEBUCHT"), Strings{"56"});
   EXPECT_NE(traced().find("Konto 56 hat Buchungen"), std::string::npos) << traced();
 
-  // An employee is numbered in the creditor range as a supplier is, new or
-  // stored.
+  // An employee is numbered as a supplier is, new or stored: without
+  // postings its number outside the range goes on update.
   ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
-  EXPECT_EQ(accountOf("MITARB"), Strings{"70000"});
+  EXPECT_EQ(accountOf("MITARB"), Strings{"57"});
   ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
   EXPECT_EQ(accountOf("MITARB"), Strings{"70000"});
   ASSERT_TRUE(saveCustomer("LIEF", "", "lieferant", "2"));
@@ -215,11 +215,13 @@ TEST_F(SaveHooks, AStoredAddressKeepsItsNumberWhateverTheCopyHolds) {
 }
 
 // One rule of the account number for every type the insert numbers, new
-// or stored: a number of the range stays; one outside it only while it is
-// the address's stored number and its postings are the address's own; a
-// stored address whose stored number has postings keeps it. The bank's
-// postings (1200 <-> 8400, no address holds 1200) are no debtor's. A typed
-// number not taken is told before the row is written.
+// or stored: a number outside the range is kept only while the postings
+// naming it are the address's own. A number of the range stays; a stored
+// address keeps a stored number with postings; a new one keeps a number
+// outside the range that no posting names (as a cheque creditor's), a
+// stored one is renumbered into the range. The bank's postings (1200 <->
+// 8400, no address holds 1200) are nobody's but the bank's. A typed number
+// not taken is told before the row is written.
 TEST_F(SaveHooks, ANumberOutsideTheRangeStaysOnlyWithTheAddresssOwnPostings) {
   struct Case {
     const char* what;
@@ -234,7 +236,10 @@ TEST_F(SaveHooks, ANumberOutsideTheRangeStaysOnlyWithTheAddresssOwnPostings) {
   const Case cases[] = {
       {"a new debtor, a number of the range", "kunde", "1", 0, false, "10050", "10050", false},
       {"a new debtor, the bank's number", "kunde", "1", 0, false, "1200", "10000", true},
-      {"a new debtor, an unused number outside", "kunde", "1", 0, false, "55", "10000", true},
+      {"a new debtor, a number outside nobody books on", "kunde", "1", 0, false, "55", "55",
+       false},
+      {"a new creditor, a number outside nobody books on", "lieferant", "2", 0, false, "1650",
+       "1650", false},
       {"a new debtor without a number", "kunde", "1", 0, false, "", "10000", false},
       {"a new creditor, the bank's number", "lieferant", "2", 0, false, "1200", "70000", true},
       {"a new employee, the bank's number", "mitarbeiter", "3", 0, false, "1200", "70000", true},
@@ -290,22 +295,33 @@ TEST_F(SaveHooks, ANumberOutsideTheRangeStaysOnlyWithTheAddresssOwnPostings) {
 TEST_F(SaveHooks, ANumberNotTakenIsToldInGerman) {
   const struct {
     const char* what;
-    bool posted;
+    bool stored;  // CAFÉ_MÜLLER stored with 10003
+    bool posted;  // postings on 10003
     const char* typed;
     const char* text;
+    const char* account;  // stored afterwards
   } cases[] = {
-      {"outside the range", false, "1200",
+      {"outside the range", true, false, "1200",
        "Sie liegt außerhalb des Debitorenbereiches (10000 bis 69999). Eine Nummer außerhalb des "
        "Bereiches behält nur eine Adresse, auf die unter dieser Nummer schon gebucht ist. Die "
-       "Adresse behält die Kontennummer 10003."},
-      {"over a posted number", true, "10050",
-       "Auf die Kontennummer 10003 dieser Adresse ist gebucht; die Adresse behält sie."},
+       "Adresse behält die Kontennummer 10003.",
+       "10003"},
+      {"over a posted number", true, true, "10050",
+       "Auf die Kontennummer 10003 dieser Adresse ist gebucht; die Adresse behält sie.", "10003"},
+      {"a new address on the bank's number", false, false, "1200",
+       "Sie liegt außerhalb des Debitorenbereiches (10000 bis 69999), und unter ihr ist schon "
+       "gebucht: Die Buchungen gehören nicht zu dieser neuen Adresse. Die Adresse erhält die "
+       "Kontennummer 10000.",
+       "10000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* table : {"adressen", "kontobew"}) exec(std::string("delete from ") + table);
-    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
-           "(1, 'CAFÉ_MÜLLER', 1, 10003)");
+    insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+           "(1, '0', 2, 1200, 8400, '2026-03-01')");
+    if (c.stored)
+      insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+             "(1, 'CAFÉ_MÜLLER', 1, 10003)");
     if (c.posted)
       insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
              "(1, '0', 1, 10003, 8400, '2026-03-02')");
@@ -313,7 +329,7 @@ TEST_F(SaveHooks, ANumberNotTakenIsToldInGerman) {
     const InformationWindowCall& told = qmVw_LastInformationWindowCall();
     EXPECT_EQ(told.heading, std::string("Die Kontennummer ") + c.typed + " wurde nicht übernommen.");
     EXPECT_EQ(talvo_test::compoundText(told.text), c.text);
-    EXPECT_EQ(accountOf("CAFÉ_MÜLLER"), Strings{"10003"});
+    EXPECT_EQ(accountOf("CAFÉ_MÜLLER"), Strings{c.account});
   }
 }
 
@@ -337,6 +353,7 @@ TEST_F(SaveHooksOnOwnServer, ANumberLookUpMetByALostServerDecidesNothing) {
   } cases[] = {
       {"the postings of the stored number", 10003, "10050", "= 10003 "},
       {"the postings of a stored number outside the range", 55, "55", "= 55 "},
+      {"the postings of a new number outside the range", 0, "1200", "= 1200 "},
       {"the free numbers of the range", 0, "1200", "union all"},
       {"the free numbers for a stored number outside the range", 55, "1200", "union all"},
   };
