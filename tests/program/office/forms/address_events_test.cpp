@@ -413,6 +413,8 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
       {"the delete's check",
        "select `KONTENNUMMER` from `adressen` where mandant_id=\"1\" and (`SUCHBEGRIFF`='ALT')",
        nullptr},
+      {"the delete's use in the bookkeeping", "from `kontobew` where", nullptr},
+      {"the delete's use in an order", "from `orderhea` where", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
