@@ -14,9 +14,7 @@
 
 #include "talvo_test.h"
 
-#include "qm_colour_functions.h"
 #include "qm_containers.h"
-#include "qm_field_colours.h"
 #include "qm_fields.h"
 #include "qm_numtext.h"
 #include "qm_parameters.h"
@@ -466,12 +464,17 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
 
 // The search term typed into the emptied form and Return given while the
 // server is lost at its look-up: whether the address is stored is not
-// known, so the field is refused (its warning colours) and nothing is
-// offered or loaded.
+// known, so Return is refused and nothing is offered or loaded.
 TEST_F(AddressEventsOnOwnServer, ASearchTermLookUpMetByALostServerRefusesTheFieldUnoffered) {
   qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+  put(0, "ALT");
   const int windows = qmVw_LastInformationWindowCall().calls;
   markTrace();
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = XtDisplay(view_->fields[0]->widget);
+  event.xkey.window = XtWindow(view_->fields[0]->widget);
+  FieldReturnCall call{kReasonReturnCheck, &event, True};
   {
     talvo_test::BeforeStatement kill(
         [](const std::string& s) {
@@ -479,13 +482,11 @@ TEST_F(AddressEventsOnOwnServer, ASearchTermLookUpMetByALostServerRefusesTheFiel
                  s.find("'ALT'") != std::string::npos;
         },
         1, [&] { server_.kill(); });
-    findBySearchTerm("ALT");
+    _AtomField_CR_CB(view_->fields[0]->widget, view_, &call);
+    talvo_test::settle(shell_);
     ASSERT_TRUE(kill.ran()) << "the search term was not looked up";
   }
-  Pixel background = 0;
-  XtVaGetValues(view_->fields[0]->widget, XmNbackground, &background, nullptr);
-  EXPECT_EQ(background, static_cast<Pixel>(fn_getcolor(qmVw_WarningBackgroundColor())))
-      << "the field taken as a new search term";
+  EXPECT_EQ(call.accept, False) << "the search term taken as a new one";
   EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), "") << "a row shown";
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << "the loss told once";
   EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
