@@ -147,12 +147,14 @@ std::string refusedCreation(const std::string& base) {
          " ist kein Platz mehr. Die Zeichnung wird nicht angelegt.]";
 }
 
-// Whether `said` tells a refused creation of `base` in one window and in no
-// other of a refused write.
+// Whether `said` (the trace, which another program may share) tells a
+// refused creation of `base` in one window, with no other window about the
+// drawing and none naming one of its files (a refused write).
 bool toldRefusedCreationOnce(const std::string& said, const std::string& base) {
   return talvo_test::occurrences(said, refusedCreation(base)) == 1 &&
-         talvo_test::occurrences(said, "Warnung:[") == 1 &&
-         talvo_test::occurrences(said, "Auf die Datei kann nicht geschrieben werden") == 0;
+         talvo_test::occurrences(said, "Warnung:[Auf der Festplatte der Zeichnung " + base + " ") ==
+             1 &&
+         talvo_test::occurrences(said, base + ".") == 0;
 }
 
 // How a child ends whose new drawing was refused at its creation, told
