@@ -593,8 +593,11 @@ TEST_F(RefusedEntities, ZerosLeftByAKilledProgramAreNoPartOfTheDrawingAtTheNextO
   const talvo_test::FixtureHeader header = talvo_test::parseHeader(index);
   EXPECT_EQ(header.indexLength, static_cast<std::int32_t>(index.size()));
   EXPECT_EQ(header.dataLength, static_cast<std::int32_t>(data.size()));
+  // The new line follows the last one written back, with no zeros between:
+  // each line takes its 71 bytes and the unused byte before them.
   const talvo_test::FixtureIndexRecord last = talvo_test::parseIndexRecord(index, records + 1);
   EXPECT_EQ(static_cast<std::size_t>(last.dataOffset) + last.dataLength, data.size());
+  EXPECT_EQ(data.size(), static_cast<std::size_t>(72 * (records + 1)));
   for (long n = 1; n <= records + 1; ++n) {
     const talvo_test::FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
     ASSERT_LE(static_cast<std::size_t>(r.dataOffset) + r.dataLength, data.size()) << n;
