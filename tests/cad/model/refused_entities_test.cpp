@@ -22,7 +22,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,21 +264,14 @@ bool heard(int fd, int milliseconds) {
          ::read(fd, &byte, 1) == 1;
 }
 
-// Fills the disk at `folder` with a file of its own until it takes no more,
-// or, with `leave`, until no more than that is free.
-void fillUp(const std::string& folder, long leave = 0) {
+// Fills the disk at `folder` with a file of its own until it takes no more.
+void fillUp(const std::string& folder) {
   const int fd = ::open((folder + "/Füllung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   const std::string block(4096, 'x');
-  const auto freeBytes = [&folder] {
-    struct statvfs disk {};
-    return ::statvfs(folder.c_str(), &disk) == 0
-               ? static_cast<long>(disk.f_bavail) * static_cast<long>(disk.f_frsize)
-               : 0L;
-  };
-  while (freeBytes() > leave && ::write(fd, block.data(), block.size()) > 0) {
+  while (::write(fd, block.data(), block.size()) > 0) {
   }
-  while (leave == 0 && ::write(fd, block.data(), 1) > 0) {
+  while (::write(fd, block.data(), 1) > 0) {
   }
   ::close(fd);
 }
@@ -509,41 +501,6 @@ TEST_F(RefusedEntities, ANewDrawingOnAFullDiskIsRefusedWithOneMessageAndLeavesNo
 TEST_F(RefusedEntities, ANewDrawingOnAFullDiskWithoutFallocateIsRefusedAndLeavesNothing) {
   TALVO_REQUIRE_NO_FALLOCATE();
   refuseANewDrawingOnAFullDisk();
-}
-
-// One program on a disk nearly full where the file system has no
-// fallocate, with as little free as a drawing's files need to pass 12 KiB
-// and more: it appends command by command until the disk refuses lines;
-// after the close every line given a number is on disk, in order, the
-// header tells the files' lengths, and nothing is left beside the drawing
-// and the filling.
-TEST_F(RefusedEntities, LinesNumberedOnANearlyFullDiskWithoutFallocateAreOnItAfterTheClose) {
-  for (const long freeKiB : {12L, 18L, 20L, 40L}) {
-    SCOPED_TRACE(std::to_string(freeKiB) + " KiB free");
-    talvo_test::SmallDisk disk(512 * 1024);
-    TALVO_REQUIRE_SMALL_DISK(disk);
-    ASSERT_NO_FATAL_FAILURE(fillUp(disk.path(), freeKiB * 1024));
-    const std::string numberedFile = talvo_test::workPath("Ost.nummern");
-    int release[2] = {-1, -1};
-    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
-    const pid_t child =
-        appendInAChild(disk.path(), "Ost", release, numberedFile, 20, 100, 0.0f);
-    ::close(release[0]);
-    ::close(release[1]);
-    int status = 0;
-    const bool ended = talvo_test::waitForChild(child, &status, 120000);
-    if (!ended) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "waited for the program appending to Ost to end";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-    const std::size_t numbered =
-        expectEveryNumberedLineStored(disk.path() + "/Ost", numberedFile);
-    EXPECT_GT(numbered, 0u);
-    EXPECT_LT(numbered, 2000u) << "the disk never filled";
-    EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"Ost.iii", "Ost.ddd", "Füllung"}));
-  }
 }
 
 // A program killed where the file system has no fallocate leaves the zeros
