@@ -624,11 +624,10 @@ bool storeNewHeader() {
   return !vdisk_refused(talvosys.indexHandle);
 }
 
-// The new drawing at `base` whose header the disk refused: the user is
-// told, its files (those this open holds) are removed under its lock, and
-// both are closed. Always false.
+// The new drawing at `base` whose header the disk refused: its files
+// (those this open holds) are removed under its lock and both are closed,
+// then the user is told. Always false.
 bool refuseNewDrawing(const std::string& base) {
-  explain(_gtprintf(qm_LangTrans(kNoRoomForNewDrawing), base.c_str()));
   const std::pair<std::FILE*, const char*> files[] = {{talvosys.indexHandle, ".iii"},
                                                        {talvosys.dataHandle, ".ddd"}};
   for (const auto& [handle, extension] : files) {
@@ -636,6 +635,7 @@ bool refuseNewDrawing(const std::string& base) {
     if (handle != nullptr && drawing_lock::lies(::fileno(handle), path)) ::unlink(path.c_str());
   }
   closeCurrentUntouched();
+  explain(_gtprintf(qm_LangTrans(kNoRoomForNewDrawing), base.c_str()));
   return false;
 }
 
