@@ -603,7 +603,7 @@ bool readConvertedPair(Widget widget, const std::string& base) {
     waitForReplacement();
     if (drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii")) continue;
     closeCurrentUntouched();
-    if (!openReadOnly(talvosys.indexHandle, base + ".iii", indexPageLength())) return false;
+    if (!openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false)) return false;
     if (!openSteadyReadOnlyPair(widget, base)) return false;
   }
   return true;
