@@ -100,7 +100,9 @@ TEST_F(MailerForm, DeletingASuperGroupRemovesItsListAfterItsRow) {
     for (const std::string& statement : talvo_test::recordedStatements())
       deleteSent = deleteSent || statement.find("delete") != std::string::npos;
     EXPECT_EQ(deleteSent, c.asked && c.answers.front() == -1);
-    if (c.refused || !c.asked) EXPECT_NE(messageSince(windows), "");
+    if (c.refused || !c.asked) {
+      EXPECT_NE(messageSince(windows), "");
+    }
   }
 }
 

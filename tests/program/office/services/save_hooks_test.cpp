@@ -285,9 +285,10 @@ TEST_F(SaveHooks, ANumberOutsideTheRangeStaysOnlyWithTheAddresssOwnPostings) {
     EXPECT_EQ(accountOf("ADRESSE"), Strings{c.expected});
     EXPECT_EQ(read("select count(*) from adressen"), Strings{"1"});
     EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + (c.told ? 1 : 0)) << traced();
-    if (c.told)
+    if (c.told) {
       EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
                 std::string("Die Kontennummer ") + c.typed + " wurde nicht übernommen.");
+    }
   }
 }
 
