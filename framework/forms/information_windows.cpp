@@ -484,17 +484,14 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   call.unused = unused;
   call.modal = modal;
   ++call.calls;
+  // What the user is told goes to the trace, shown or not.
+  traceCall(call, text);
 
-  if (!informationWindowsAvailable()) {
-    traceCall(call, text);
-    return 0;
-  }
-  // A modal window answered by the queue is not shown: its texts go to the
-  // trace.
+  if (!informationWindowsAvailable()) return 0;
+  // A modal window answered by the queue is not shown.
   int queued = 0;
   if (modal != 0 && qm_TakeQueuedAnswer(&queued)) {
     if (informationView != nullptr) informationView->answer = static_cast<short>(queued);
-    traceCall(call, text);
     return 0;
   }
   const bool first = informationView == nullptr;
