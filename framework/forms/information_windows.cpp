@@ -151,6 +151,18 @@ void takeFocus(Widget shell) {
 // the focus back when the window closes.
 Window informationFocusReturn = None;
 
+// The window the clerk worked in when a message or question last looked.
+Window lastWorkingWindow = None;
+
+// Whether the window is one of the standard windows of this file.
+bool isStandardWindow(Window window) {
+  for (const ViewRecord* view : {informationView, questionView, editorViews[0], editorViews[1]})
+    if (view != nullptr && view->shell != nullptr && XtIsRealized(view->shell) &&
+        XtWindow(view->shell) == window)
+      return true;
+  return false;
+}
+
 void setLabel(Widget label, XmString text) {
   if (label != nullptr && text != nullptr) XtVaSetValues(label, XmNlabelString, text, nullptr);
 }
@@ -664,7 +676,7 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   XmString headingText = nullptr;
   qm_XmString(&headingText, textOf(heading).c_str(), qm_GetHugeFont());
   ViewRecord* view = informationView;
-  if (const Window active = qm_FocusedShellWindow(view->shell); active != None)
+  if (const Window active = qmVw_WorkingWindow(); active != None)
     informationFocusReturn = active;
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
@@ -764,7 +776,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   const bool first = questionView == nullptr;
   if (first && !qm_AllocCBMemory(&questionView, nullptr, "qmVw_AskForBool")) return false;
-  const Window active = qm_FocusedShellWindow(questionView->shell);
+  const Window active = qmVw_WorkingWindow();
   XmString questionText = XmStringCreateLtoR(const_cast<char*>(call.question.c_str()),
                                              qm_GetBoldFont());
   ViewRecord* view = questionView;
@@ -810,6 +822,12 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   returnFocus(active, parent);
   return chosen;
+}
+
+Window qmVw_WorkingWindow() {
+  const Window focused = qm_FocusedShellWindow(nullptr);
+  if (focused != None && !isStandardWindow(focused)) lastWorkingWindow = focused;
+  return isShown(lastWorkingWindow) ? lastWorkingWindow : None;
 }
 
 void qm_QueueTextAnswer(const char* text) { queuedTexts().push_back(textOf(text)); }
