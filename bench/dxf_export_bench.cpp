@@ -198,12 +198,12 @@ void writeDisplayList(long entries) {
 // display list, written with fprintf alone: a line; a two-line text as two
 // TEXTs; a dimension text as its TEXT, the dimension line and six marks.
 void plainLine(std::FILE* out, double x1, double y1, double x2, double y2) {
-  std::fprintf(out, "0\nLINE\n6\nDurchgezogen\n8\nLEERLAYER\n62\n1\n10\n%f\n20\n%f\n30\n%f\n"
+  std::fprintf(out, "0\nLINE\n8\nLEERLAYER\n6\nDurchgezogen\n62\n1\n10\n%f\n20\n%f\n30\n%f\n"
                     "11\n%f\n21\n%f\n31\n%f\n", x1, y1, 0.0, x2, y2, 0.0);
 }
 
 void plainText(std::FILE* out, double x, double y, const char* text) {
-  std::fprintf(out, "0\nTEXT\n6\nDurchgezogen\n8\nLEERLAYER\n62\n1\n10\n%f\n20\n%f\n30\n%f\n"
+  std::fprintf(out, "0\nTEXT\n8\nLEERLAYER\n6\nDurchgezogen\n62\n1\n10\n%f\n20\n%f\n30\n%f\n"
                     "40\n%f\n41\n0.7\n1\n%s\n50\n%f\n51\n0\n", x, y, 0.0, 0.25, text, 0.0);
 }
 

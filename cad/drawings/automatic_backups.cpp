@@ -210,9 +210,7 @@ bool restoreBackup(Widget widget, int n) {
   else if (const auto backupLock = wholeBackup(base); backupLock == nullptr)
     tellNotWhole(widget, n);
   else
-    restored = replacement.copy(base + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
-               replacement.copy(base + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
-               replacement.commit();
+    restored = replacement.copyPair(base, true) && replacement.commit();
   const drawing_lock::KeptLock kept(talvosys.indexHandle);
   const std::string directory = talvosys.drawingDir;
   const std::string name = talvosys.drawingName;

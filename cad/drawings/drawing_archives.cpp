@@ -24,12 +24,6 @@ namespace {
 
 constexpr char kArchiveSource[] = "tlv4archive";
 constexpr char kCopyNotOverwritten[] = "Sie wird nicht überschrieben.";
-constexpr char kCopyTargetNotWritable[] =
-    "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Sie wird nicht überschrieben.";
-
-void tellNotWritable(const std::string& target) {
-  tellDrawing(nullptr, _gtprintf(qm_LangTrans(kCopyTargetNotWritable), target.c_str()));
-}
 
 std::string fileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -50,27 +44,16 @@ int archiveChosen(Widget widget, ViewRecord*, XtPointer callData) {
 int functioncopytalvodataset(const char* source, const char* destination) {
   const std::string from = source, to = destination;
   drawing_replacement::Replacement replacement(to);
-  if (replacement.refusal() == drawing_replacement::Refusal::held) {
-    tellDrawingHeld(nullptr, to, kCopyNotOverwritten);
-    return 0;
-  }
-  if (replacement.refusal() == drawing_replacement::Refusal::notWritable) {
-    tellNotWritable(to);
-    return 0;
-  }
+  if (replacement.tellRefused(nullptr, kCopyNotOverwritten)) return 0;
   qm_Info(0, "", _gtprintf(" %s --> %s", source, destination));
-  bool copied = true;
-  for (const char* extension : {".iii", ".ddd"})
-    copied = copied && replacement.copy(from + extension, extension, false) ==
-                           ReplacingCopies::Result::Copied;
+  bool copied = replacement.copyPair(from, false);
   // Settings and preview go along where they can be copied.
   for (const char* extension : {".sss", ".xpm"})
     if (copied && replacement.copy(from + extension, extension, false) ==
                       ReplacingCopies::Result::SourceMissing)
       replacement.remove(extension);
   copied = copied && replacement.commit();
-  if (!copied && replacement.refusal() == drawing_replacement::Refusal::held)
-    tellDrawingHeld(nullptr, to, kCopyNotOverwritten);
+  if (!copied) replacement.tellRefused(nullptr, kCopyNotOverwritten);
   qm_Info(0, "", "");
   return copied ? -1 : 0;
 }

@@ -64,6 +64,9 @@ constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kFolderNotWritable[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Die Zeichnung %s wird nicht "
     "gespeichert, sie bleibt unverändert geöffnet.";
+constexpr char kNoFolder[] =
+    "Das Verzeichnis %s existiert nicht und lässt sich nicht anlegen. Die Zeichnung %s wird "
+    "nicht gespeichert, sie bleibt unverändert geöffnet.";
 constexpr char kChangedInUnwritableFolder[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Wollen Sie die geänderte Zeichnung %s "
     "an anderer Stelle speichern?";
@@ -76,18 +79,18 @@ constexpr char kReadOnlyNotErased[] =
     "unverändert geöffnet.";
 constexpr char kNotOverwritten[] =
     "Sie wird nicht überschrieben, beide Zeichnungen bleiben, wie sie sind.";
-constexpr char kTargetNotWritable[] = "Sie dürfen die Dateien der Zeichnung %s nicht ändern.";
 
 bool folderWritable(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// True when files can be made and renamed in `folder`; else the user is
-// told that `drawing` is not saved there.
+// True when files can be made and renamed in `folder` (made when it was
+// missing); else the user is told why `drawing` is not saved there.
 bool folderTakesDrawing(Widget widget, const std::string& folder, const std::string& drawing) {
-  if (folderWritable(folder)) return true;
-  const std::string text =
-      _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), drawing.c_str());
+  const bool there = makeFolderIfMissing(folder);
+  if (there && folderWritable(folder)) return true;
+  const std::string text = _gtprintf(qm_LangTrans(there ? kFolderNotWritable : kNoFolder),
+                                     folder.c_str(), drawing.c_str());
   qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
   return false;
 }
@@ -267,34 +270,15 @@ void ensureHistoryFile(const std::string& path) {
   if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
 }
 
-// Tells why `replacement` of `target` is refused, when it is, with
-// `consequence` after it; true then.
-bool refusedReplacement(Widget widget, const drawing_replacement::Replacement& replacement,
-                        const std::string& target, const char* consequence) {
-  switch (replacement.refusal()) {
-    case drawing_replacement::Refusal::none:
-      return false;
-    case drawing_replacement::Refusal::held:
-      tellDrawingHeld(widget, target, consequence);
-      return true;
-    case drawing_replacement::Refusal::notWritable:
-      tellDrawing(widget,
-                  std::string(_gtprintf(qm_LangTrans(kTargetNotWritable), target.c_str())) + " " +
-                      qm_LangTrans(consequence));
-      return true;
-  }
-  return true;
-}
-
-// Copies the open current drawing at `source` to `target` as one set
-// through `replacement` (of `target`): index and data, required, from the
+// Copies the open current drawing at `source` as one set through
+// `replacement` (of the target): index and data, required, from the
 // open pair's own descriptors up to its logical lengths; settings and
 // preview from `source` where they exist, else the target's old ones go.
 // A refused replacement (held by another process, refused by the files'
 // rights) is told, and both drawings stay as they are.
-bool copyDrawingSet(Widget widget, const std::string& source, const std::string& target,
+bool copyDrawingSet(Widget widget, const std::string& source,
                     drawing_replacement::Replacement& replacement) {
-  if (refusedReplacement(widget, replacement, target, kNotOverwritten)) return false;
+  if (replacement.tellRefused(widget, kNotOverwritten)) return false;
   struct OpenFile {
     std::FILE* handle;
     std::int32_t length;
@@ -311,7 +295,7 @@ bool copyDrawingSet(Widget widget, const std::string& source, const std::string&
         ReplacingCopies::Result::SourceMissing)
       replacement.remove(extension);
   if (replacement.commit()) return true;
-  refusedReplacement(widget, replacement, target, kNotOverwritten);
+  replacement.tellRefused(widget, kNotOverwritten);
   return false;
 }
 
@@ -509,7 +493,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
   std::optional<drawing_replacement::Replacement> replacement;
   if (!sameDrawing(source, target)) {
     replacement.emplace(target);
-    if (refusedReplacement(widget, *replacement, target, kNotOverwritten)) return 0;
+    if (replacement->tellRefused(widget, kNotOverwritten)) return 0;
     // A source in a folder without write rights, or open only to read, is
     // copied as it stands; the settings then go to the copy.
     const bool sourceWritable =
@@ -521,7 +505,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
     // The source stays open, and locked, through the copy: its header and
     // pages are written, and its pair is copied as far as its lengths go.
     flushcadfile();
-    const bool copied = copyDrawingSet(widget, source, target, *replacement);
+    const bool copied = copyDrawingSet(widget, source, *replacement);
     if (copied && !sourceWritable) savecadparameter((target + ".sss").c_str());
     if (!copied) return 0;
     zeichnung.drawingModified = 0;

@@ -51,8 +51,8 @@ char* qmDXF_LayerName(short layer);
 // before each text.
 extern double qmDXF_TextAngle;
 
-// Groups 6 (line type, "BYLAYER" for one the LTYPE table leaves out), 8
-// (layer) and 62 (colour of the pen).
+// Groups 8 (layer), 6 (line type, "BYLAYER" for one the LTYPE table leaves
+// out) and 62 (colour of the pen), in this order.
 void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer);
 // One TEXT of one line of the current text record on the layer of the current
 // display entry, at (x, y, z);

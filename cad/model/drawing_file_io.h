@@ -48,6 +48,20 @@ void raiseLengthTo(long position, std::FILE* file, std::int32_t& length, std::FI
 // too where it shares them). A pair opened only to read is closed untouched.
 void closeSide(const FileSide& side, const char* function, bool keepHeader = false);
 
+// How openDrawingFile found the file: opened; a symbolic link at the path
+// (refused for writing); no plain file there (a FIFO, a folder); or not
+// opened for another reason (no message).
+enum class FileOpen { opened, link, notPlain, failed };
+// Opens a drawing's file at `path` for the page layer, with pages of
+// `pageLength`: for writing ("r+b"; created empty where nothing lies) only
+// a plain file at the path itself, never through a link; only to read a
+// plain file, at the path or at the end of a link. The file is looked at
+// through an open that never waits (a FIFO another user placed holds
+// nothing up) and the stream must be open on that very file. Null, and
+// `how` says why, when it is not opened.
+std::FILE* openDrawingFile(const std::string& path, std::int32_t pageLength, bool forWriting,
+                           FileOpen& how);
+
 // Deletes <base> .iii, .ddd, .sss and .xpm where they exist, as one set
 // under the drawing's lock (a removal cut short is completed by the next
 // open or start); false, and nothing deleted, when another process holds

@@ -23,8 +23,10 @@
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "record_io.h"
+#include "replacing_copies.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <cstdio>
 #include <span>
@@ -138,6 +140,33 @@ void closeSide(const FileSide& side, const char* function, bool keepHeader) {
   if (!keepHeader) storeLengths(side, function);
   closeAndCut(side.index, side.otherIndex, indexLength);
   closeAndCut(side.data, side.otherData, dataLength);
+}
+
+std::FILE* openDrawingFile(const std::string& path, std::int32_t pageLength, bool forWriting,
+                           FileOpen& how) {
+  const int flags = forWriting ? O_RDWR | O_CREAT | O_NOFOLLOW : O_RDONLY;
+  const replacing_files::Descriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666));
+  struct stat seen {};
+  how = FileOpen::failed;
+  if (!fd.open()) {
+    if (errno == ELOOP && forWriting) how = FileOpen::link;
+    return nullptr;
+  }
+  if (::fstat(fd.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+    how = FileOpen::notPlain;
+    return nullptr;
+  }
+  // The stream opens the path anew (it exists now, so "r+b" creates
+  // nothing); what it got must be the file looked at.
+  std::FILE* stream = forWriting ? openbinary(path.c_str(), pageLength)
+                                 : vdisk_fopen_readonly(path.c_str(), pageLength);
+  if (stream == nullptr) return nullptr;
+  if (!drawing_lock::lies(::fileno(stream), "/proc/self/fd/" + std::to_string(fd.get()))) {
+    vdisk_fclose(stream);
+    return nullptr;
+  }
+  how = FileOpen::opened;
+  return stream;
 }
 
 Settled settleLockedIndex(std::FILE* index, const std::string& base) {
@@ -276,12 +305,37 @@ constexpr char kNotWritableText[] =
     "Verzeichnis, in dem Sie schreiben dürfen, können Sie sie speichern.";
 constexpr char kNoNewDrawing[] =
     "Sie dürfen im Verzeichnis %s nicht schreiben. Die Zeichnung %s wird nicht angelegt.";
+constexpr char kNoFolderForNewDrawing[] =
+    "Das Verzeichnis %s existiert nicht und lässt sich nicht anlegen. Die Zeichnung %s wird "
+    "nicht angelegt.";
 constexpr char kNotReadable[] =
     "Sie dürfen die Dateien der Zeichnung %s weder ändern noch lesen. Sie wird nicht geöffnet.";
 constexpr char kOlderOnlyToRead[] =
     "Die Zeichnung %s hat die ältere Version \"%s\" und müsste konvertiert werden; nur zum "
     "Lesen geöffnet wird sie nicht konvertiert. Sie wird nicht geöffnet und nicht verändert.";
 constexpr char kFilesNotRemoved[] = "Ihre Dateien werden nicht gelöscht.";
+constexpr char kLinkedFiles[] =
+    "Die Index- oder Datendatei der Zeichnung %s ist ein symbolischer Verweis. Über einen "
+    "Verweis wird eine Zeichnung nicht geändert. Wollen Sie sie nur zum Lesen öffnen?";
+constexpr char kNoPlainFile[] =
+    "Die Datei %s ist keine gewöhnliche Datei oder ein symbolischer Verweis. Die Zeichnung wird "
+    "über sie nicht geöffnet und nicht verändert.";
+// A replacement cut short that an open only to read cannot complete (the
+// drawing, then its intent).
+constexpr char kCutShortReadOld[] =
+    "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen; abschließen kann es nur, wer "
+    "sie ändern darf. Sie wird im Stand vor dem Ersetzen nur zum Lesen geöffnet.";
+constexpr char kCutShortReadNew[] =
+    "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen; abschließen kann es nur, wer "
+    "sie ändern darf. Sie wird im neuen Stand nur zum Lesen geöffnet.";
+constexpr char kCutShortRefused[] =
+    "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen; abschließen kann es nur, wer "
+    "sie ändern darf. Bis dahin gehören ihre Dateien nicht zu einem Stand, sie wird nicht "
+    "geöffnet.";
+constexpr char kIntentNotWhole[] =
+    "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen, und seine Absicht %s ist nicht "
+    "vollständig. Die Zeichnung wird nicht geöffnet; bitte lassen Sie sie von jemandem prüfen, "
+    "der sie ändern darf.";
 
 // Who holds the lock of the drawing at `base`: a login name, or "einem
 // anderen Benutzer" when none is found.
@@ -328,6 +382,27 @@ bool readableOrTold(const std::string& base) {
   return false;
 }
 
+// True when nothing lies at `folder`, nor can (a file stands in its path).
+bool folderMissing(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The folder of the drawing at `base`: at the top level a missing one is
+// made for the new drawing; an element below it is never made. False, the
+// user told that it is missing (below the top level quietly), when it is.
+bool folderThereOrTold(const std::string& folder, const std::string& base) {
+  if (talvosys.nestingLevel == 0 ? makeFolderIfMissing(folder) : !folderMissing(folder))
+    return true;
+  const std::string text =
+      _gtprintf(qm_LangTrans(kNoFolderForNewDrawing), folder.c_str(), base.c_str());
+  if (talvosys.nestingLevel > 0)
+    ctrace(1, text.c_str());
+  else
+    explain(text);
+  return false;
+}
+
 // True when the open index holds no header yet or a header of the current
 // version: a drawing the open takes as it stands. Any other is refused by
 // the open with its own reason, so the question is not asked for it.
@@ -339,12 +414,15 @@ bool opensAsItStands(std::FILE* index) {
 }
 
 // The drawing at `base` this user may not write (its files, or the folder
-// they lie in): at the top level he is told why and chooses to open it only
-// to read (true); an element read below it is read-only unasked.
-bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
+// they lie in), or whose index or data file is a symbolic link (through
+// which no drawing is written): at the top level he is told why and chooses
+// to open it only to read (true); an element read below it is read-only
+// unasked.
+bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base, bool linked) {
   const std::string folder = base.substr(0, base.rfind('/'));
   const std::string question =
-      drawing_replacement::pairWritable(base)
+      linked ? _gtprintf(qm_LangTrans(kLinkedFiles), base.c_str())
+      : drawing_replacement::pairWritable(base)
           ? _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), base.c_str())
           : _gtprintf(qm_LangTrans(kNotWritable), base.c_str());
   ctrace(1, question.c_str());
@@ -354,36 +432,82 @@ bool agreeToReadOnlyUnwritable(Widget widget, const std::string& base) {
 
 constexpr char kNotOpened[] = "Sie wird nicht geöffnet.";
 
-// The index at `base` is held by another process: the user may open it
-// only to read.
-Access openHeldIndex(Widget widget, const std::string& base) {
-  if (agreeToReadOnly(widget, base) &&
-      drawing_lock::makeReadOnly(talvosys.indexHandle, base + ".iii"))
+// Tells why the drawing is not opened as it stands: the user at the top
+// level, the trace below it (an element).
+void tellOpen(const std::string& text) {
+  if (talvosys.nestingLevel > 0)
+    ctrace(1, text.c_str());
+  else
+    explain(text);
+}
+
+// The size of the plain file at `path` (looked at without opening it: a
+// FIFO there holds nothing up); 0 for none or one of another kind.
+long plainFileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long>(info.st_size)
+                                                                   : 0;
+}
+
+// True when the index or the data file at `base` is a symbolic link.
+bool pairLinked(const std::string& base) {
+  for (const char* extension : {".iii", ".ddd"}) {
+    struct stat info {};
+    if (::lstat((base + extension).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return true;
+  }
+  return false;
+}
+
+// Opens the drawing file `path` into `handle` (see openDrawingFile); false,
+// the user told where it is no plain file, when it is not opened.
+bool openFileOf(std::FILE*& handle, const std::string& path, std::int32_t pageLength,
+                bool forWriting) {
+  FileOpen how = FileOpen::opened;
+  handle = openDrawingFile(path, pageLength, forWriting, how);
+  if (how == FileOpen::notPlain || how == FileOpen::link)
+    tellOpen(_gtprintf(qm_LangTrans(kNoPlainFile), path.c_str()));
+  return handle != nullptr;
+}
+
+// Opens the index file at `base` only to read, where the user may not
+// write the drawing (`linked`: its files are links) and agrees.
+Access openIndexToRead(Widget widget, const std::string& base, bool linked) {
+  if (!readableOrTold(base) ||
+      !openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false))
+    return Access::refused;
+  if (!opensAsItStands(talvosys.indexHandle) || agreeToReadOnlyUnwritable(widget, base, linked))
     return Access::read;
   closeCurrentUntouched();
   return Access::refused;
 }
 
+// The index at `base` is held by another process: the user may open it
+// only to read. It is opened anew once he agreed: the holder may have
+// replaced the drawing's files meanwhile (converted them, saved over them),
+// and only the file that lies at the path then is read.
+Access openHeldIndex(Widget widget, const std::string& base) {
+  const bool agreed = agreeToReadOnly(widget, base);
+  closeCurrentUntouched();
+  if (!agreed) return Access::refused;
+  return openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false) ? Access::read
+                                                                                    : Access::refused;
+}
+
 // Opens the index file at `base` as the current one: for writing with its
 // lock, or only to read, when the user agrees, where another process holds
-// the lock or the user may not write the drawing's files or folder. The
-// lock is taken on the file that lies at the path, after a replacement of
-// the drawing cut short was completed or one under way was waited for.
+// the lock or the user may not write the drawing's files or folder, or they
+// are links. The lock is taken on the file that lies at the path, after a
+// replacement of the drawing cut short was completed or one under way was
+// waited for.
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
   const std::string folder = base.substr(0, base.rfind('/'));
-  if (!drawing_replacement::pairWritable(base) || !qm_FolderUsable(folder.c_str(), true)) {
-    if (!readableOrTold(base)) return Access::refused;
-    talvosys.indexHandle = vdisk_fopen_readonly(indexPath.c_str(), indexPageLength());
-    if (talvosys.indexHandle == nullptr) return Access::refused;
-    if (!opensAsItStands(talvosys.indexHandle) || agreeToReadOnlyUnwritable(widget, base))
-      return Access::read;
-    closeCurrentUntouched();
-    return Access::refused;
-  }
+  if (!folderThereOrTold(folder, base)) return Access::refused;
+  const bool linked = pairLinked(base);
+  if (linked || !drawing_replacement::pairWritable(base) || !qm_FolderUsable(folder.c_str(), true))
+    return openIndexToRead(widget, base, linked);
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
-    if (talvosys.indexHandle == nullptr) return Access::refused;
+    if (!openFileOf(talvosys.indexHandle, indexPath, indexPageLength(), true)) return Access::refused;
     // A second open in this process (which holds the lock) writes as before.
     if (!drawing_lock::takeHere(talvosys.indexHandle, indexPath)) return openHeldIndex(widget, base);
     const Settled settled = settleLockedIndex(talvosys.indexHandle, base);
@@ -396,35 +520,91 @@ Access openCurrentIndex(Widget widget, const std::string& base) {
   return Access::refused;
 }
 
-// True when the pair opened only to read is the one at its paths, with no
-// replacement under way: not an index of one state beside data of another.
-bool pairSteady(const std::string& base) {
-  return drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii") &&
-         drawing_lock::lies(::fileno(talvosys.dataHandle), base + ".ddd") &&
-         !drawing_replacement::underWay(base);
-}
-
-bool openReadOnly(std::FILE*& handle, const std::string& path, std::int32_t pageLength) {
-  handle = vdisk_fopen_readonly(path.c_str(), pageLength);
-  return handle != nullptr;
+// What an open only to read tells of a replacement cut short that it
+// cannot complete; null where it reads the pair untold.
+const char* cutShortText(drawing_replacement::Seen seen) {
+  switch (seen) {
+    case drawing_replacement::Seen::oldPair:
+      return kCutShortReadOld;
+    case drawing_replacement::Seen::newPair:
+      return kCutShortReadNew;
+    case drawing_replacement::Seen::mixed:
+      return kCutShortRefused;
+    case drawing_replacement::Seen::notWhole:
+      return kIntentNotWhole;
+    case drawing_replacement::Seen::none:
+    case drawing_replacement::Seen::underWay:
+      break;
+  }
+  return nullptr;
 }
 
 // Beside the index opened only to read, the data file the same way; while
-// a replacement changes the pair, both are opened again (bounded). False,
-// both closed and the user told, when that does not end.
+// a replacement changes the pair, both are opened again (bounded). A
+// replacement cut short that this open cannot complete is told: the pair is
+// read where it is one whole state (the old one, or the new one), refused
+// where it is not. False, both closed and the user told, when the pair is
+// not opened.
 bool openSteadyReadOnlyPair(Widget widget, const std::string& base) {
+  using drawing_replacement::Seen;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    if ((attempt > 0 && !openReadOnly(talvosys.indexHandle, base + ".iii", indexPageLength())) ||
-        !openReadOnly(talvosys.dataHandle, base + ".ddd", dataPageLength())) {
+    if ((attempt > 0 && !openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false)) ||
+        !openFileOf(talvosys.dataHandle, base + ".ddd", dataPageLength(), false)) {
       closeCurrentUntouched();
       return false;
     }
-    if (pairSteady(base)) return true;
+    // Looked at before the pair is checked: a change after the look shows
+    // as a file that no longer lies at its path.
+    const Seen seen = drawing_replacement::look(base);
+    if (seen != Seen::underWay && drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii") &&
+        drawing_lock::lies(::fileno(talvosys.dataHandle), base + ".ddd")) {
+      if (const char* text = cutShortText(seen))
+        tellOpen(_gtprintf(qm_LangTrans(text), base.c_str(), (base + ".ers").c_str()));
+      if (seen == Seen::mixed || seen == Seen::notWhole) break;
+      return true;
+    }
     closeCurrentUntouched();
     waitForReplacement();
+    if (attempt + 1 == kOpenAttempts) tellDrawingHeld(widget, base, kNotOpened);
   }
-  tellDrawingHeld(widget, base, kNotOpened);
+  closeCurrentUntouched();
   return false;
+}
+
+// The longest wait of a read-only open for another process's conversion
+// of the drawing: 1500 times 20 ms.
+constexpr int kConversionWaits = 1500;
+constexpr char kAwaitingConversion[] =
+    "Die Zeichnung %s wird von %s konvertiert; sie wird danach zum Lesen geöffnet.";
+
+// True when the pair open only to read holds an older version and another
+// process holds the drawing's lock: that process converts it, as every
+// open for writing of an older drawing does at once.
+bool olderHeldElsewhere(const std::string& base) {
+  IndexHeader header{};
+  if (vdisk_lof(talvosys.indexHandle) < kEmptyIndexLength ||
+      !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, header) ||
+      versionKind(header) != VersionKind::older)
+    return false;
+  const long holder = drawing_lock::holderProcess(base + ".iii");
+  return holder != 0 && holder != ::getpid();
+}
+
+// The pair of an older drawing opened only to read while another process
+// converts it: the converted pair is opened in its place once it lies at
+// the paths (waited for, bounded). False, both closed, when it cannot be
+// opened; a drawing still older after the wait is refused by the open.
+bool readConvertedPair(Widget widget, const std::string& base) {
+  for (int wait = 0; wait < kConversionWaits && olderHeldElsewhere(base); ++wait) {
+    if (wait == 0)
+      ctrace(1, _gtprintf(kAwaitingConversion, base.c_str(), holderOf(base).c_str()));
+    waitForReplacement();
+    if (drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii")) continue;
+    closeCurrentUntouched();
+    if (!openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false)) return false;
+    if (!openSteadyReadOnlyPair(widget, base)) return false;
+  }
+  return true;
 }
 
 constexpr char kNotConvertible[] =
@@ -456,11 +636,7 @@ bool keepOriginals(const std::string& base, const std::string& keep) {
       waitForReplacement();
       continue;
     }
-    if (replacement.refusal() == drawing_replacement::Refusal::none &&
-        replacement.copy(base + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
-        replacement.copy(base + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
-        replacement.commit())
-      return true;
+    if (replacement.copyPair(base, true) && replacement.commit()) return true;
     break;
   }
   explain(_gtprintf(kOldVersionNotKept, base.c_str(), keep.c_str()));
@@ -475,11 +651,7 @@ bool keepOriginals(const std::string& base, const std::string& keep) {
 // as it was, or the next open completes it).
 bool replaceConverted(const std::string& fresh, const std::string& base) {
   drawing_replacement::Replacement replacement(base);
-  const bool replaced =
-      replacement.refusal() == drawing_replacement::Refusal::none &&
-      replacement.copy(fresh + ".iii", ".iii", true) == ReplacingCopies::Result::Copied &&
-      replacement.copy(fresh + ".ddd", ".ddd", true) == ReplacingCopies::Result::Copied &&
-      replacement.commit();
+  const bool replaced = replacement.copyPair(fresh, true) && replacement.commit();
   closeCurrentUntouched();
   if (!replaced) return false;
   talvosys.indexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
@@ -665,12 +837,11 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   if (access == Access::refused) return false;
   const bool readOnly = access == Access::read;
   // Only to read, both files are opened at once: the pair of one state.
-  if (readOnly && !openSteadyReadOnlyPair(widget, base)) return false;
+  if (readOnly && (!openSteadyReadOnlyPair(widget, base) || !readConvertedPair(widget, base)))
+    return false;
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
-  const long dataSize = readOnly                                 ? vdisk_lof(talvosys.dataHandle)
-                        : exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str())
-                                                               : 0;
+  const long dataSize = readOnly ? vdisk_lof(talvosys.dataHandle) : plainFileSize(dataPath);
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
@@ -687,7 +858,7 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     closeCurrentUntouched();
     return false;
   }
-  if (!readOnly) talvosys.dataHandle = openbinary(dataPath.c_str(), dataPageLength());
+  if (!readOnly) openFileOf(talvosys.dataHandle, dataPath, dataPageLength(), true);
   if (talvosys.dataHandle == nullptr) {
     closeCurrentUntouched();
     return false;
@@ -752,6 +923,12 @@ void tellDrawingHeld(Widget widget, const std::string& base, const char* consequ
 
 void killcadfile(const char* directory, const char* name) {
   dokillcadfile(basePath(directory, name).c_str());
+}
+
+bool makeFolderIfMissing(const std::string& folder) {
+  if (!folderMissing(folder)) return true;
+  qm_mkdir(folder.c_str());
+  return !folderMissing(folder);
 }
 
 bool drawing_io::removeUnlessHeld(const std::string& base) {

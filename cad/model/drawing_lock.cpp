@@ -21,18 +21,10 @@ namespace drawing_lock {
 
 namespace {
 
-// Takes the exclusive lock through `fd` without waiting.
-bool lockDescriptor(int fd) {
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
 // The lock taken through `fd`, or held by this process through another
 // open of the file at `path`.
 bool heldHere(int fd, const std::string& path) {
-  return lockDescriptor(fd) || holderProcess(path) == ::getpid();
+  return takeDescriptor(fd) || holderProcess(path) == ::getpid();
 }
 
 // The owner's login name of process `pid`, "" when it is gone.
@@ -50,7 +42,14 @@ std::string ownerOf(long pid) {
 
 }  // namespace
 
-bool take(std::FILE* stream) { return stream != nullptr && lockDescriptor(::fileno(stream)); }
+bool takeDescriptor(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool take(std::FILE* stream) { return stream != nullptr && takeDescriptor(::fileno(stream)); }
 
 bool takeHere(std::FILE* stream, const std::string& path) {
   return stream != nullptr && heldHere(::fileno(stream), path);
@@ -84,16 +83,6 @@ std::string holder(const std::string& path) {
   return pid > 0 ? ownerOf(pid) : "";
 }
 
-bool makeReadOnly(std::FILE* stream, const std::string& path) {
-  if (stream == nullptr) return false;
-  const int readOnly = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (readOnly < 0) return false;
-  // The stream's own descriptor number stays: the page layer keeps it.
-  const bool replaced = ::dup3(readOnly, ::fileno(stream), O_CLOEXEC) >= 0;
-  ::close(readOnly);
-  return replaced;
-}
-
 bool lies(int fd, const std::string& path) {
   struct stat open {}, named {};
   return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
@@ -111,7 +100,7 @@ bool handOver(int lockedFd, std::FILE* stream) {
   const int streamFlags = ::fcntl(::fileno(stream), F_GETFL);
   if (flags < 0 || streamFlags < 0 || (flags & O_ACCMODE) != (streamFlags & O_ACCMODE))
     return false;
-  // The stream's descriptor number stays, as in makeReadOnly.
+  // The stream's own descriptor number stays: the page layer keeps it.
   return ::dup3(lockedFd, ::fileno(stream), O_CLOEXEC) >= 0;
 }
 
@@ -134,10 +123,15 @@ PathLock::PathLock(const std::string& path) {
   // anew: the lock must be on the file that lies there.
   for (int attempt = 0; attempt < 8; ++attempt) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-      // A file that cannot be read is judged by the table of locks alone.
-      const long pid = errno == ENOENT ? 0 : holderProcess(path);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    struct stat file {};
+    const bool plain = fd_ >= 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode);
+    if (!plain) {
+      // A file that cannot be read, or no plain file, is judged by the
+      // table of locks alone.
+      const long pid = fd_ < 0 && errno == ENOENT ? 0 : holderProcess(path);
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
       free_ = pid == 0 || pid == ::getpid();
       return;
     }

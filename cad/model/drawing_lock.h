@@ -9,8 +9,11 @@
 
 namespace drawing_lock {
 
-// Takes the exclusive lock of the open stream's file without waiting; true
-// when this open file holds it now (also when it held it already).
+// Takes the exclusive lock of the open file `fd` without waiting (again
+// after an interruption); true when this open file holds it now (also when
+// it held it already). Every lock of the drawing's file set goes this way.
+bool takeDescriptor(int fd);
+// The same for the open stream's file.
 bool take(std::FILE* stream);
 // The same, true also when this process holds the lock already through
 // another open of the file at `path`.
@@ -20,9 +23,6 @@ bool takeHere(std::FILE* stream, const std::string& path);
 long holderProcess(const std::string& path);
 // The login name of the owner of that process, "" when none is found.
 std::string holder(const std::string& path);
-// Puts a read-only descriptor of `path` under the open stream, so that no
-// write of this process reaches the file; false when it cannot.
-bool makeReadOnly(std::FILE* stream, const std::string& path);
 // True when `fd` is open on the file that lies at `path` now (not one
 // renamed away or removed since it was opened).
 bool lies(int fd, const std::string& path);
@@ -56,7 +56,9 @@ class KeptLock {
 // replaces or removes a drawing's files by name, and held through a
 // descriptor of that file until the object ends. The lock is on the file
 // that lies at the path once it is taken (one renamed over it meanwhile
-// is opened anew).
+// is opened anew). The path is opened without waiting and without following
+// a link: what is no plain file there (a FIFO, a link another user placed)
+// is judged by the table of locks alone.
 class PathLock {
  public:
   explicit PathLock(const std::string& path);

@@ -4,7 +4,9 @@
 // formats byte for byte.
 #include "drawing_replacement.h"
 
+#include "drawing_files.h"
 #include "drawing_lock.h"
+#include "replacement_intent.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_files.h"
@@ -13,6 +15,7 @@
 #include "qm_translate.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +23,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -29,28 +34,22 @@
 
 namespace drawing_replacement {
 
+using replacement_intent::Step;
 using replacing_files::Descriptor;
-
-// One line of an intent: 'R' renames the folder's file `name` (while it is
-// `inode`) over <base><extension>; 'D' removes <base><extension>.
-struct Step {
-  char kind = 'R';
-  std::string extension;
-  ino_t inode = 0;
-  std::string name;
-};
 
 namespace {
 
 constexpr char kSource[] = "tlv4file";
 constexpr char kIntentExtension[] = ".ers";
-constexpr char kHeading[] = "Talvo-Ersetzung 1";
+// Where an intent that cannot be carried out whole is moved aside.
+constexpr char kSetAsideExtension[] = ".ers.defekt";
+constexpr int kSetAsideNames = 100;
 constexpr std::string_view kCopyPrefix = ".talvo-copy-";
 constexpr std::size_t kCopySuffixLength = 6;
 constexpr std::string_view kFormerPartials[] = {".iii.neu", ".ddd.neu"};
 constexpr char kFolderList[] = "/ersetzen.lst";
 constexpr long kLongestIntent = 64 * 1024;
-const char* const kExtensions[] = {".iii", ".ddd", ".sss", ".xpm"};
+using replacement_intent::kExtensions;
 
 constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kCompleted[] =
@@ -59,6 +58,14 @@ constexpr char kCompleted[] =
 constexpr char kRemovalCompleted[] =
     "Das Löschen der Zeichnung %s wurde unterbrochen. Es ist jetzt abgeschlossen, die Zeichnung "
     "ist gelöscht.";
+constexpr char kSetAside[] =
+    "Das Ersetzen der Dateien der Zeichnung %s wurde unterbrochen, und seine Absicht %s lässt "
+    "sich nicht vollständig ausführen. Nichts davon wurde ausgeführt; sie liegt jetzt als %s "
+    "daneben. Bitte prüfen Sie die Zeichnung.";
+constexpr char kNotWritable[] = "Sie dürfen die Dateien der Zeichnung %s nicht ändern.";
+constexpr char kCopyMissing[] =
+    "Eine Kopie für die Zeichnung %s ist verschwunden, bevor sie an ihre Stelle kam. Die "
+    "Zeichnung bleibt, wie sie war.";
 
 // A conversion's work drawing: "neu_<process>-<number>_<name>".
 constexpr std::string_view kConversionPrefix = "neu_";
@@ -141,45 +148,6 @@ bool programsOwn(const std::string& base) {
          sameFolder(folderOf(base), talvosys.directory[SYSDIR_TMP]);
 }
 
-std::string intentText(const std::vector<Step>& steps) {
-  std::string text = std::string(kHeading) + "\n";
-  for (const Step& step : steps) {
-    if (step.kind == 'D')
-      text += "D " + step.extension + "\n";
-    else
-      text += "R " + step.extension + " " + std::to_string(step.inode) + " " + step.name + "\n";
-  }
-  return text;
-}
-
-// The steps of an intent's text; false for a text this system did not
-// write whole (another heading, an unknown line).
-bool parseIntent(const std::string& text, std::vector<Step>& steps) {
-  std::istringstream lines(text);
-  std::string line;
-  if (!std::getline(lines, line) || line != kHeading) return false;
-  while (std::getline(lines, line)) {
-    // "R <extension> <inode> <name>": the name is the rest of the line.
-    std::istringstream fields(line);
-    Step step;
-    std::string kind;
-    if (!(fields >> kind >> step.extension) || kind.size() != 1 || !knownExtension(step.extension))
-      return false;
-    step.kind = kind[0];
-    if (step.kind == 'R') {
-      unsigned long long inode = 0;
-      if (!(fields >> inode) || fields.get() != ' ') return false;
-      std::getline(fields, step.name);
-      step.inode = static_cast<ino_t>(inode);
-      if (!plainName(step.name)) return false;
-    } else if (step.kind != 'D') {
-      return false;
-    }
-    steps.push_back(step);
-  }
-  return true;
-}
-
 bool writeAll(int fd, const std::string& text) {
   return replacing_files::writeAll(fd, text.data(), text.size());
 }
@@ -197,6 +165,24 @@ bool readAll(int fd, long limit, std::string& text) {
   }
 }
 
+// The steps of the whole intent open as `fd`; none for one that is not.
+std::optional<std::vector<Step>> stepsIn(int fd) {
+  std::string text;
+  if (!readAll(fd, kLongestIntent, text)) return std::nullopt;
+  return replacement_intent::decode(text);
+}
+
+// The intent at `path` opened to be read: without waiting, without
+// following a link; none where nothing lies there. `plain` tells whether it
+// is a plain file (only such a file can be an intent).
+Descriptor openIntent(const std::string& path, bool& plain, bool& lying) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  lying = fd.open() || errno != ENOENT;
+  struct stat info {};
+  plain = fd.open() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode);
+  return fd;
+}
+
 // True unless something lies at `path` that the user may not write or
 // that is no plain file (a folder, say, which no rename replaces).
 bool writable(const std::string& path) {
@@ -204,13 +190,6 @@ bool writable(const std::string& path) {
   if (::lstat(path.c_str(), &info) != 0) return true;
   return (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
          ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-bool lockNow(int fd) {
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EINTR) return false;
-  }
 }
 
 // Renames and removals in the folder reach the disk.
@@ -223,55 +202,134 @@ void reportWrite(const std::string& path, const char* function, int line) {
   qm_Error(QM_ERR_WRITE, path.c_str(), kSource, function, line);
 }
 
-// Carries out an intent's lines, leaving the intent itself: each rename
-// whose source is still its file (one renamed already is gone), each
-// removal. False, reported, at the first that fails.
-bool carryOut(const std::string& base, const std::vector<Step>& steps) {
+// Tells the user `text` about <base>; of the program's own drawings
+// (which the user does not know by name) only the trace of `what` was done.
+void tell(const std::string& base, const std::string& text, const char* what) {
+  if (programsOwn(base)) {
+    ctrace(1, _gtprintf("%s: %s", what, base.c_str()));
+    return;
+  }
+  ctrace(1, text.c_str());
+  qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
+}
+
+// What lies on disk for a step of <base>'s intent: done where it was
+// carried out (<base><extension> is the step's file already, or gone for a
+// removal), ready where it can be (the step's file lies in the folder as
+// the intent's inode; a file to remove lies there), missing otherwise.
+enum class Found { done, ready, missing };
+Found found(const std::string& base, const Step& step) {
+  struct stat target {};
+  const bool targetLies = ::lstat((base + step.extension).c_str(), &target) == 0;
+  if (step.kind == 'D') return targetLies ? Found::ready : Found::done;
+  if (targetLies && target.st_ino == step.inode) return Found::done;
+  struct stat source {};
+  if (::lstat((folderOf(base) + "/" + step.name).c_str(), &source) == 0 &&
+      S_ISREG(source.st_mode) && source.st_ino == step.inode)
+    return Found::ready;
+  return Found::missing;
+}
+
+// Carries out an intent's steps that are not done, leaving the intent
+// itself: all of them (whole), or none where one can never be (cannot: a
+// file it renames is gone, or is another file now), or failed (reported)
+// at the first rename or removal that fails.
+enum class Carried { whole, cannot, failed };
+Carried carryOut(const std::string& base, const std::vector<Step>& steps) {
+  if (std::any_of(steps.begin(), steps.end(),
+                  [&](const Step& step) { return found(base, step) == Found::missing; }))
+    return Carried::cannot;
   const std::string folder = folderOf(base);
   for (const Step& step : steps) {
+    if (found(base, step) != Found::ready) continue;
     const std::string target = base + step.extension;
-    if (step.kind == 'D') {
-      if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
-        reportWrite(target, "carryOut", __LINE__);
-        return false;
-      }
-      continue;
-    }
-    const std::string source = folder + "/" + step.name;
-    struct stat info {};
-    if (::lstat(source.c_str(), &info) != 0 || info.st_ino != step.inode) continue;
-    if (::rename(source.c_str(), target.c_str()) != 0) {
+    const bool carried = step.kind == 'D'
+                             ? ::unlink(target.c_str()) == 0 || errno == ENOENT
+                             : ::rename((folder + "/" + step.name).c_str(), target.c_str()) == 0;
+    if (!carried) {
       reportWrite(target, "carryOut", __LINE__);
-      return false;
+      return Carried::failed;
     }
   }
   syncFolder(folder);
+  return Carried::whole;
+}
+
+// The locks a completion holds while it carries out an intent: of each
+// copy it renames, through a descriptor of its own (so that the new index
+// stays held from its rename on), and of each other drawing whose files it
+// renames (a drawing's rename).
+struct Sources {
+  std::vector<Descriptor> copies;
+  std::vector<std::unique_ptr<drawing_lock::PathLock>> drawings;
+};
+
+// The index of the drawing the folder's file `name` belongs to.
+std::string drawingIndexOf(const std::string& folder, const std::string& name) {
+  return folder + "/" + name.substr(0, name.rfind('.')) + ".iii";
+}
+
+// Takes the locks of the sources of the steps not done: all taken; busy
+// where a live process holds one; missing where a step's file is gone.
+enum class Taken { all, busy, missing };
+Taken takeSources(const std::string& base, const std::vector<Step>& steps, Sources& held) {
+  const std::string folder = folderOf(base);
+  for (const Step& step : steps) {
+    if (step.kind != 'R') continue;
+    const Found state = found(base, step);
+    if (state == Found::missing) return Taken::missing;
+    if (state == Found::done) continue;
+    if (!ourTemporary(step.name)) {
+      auto lock = std::make_unique<drawing_lock::PathLock>(drawingIndexOf(folder, step.name));
+      if (!lock->free()) return Taken::busy;
+      held.drawings.push_back(std::move(lock));
+      continue;
+    }
+    Descriptor copy = replacing_files::openPlain(folder + "/" + step.name, O_RDONLY | O_NOFOLLOW);
+    struct stat info {};
+    if (!copy.open() || ::fstat(copy.get(), &info) != 0 || info.st_ino != step.inode)
+      return Taken::missing;
+    if (!drawing_lock::takeDescriptor(copy.get())) return Taken::busy;
+    held.copies.push_back(std::move(copy));
+  }
+  return Taken::all;
+}
+
+// Moves `from` to `to` unless something lies there.
+bool moveNotReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name, then the first removed.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
   return true;
 }
 
-// Locks the file a rename step brings to <base>.iii, so that the drawing
-// stays held from its rename on; an invalid descriptor where there is none.
-Descriptor lockNewIndex(const std::string& base, const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
-    if (step.kind != 'R' || step.extension != ".iii") continue;
-    Descriptor fd(::open((folderOf(base) + "/" + step.name).c_str(),
-                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.open() && lockNow(fd.get())) return fd;
+// The intent of <base>, which cannot be carried out whole (not whole, or a
+// file it renames is gone), moved aside to <base>.ers.defekt (a number after
+// it where that is taken), so that no later replacement is held up by it;
+// the user told to check the drawing, naming the file. Nothing else is
+// changed. none, or failed (reported) where it cannot be moved.
+Pending setAside(const std::string& base) {
+  const std::string intent = base + kIntentExtension;
+  for (int n = 1; n <= kSetAsideNames; ++n) {
+    const std::string aside = base + kSetAsideExtension + (n > 1 ? std::to_string(n) : "");
+    if (moveNotReplacing(intent, aside)) {
+      syncFolder(folderOf(base));
+      tell(base, _gtprintf(qm_LangTrans(kSetAside), base.c_str(), intent.c_str(), aside.c_str()),
+           "Unvollständige Absicht beiseitegelegt");
+      return Pending::none;
+    }
+    if (errno != EEXIST) break;
   }
-  return Descriptor();
+  reportWrite(intent, "settle", __LINE__);
+  return Pending::failed;
 }
 
 // A set of removals only: the drawing's removal.
 bool removalOnly(const std::vector<Step>& steps) {
   return !steps.empty() &&
          std::all_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == 'D'; });
-}
-
-void tellCompleted(const std::string& base, bool removal) {
-  const std::string text =
-      _gtprintf(qm_LangTrans(removal ? kRemovalCompleted : kCompleted), base.c_str());
-  ctrace(1, text.c_str());
-  qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
 }
 
 std::string folderListPath() { return std::string(talvosys.directory[SYSDIR_TMP]) + kFolderList; }
@@ -306,21 +364,20 @@ void noteFolder(const std::string& given) {
 // Removes the temporary at `path` unless a live process holds it (its
 // lock) or it is no plain file.
 void removeAbandoned(const std::string& path) {
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  struct stat info {};
-  if (!fd.open() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  if (!lockNow(fd.get()) || !drawing_lock::lies(fd.get(), path)) return;
+  const Descriptor fd = replacing_files::openPlain(path, O_RDONLY | O_NOFOLLOW);
+  if (!fd.open() || !drawing_lock::takeDescriptor(fd.get()) || !drawing_lock::lies(fd.get(), path))
+    return;
   if (::unlink(path.c_str()) == 0)
     ctrace(1, _gtprintf("Übrig gebliebene Kopie %s entfernt", path.c_str()));
 }
 
-// The names an intent at `path` still needs; none for a foreign file.
+// The names an intent at `path` still needs; none for a file that is no
+// whole intent.
 void addNamesOfIntent(const std::string& path, std::set<std::string>& names) {
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  std::string text;
-  std::vector<Step> steps;
-  if (!fd.open() || !readAll(fd.get(), kLongestIntent, text) || !parseIntent(text, steps)) return;
-  for (const Step& step : steps)
+  const Descriptor fd = replacing_files::openPlain(path, O_RDONLY | O_NOFOLLOW);
+  const std::optional<std::vector<Step>> steps = fd.open() ? stepsIn(fd.get()) : std::nullopt;
+  if (!steps) return;
+  for (const Step& step : *steps)
     if (step.kind == 'R') names.insert(step.name);
 }
 
@@ -336,11 +393,12 @@ struct Replacement::State {
   std::unique_ptr<drawing_lock::PathLock> lock;
   bool indexExisted = false;
   bool folderNoted = false;
+  // Each copy locked through its own descriptor from its creation until
+  // the set ends; the index's is handed to the open of the new drawing.
   ReplacingCopies copies;
   std::vector<Step> steps;
-  std::vector<Descriptor> held;  // locks of the temporaries
   std::vector<std::unique_ptr<drawing_lock::PathLock>> sourceLocks;  // of renamed drawings
-  Descriptor newIndex;           // the temporary of the index, locked
+  int newIndex = -1;  // the descriptor of the index's copy
   bool committed = false;
 
   // The lock of <base>.iii taken anew (its file changed, or one was made).
@@ -354,22 +412,17 @@ struct Replacement::State {
     folderNoted = true;
     noteFolder(folderOf(base));
   }
-  // The temporary of the copy just added as a step, locked; the index's
-  // descriptor is opened for writing, as the open it is handed to.
+  // The copy just added, a step of the set.
   void takeCopy(const char* extension) {
-    const std::string temporary = copies.lastTemporary();
-    Descriptor fd(::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    struct stat info {};
-    if (fd.open()) {
-      lockNow(fd.get());
-      ::fstat(fd.get(), &info);
-    }
-    steps.push_back({'R', extension, info.st_ino, nameOf(temporary)});
-    if (std::string_view(extension) == ".iii")
-      newIndex = std::move(fd);
-    else
-      held.push_back(std::move(fd));
+    const ReplacingCopies::Copy* copy = copies.last();
+    assert(copy != nullptr && copy->fd.open());
+    steps.push_back({'R', extension, copy->inode, nameOf(copy->temporary)});
+    if (std::string_view(extension) == ".iii") newIndex = copy->fd.get();
   }
+  // Writes the intent, flushed, under a temporary name, locked through
+  // `fd`, and links it as <base>.ers; false (reported unless refused) when
+  // that fails or another intent lies there that is not completed now.
+  bool announce(Descriptor& fd, Refusal& refusal);
 };
 
 Replacement::Replacement(const std::string& base, Kind kind)
@@ -386,9 +439,24 @@ Replacement::Replacement(const std::string& base, Kind kind)
 
 Replacement::~Replacement() = default;
 
+bool Replacement::tellRefused(Widget widget, const char* consequence) const {
+  switch (refusal_) {
+    case Refusal::none:
+      return false;
+    case Refusal::held:
+      tellDrawingHeld(widget, state_->base, consequence);
+      return true;
+    case Refusal::notWritable:
+      tellDrawing(widget, std::string(_gtprintf(qm_LangTrans(kNotWritable), state_->base.c_str())) +
+                              " " + qm_LangTrans(consequence));
+      return true;
+  }
+  return true;
+}
+
 ReplacingCopies::Result Replacement::copy(const std::string& source, const char* extension,
                                           bool withMessage, long length) {
-  const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  const Descriptor in = replacing_files::openPlain(source, O_RDONLY);
   if (!in.open()) return state_->copies.add(source, state_->base + extension, withMessage, length);
   return copyFrom(in.get(), extension, withMessage, length);
 }
@@ -400,6 +468,12 @@ ReplacingCopies::Result Replacement::copyFrom(int sourceFd, const char* extensio
       state_->copies.addFrom(sourceFd, state_->base + extension, withMessage, length);
   if (result == ReplacingCopies::Result::Copied) state_->takeCopy(extension);
   return result;
+}
+
+bool Replacement::copyPair(const std::string& source, bool withMessage) {
+  return refusal_ == Refusal::none &&
+         copy(source + ".iii", ".iii", withMessage) == ReplacingCopies::Result::Copied &&
+         copy(source + ".ddd", ".ddd", withMessage) == ReplacingCopies::Result::Copied;
 }
 
 bool Replacement::move(const std::string& source, const char* extension) {
@@ -424,6 +498,38 @@ void Replacement::remove(const char* extension) {
   state_->steps.push_back({'D', extension, 0, ""});
 }
 
+bool Replacement::State::announce(Descriptor& fd, Refusal& refusal) {
+  const std::string folder = folderOf(base);
+  const std::string intent = base + kIntentExtension;
+  // Whole on disk before it gets its own name.
+  std::string temporary = folder + "/" + std::string(kCopyPrefix) + "XXXXXX";
+  fd = Descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.open()) {
+    reportWrite(intent, "commit", __LINE__);
+    return false;
+  }
+  drawing_lock::takeDescriptor(fd.get());
+  ::fchmod(fd.get(), static_cast<mode_t>(qm_NewFileMode(base + ".iii")));
+  const bool written = writeAll(fd.get(), replacement_intent::encode(steps)) && ::fsync(fd.get()) == 0;
+  bool linked = written && ::link(temporary.c_str(), intent.c_str()) == 0;
+  if (written && !linked && errno == EEXIST) {
+    // One cut short before is completed (or set aside) first; a live one
+    // refuses this.
+    const Pending before = settle(base);
+    if (before == Pending::failed) {
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    if (before == Pending::live || !relock()) refusal = Refusal::held;
+    linked = refusal == Refusal::none && ::link(temporary.c_str(), intent.c_str()) == 0;
+  }
+  const bool failedHere = !linked && refusal == Refusal::none;
+  ::unlink(temporary.c_str());
+  if (failedHere) reportWrite(intent, "commit", __LINE__);
+  if (linked) syncFolder(folder);
+  return linked;
+}
+
 bool Replacement::commit() {
   State& s = *state_;
   if (refusal_ != Refusal::none || s.committed) return false;
@@ -435,79 +541,93 @@ bool Replacement::commit() {
     for (const Step& step : s.steps)
       if (!writable(s.base + step.extension)) refusal_ = Refusal::notWritable;
   if (refusal_ != Refusal::none) return false;
-  const std::string folder = folderOf(s.base);
   const std::string intent = s.base + kIntentExtension;
-  // The intent is written and flushed under a temporary name: it is whole
-  // on disk before it gets its own.
-  std::string temporary = folder + "/" + std::string(kCopyPrefix) + "XXXXXX";
-  const Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd.open()) {
-    reportWrite(intent, "commit", __LINE__);
-    return false;
-  }
-  lockNow(fd.get());
-  ::fchmod(fd.get(), static_cast<mode_t>(qm_NewFileMode(s.base + ".iii")));
-  const bool written = writeAll(fd.get(), intentText(s.steps)) && ::fsync(fd.get()) == 0;
-  bool linked = written && ::link(temporary.c_str(), intent.c_str()) == 0;
-  if (written && !linked && errno == EEXIST) {
-    // One cut short before is completed first; a live one refuses this.
-    const Pending before = settle(s.base);
-    if (before == Pending::failed) return false;
-    if (before == Pending::live || !s.relock()) refusal_ = Refusal::held;
-    linked = refusal_ == Refusal::none && ::link(temporary.c_str(), intent.c_str()) == 0;
-  }
-  ::unlink(temporary.c_str());
-  if (!linked) {
-    if (refusal_ == Refusal::none) reportWrite(intent, "commit", __LINE__);
-    return false;
-  }
-  syncFolder(folder);
+  Descriptor announced;
+  if (!s.announce(announced, refusal_)) return false;
   // Where no drawing lay at the name, one made there meanwhile and held
   // by its maker stays: the replacement ends.
-  if (!s.indexExisted) {
-    if (!s.relock()) {
-      ::unlink(intent.c_str());
-      refusal_ = Refusal::held;
-      return false;
-    }
+  if (!s.indexExisted && !s.relock()) {
+    ::unlink(intent.c_str());
+    refusal_ = Refusal::held;
+    return false;
   }
-  // The renames and removals; what is not carried out now stays in the
-  // intent for the next open or start to complete.
-  s.copies.release();
-  if (!carryOut(s.base, s.steps)) return false;
+  switch (carryOut(s.base, s.steps)) {
+    case Carried::whole:
+      break;
+    case Carried::cannot:
+      // Nothing renamed: the old drawing stays, the copies go.
+      ::unlink(intent.c_str());
+      syncFolder(folderOf(s.base));
+      tell(s.base, _gtprintf(qm_LangTrans(kCopyMissing), s.base.c_str()), "Kopie verschwunden");
+      return false;
+    case Carried::failed:
+      // The next open or start completes it.
+      s.copies.keep();
+      return false;
+  }
   ::unlink(intent.c_str());
-  syncFolder(folder);
+  syncFolder(folderOf(s.base));
   s.committed = true;
   return true;
 }
 
 bool Replacement::handOver(std::FILE* indexStream) {
-  return state_->committed && drawing_lock::handOver(state_->newIndex.get(), indexStream);
+  return state_->committed && drawing_lock::handOver(state_->newIndex, indexStream);
 }
 
 // --- Completion -------------------------------------------------------------
 
 Pending settle(const std::string& base) {
   const std::string intent = base + kIntentExtension;
-  const Descriptor fd(::open(intent.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (!fd.open()) return Pending::none;
-  if (!lockNow(fd.get())) return Pending::live;
-  std::string text;
-  std::vector<Step> steps;
-  // A file of that name this system did not write is left alone.
-  if (!readAll(fd.get(), kLongestIntent, text) || !parseIntent(text, steps)) {
-    ctrace(1, _gtprintf("%s ist keine Absicht dieses Programms, sie bleibt liegen", intent.c_str()));
-    return Pending::none;
+  bool plain = false, lying = false;
+  const Descriptor fd = openIntent(intent, plain, lying);
+  if (!lying) return Pending::none;
+  // Held by its live process; or removed or replaced since it was opened.
+  if (plain && (!drawing_lock::takeDescriptor(fd.get()) || !drawing_lock::lies(fd.get(), intent)))
+    return Pending::live;
+  const std::optional<std::vector<Step>> steps = plain ? stepsIn(fd.get()) : std::nullopt;
+  if (!steps) return setAside(base);
+  Sources held;
+  switch (takeSources(base, *steps, held)) {
+    case Taken::all:
+      break;
+    case Taken::busy:
+      return Pending::live;
+    case Taken::missing:
+      return setAside(base);
   }
-  const Descriptor newIndex = lockNewIndex(base, steps);
-  if (!carryOut(base, steps)) return Pending::failed;
+  switch (carryOut(base, *steps)) {
+    case Carried::whole:
+      break;
+    case Carried::cannot:
+      return setAside(base);
+    case Carried::failed:
+      return Pending::failed;
+  }
   ::unlink(intent.c_str());
   syncFolder(folderOf(base));
-  if (!programsOwn(base))
-    tellCompleted(base, removalOnly(steps));
-  else
-    ctrace(1, _gtprintf("Unterbrochene Änderung von %s abgeschlossen", base.c_str()));
+  tell(base, _gtprintf(qm_LangTrans(removalOnly(*steps) ? kRemovalCompleted : kCompleted), base.c_str()),
+       "Unterbrochene Änderung abgeschlossen");
   return Pending::completed;
+}
+
+Seen look(const std::string& base) {
+  bool plain = false, lying = false;
+  const Descriptor fd = openIntent(base + kIntentExtension, plain, lying);
+  if (!lying) return Seen::none;
+  if (plain && !drawing_lock::takeDescriptor(fd.get())) return Seen::underWay;
+  const std::optional<std::vector<Step>> steps = plain ? stepsIn(fd.get()) : std::nullopt;
+  if (!steps) return Seen::notWhole;
+  std::size_t pair = 0, done = 0, ready = 0;
+  for (const Step& step : *steps) {
+    if (step.extension != ".iii" && step.extension != ".ddd") continue;
+    ++pair;
+    const Found state = found(base, step);
+    done += state == Found::done ? 1 : 0;
+    ready += state == Found::ready ? 1 : 0;
+  }
+  if (ready == pair) return Seen::oldPair;
+  return done == pair ? Seen::newPair : Seen::mixed;
 }
 
 // --- Removal ------------------------------------------------------------------
@@ -547,7 +667,7 @@ int makeScratchIndex(const std::string& folder, std::string& base) {
   std::string path = folder + "/" + std::string(kScratchPrefix) + "XXXXXX.iii";
   const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
   if (fd < 0) return -1;
-  lockNow(fd);
+  drawing_lock::takeDescriptor(fd);
   base = path.substr(0, path.size() - 4);
   return fd;
 }
@@ -612,13 +732,11 @@ bool pairWritable(const std::string& base) {
   return true;
 }
 
-bool underWay(const std::string& base) {
-  const Descriptor fd(
-      ::open((base + kIntentExtension).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  return fd.open() && !lockNow(fd.get());
-}
+namespace {
 
-void tidyFolder(const std::string& folder) {
+// Tidies `folder` (see tidyFolder); true when an intent still lies there
+// that could not be completed now.
+bool tidyFolderLeaving(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* directory = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(directory)) names.emplace_back(entry->d_name);
@@ -627,18 +745,25 @@ void tidyFolder(const std::string& folder) {
   std::sort(names.begin(), names.end());
   // Intents first: what they still need stays.
   std::set<std::string> needed;
+  bool left = false;
   for (const std::string& name : names) {
     if (name.size() <= std::strlen(kIntentExtension) || !endsWith(name, kIntentExtension)) continue;
     const std::string base = folder + "/" + name.substr(0, name.size() - std::strlen(kIntentExtension));
     const drawing_lock::PathLock lock(base + ".iii");
     if (lock.free()) settle(base);
     addNamesOfIntent(folder + "/" + name, needed);
+    left = left || ::access((folder + "/" + name).c_str(), F_OK) == 0;
   }
   for (const std::string& name : names)
     if ((ourTemporary(name) || formerPartial(name)) && needed.count(name) == 0)
       removeAbandoned(folder + "/" + name);
   tidyScratchPairs(folder, names);
+  return left;
 }
+
+}  // namespace
+
+void tidyFolder(const std::string& folder) { tidyFolderLeaving(folder); }
 
 void tidyFolders(const std::vector<std::string>& others) {
   if (talvosys.directory[SYSDIR_TMP][0] != '\0') tidyConversions(talvosys.directory[SYSDIR_TMP]);
@@ -646,8 +771,12 @@ void tidyFolders(const std::vector<std::string>& others) {
   for (const std::string& folder : others)
     if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
-  for (const std::string& folder : folders) tidyFolder(folder);
+  std::vector<std::string> left;
+  for (const std::string& folder : folders)
+    if (tidyFolderLeaving(folder)) left.push_back(folder);
   ::unlink(folderListPath().c_str());
+  // An intent left for later (its drawing held) keeps its folder noted.
+  for (const std::string& folder : left) noteFolder(folder);
 }
 
 }  // namespace drawing_replacement

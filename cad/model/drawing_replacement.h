@@ -10,25 +10,39 @@
 //  - The lock of <base>.iii is taken; a drawing another process holds,
 //     or one whose files the user may not write, is refused.
 //  - Each new file is copied into a temporary ".talvo-copy-XXXXXX" beside
-//     <base>, flushed to disk, and locked (flock) while the set lives; the
-//     folder is noted in the user's list of folders with replacements.
-//     A file of another drawing of the folder (a rename) stays in place.
-//  - The intent is written into a temporary, flushed, locked and linked
-//     as <base>.ers (the link fails where one lies: one replacement at a
-//     time), and the folder flushed. Its lines: "Talvo-Ersetzung 1", then
-//     one per file: "R <extension> <inode> <name>" renames the file <name>
-//     of the folder over <base><extension> while it is still that inode;
-//     "D <extension>" removes <base><extension>.
+//     <base>, made, written, flushed and locked (flock) through one
+//     descriptor held until the set ends; the folder is noted in the
+//     user's list of folders with replacements. A file of another drawing
+//     of the folder (a rename) stays in place, that drawing locked.
+//  - The intent (its record: replacement_intent.h, with its count and a
+//     checksum) is written into a temporary, flushed, locked and linked as
+//     <base>.ers (the link fails where one lies: one replacement at a
+//     time), and the folder flushed. Each step renames a file of the
+//     folder, while it is the inode the intent names, over
+//     <base><extension>, or removes <base><extension>.
 //  - Where no file lay at <base>.iii when its lock was first taken, the
 //     lock is taken again: a drawing made there meanwhile ends the
 //     replacement.
-//  - The renames and removals in the intent's order, the folder flushed,
-//     the intent removed, the folder flushed.
+//  - The renames and removals, whole or not at all: a step whose file is
+//     gone ends the replacement before anything is renamed, and the old
+//     drawing stays. Then the folder flushed, the intent removed, the
+//     folder flushed.
 // From the rename of the index on, <base>.iii is locked through the new
 // file's own descriptor, which the caller hands to its open of it.
-// An intent whose lock is free (its process is gone) is completed, its
-// renames and removals carried out, by whoever holds the lock of
-// <base>.iii.
+//
+// Completion: an intent whose lock is free (its process is gone) is
+// completed by whoever holds the lock of <base>.iii, holding also the lock
+// of every copy and every other drawing whose files it renames (one a live
+// process holds leaves the intent for later). A step counts as done only
+// where <base><extension> already is the step's inode (or is gone, for a
+// removal). An intent that is not whole (cut, changed, of a foreign
+// format, no plain file), or one with a step that can never be carried out
+// (its file gone, another inode there), is carried out not at all: it is
+// moved aside as <base>.ers.defekt and the user told to check the drawing,
+// naming the file; no later replacement waits for it. An open only to read
+// completes nothing: it reads the old pair while nothing of it is renamed
+// (its copies still there), the new pair once both are, and refuses a
+// pair between (telling the user either way).
 //
 // A drawing's removal is such a set of removals only ("D" lines, the index
 // first): cut short, it is completed the same way, and the drawing is gone.
@@ -41,6 +55,8 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+typedef struct _WidgetRec* Widget;
 
 namespace drawing_replacement {
 
@@ -64,6 +80,10 @@ class Replacement {
   // its index or data file, or (found by the commit) another file the set
   // replaces, or one of them is no plain file. Nothing is changed then.
   Refusal refusal() const { return refusal_; }
+  // Where the replacement is refused, tells the user why ("Die Zeichnung
+  // %s wird von %s bearbeitet." or "Sie dürfen die Dateien der Zeichnung %s
+  // nicht ändern.") with `consequence` after it, and true; false otherwise.
+  bool tellRefused(Widget widget, const char* consequence) const;
 
   // Copies `source` (its first `length` bytes when length >= 0) into a
   // temporary that will replace <base><extension>; the results and the
@@ -73,6 +93,10 @@ class Replacement {
   // The same from an open file (read from byte 0).
   ReplacingCopies::Result copyFrom(int sourceFd, const char* extension, bool withMessage,
                                    long length);
+  // Copies index and data of the drawing at `source` to replace
+  // <base>.iii and .ddd; false when the replacement is refused or either
+  // cannot be copied (reported with `withMessage`).
+  bool copyPair(const std::string& source, bool withMessage);
   // Renames the file `source` of the same folder to <base><extension> with
   // the set (a drawing's rename); false, and not taken, when it is missing
   // or another process holds the drawing it belongs to.
@@ -123,17 +147,22 @@ std::string backupName(int number);
 int makeScratchIndex(const std::string& folder, std::string& base);
 
 // The outcome of a look at <base>'s intent by the holder of <base>.iii's
-// lock: none lies there; one of a process that is gone was completed (the
+// lock: none lies there (or one that cannot be carried out whole was moved
+// aside, the user told); one of a process that is gone was completed (the
 // drawing's files are new, or gone after a removal: open them again; the
 // user is told, of the program's own drawings only the trace: conversions'
 // work drawings, backups and scratch pairs); one is being carried out by a
-// live process; or completing one failed (reported as a write error; it
-// stays for a later try).
+// live process, or a drawing it renames is held by one; or completing one
+// failed (reported as a write error; it stays for a later try).
 enum class Pending { none, completed, live, failed };
 Pending settle(const std::string& base);
-// True while a live process carries out a replacement of <base> (its
-// intent lies there, locked).
-bool underWay(const std::string& base);
+// What an open only to read, which completes nothing, finds of <base>'s
+// intent: none; one under way (locked by its live process); one cut short
+// whose pair is still the old one (its copies still there) or already the
+// new one, each a whole state to read; one cut short between the two, or
+// an intent that is not whole, neither to be read.
+enum class Seen { none, underWay, oldPair, newPair, mixed, notWhole };
+Seen look(const std::string& base);
 // True when this user may write every existing file of the pair at
 // `base` (index and data; a missing one is made by whoever opens it).
 bool pairWritable(const std::string& base);

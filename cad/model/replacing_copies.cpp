@@ -27,6 +27,14 @@ using replacing_files::writeAll;
 
 namespace replacing_files {
 
+Descriptor openPlain(const std::string& path, int flags, mode_t mode) {
+  Descriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode));
+  struct stat info {};
+  if (!fd.open() || (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))) return fd;
+  errno = EINVAL;
+  return Descriptor();
+}
+
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -46,12 +54,20 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }  // namespace replacing_files
 
 ReplacingCopies::~ReplacingCopies() {
-  for (const Pending& copy : pending_) ::unlink(copy.temporary.c_str());
+  if (kept_) return;
+  // Only a copy still at its name: one renamed by a caller is in place, and
+  // its former name may be another's now.
+  for (const Copy& copy : pending_) {
+    struct stat open {}, named {};
+    if (::fstat(copy.fd.get(), &open) == 0 && ::lstat(copy.temporary.c_str(), &named) == 0 &&
+        open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+      ::unlink(copy.temporary.c_str());
+  }
 }
 
 ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const std::string& target,
                                              bool withMessage, long length) {
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  const Descriptor in = replacing_files::openPlain(source, O_RDONLY);
   if (in.get() < 0) {
     if (withMessage)
       qm_Error(QM_ERR_PROGRAM,
@@ -77,18 +93,23 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   // The room the page-buffered files hold ahead on that disk is the copy's.
   vdisk_give_back_room(target.c_str());
   std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
-  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) {
-    if (errno == ENOSPC || errno == EDQUOT)
+  Descriptor made(::mkostemp(temporary.data(), O_CLOEXEC));
+  struct stat info {};
+  // Locked from its creation on, through the descriptor the set keeps: a
+  // start beside this process leaves it until it is renamed.
+  if (!made.open() || ::flock(made.get(), LOCK_EX | LOCK_NB) != 0 ||
+      ::fstat(made.get(), &info) != 0) {
+    const int failure = errno;
+    if (made.open()) ::unlink(temporary.c_str());
+    if (failure == ENOSPC || failure == EDQUOT)
       reportWrite();
     else
       report("Die Zieldatei %s lässt sich nicht öffnen.", target);
     return Result::TargetFailed;
   }
-  pending_.push_back({temporary, target});
-  // Held while it is written: a start beside this process leaves it.
-  ::flock(out.get(), LOCK_EX | LOCK_NB);
-  ::fchmod(out.get(), static_cast<mode_t>(qm_NewFileMode(target)));
+  pending_.push_back({temporary, target, info.st_ino, std::move(made)});
+  const int out = pending_.back().fd.get();
+  ::fchmod(out, static_cast<mode_t>(qm_NewFileMode(target)));
   // A copy that fails is dropped at once: a later commit of the others
   // never renames it over its target.
   auto drop = [this](Result result) {
@@ -113,27 +134,23 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
       if (length >= 0) return drop(Result::ShortRead);
       break;
     }
-    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(got))) {
       reportWrite();
       return drop(Result::TargetFailed);
     }
     offset += got;
     if (length >= 0) left -= got;
   }
-  if (::fsync(out.get()) != 0) {
+  if (::fsync(out) != 0) {
     reportWrite();
     return drop(Result::TargetFailed);
   }
   return Result::Copied;
 }
 
-std::string ReplacingCopies::lastTemporary() const {
-  return pending_.empty() ? std::string() : pending_.back().temporary;
-}
-
 bool ReplacingCopies::commit() {
   while (!pending_.empty()) {
-    const Pending& copy = pending_.front();
+    const Copy& copy = pending_.front();
     if (::rename(copy.temporary.c_str(), copy.target.c_str()) != 0) return false;
     pending_.erase(pending_.begin());
   }

@@ -22,6 +22,7 @@
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "record_io.h"
+#include "replacing_copies.h"
 #include "work_ranges.h"
 
 #include <algorithm>
@@ -29,8 +30,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace drawing_io;
@@ -58,6 +61,9 @@ SavedState savedState;
 
 constexpr char kResultNotStored[] = "Das Ergebnis wird nicht in ihr gespeichert.";
 constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
+constexpr char kNoTargetFolder[] =
+    "Die Zieldatei %s lässt sich nicht öffnen. Das Verzeichnis %s existiert nicht und lässt "
+    "sich nicht anlegen.";
 constexpr char kTargetNotWritable[] =
     "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Das Ergebnis wird nicht in ihr "
     "gespeichert.";
@@ -65,16 +71,23 @@ constexpr char kTargetInWork[] =
     "Die Zeichnung %s ist die Zeichnung, in der Sie arbeiten. Das Ergebnis wird nicht in ihr "
     "gespeichert.";
 
-// The scratch pair that stands in for a refused target ("" when none).
-std::string scratchTarget;
+// A refused target: the result goes into a scratch pair instead, on disk
+// at `scratch` ("" for one in memory), which closezieldatei removes.
+struct RefusedTarget {
+  bool refused = false;
+  std::string scratch;
+};
+RefusedTarget refusedTarget;
 
 
 // Opens <base> as the target pair; false, with nothing left open, when a
-// file cannot be opened.
+// file cannot be opened for writing (also where one is a link or no plain
+// file: see openDrawingFile).
 bool openTargetPair(const std::string& base) {
-  talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
+  FileOpen how = FileOpen::opened;
+  talvosys.targetIndexHandle = openDrawingFile(base + ".iii", indexPageLength(), true, how);
   if (talvosys.targetIndexHandle == nullptr) return false;
-  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  talvosys.targetDataHandle = openDrawingFile(base + ".ddd", dataPageLength(), true, how);
   if (talvosys.targetDataHandle != nullptr) return true;
   vdisk_fclose(talvosys.targetIndexHandle);
   talvosys.targetIndexHandle = nullptr;
@@ -88,7 +101,7 @@ bool folderTakesFiles(const std::string& directory) {
          ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-enum class TargetOpen { stored, held, failed };
+enum class TargetOpen { stored, held, failed, noFolder };
 
 void closeTargetPair() {
   vdisk_fclose(talvosys.targetIndexHandle);
@@ -104,6 +117,7 @@ void closeTargetPair() {
 // the drawing, a file cannot be opened or completing failed.
 TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
   const std::string index = base + ".iii";
+  if (!makeFolderIfMissing(directory)) return TargetOpen::noFolder;
   if (!folderTakesFiles(directory)) return TargetOpen::failed;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
@@ -128,17 +142,50 @@ bool isDrawingInWork(const std::string& base) {
 
 // A new empty scratch pair in the private work folder opened as the target,
 // its index locked while it is open (a start beside this process leaves
-// it, the next start removes one a kill left); its base path.
-std::string openScratchTarget() {
+// it, the next start removes one a kill left); its base path, "" (nothing
+// left open, the scratch removed) when the folder cannot take it.
+std::string openScratchOnDisk() {
   const std::string folder = qm_tmpDevice();
   qm_mkdir(folder.c_str());
   std::string base;
   const int fd = drawing_replacement::makeScratchIndex(folder, base);
-  if (fd < 0) servus_err(QM_ERR_OPEN, folder.c_str(), kSource, "openzieldatei", __LINE__);
+  if (fd < 0) return "";
   const bool opened = openTargetPair(base) && drawing_lock::handOver(fd, talvosys.targetIndexHandle);
   ::close(fd);
-  if (!opened) servus_err(QM_ERR_OPEN, base.c_str(), kSource, "openzieldatei", __LINE__);
-  return base;
+  if (opened) return base;
+  if (talvosys.targetIndexHandle != nullptr) closeTargetPair();
+  dokillcadfile(base.c_str());
+  return "";
+}
+
+// A scratch pair in memory opened as the target: nothing of it reaches a
+// disk, and it is gone with its close. False when none can be made.
+bool openScratchInMemory() {
+  const auto open = [](const char* name, std::int32_t pageLength) -> std::FILE* {
+    const replacing_files::Descriptor fd(::memfd_create(name, MFD_CLOEXEC));
+    return fd.open() ? vdisk_fopen(("/proc/self/fd/" + std::to_string(fd.get())).c_str(), "r+b",
+                                   pageLength)
+                     : nullptr;
+  };
+  talvosys.targetIndexHandle = open("ziel.iii", indexPageLength());
+  talvosys.targetDataHandle = open("ziel.ddd", dataPageLength());
+  if (talvosys.targetIndexHandle != nullptr && talvosys.targetDataHandle != nullptr) return true;
+  closeTargetPair();
+  return false;
+}
+
+// The scratch pair of a refused result opened as the target: in the
+// private work folder, or, where that cannot take it (a full disk there),
+// in memory.
+void openScratchTarget() {
+  refusedTarget = {true, openScratchOnDisk()};
+  if (!refusedTarget.scratch.empty()) return;
+  ctrace(1, _gtprintf("Das verworfene Ergebnis wird nicht im Arbeitsverzeichnis %s, sondern im "
+                      "Speicher abgelegt",
+                      qm_tmpDevice()));
+  // Without any target every writer would stop the program.
+  if (!openScratchInMemory())
+    servus_err(QM_ERR_OPEN, qm_tmpDevice(), kSource, "openzieldatei", __LINE__);
 }
 
 void saveState(SavedState& state) {
@@ -191,7 +238,12 @@ void restoreState(SavedState& state) {
 
 bool targetUsable(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
-  if (!folderTakesFiles(qm_field::trimmedBlanksAndTabs(directory))) {
+  const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
+  if (!makeFolderIfMissing(folder)) {
+    tellDrawing(widget, _gtprintf(qm_LangTrans(kNoTargetFolder), base.c_str(), folder.c_str()));
+    return false;
+  }
+  if (!folderTakesFiles(folder)) {
     tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
     return false;
   }
@@ -217,16 +269,19 @@ bool openzieldatei(Widget widget, const char* directory, const char* name) {
     // The result goes into a scratch pair that closezieldatei removes.
     if (opened == TargetOpen::held)
       tellDrawingHeld(widget, base, kResultNotStored);
+    else if (opened == TargetOpen::noFolder)
+      tellDrawing(widget, _gtprintf(qm_LangTrans(kNoTargetFolder), base.c_str(),
+                                    qm_field::trimmedBlanksAndTabs(directory).c_str()));
     else
       tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
-    scratchTarget = openScratchTarget();
+    openScratchTarget();
   }
   vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);
   return opened == TargetOpen::stored;
 }
 
-bool targetRefused() { return !scratchTarget.empty(); }
+bool targetRefused() { return refusedTarget.refused; }
 
 void cadfile2z() {
   talvosys.targetIndexHandle = talvosys.indexHandle;
@@ -240,9 +295,8 @@ void cadfile2z() {
 
 void closezieldatei() {
   closeSide(targetSide(), __func__);
-  if (scratchTarget.empty()) return;
-  dokillcadfile(scratchTarget.c_str());
-  scratchTarget.clear();
+  const RefusedTarget closed = std::exchange(refusedTarget, RefusedTarget{});
+  if (!closed.scratch.empty()) dokillcadfile(closed.scratch.c_str());
 }
 
 void killzieldatei(const char* directory, const char* name) {

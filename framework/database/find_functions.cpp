@@ -233,8 +233,8 @@ Lookup qmSql_Lookup(const char* statement) {
     return Lookup::Unknown;
   }
   // A set not read whole (the server lost while it came) answers nothing.
-  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::None;
-  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::None;
+  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::NotFound;
+  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::NotFound;
 }
 
 bool qmSql_Find(const char* statement) { return qmSql_Lookup(statement) == Lookup::Found; }

@@ -289,9 +289,9 @@ char* qm_gMandS();
 bool qmSql_Find(const char* statement);
 // The answer of a look-up the program decides from. Unknown: the server did
 // not answer (lost, refused, timed out), so nothing may be concluded; there
-// is no conversion to bool, so no caller can take Unknown for None.
-enum class [[nodiscard]] Lookup : unsigned char { Found, None, Unknown };
-// Runs `statement` (a select): Found when it returned a row, None when it
+// is no conversion to bool, so no caller can take Unknown for NotFound.
+enum class [[nodiscard]] Lookup : unsigned char { Found, NotFound, Unknown };
+// Runs `statement` (a select): Found when it returned a row, NotFound when it
 // returned none, Unknown when it did not run (the error shown as qmSql_Find
 // shows it: a lost connection as the one loss message).
 Lookup qmSql_Lookup(const char* statement);

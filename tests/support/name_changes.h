@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <sys/types.h>
 
 namespace talvo_test {
@@ -23,5 +24,16 @@ void armNameChange(int n, AtNameChange what);
 void lookBeforeNameChanges(const std::function<void(int)>& look);
 // The changes of names since the last arm.
 int nameChangesSinceArmed();
+// The change `look` is called before: the name it takes away (the source
+// of a rename or link, the name removed) and the name it makes ("" for a
+// removal).
+struct NameChange {
+  std::string from, to;
+};
+const NameChange& currentNameChange();
+// True when the file at `path` was flushed (fsync or fdatasync, seen as the
+// renames are, while lookBeforeNameChanges looks) since it last changed:
+// its size and modification time are those it had at its last flush.
+bool flushedAsItLies(const std::string& path);
 
 }  // namespace talvo_test

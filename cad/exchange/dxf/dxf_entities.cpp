@@ -34,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <strings.h>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -66,21 +67,38 @@ constexpr DxfEntityKind kDxfEntities[] = {
 std::vector<std::pair<std::string, long>> notTaken;
 
 // Colour, line type and layer of an entity, as its groups 62, 6 and 8 set
-// them.
+// them. Colour 256 and the line type BYLAYER (in any case) leave the look
+// to the layer, as no group 62 or 6 does; BYBLOCK takes the inserting
+// block's line type.
 struct DxfLook {
   int color = 1;
   short lineType = 1;
   short width = 1;
   short layer = 1;
+  // Under the layer rule, group 8 gives the layer's colour and line type;
+  // a VERTEX's names its layer only, its look being its POLYLINE's.
+  bool layerGivesLook = true;
+
+  // A look whose colour, line type and layer are `color`, `lineType` and
+  // `layer` until the entity's groups say otherwise.
+  static DxfLook startingWith(int color, short lineType, short layer) {
+    DxfLook look;
+    look.color = look.unsetColor_ = color;
+    look.lineType = look.unsetLineType_ = lineType;
+    look.layer = layer;
+    return look;
+  }
 
   // True when the group was one of the three.
   bool take(int code) {
     switch (code) {
-      case 62: color = dxfpara.integer & 0xFF; return true;
-      case 6: lineType = qmDXF_GetLTypeNumber(dxfpara.text); return true;
+      case 62:
+        color = dxfpara.integer == kDxfColorByLayer ? byLayerColor() : dxfpara.integer & 0xFF;
+        return true;
+      case 6: lineType = lineTypeNamed(dxfpara.text); return true;
       case 8:
         layer = in.inside != 0 ? in.layer : qmDXF_LayerOfName(dxfpara.text);
-        if (zeichnung.DXF_IMPORT_LAYERFLAG != 0) {
+        if (layerRule()) {
           color = qmCAD_LayerStift(layer);
           lineType = qmCAD_LayerLinetype(layer);
         }
@@ -98,6 +116,22 @@ struct DxfLook {
            (static_cast<std::uint32_t>(width & 0xFF) << 16) |
            (static_cast<std::uint32_t>(layer & 0xFF) << 24);
   }
+
+ private:
+  static constexpr int kDxfColorByLayer = 256;
+
+  bool layerRule() const { return layerGivesLook && zeichnung.DXF_IMPORT_LAYERFLAG != 0; }
+  int byLayerColor() const { return layerRule() ? qmCAD_LayerStift(layer) : unsetColor_; }
+
+  short lineTypeNamed(const char* name) const {
+    if (strcasecmp(name, "BYLAYER") == 0)
+      return layerRule() ? qmCAD_LayerLinetype(layer) : unsetLineType_;
+    if (strcasecmp(name, "BYBLOCK") == 0) return in.inside != 0 ? in.lineType : unsetLineType_;
+    return qmDXF_GetLTypeNumber(name);
+  }
+
+  int unsetColor_ = 1;
+  short unsetLineType_ = 1;
 };
 
 // Reads the entity's groups up to the next group 0 and steps back before
@@ -410,9 +444,7 @@ bool isMtextGroup(int code) {
 
 // Reads one text entity's groups; false when the file ended inside it.
 bool readDxfText(Widget widget, DxfTextRecord& r, bool mtext, bool dimension) {
-  DxfLook look;
-  look.color = 2;
-  look.layer = static_cast<short>(zeichnung.Layer);
+  DxfLook look = DxfLook::startingWith(2, 1, static_cast<short>(zeichnung.Layer));
   const bool read = readDxfEntity(widget, [&](int code) {
     if (look.take(code) || (mtext && !isMtextGroup(code))) return;
     switch (code) {
@@ -1316,9 +1348,10 @@ void __dopolyline(Widget widget, const char*) {
 void __dovertex(Widget widget, const char*) {
   polylineOpen = true;
   DxfVertex v{};
-  // Groups 6, 8 and 62 by the common rules; 0 where the vertex names none.
-  DxfLook look;
-  look.color = look.lineType = look.layer = 0;
+  // Its own groups 6 and 62; 0 where it names none (or BYLAYER), so that
+  // it is drawn in its POLYLINE's look. Its group 8 names its layer only.
+  DxfLook look = DxfLook::startingWith(0, 0, 0);
+  look.layerGivesLook = false;
   readDxfEntity(widget, [&](int code) {
     if (look.take(code)) return;
     switch (code) {

@@ -37,6 +37,35 @@ float roundedToStep(float value) {
   return zeichnung.Dimension_Fineness != 0 ? round4massstufe(value) : value;
 }
 
+// True when every corner of the surface lies at the height of its first,
+// as the file gives them.
+bool flatSurface(const DisplaySurfaceRecord& surface) {
+  const float z = roundedToStep(surface.edges[0].z);
+  for (std::uint32_t i = 1; i < surface.edgeCount; ++i)
+    if (roundedToStep(surface.edges[i].z) != z) return false;
+  return true;
+}
+
+// The POLYLINE's kind: a closed surface whose corners lie at one height is
+// a closed 2D polyline at that elevation (its vertices' z is no coordinate
+// to other readers), any other closed surface a closed 3D polyline, an open
+// one an open 3D polyline.
+void writePolylineKind(dxf_groups::GroupBuffer& out, const DisplayIndexRecord& entry,
+                       const DisplaySurfaceRecord& surface) {
+  if (entry.applicationType != APPLICATION_NORMAL_SURFACE) {
+    out.text("70", "8");
+    return;
+  }
+  if (!flatSurface(surface)) {
+    out.text("70", "9");
+    return;
+  }
+  out.real("10", 0);
+  out.real("20", 0);
+  out.real("30", roundedToStep(surface.edges[0].z));
+  out.text("70", "1");
+}
+
 void exportSurface(Widget widget, std::FILE* file, const DisplayIndexRecord& entry,
                    DisplaySurfaceRecord& surface) {
   const std::uint8_t layer = entry.layer;
@@ -47,7 +76,7 @@ void exportSurface(Widget widget, std::FILE* file, const DisplayIndexRecord& ent
     out.text("0", "POLYLINE");
     dxf_groups::entityGroups(out, first.pen, first.lineType, layer);
     out.text("66", "1");
-    out.text("70", entry.applicationType == APPLICATION_NORMAL_SURFACE ? "1" : "8");
+    writePolylineKind(out, entry, surface);
     const char* layerName = qmDXF_LayerName(layer);
     for (std::uint32_t i = 0; i < surface.edgeCount; ++i) {
       const DisplaySurfaceEdge& edge = surface.edges[i];

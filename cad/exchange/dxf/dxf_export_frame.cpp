@@ -323,10 +323,12 @@ char* qmDXF_LayerName(short layer) {
 // --- Entities -------------------------------------------------------------------------
 
 void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer) {
+  // The layer first, as other writers put it: a reader whose layer gives
+  // the look at group 8 then keeps the entity's own line type and colour.
   // A line type the table leaves out is named by the entity's layer: a
   // name the file does not define would make it unreadable for others.
-  out.text("6", inLineTypeTable(lineType) ? lineTypeDxfName(lineType) : "BYLAYER");
   out.text("8", layerDxfName(layer));
+  out.text("6", inLineTypeTable(lineType) ? lineTypeDxfName(lineType) : "BYLAYER");
   out.whole("62", ConvertTALVOStift2DXFStift(pen));
 }
 

@@ -32,8 +32,8 @@ class GroupBuffer {
   ExportText out_;
 };
 
-// Line type, layer and colour of an entity (codes 6, 8, 62); a line type the
-// LTYPE table leaves out (no width) is written "BYLAYER".
+// Layer, line type and colour of an entity (codes 8, 6, 62, in this order);
+// a line type the LTYPE table leaves out (no width) is written "BYLAYER".
 void entityGroups(GroupBuffer& out, short pen, short lineType, short layer);
 
 }  // namespace dxf_groups

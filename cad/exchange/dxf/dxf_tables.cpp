@@ -184,11 +184,17 @@ void fillDxfLineType(LineType& type, const DxfLineTypeEntry& e) {
   std::uint32_t mask32 = 0;
   for (int i = 0; i < kDxfPatternSteps; ++i)
     if (pattern[i] != ' ') mask32 |= 1u << (31 - i);
+  // The 16 steps sample the odd characters; a pattern of single dots,
+  // which lie on even ones, samples those instead, so that it draws dots
+  // and not nothing.
   std::uint32_t high = 0, low = 0;
-  for (int j = 0; j < 16; ++j) {
-    if (pattern[2 * j + 1] == ' ') continue;
-    high |= 1u << (15 - j);
-    low |= 1u << j;
+  for (const int first : {1, 0}) {
+    for (int j = 0; j < 16; ++j) {
+      if (pattern[2 * j + first] == ' ') continue;
+      high |= 1u << (15 - j);
+      low |= 1u << j;
+    }
+    if (high != 0) break;
   }
   type.mask32 = static_cast<std::int32_t>(mask32);
   type.mask16High = static_cast<std::int32_t>(high);

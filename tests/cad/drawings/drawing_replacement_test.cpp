@@ -8,7 +8,11 @@
 // the user's own read-only drawing; the removal of a drawing killed at
 // every change; a result written into a drawing whose replacement was cut
 // short; an automatic backup written (and the oldest removed) killed at
-// every change, then "RestoreJob". What is stored is checked from outside: the files' bytes and
+// every change, then "RestoreJob"; a copy removed before its rename; an intent
+// cut or changed at every byte, or not flushed; a completion beside another
+// process that holds a drawing it renames; a reader who may not write a
+// half-replaced drawing; FIFOs and links another user placed; a refused
+// result without room for its scratch pair. What is stored is checked from outside: the files' bytes and
 // modes, the saved lines, the locks (/proc/locks) and what is left in the
 // folders.
 #include "drawing_fixture.h"
@@ -19,6 +23,7 @@
 
 #include "drawing_files.h"
 #include "drawing_management.h"
+#include "drawing_replacement.h"
 #include "entity_writers.h"
 #include "qm_answers.h"
 #include "qm_startup.h"
@@ -28,12 +33,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
@@ -121,15 +130,40 @@ void writeLines(const std::string& directory, const std::string& name, long coun
   drawing.write(directory, name);
 }
 
+// A folder of the test's own in memory (tmpfs), where the machine has one
+// with room; "" otherwise.
+std::string memoryFolder() {
+  struct statfs info {};
+  if (::statfs("/dev/shm", &info) != 0 || info.f_type != TMPFS_MAGIC ||
+      static_cast<unsigned long long>(info.f_bavail) * info.f_bsize < (1ull << 30))
+    return "";
+  std::string folder = "/dev/shm/talvo-ersetzen-XXXXXX";
+  return ::mkdtemp(folder.data()) != nullptr ? folder : "";
+}
+
 class DrawingReplacement : public talvo_test::DrawingWorkTest {
  protected:
+  // The cases' folders lie in memory where they can: every replacement
+  // flushes what it names (fsync), which costs a busy disk seconds a case
+  // (the backups' road flushes some 800 times a case) while no case here can
+  // see it; what they check after a kill (names, bytes, inodes, locks) holds
+  // on any file system alike.
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DrawingWorkTest::SetUp());
+    inMemory_ = memoryFolder();
+  }
+  void TearDown() override {
+    DrawingWorkTest::TearDown();
+    std::error_code ignored;
+    if (!inMemory_.empty()) fs::remove_all(inMemory_, ignored);
+  }
   // The folders of one case below the test's folder: drawings, the work
   // folder and the project folder, made anew and set as the program's.
   struct Folders {
     std::string drawings, work, project;
   };
   Folders freshFolders(const std::string& name) {
-    const std::string root = dir_ + "/" + name;
+    const std::string root = (inMemory_.empty() ? dir_ : inMemory_) + "/" + name;
     fs::remove_all(root);
     const Folders folders{root + "/plans", root + "/work", root + "/pro"};
     for (const std::string& folder : {folders.drawings, folders.work, folders.project})
@@ -139,6 +173,9 @@ class DrawingReplacement : public talvo_test::DrawingWorkTest {
     setProject();
     return folders;
   }
+
+ private:
+  std::string inMemory_;
 };
 
 // --- A kill at any point of a replacement ----------------------------------
@@ -1109,6 +1146,632 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheResto
       closecadfile();
     }
   }
+}
+
+// --- Copies and intents tampered with --------------------------------------
+
+// The copies (".talvo-copy-") in `folder` now.
+std::vector<std::string> copiesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(".talvo-copy-", 0) == 0)
+      names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The copy in `folder` of `size` bytes ("" when there is none).
+std::string copyOfSize(const std::string& folder, std::uintmax_t size) {
+  for (const std::string& copy : copiesIn(folder))
+    if (fs::file_size(copy) == size) return copy;
+  return "";
+}
+
+// "Speichern unter" over an existing drawing, one of its copies removed
+// (another user's hand in the shared folder) before the intent is linked
+// or before the first rename: the save is refused and says so, the old
+// drawing stays byte for byte, and neither the intent nor a copy is left
+// (before, the missing copy's rename was skipped as done: the new index
+// lay beside the old data, and the save was told done).
+TEST_F(DrawingReplacement, CopyRemovedBeforeItsRenameLeavesTheOldDrawingAndIsTold) {
+  struct Case {
+    const char* what;
+    const char* extension;
+    bool atIntent;  // before the intent's link, else before the first rename
+  };
+  const Case cases[] = {
+      {"the index's copy, before the intent", ".iii", true},
+      {"the data's copy, before the intent", ".ddd", true},
+      {"the index's copy, before the first rename", ".iii", false},
+      {"the data's copy, before the first rename", ".ddd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Folders folders = freshFolders(std::string("weg") + c.extension + (c.atIntent ? "i" : "r"));
+    kRoads[0].prepare(folders.drawings, folders.project);
+    const std::string ablage = folders.drawings + "/ablage";
+    const std::string target = ablage + "/ziel";
+    const Pair old(target);
+    const std::uintmax_t size = fs::file_size(folders.drawings + "/plan" + c.extension);
+    std::string removed;
+    talvo_test::lookBeforeNameChanges([&](int) {
+      const talvo_test::NameChange& change = talvo_test::currentNameChange();
+      const bool now = c.atIntent ? change.to == target + ".ers"
+                                  : contains(change.from, ".talvo-copy-") &&
+                                        change.to.rfind(target, 0) == 0;
+      if (!now || !removed.empty()) return;
+      removed = copyOfSize(ablage, size);
+      if (!removed.empty()) ::unlink(removed.c_str());
+    });
+    const std::size_t mark = talvo_test::traceMark();
+    saveAs(folders.drawings, [] {});
+    talvo_test::armNameChange(0, AtNameChange::kill);
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_FALSE(removed.empty()) << "no copy of " << size << " bytes was found to remove";
+    EXPECT_TRUE(contains(said, "Eine Kopie für die Zeichnung " + target +
+                                   " ist verschwunden, bevor sie an ihre Stelle kam. Die Zeichnung "
+                                   "bleibt, wie sie war."))
+        << said;
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0") << "the save went on to its question";
+    EXPECT_TRUE(Pair(target) == old) << "the old drawing was changed";
+    EXPECT_EQ(leftoversIn(ablage), "");
+    closecadfile();
+  }
+}
+
+// The lines of `text` (without their ends).
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A replacement of "ablage/ziel" by "Speichern unter" killed right before
+// its first rename: the intent whole on disk, the copies beside it, the old
+// drawing untouched. Each copy keeps a second name in `keep`, so that a
+// case can put back one a start removed, as the same inode.
+struct CutSave {
+  std::string target, ablage, keep;
+  std::string intent;              // its bytes
+  std::vector<std::string> steps;  // its "R"/"D" lines
+  std::vector<std::string> copies;
+};
+
+CutSave cutBeforeTheFirstRename(const std::string& drawings, const std::string& keep) {
+  CutSave cut;
+  cut.ablage = drawings + "/ablage";
+  cut.target = cut.ablage + "/ziel";
+  cut.keep = keep;
+  const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+    saveAs(drawings, [&] {
+      talvo_test::lookBeforeNameChanges([&](int) {
+        const talvo_test::NameChange& change = talvo_test::currentNameChange();
+        if (contains(change.from, ".talvo-copy-") && change.to.rfind(cut.target, 0) == 0 &&
+            change.to != cut.target + ".ers")
+          ::kill(::getpid(), SIGKILL);
+      });
+    });
+  });
+  EXPECT_EQ(killed.signal, SIGKILL) << "the save ended before its first rename: " << killed.err;
+  cut.intent = talvo_test::readFile(cut.target + ".ers");
+  for (const std::string& line : linesOf(cut.intent))
+    if (line.rfind("R ", 0) == 0 || line.rfind("D ", 0) == 0) cut.steps.push_back(line);
+  fs::create_directories(keep);
+  for (const std::string& copy : copiesIn(cut.ablage)) {
+    cut.copies.push_back(copy);
+    ::link(copy.c_str(), (keep + "/" + fs::path(copy).filename().string()).c_str());
+  }
+  return cut;
+}
+
+// Puts back each copy a start removed (the same inode).
+void putBackCopies(const CutSave& cut) {
+  for (const std::string& copy : cut.copies)
+    if (!fs::exists(copy)) ::link((cut.keep + "/" + fs::path(copy).filename().string()).c_str(), copy.c_str());
+}
+
+// The new drawing the cut save would have made: the copies of its index
+// and data, by the intent's lines.
+Pair newPairOf(const CutSave& cut) {
+  Pair pair(cut.target);
+  for (const std::string& line : cut.steps) {
+    const std::string name = line.substr(line.rfind(' ') + 1);
+    if (line.rfind("R .iii", 0) == 0) pair.index = readBytes(cut.ablage + "/" + name);
+    if (line.rfind("R .ddd", 0) == 0) pair.data = readBytes(cut.ablage + "/" + name);
+  }
+  return pair;
+}
+
+// An intent beside a replacement cut short before its first rename, cut
+// at every position and with every byte changed (and written by hand in the
+// former format, cut or changed): where it is not whole, or a file it names
+// is not the inode it names, neither the next start nor an open carries
+// out any of it; it lies aside as "ziel.ers.defekt", holding its bytes, the
+// user told to check the drawing, and the old drawing stays byte for byte.
+// The whole intent, and one of the former format that names index and
+// data, is completed to the new drawing (before, a cut or changed intent was
+// carried out in part and told complete; one only "D .ddd" removed the data
+// file; one without steps told of a new state that never came).
+TEST_F(DrawingReplacement, IntentNotWholeIsCarriedOutNotAtAllAndSetAside) {
+  const Folders folders = freshFolders("absicht");
+  kRoads[0].prepare(folders.drawings, folders.project);
+  // The second names beside the case's folders: on their file system.
+  const CutSave cut = cutBeforeTheFirstRename(
+      folders.drawings, fs::path(folders.drawings).parent_path().string() + "/behalten");
+  const Pair old(cut.target);
+  const Pair renewed = newPairOf(cut);
+  ASSERT_FALSE(cut.intent.empty());
+  ASSERT_GE(cut.steps.size(), 2u);
+  ASSERT_FALSE(renewed == old);
+  const std::string aside = cut.target + ".ers.defekt";
+  // Each start looks in the folder: the project folder.
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], "%s",
+                cut.ablage.c_str());
+
+  struct Case {
+    std::string what;
+    std::string bytes;
+    bool whole;
+  };
+  std::vector<Case> cases;
+  for (std::size_t p = 0; p < cut.intent.size(); ++p) {
+    cases.push_back({"cut to " + std::to_string(p) + " bytes", cut.intent.substr(0, p), false});
+    std::string changed = cut.intent;
+    changed[p] = static_cast<char>(changed[p] ^ 0x01);
+    cases.push_back({"byte " + std::to_string(p) + " changed", changed, false});
+  }
+  // The former format: its heading, then the steps, nothing more.
+  std::string first = "Talvo-Ersetzung 1\n";
+  for (const std::string& step : cut.steps) first += step + "\n";
+  std::string digit = first;
+  digit[digit.find(' ', digit.find("R .ddd") + 3) + 1] ^= 0x01;  // the data's inode
+  std::string letter = first;
+  letter[letter.find('\n', letter.find("R .iii")) - 1] ^= 0x01;  // the index copy's name
+  cases.push_back({"former format, only the index's step", "Talvo-Ersetzung 1\n" + cut.steps[0] + "\n", false});
+  cases.push_back({"former format, the data step cut", first.substr(0, first.find("R .ddd") + 10), false});
+  cases.push_back({"former format, an inode digit changed", digit, false});
+  cases.push_back({"former format, a letter of a name changed", letter, false});
+  cases.push_back({"former format, written by hand: D .ddd", "Talvo-Ersetzung 1\nD .ddd\n", false});
+  cases.push_back({"former format, no steps", "Talvo-Ersetzung 1\n", false});
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    putBackCopies(cut);
+    talvo_test::writeFile(cut.target + ".ers", c.bytes);
+    const std::size_t mark = talvo_test::traceMark();
+    // The next start, or (every other case) an open of the drawing.
+    if (i % 2 == 0) {
+      tidyDrawingFolders();
+    } else {
+      EXPECT_TRUE(opencadfile(nullptr, cut.ablage.c_str(), "ziel")) << talvo_test::traceSince(mark);
+      EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+      closecadfile();
+    }
+    const std::string said = talvo_test::traceSince(mark);
+    EXPECT_TRUE(Pair(cut.target) == old) << "the old drawing was changed";
+    EXPECT_FALSE(fs::exists(cut.target + ".ers")) << "the intent still blocks the drawing";
+    EXPECT_EQ(talvo_test::readFile(aside), c.bytes) << "not set aside as it was";
+    EXPECT_TRUE(contains(said, "Das Ersetzen der Dateien der Zeichnung " + cut.target +
+                                   " wurde unterbrochen, und seine Absicht " + cut.target +
+                                   ".ers lässt sich nicht vollständig ausführen. Nichts davon "
+                                   "wurde ausgeführt; sie liegt jetzt als " + aside +
+                                   " daneben. Bitte prüfen Sie die Zeichnung."))
+        << said;
+    EXPECT_FALSE(contains(said, "abgeschlossen")) << said;
+    fs::remove(aside);
+    if (HasFailure()) break;
+  }
+
+  // A copy's name holding another file (another inode): not renamed.
+  {
+    SCOPED_TRACE("the data's copy replaced by another file of its name");
+    putBackCopies(cut);
+    const std::string dataCopy =
+        cut.ablage + "/" + cut.steps[1].substr(cut.steps[1].rfind(' ') + 1);
+    const Bytes bytes = readBytes(dataCopy);
+    fs::remove(dataCopy);
+    talvo_test::writeFile(dataCopy, std::string(bytes.begin(), bytes.end()));
+    talvo_test::writeFile(cut.target + ".ers", cut.intent);
+    tidyDrawingFolders();
+    EXPECT_TRUE(Pair(cut.target) == old) << "a file the intent did not name was renamed";
+    EXPECT_TRUE(fs::exists(aside));
+    fs::remove(aside);
+    fs::remove(dataCopy);
+  }
+
+  // Whole: completed, in both formats.
+  for (const std::string& whole : {first, cut.intent}) {
+    SCOPED_TRACE(whole == first ? "former format, whole" : "whole");
+    // The old pair as new files: the files there may be the copies' inodes.
+    for (const char* extension : {".iii", ".ddd"}) fs::remove(cut.target + extension);
+    talvo_test::writeFile(cut.target + ".ddd", std::string(old.data.begin(), old.data.end()));
+    talvo_test::writeFile(cut.target + ".iii", std::string(old.index.begin(), old.index.end()));
+    putBackCopies(cut);
+    talvo_test::writeFile(cut.target + ".ers", whole);
+    const std::size_t mark = talvo_test::traceMark();
+    tidyDrawingFolders();
+    EXPECT_TRUE(Pair(cut.target) == renewed) << "the whole intent was not carried out";
+    EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                         "Das Ersetzen der Dateien der Zeichnung " + cut.target +
+                             " wurde unterbrochen. Es ist jetzt abgeschlossen"))
+        << talvo_test::traceSince(mark);
+    EXPECT_EQ(leftoversIn(cut.ablage), "");
+    EXPECT_FALSE(fs::exists(aside));
+  }
+}
+
+// The intent's copies and the intent are flushed before they get their
+// names: at each link or rename of "Speichern unter" over a drawing, the
+// file that gets a name of the drawing (its intent, its index, its data)
+// has been flushed since it last changed.
+TEST_F(DrawingReplacement, IntentAndCopiesAreFlushedBeforeTheyGetTheirNames) {
+  const Folders folders = freshFolders("geschrieben");
+  kRoads[0].prepare(folders.drawings, folders.project);
+  const std::string target = folders.drawings + "/ablage/ziel";
+  std::vector<std::string> named, unflushed;
+  saveAs(folders.drawings, [&] {
+    talvo_test::lookBeforeNameChanges([&](int) {
+      const talvo_test::NameChange change = talvo_test::currentNameChange();
+      if (change.to.rfind(target + ".", 0) != 0) return;
+      named.push_back(change.to);
+      if (!talvo_test::flushedAsItLies(change.from)) unflushed.push_back(change.to);
+    });
+  });
+  talvo_test::armNameChange(0, AtNameChange::kill);
+  talvo_test::takeUnusedAnswers();
+  for (const char* extension : {".ers", ".iii", ".ddd"})
+    EXPECT_NE(std::find(named.begin(), named.end(), target + extension), named.end()) << extension;
+  EXPECT_TRUE(unflushed.empty()) << "named before it was flushed: " << unflushed.front();
+  closecadfile();
+}
+
+// A drawing's rename ("alt" to "neu", as the library's maintenance renames
+// one) killed after its intent, before its first rename; then another
+// process opens "alt" and saves a hundred lines. An open of "neu", and the
+// next start, leave the intent while that process holds "alt": its files
+// keep their name and inode and stay held, "neu" is not opened; once it
+// closes, the next start completes the rename with every line it saved
+// (before, the completion renamed the holder's files away under it).
+TEST_F(DrawingReplacement, CompletionLeavesTheIntentWhileAnotherProcessHoldsADrawingItRenames) {
+  const Folders folders = freshFolders("umbenannt");
+  const std::string& drawings = folders.drawings;
+  writeLines(drawings, "alt", 5);
+  const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+    drawing_replacement::Replacement renaming(drawings + "/neu");
+    for (const char* extension : {".iii", ".ddd"})
+      if (!renaming.move(drawings + "/alt" + extension, extension)) std::_Exit(3);
+    talvo_test::lookBeforeNameChanges([&](int) {
+      if (talvo_test::currentNameChange().to.rfind(drawings + "/neu.", 0) == 0 &&
+          talvo_test::currentNameChange().to != drawings + "/neu.ers")
+        ::kill(::getpid(), SIGKILL);
+    });
+    renaming.commit();
+  });
+  ASSERT_EQ(killed.signal, SIGKILL) << "the rename ended before its first rename: " << killed.err;
+  ASSERT_TRUE(fs::exists(drawings + "/neu.ers"));
+  StepProcess holder = talvo_test::holdingProcess(
+      [&]() -> std::string {
+        if (!opencadfile(nullptr, drawings.c_str(), "alt")) return "not opened";
+        cadfile2z();
+        return cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "ok";
+      },
+      5);
+  ASSERT_TRUE(holder.started());
+  ASSERT_EQ(holder.run(0, "the holder opens alt"), "ok");
+  ASSERT_EQ(holder.run(1, "the holder saves a hundred lines"), "ok");
+  const ino_t held = talvo_test::inodeOf(drawings + "/alt.iii");
+
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(0);  // "Nein", should the open ask
+  EXPECT_FALSE(opencadfile(nullptr, drawings.c_str(), "neu")) << talvo_test::traceSince(mark);
+  talvo_test::takeUnusedAnswers();
+  tidyDrawingFolders();
+  EXPECT_EQ(talvo_test::inodeOf(drawings + "/alt.iii"), held) << "the held drawing lost its name";
+  EXPECT_EQ(lockHolder(drawings + "/alt.iii"), holder.pid());
+  EXPECT_TRUE(fs::exists(drawings + "/neu.ers")) << "the intent was carried out or set aside";
+  EXPECT_FALSE(contains(talvo_test::traceSince(mark), "abgeschlossen")) << talvo_test::traceSince(mark);
+  ASSERT_EQ(holder.run(1, "the holder saves a hundred lines more"), "ok");
+  ASSERT_EQ(holder.run(2, "the holder closes"), "ok");
+
+  tidyDrawingFolders();
+  EXPECT_FALSE(fs::exists(drawings + "/neu.ers"));
+  EXPECT_FALSE(fs::exists(drawings + "/alt.iii"));
+  EXPECT_EQ(talvo_test::inodeOf(drawings + "/neu.iii"), held);
+  talvo_test::expectSavedLines(drawings, "neu", 205);
+  EXPECT_EQ(leftoversIn(drawings), "");
+}
+
+// "Speichern unter" over a drawing killed before each change of a name on
+// disk it makes; then another user, who may not write the drawing's files,
+// opens it ("Ja", only to read). He completes nothing (the files and the
+// intent stay as the kill left them); where the intent lies he is told,
+// and he reads the old pair while none of it is renamed, the new pair once
+// both are, and nothing between (refused); without an intent he reads the
+// pair as it lies, which is whole (before, the new index was opened beside
+// the old data untold).
+TEST_F(DrawingReplacement, ReaderWhoMayNotWriteGetsOneWholeStateOfACutReplacement) {
+  TALVO_BIND_PERMISSIONS();
+  const Road& road = kRoads[0];
+  Folders folders = freshFolders("ganz");
+  road.prepare(folders.drawings, folders.project);
+  const std::string counted = dir_ + "/changes";
+  ASSERT_TRUE(talvo_test::runInChild([&] {
+                road.act(folders.drawings, folders.project,
+                         [] { talvo_test::armNameChange(0, AtNameChange::kill); });
+                talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
+              }).exited);
+  int changes = 0;
+  ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted)));
+  const Pair whole(road.target(folders.drawings, folders.project));
+  std::set<std::string> seen;
+  for (int k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+    folders = freshFolders("k" + std::to_string(k));
+    road.prepare(folders.drawings, folders.project);
+    const std::string target = road.target(folders.drawings, folders.project);
+    const std::string ablage = folders.drawings + "/ablage";
+    const Pair old(target);
+    const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
+      road.act(folders.drawings, folders.project,
+               [k] { talvo_test::armNameChange(k, AtNameChange::kill); });
+    });
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    for (const char* extension : {".iii", ".ddd"}) fs::permissions(target + extension, fs::perms(0444));
+    const bool intent = fs::exists(target + ".ers");
+    const Pair cut(target);
+    const std::string state = !intent ? "none" : cut == old ? "old" : cut == whole ? "new" : "mixed";
+    seen.insert(state);
+    const std::size_t mark = talvo_test::traceMark();
+    qm_QueueAnswer(-1);  // "Ja", only to read
+    const bool opened = opencadfile(nullptr, ablage.c_str(), "ziel");
+    const std::string said = talvo_test::traceSince(mark);
+    const std::string opening =
+        "Das Ersetzen der Dateien der Zeichnung " + target + " wurde unterbrochen; abschließen "
+        "kann es nur, wer sie ändern darf.";
+    if (state == "mixed") {
+      EXPECT_FALSE(opened) << said;
+      EXPECT_TRUE(contains(said, opening + " Bis dahin gehören ihre Dateien nicht zu einem Stand, "
+                                           "sie wird nicht geöffnet."))
+          << said;
+    } else {
+      ASSERT_TRUE(opened) << said;
+      EXPECT_TRUE(cadfileReadOnly(talvosys.indexHandle));
+      EXPECT_EQ(vdisk_lof(talvosys.indexHandle), static_cast<long>(cut.index.size()));
+      EXPECT_EQ(vdisk_lof(talvosys.dataHandle), static_cast<long>(cut.data.size()));
+      const std::string told =
+          state == "old"   ? opening + " Sie wird im Stand vor dem Ersetzen nur zum Lesen geöffnet."
+          : state == "new" ? opening + " Sie wird im neuen Stand nur zum Lesen geöffnet."
+                           : std::string();
+      EXPECT_EQ(contains(said, "unterbrochen"), !told.empty()) << said;
+      EXPECT_TRUE(told.empty() || contains(said, told)) << said;
+      closecadfile();
+    }
+    talvo_test::takeUnusedAnswers();
+    EXPECT_TRUE(Pair(target) == cut) << "the reader changed the files";
+    EXPECT_EQ(fs::exists(target + ".ers"), intent) << "the reader completed the intent";
+  }
+  EXPECT_EQ(seen.count("mixed"), 1u) << "no kill left a pair between the two states";
+  EXPECT_EQ(seen.count("old"), 1u) << "no kill left the intent beside the old pair";
+}
+
+// --- Files another user placed in a shared folder ----------------------------
+
+// A case of a file another user placed: `place` plants it below the
+// case's drawings folder, `act` runs the road in a process of its own (a
+// hang there ends in the bound, naming the case), `check` looks from outside
+// at what it left, with what the road said.
+struct Placed {
+  const char* what;
+  std::function<void(const std::string& drawings)> place;
+  std::function<void(const std::string& drawings)> act;
+  std::function<void(const std::string& drawings, const std::string& said)> check;
+};
+
+void fifoAt(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path; }
+
+bool isFifo(const std::string& path) { return fs::is_fifo(fs::symlink_status(path)); }
+
+// The user's private drawing the links point at, with its bytes.
+std::string privateDrawing(const std::string& drawings) {
+  return fs::path(drawings).parent_path().string() + "/privat/geheim";
+}
+
+void linkToPrivate(const std::string& drawings, const std::string& name) {
+  const std::string hidden = privateDrawing(drawings);
+  fs::create_directories(fs::path(hidden).parent_path());
+  writeLines(fs::path(hidden).parent_path().string(), "geheim", 7);
+  for (const char* extension : {".iii", ".ddd"})
+    fs::create_symlink(hidden + extension, drawings + "/" + name + extension);
+}
+
+// A road writing a result of three lines into "ziel".
+void resultIntoZiel(const std::string& drawings) {
+  const bool stored = openzieldatei(nullptr, drawings.c_str(), "ziel");
+  talvo_test::writeFile(drawings + "/../result",
+                        std::string(stored ? "stored " : "refused ") +
+                            talvo_test::appendAndSave(functiongetnextfreezindexrecord_lng() - 1, 3));
+  closezieldatei();
+}
+
+const Placed kPlaced[] = {
+    {"a FIFO as the intent of a drawing, at a start",
+     [](const std::string& drawings) {
+       writeLines(drawings, "plan", 5);
+       fifoAt(drawings + "/plan.ers");
+     },
+     [](const std::string&) { tidyDrawingFolders(); },
+     [](const std::string& drawings, const std::string& said) {
+       EXPECT_FALSE(fs::exists(fs::symlink_status(drawings + "/plan.ers")));
+       EXPECT_TRUE(isFifo(drawings + "/plan.ers.defekt"));
+       EXPECT_TRUE(contains(said, "sie liegt jetzt als " + drawings + "/plan.ers.defekt")) << said;
+       talvo_test::expectSavedLines(drawings, "plan", 5);
+     }},
+    {"a FIFO as the intent of the drawing a save goes over",
+     [](const std::string& drawings) {
+       writeLines(drawings, "plan", 5);
+       writeLines(drawings, "ziel", 2);
+       fifoAt(drawings + "/ziel.ers");
+     },
+     [](const std::string& drawings) {
+       qmCad_LoadFile(nullptr, drawings.c_str(), "plan", 0, 0, 0);
+       talvosys.USE_COLOR_PPP = 1;
+       qm_QueueAnswer(0);  // "Nein": stay in the source
+       filesave(nullptr, drawings.c_str(), "ziel", 0);
+     },
+     [](const std::string& drawings, const std::string& said) {
+       EXPECT_FALSE(contains(said, "kann nicht geschrieben")) << said;
+       talvo_test::expectSavedLines(drawings, "ziel", 5);
+     }},
+    {"a FIFO as a copy of this system's naming, at a start",
+     [](const std::string& drawings) { fifoAt(drawings + "/.talvo-copy-abc123"); },
+     [](const std::string&) { tidyDrawingFolders(); },
+     [](const std::string& drawings, const std::string&) {
+       EXPECT_TRUE(isFifo(drawings + "/.talvo-copy-abc123"));
+     }},
+    {"a FIFO as a refused result's scratch index, at a start",
+     [](const std::string& drawings) { fifoAt(drawings + "/.ziel-abc123.iii"); },
+     [](const std::string&) { tidyDrawingFolders(); },
+     [](const std::string& drawings, const std::string&) {
+       EXPECT_TRUE(isFifo(drawings + "/.ziel-abc123.iii"));
+     }},
+    {"a FIFO as the index of a result's target",
+     [](const std::string& drawings) {
+       writeLines(drawings, "plan", 5);
+       fifoAt(drawings + "/ziel.iii");
+     },
+     resultIntoZiel,
+     [](const std::string& drawings, const std::string& said) {
+       EXPECT_EQ(talvo_test::readFile(drawings + "/../result"), "refused ok");
+       EXPECT_TRUE(contains(said, "Die Zieldatei " + drawings + "/ziel lässt sich nicht öffnen."))
+           << said;
+       EXPECT_TRUE(isFifo(drawings + "/ziel.iii"));
+     }},
+    {"a FIFO as the index of a drawing opened",
+     [](const std::string& drawings) { fifoAt(drawings + "/plan.iii"); },
+     [](const std::string& drawings) {
+       talvo_test::writeFile(drawings + "/../result",
+                             opencadfile(nullptr, drawings.c_str(), "plan") ? "opened" : "refused");
+     },
+     [](const std::string& drawings, const std::string& said) {
+       EXPECT_EQ(talvo_test::readFile(drawings + "/../result"), "refused");
+       EXPECT_TRUE(contains(said, "Die Datei " + drawings + "/plan.iii ist keine gewöhnliche Datei"))
+           << said;
+     }},
+    {"a FIFO as the data of a drawing opened",
+     [](const std::string& drawings) {
+       writeLines(drawings, "plan", 5);
+       fs::remove(drawings + "/plan.ddd");
+       fifoAt(drawings + "/plan.ddd");
+     },
+     [](const std::string& drawings) {
+       talvo_test::writeFile(drawings + "/../result",
+                             opencadfile(nullptr, drawings.c_str(), "plan") ? "opened" : "refused");
+     },
+     [](const std::string& drawings, const std::string& said) {
+       EXPECT_EQ(talvo_test::readFile(drawings + "/../result"), "refused");
+       EXPECT_TRUE(contains(said, "Die Datei " + drawings + "/plan.ddd ist keine gewöhnliche Datei"))
+           << said;
+     }},
+    {"links to the user's private drawing, opened only to read",
+     [](const std::string& drawings) { linkToPrivate(drawings, "plan"); },
+     [](const std::string& drawings) {
+       qm_QueueAnswer(-1);  // "Ja", only to read
+       const bool opened = opencadfile(nullptr, drawings.c_str(), "plan");
+       cadfile2z();
+       talvo_test::writeFile(drawings + "/../result",
+                             !opened ? "refused"
+                             : cadfileReadOnly(talvosys.indexHandle)
+                                 ? "read-only " + talvo_test::appendAndSave(7, 3)
+                                 : "for writing " + talvo_test::appendAndSave(7, 3));
+       closecadfile();
+     },
+     [](const std::string& drawings, const std::string& said) {
+       EXPECT_EQ(talvo_test::readFile(drawings + "/../result").substr(0, 9), "read-only");
+       EXPECT_TRUE(contains(said, "Die Index- oder Datendatei der Zeichnung " + drawings +
+                                      "/plan ist ein symbolischer Verweis."))
+           << said;
+       const std::string hidden = privateDrawing(drawings);
+       talvo_test::expectSavedLines(fs::path(hidden).parent_path().string(), "geheim", 7);
+     }},
+    {"links to the user's private drawing, not taken to read",
+     [](const std::string& drawings) { linkToPrivate(drawings, "plan"); },
+     [](const std::string& drawings) {
+       qm_QueueAnswer(0);  // "Nein"
+       talvo_test::writeFile(drawings + "/../result",
+                             opencadfile(nullptr, drawings.c_str(), "plan") ? "opened" : "refused");
+     },
+     [](const std::string& drawings, const std::string&) {
+       EXPECT_EQ(talvo_test::readFile(drawings + "/../result"), "refused");
+     }},
+    {"links to the user's private drawing as a result's target",
+     [](const std::string& drawings) {
+       writeLines(drawings, "plan", 5);
+       linkToPrivate(drawings, "ziel");
+     },
+     resultIntoZiel,
+     [](const std::string& drawings, const std::string&) {
+       EXPECT_EQ(talvo_test::readFile(drawings + "/../result"), "refused ok");
+       const std::string hidden = privateDrawing(drawings);
+       talvo_test::expectSavedLines(fs::path(hidden).parent_path().string(), "geheim", 7);
+     }},
+};
+
+// Files another user can place in a shared folder — a FIFO as an intent, a
+// copy, a scratch pair, a result's target or a drawing's index or data;
+// symbolic links as a drawing's files, pointing at this user's private
+// drawing — neither hold up a start, an open, a save or a result (each ends
+// within its bound), nor take a write through the link: a link is offered
+// only to read, told why; a FIFO is refused, told, or moved aside where it
+// blocks the drawing (before, a FIFO hung every start that tidied the
+// folder and every result written there, and an open wrote through the
+// links into the private drawing).
+TEST_F(DrawingReplacement, FilesAnotherUserPlacedNeitherHoldUpNorRedirectTheProgram) {
+  int n = 0;
+  for (const Placed& c : kPlaced) {
+    SCOPED_TRACE(c.what);
+    const Folders folders = freshFolders("gelegt" + std::to_string(++n));
+    c.place(folders.drawings);
+    if (HasFatalFailure()) return;
+    std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
+                  "%s", folders.drawings.c_str());
+    const std::size_t mark = talvo_test::traceMark();
+    const talvo_test::ChildResult ran =
+        talvo_test::runInChild([&] { c.act(folders.drawings); }, 30);
+    EXPECT_FALSE(ran.timedOut) << "held up: " << c.what;
+    EXPECT_TRUE(ran.exited) << ran.err;
+    c.check(folders.drawings, talvo_test::traceSince(mark));
+    talvo_test::takeUnusedAnswers();
+  }
+}
+
+// A result refused (its target's folder takes no files) while the private
+// work folder takes no scratch pair either: the user is told, the result
+// goes nowhere, and the program goes on (before, it ended with a fatal
+// error).
+TEST_F(DrawingReplacement, RefusedResultWithoutRoomForItsScratchPairGoesOn) {
+  TALVO_BIND_PERMISSIONS();
+  const Folders folders = freshFolders("kein_platz");
+  const std::string foreign = folders.drawings + "/fremd";
+  fs::create_directories(foreign);
+  fs::permissions(foreign, fs::perms(0500));
+  fs::permissions(folders.work, fs::perms(0500));
+  const std::size_t mark = talvo_test::traceMark();
+  const talvo_test::ChildResult ran = talvo_test::runInChild([&] {
+    resultIntoZiel(foreign);
+    std::printf("goes on\n");
+  }, 30);
+  fs::permissions(folders.work, fs::perms(0700));
+  fs::permissions(foreign, fs::perms(0700));
+  EXPECT_TRUE(ran.exited && ran.status == 0) << ran.err;
+  EXPECT_TRUE(contains(ran.out, "goes on\n")) << ran.out;
+  EXPECT_EQ(talvo_test::readFile(folders.drawings + "/result"), "refused ok");
+  EXPECT_TRUE(contains(talvo_test::traceSince(mark),
+                       "Die Zieldatei " + foreign + "/ziel lässt sich nicht öffnen."))
+      << talvo_test::traceSince(mark);
+  EXPECT_TRUE(fs::is_empty(folders.work)) << "something of the result stayed in the work folder";
+  EXPECT_TRUE(fs::is_empty(foreign));
 }
 
 }  // namespace

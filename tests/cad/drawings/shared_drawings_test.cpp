@@ -7,6 +7,7 @@
 // files' bytes and inodes, and the holder's saved lines.
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
+#include "name_changes.h"
 #include "shared_drawing.h"
 #include "talvo_test.h"
 
@@ -18,6 +19,7 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -207,7 +209,12 @@ TEST_F(SharedDrawings, SaveAsKeepsTheSourceOpenAndLockedThroughTheCopy) {
     }
     if (step == 1) {
       qm_QueueAnswer(0);
+      // Stopped with its copies made, before its intent gets its name.
+      talvo_test::lookBeforeNameChanges([&folder](int) {
+        if (talvo_test::currentNameChange().to == folder + "/plan.ers") ::kill(::getpid(), SIGSTOP);
+      });
       const short result = filesave(nullptr, folder.c_str(), "plan", 0);
+      talvo_test::armNameChange(0, talvo_test::AtNameChange::kill);
       return "result " + std::to_string(result) +
              (cadfileReadOnly(talvosys.indexHandle) ? ", read-only" : ", for writing");
     }
@@ -215,9 +222,8 @@ TEST_F(SharedDrawings, SaveAsKeepsTheSourceOpenAndLockedThroughTheCopy) {
     closecadfile();
     return saved;
   });
-  // The other user: 0 waits until the copy waits for the source's preview
-  // (a pipe nobody writes yet), opens "plan" ("Ja", only to read, should it
-  // be asked) and then lets the copy go on; 1 closes.
+  // The other user: 0 opens "plan" once the copies are made ("Ja", only to
+  // read, should it be asked); 1 closes.
   StepProcess other([this, folder](int step) -> std::string {
     if (step != 0) {
       closecadfile();
@@ -230,18 +236,15 @@ TEST_F(SharedDrawings, SaveAsKeepsTheSourceOpenAndLockedThroughTheCopy) {
       return "the copy of index, data and settings was not made";
     qm_QueueAnswer(-1);
     const bool opened = opencadfile(nullptr, dir_.c_str(), "plan");
-    const std::string state =
-        !opened ? "not opened" : cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "for writing";
-    const int pipe = ::open((dir_ + "/plan.xpm").c_str(), O_WRONLY | O_CLOEXEC);
-    if (pipe >= 0) ::close(pipe);
-    return state;
+    return !opened ? "not opened" : cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "for writing";
   });
   ASSERT_TRUE(saver.started());
   ASSERT_TRUE(other.started());
   ASSERT_EQ(saver.run(0, "the saver opens and saves 50 lines"), "ok");
-  ASSERT_EQ(::mkfifo((dir_ + "/plan.xpm").c_str(), 0600), 0);
   ASSERT_TRUE(saver.send(1));
+  ASSERT_TRUE(talvo_test::waitUntilStopped(saver.pid())) << "the save did not stop after its copies";
   EXPECT_EQ(other.run(0, "the other user opens the source during the copy"), "read-only");
+  ASSERT_EQ(::kill(saver.pid(), SIGCONT), 0);
   EXPECT_EQ(saver.await("the saver saves as"), "result 1, for writing");
   ASSERT_EQ(other.run(1, "the other user closes"), "ok");
   ASSERT_EQ(saver.run(2, "the saver saves 50 lines more and closes"), "ok");

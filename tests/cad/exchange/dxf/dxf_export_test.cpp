@@ -392,8 +392,8 @@ TEST_F(DxfExportFrame, LinesAreRoundedAndShortOnesLeftOut) {
     }
     ASSERT_EQ(g.size(), 10u) << c.x1;
     EXPECT_EQ(g[0], (Group{"0", "LINE"}));
-    EXPECT_EQ(g[1], (Group{"6", "Durchgezogen"}));
-    EXPECT_EQ(g[2], (Group{"8", "Mauer"}));
+    EXPECT_EQ(g[1], (Group{"8", "Mauer"})) << "the layer first";
+    EXPECT_EQ(g[2], (Group{"6", "Durchgezogen"}));
     EXPECT_EQ(g[3], (Group{"62", "1"}));
     EXPECT_EQ(g[4], (Group{"10", c.written})) << c.x1;
     EXPECT_EQ(g[7].code, "11");
@@ -421,7 +421,7 @@ TEST_F(DxfExportFrame, TextsCarryTheRecordsSizeFontAndAngle) {
     pictext.placementFlag = c.dimensionMarker;
     const Groups g = groupsOf(written([&](std::FILE* f) { schreibedxftext(f, c.in, 1, 2, 0.5); }));
     // Pen 2 lies in slot 4.
-    EXPECT_EQ(g, (Groups{{"0", "TEXT"}, {"6", "Durchgezogen"}, {"8", "Texte"}, {"62", "4"},
+    EXPECT_EQ(g, (Groups{{"0", "TEXT"}, {"8", "Texte"}, {"6", "Durchgezogen"}, {"62", "4"},
                          {"10", "1.000000"}, {"20", "2.000000"}, {"30", "0.500000"},
                          {"40", "0.250000"}, {"41", "0.7"}, {"7", "ARIALN"}, {"1", c.out},
                          {"50", "90.000000"}, {"51", "0"}}))
@@ -1237,6 +1237,204 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
     EXPECT_NEAR(w[0], std::round(x / 0.005) * 0.005, 1e-4) << i;
     EXPECT_NEAR(w[2], std::round((x + 0.3) / 0.005) * 0.005, 1e-4) << i;
     EXPECT_NEAR(w[3], std::round((3.0126 + 0.1 * i) / 0.005) * 0.005, 1e-4) << i;
+  }
+}
+
+// What ezdxf's curve reader finds on each entity of the file: its world
+// points, where ezdxf places them.
+std::vector<std::vector<std::array<double, 3>>> outsidePoints(const std::string& path) {
+  QmLaunchPlace place;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
+  const QmProcessResult result = qm_LaunchProgram(
+      {"/usr/bin/python3",
+       std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_curve_reader.py", path},
+      nullptr, true, 4000, &place);
+  EXPECT_TRUE(result.started) << "ezdxf's curve reader did not start";
+  EXPECT_FALSE(result.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf's curve reader";
+  EXPECT_EQ(result.status, 0) << path;
+  std::vector<std::vector<std::array<double, 3>>> entities;
+  for (const std::string& line : result.lines) {
+    std::array<double, 3> p{};
+    if (line.rfind("entity ", 0) == 0)
+      entities.emplace_back();
+    else if (!entities.empty() && std::sscanf(line.c_str(), "%lf %lf %lf", &p[0], &p[1], &p[2]) == 3)
+      entities.back().push_back(p);
+  }
+  return entities;
+}
+
+// A closed surface whose corners lie at one height is a closed 2D polyline
+// at that elevation; a sloped roof face or a vertical panel is a closed 3D
+// polyline, an open surface an open one. ezdxf finds each corner where the
+// drawing has it, and no point elsewhere.
+TEST_F(DxfExport, SurfacesKeepTheirHeightsAndSlopes) {
+  struct Case {
+    const char* name;
+    std::uint8_t applicationType;
+    std::vector<std::array<float, 3>> corners;
+    const char* kind;              // group 70
+    const char* elevation = "";    // group 30 of the POLYLINE, when written
+  };
+  const Case cases[] = {
+      {"a floor at 2.5", APPLICATION_NORMAL_SURFACE, {{0, 0, 2.5f}, {4, 0, 2.5f}, {4, 3, 2.5f}, {0, 3, 2.5f}},
+       "1", "2.500000"},
+      {"a floor one height at the dimension step", APPLICATION_NORMAL_SURFACE,
+       {{0, 0, 1}, {4, 0, 1.001f}, {4, 3, 0.999f}, {0, 3, 1}}, "1", "1.000000"},
+      {"a sloped roof face", APPLICATION_NORMAL_SURFACE, {{0, 0, 3}, {4, 0, 3}, {4, 3, 5}, {0, 3, 5}},
+       "9"},
+      {"a vertical panel", APPLICATION_NORMAL_SURFACE, {{0, 1, 0}, {4, 1, 0}, {4, 1, 2.5f}, {0, 1, 2.5f}},
+       "9"},
+      {"a sloped area take-off surface (open)", APPLICATION_AREA_SURFACE, {{0, 0, 3}, {4, 0, 3}, {4, 3, 5}, {0, 3, 5}},
+       "8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FixtureVertex> outline;
+    for (const auto& p : c.corners) outline.push_back({.x = p[0], .y = p[1], .z = p[2]});
+    outline.push_back(outline.front());
+    FixtureDrawing drawing;
+    FixtureIndexRecord surface;
+    surface.geometryKind = GEOMETRY_SURFACE;
+    surface.applicationType = APPLICATION_NORMAL_SURFACE;
+    drawing.add(talvo_test::surfaceImage(outline), surface);
+    show(drawing);
+    // The shown surface as the entry of its kind (an open one is shown as
+    // a surface of a closed drawing entity, as a take-off area is).
+    getpicindex(1);
+    ASSERT_EQ(picindex.displayKind, DISPLAY_KIND_SURFACE);
+    picindex.applicationType = c.applicationType;
+    putpicindex(1);
+    const std::vector<Entity> polylines = only(entitiesOf(exported()), "POLYLINE");
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_EQ(polylines[0].value("70"), c.kind);
+    EXPECT_EQ(polylines[0].value("30"), *c.elevation != '\0' ? c.elevation : "<none>");
+
+    const auto outside = outsidePoints(target());
+    ASSERT_EQ(outside.size(), 1u);
+    const auto near = [](const std::array<double, 3>& a, const std::array<float, 3>& b) {
+      return std::fabs(a[0] - b[0]) < 0.003 && std::fabs(a[1] - b[1]) < 0.003 &&
+             std::fabs(a[2] - b[2]) < 0.003;
+    };
+    for (const auto& corner : c.corners) {
+      bool found = false;
+      for (const auto& p : outside[0]) found = found || near(p, corner);
+      EXPECT_TRUE(found) << "ezdxf lacks the corner " << corner[0] << " " << corner[1] << " "
+                         << corner[2];
+    }
+    for (const auto& p : outside[0]) {
+      bool found = false;
+      for (const auto& corner : c.corners) found = found || near(p, corner);
+      EXPECT_TRUE(found) << "ezdxf places a point at " << p[0] << " " << p[1] << " " << p[2];
+    }
+  }
+}
+
+// The export imported again with the layer rule on, as the import's
+// default is: the file names each entity's layer before its own line type
+// and colour, so every line and every surface edge comes back in its own
+// look although every layer of the file is drawn "Durchgezogen" in colour 7.
+// ezdxf reads the same look from the file.
+TEST_F(DxfExport, AnExportImportedAgainKeepsEachLook) {
+  useLayer(1, "Grundriss");
+  useLayer(2, "M\xC3\xB6" "bel");
+  setLineType(2, "Lang_Lang", 0x0FFF, "/************    /");
+  setLineType(3, "Kurz_Punkt", 0x3FFF, "/**************  /");
+  struct Look {
+    std::uint8_t pen, lineType, layer;
+    const char* outside;  // "LINETYPE COLOUR" as ezdxf reads it
+  };
+  const Look looks[] = {
+      {5, 2, 1, "LANG_LANG 1"}, {3, 3, 2, "KURZ_PUNKT 3"}, {1, 1, 1, "DURCHGEZOGEN 7"},
+      {7, 2, 2, "LANG_LANG 5"}, {4, 1, 2, "DURCHGEZOGEN 2"},
+  };
+  FixtureDrawing drawing;
+  for (std::size_t i = 0; i < std::size(looks); ++i) {
+    talvo_test::FixtureLine line = talvo_test::lineFrom(0, static_cast<float>(i), 4, static_cast<float>(i));
+    line.pen = looks[i].pen;
+    line.lineType = looks[i].lineType;
+    FixtureIndexRecord record;
+    record.layer = looks[i].layer;
+    drawing.add(talvo_test::lineImage(line), record);
+  }
+  std::vector<FixtureVertex> square = squareOfTwo();
+  for (FixtureVertex& v : square) v.pen = 6, v.lineType = 3;
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  surface.layer = 2;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  ASSERT_FALSE(exported().empty());
+
+  std::vector<std::string> outside;
+  QmLaunchPlace place;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
+  const QmProcessResult read = qm_LaunchProgram(
+      {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_look_reader.py",
+       target()},
+      nullptr, true, 4000, &place);
+  EXPECT_FALSE(read.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf's look reader";
+  ASSERT_EQ(read.status, 0);
+  for (const std::string& line : read.lines) {
+    char kind[64] = "", layer[256] = "", lineType[256] = "";
+    int colour = 0;
+    if (std::sscanf(line.c_str(), "entity %63s %255s %255s %d", kind, layer, lineType, &colour) == 4)
+      outside.push_back(std::string(kind) + " " + lineType + " " + std::to_string(colour));
+  }
+  std::vector<std::string> expected;
+  for (const Look& l : looks) expected.push_back(std::string("LINE ") + l.outside);
+  expected.push_back("POLYLINE KURZ_PUNKT 6");
+  EXPECT_EQ(outside, expected);
+
+  closescreenfile();
+  closecadfile();
+  open("back");
+  openDisplayList("back");
+  talvosys.displayEntryCount = 0;
+  setProgrammName("talvo");
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  zeichnung.dxfImportFactor = 1;
+  zeichnung.DXF_IMPORT_LAYERFLAG = 1;
+  qmDXF_ResetColorMemory();
+  qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
+  DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+  std::vector<std::pair<int, int>> edges;  // pen, line type
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    ASSERT_NE(functionreadsurf_short(nullptr, 0, &arcs, nullptr), 0);
+    for (int k = talvosys.lineRangeStart; k <= talvosys.lineRangeEnd; ++k)
+      edges.push_back({linep[k].pen, linep[k].lineType});
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  closescreenfile();
+  closecadfile();
+
+  const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/back.iii");
+  const talvo_test::Bytes data = talvo_test::readBytes(dir_ + "/back.ddd");
+  const long count = (talvo_test::parseHeader(index).indexLength - 32) / 23 - 1;
+  std::vector<std::pair<int, int>> lines;
+  for (long n = 1; n <= count; ++n) {
+    const FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+    if (r.geometryKind != GEOMETRY_LINE) continue;
+    const talvo_test::FixtureLine l = talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset));
+    lines.push_back({l.pen, l.lineType});
+  }
+  ASSERT_EQ(lines.size(), std::size(looks));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].first, looks[i].pen) << "pen of line " << i;
+    EXPECT_EQ(lines[i].second, looks[i].lineType) << "line type of line " << i;
+  }
+  ASSERT_EQ(edges.size(), 4u);
+  for (const auto& [pen, lineType] : edges) {
+    EXPECT_EQ(pen, 6) << "pen of a surface edge";
+    EXPECT_EQ(lineType, 3) << "line type of a surface edge";
   }
 }
 

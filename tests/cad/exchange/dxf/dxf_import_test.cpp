@@ -2150,6 +2150,201 @@ TEST_F(DxfImport, PolylineVerticesTakeTheLineTypeOfTheirPolyline) {
   }
 }
 
+// The look of each stroke the import stored: its line type and colour name,
+// each line's as the drawing's files hold it, each surface edge's as the
+// kernel reads it.
+std::vector<std::pair<int, std::string>> storedLooks(const std::vector<Imported>& all) {
+  std::vector<std::pair<int, std::string>> looks;
+  for (const Imported& e : all)
+    if (e.record.geometryKind == GEOMETRY_LINE) looks.push_back({e.line.lineType, e.line.color});
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0) << n;
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
+      looks.push_back({linep[i].lineType, std::string(linep[i].color, strnlen(linep[i].color, sizeof linep[i].color))});
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return looks;
+}
+
+// The look ezdxf gives each entity of the file's model space: "KIND
+// LINETYPE COLOUR", its own or, where it has none or names BYLAYER, its
+// layer's.
+std::vector<std::string> outsideLooks(const std::string& path) {
+  QmLaunchPlace place;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
+  const QmProcessResult result = qm_LaunchProgram(
+      {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf/dxf_look_reader.py",
+       path},
+      nullptr, true, 4000, &place);
+  EXPECT_TRUE(result.started) << "ezdxf's look reader did not start";
+  EXPECT_FALSE(result.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf's look reader";
+  EXPECT_EQ(result.status, 0) << path;
+  std::vector<std::string> looks;
+  for (const std::string& line : result.lines) {
+    char kind[64] = "", layer[256] = "", lineType[256] = "";
+    int colour = 0;
+    if (std::sscanf(line.c_str(), "entity %63s %255s %255s %d", kind, layer, lineType, &colour) == 4)
+      looks.push_back(std::string(kind) + " " + lineType + " " + std::to_string(colour));
+  }
+  return looks;
+}
+
+// The line types "DASHED" and "DOTS" and those LibreCAD writes in every
+// file ("ByBlock", "ByLayer", "CONTINUOUS"); the layers "Wall" (green,
+// dashed) and "Dots" (cyan, dotted); a block "DOOR" of one line that
+// names `doorLineType`; and the entities.
+DxfWriter lookFile(const std::vector<std::pair<std::string, DxfGroups>>& entities,
+                   const char* doorLineType = "ByBlock") {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LTYPE");
+  for (const char* name : {"ByBlock", "ByLayer", "CONTINUOUS"})
+    w.item("LTYPE", {{2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0"}});
+  w.item("LTYPE", {{2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.2"},
+                   {49, "0.1"}, {49, "-0.1"}});
+  w.item("LTYPE", {{2, "DOTS"}, {70, "0"}, {3, ". ."}, {72, "65"}, {73, "2"}, {40, "0.1"},
+                   {49, "0"}, {49, "-0.1"}});
+  w.endTable();
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}});
+  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+  w.item("LAYER", {{2, "Dots"}, {70, "0"}, {62, "4"}, {6, "DOTS"}});
+  w.endTable();
+  w.endSection();
+  w.beginSection("BLOCKS");
+  w.item("BLOCK", {{8, "0"}, {2, "DOOR"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}});
+  w.item("LINE", {{8, "0"}, {6, doorLineType}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  w.item("ENDBLK", {{8, "0"}});
+  w.endSection();
+  w.section("ENTITIES", entities);
+  w.end();
+  return w;
+}
+
+// A POLYLINE of `corners` as most writers give it: every VERTEX and the
+// SEQEND name the POLYLINE's layer; `vertex` adds groups to each VERTEX.
+std::vector<std::pair<std::string, DxfGroups>> polylineOnLayer(
+    const char* layer, const DxfGroups& look, const std::vector<std::pair<const char*, const char*>>& corners,
+    const char* flags = "0", const DxfGroups& vertex = {}) {
+  DxfGroups header = {{8, layer}};
+  header.insert(header.end(), look.begin(), look.end());
+  header.insert(header.end(), {{66, "1"}, {70, flags}});
+  std::vector<std::pair<std::string, DxfGroups>> all = {{"POLYLINE", header}};
+  for (const auto& [x, y] : corners) {
+    DxfGroups v = {{8, layer}, {10, x}, {20, y}, {30, "0"}};
+    v.insert(v.end(), vertex.begin(), vertex.end());
+    all.push_back({"VERTEX", v});
+  }
+  all.push_back({"SEQEND", {{8, layer}}});
+  return all;
+}
+
+// An entity is drawn in its own line type and colour where it names them,
+// else, under the layer rule, in its layer's (and "62 then 8" in its
+// layer's, as the rule reads groups in order), else in line type 1 and
+// colour 1. A POLYLINE is such an entity: its VERTEX entities, which name
+// their layer as most writers write them, take its look unless they name
+// one of their own. Colour 256 and BYLAYER in any case, as LibreCAD writes
+// them on every entity, leave the look to the layer; BYBLOCK gives the
+// inserting block's line type. Each stored and shown stroke carries that
+// look, a dotted one visible; where the groups follow group 8, it is the
+// look ezdxf gives the entity.
+TEST_F(DxfImport, EntitiesAreDrawnInTheirOwnLookOrTheirLayers) {
+  struct Case {
+    const char* name;
+    bool layerRule;
+    std::vector<std::pair<std::string, DxfGroups>> entities;
+    const char* lineType;  // in the file's LTYPE table, upper case
+    int colour;
+    bool asEzdxf = true;  // the look ezdxf gives the file's entities
+    const char* doorLineType = "ByBlock";
+  };
+  const std::vector<std::pair<const char*, const char*>> three = {{"0", "0"}, {"4", "0"}, {"4", "3"}};
+  const std::vector<std::pair<const char*, const char*>> square = {
+      {"0", "0"}, {"2", "0"}, {"2", "2"}, {"0", "2"}};
+  const std::vector<std::pair<const char*, const char*>> two = {{"0", "0"}, {"4", "1"}};
+  const DxfGroups ownLook = {{6, "CONTINUOUS"}, {62, "5"}};
+  const DxfGroups byLayer = {{6, "ByLayer"}, {62, "256"}};
+  const Case cases[] = {
+      {"rule: a POLYLINE's own look on a dashed layer", true,
+       polylineOnLayer("Wall", ownLook, three), "CONTINUOUS", 5},
+      {"rule: a closed POLYLINE's own look on a dotted layer", true,
+       polylineOnLayer("Dots", {{6, "DASHED"}, {62, "1"}}, square, "1"), "DASHED", 1},
+      {"rule: a POLYLINE without a look: its layer's", true, polylineOnLayer("Wall", {}, three),
+       "DASHED", 3},
+      {"rule: a POLYLINE without a look on a dotted layer", true,
+       polylineOnLayer("Dots", {}, three), "DOTS", 4},
+      {"rule: a POLYLINE's 62 and 6 before 8: its layer's", true,
+       {{"POLYLINE", {{62, "5"}, {6, "CONTINUOUS"}, {8, "Wall"}, {66, "1"}, {70, "0"}}},
+        {"VERTEX", {{8, "Wall"}, {10, "0"}, {20, "0"}}},
+        {"VERTEX", {{8, "Wall"}, {10, "4"}, {20, "0"}}},
+        {"VERTEX", {{8, "Wall"}, {10, "4"}, {20, "3"}}},
+        {"SEQEND", {{8, "Wall"}}}},
+       "DASHED", 3, false},
+      {"rule: VERTEX entities that say ByLayer and 256", true,
+       polylineOnLayer("Wall", ownLook, three, "0", byLayer), "CONTINUOUS", 5},
+      {"rule: a VERTEX's own look", true,
+       polylineOnLayer("Wall", ownLook, two, "0", {{6, "DOTS"}, {62, "1"}}), "DOTS", 1, false},
+      {"rule: a LINE's own look", true,
+       {{"LINE", {{8, "Wall"}, {6, "CONTINUOUS"}, {62, "5"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}},
+       "CONTINUOUS", 5},
+      {"no rule: a POLYLINE's own look", false, polylineOnLayer("Dots", ownLook, three),
+       "CONTINUOUS", 5, false},
+      {"no rule: a POLYLINE without a look", false, polylineOnLayer("Wall", {}, three), "", 1,
+       false},
+      {"rule: LINE ByLayer", true,
+       {{"LINE", {{8, "Wall"}, {6, "ByLayer"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}}, "DASHED", 3},
+      {"rule: LWPOLYLINE bylayer", true,
+       {{"LWPOLYLINE", {{8, "Dots"}, {6, "bylayer"}, {62, "256"}, {90, "3"}, {70, "0"},
+                        {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}}}},
+       "DOTS", 4, false},  // ezdxf takes an LWPOLYLINE from R2000 files only
+      {"rule: POLYLINE ByLayer", true, polylineOnLayer("Wall", byLayer, three), "DASHED", 3},
+      {"no rule: LINE ByLayer", false,
+       {{"LINE", {{8, "Wall"}, {6, "ByLayer"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}}, "", 1, false},
+      {"ByBlock: the insert's line type", false,
+       {{"INSERT", {{8, "0"}, {6, "DOTS"}, {2, "DOOR"}, {10, "0"}, {20, "0"}}}}, "DOTS", 1,
+       false},
+      {"byblock: the insert's line type", false,
+       {{"INSERT", {{8, "0"}, {6, "DOTS"}, {2, "DOOR"}, {10, "0"}, {20, "0"}}}}, "DOTS", 1,
+       false, "byblock"},
+  };
+  useProgramLineTypes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    zeichnung.DXF_IMPORT_LAYERFLAG = c.layerRule ? 1 : 0;
+    qmDXF_ResetColorMemory();
+    import(lookFile(c.entities, c.doorLineType));
+    zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+    const bool named = *c.lineType != '\0';
+    const int lineType = named ? qmDXF_GetLTypeNumber(c.lineType) : 1;
+    if (named) {
+      ASSERT_GT(lineType, 1) << "the table names the line type";
+    }
+    // A line of dots alone draws its dots on the screen's 16 steps.
+    EXPECT_NE(xltype[dim1(&xltype_ad, lineType)].mask16Low & 0xFFFF, 0) << "drawn as nothing";
+    const std::string colour = zeichnung.dxfPen[c.colour].color;
+    const std::vector<std::pair<int, std::string>> stored = storedLooks(entities());
+    ASSERT_FALSE(stored.empty());
+    for (const auto& [type, name] : stored) {
+      EXPECT_EQ(type, lineType) << "stored line type";
+      EXPECT_EQ(name, colour) << "stored colour";
+    }
+    for (int t : displayedLineTypes()) EXPECT_EQ(t, lineType) << "shown";
+    if (!c.asEzdxf) continue;
+    for (const std::string& look : outsideLooks(dxfPath()))
+      EXPECT_EQ(look.substr(look.find(' ') + 1), std::string(c.lineType) + " " + std::to_string(c.colour))
+          << look;
+  }
+}
+
 // A closed polyline of two corners whose bulges are opposite runs along one
 // arc there and back: it encloses nothing, and it is stored, drawn and
 // exported as that arc once, as ezdxf reads the file, in both forms of
