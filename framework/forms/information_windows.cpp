@@ -3,9 +3,11 @@
 // window (heading, text, OK), the yes/no question window and the one-line
 // and multi-line text editors; also the message panel fixed in the main
 // window. A message or question stands above the window it is about (the
-// one active when it opened) and holds the keyboard until it is answered;
-// then the keyboard goes back there. Every call is recorded for tests,
-// with or without windows.
+// one the clerk worked in when it opened, also when another message or
+// question held the keyboard then) and holds the keyboard until it is
+// answered; then the keyboard goes back there. A message's lines wider
+// than the screen are broken at blanks, and its OK holds the keyboard.
+// Every call is recorded (and traced) for tests, with or without windows.
 #include "qm_answers.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"
