@@ -568,6 +568,14 @@ static bool holdsKeyboard(Widget shell) {
          qm_FocusedShellWindow(nullptr) == XtWindow(shell);
 }
 
+// Whether a window manager runs on the widget's screen (it owns the
+// screen's WM_S<n> selection) and gives the windows the keyboard.
+static bool windowManagerRuns(Widget widget) {
+  Display* display = XtDisplay(widget);
+  const std::string selection = "WM_S" + std::to_string(XScreenNumberOfScreen(XtScreen(widget)));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
 void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
   if (global_talvostatus != 1 || EnableNormalCallBacks == 0 || incoming == nullptr) return;
   HandlerLock lock;
@@ -577,10 +585,12 @@ void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
 
   switch (event.type) {
     case EnterNotify:
-      // The keyboard follows the pointer into the drawing area only within
-      // the main window: a form or question that holds it, or gets it back as
-      // a question over the drawing area closes, keeps it.
-      if (XtIsRealized(widget) && holdsKeyboard(qm_FindShellOfWidget(widget))) {
+      // The keyboard follows the pointer into the drawing area within the
+      // main window; under a window manager only there: a form or question
+      // that holds it, or gets it back as a question over the drawing area
+      // closes, keeps it.
+      if (XtIsRealized(widget) &&
+          (holdsKeyboard(qm_FindShellOfWidget(widget)) || !windowManagerRuns(widget))) {
         qm_SetInputFocus(XtDisplay(widget), XtWindow(widget), RevertToParent, CurrentTime);
         XmProcessTraversal(widget, XmTRAVERSE_CURRENT);
       }
