@@ -9,6 +9,7 @@
 #include "drawing_lock.h"
 #include "drawing_records.h"
 #include "drawing_replacement.h"
+#include "drawing_room.h"
 #include "drawing_services.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include <cstring>
 #include <ctime>
@@ -766,11 +768,56 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   return replaced;
 }
 
+// The lengths of the opened pair as its files hold them, without the
+// zeros of room held ahead that a killed program left (drawing_room.h);
+// the data file's beside an index of `indexLength` bytes whose stored
+// header is in `ih`.
+long storedIndexLength() {
+  return drawing_room::indexLength(::fileno(talvosys.indexHandle), vdisk_lof(talvosys.indexHandle));
+}
+
+long storedDataLength(long indexLength) {
+  return drawing_room::dataLength(::fileno(talvosys.dataHandle), vdisk_lof(talvosys.dataHandle),
+                                  ::fileno(talvosys.indexHandle), indexLength, ih);
+}
+
+constexpr char kNoRoomForNewDrawing[] =
+    "Auf der Festplatte der Zeichnung %s ist kein Platz mehr. Die Zeichnung wird nicht "
+    "angelegt.";
+
+// A new drawing's header (in `ih`) stored before the drawing is taken: the
+// room for it taken first, so that a full disk refuses it here and nothing
+// else tells of it, then written back. False when the disk refused either.
+bool storeNewHeader() {
+  if (!vdisk_reserve(talvosys.indexHandle, static_cast<long>(kIndexHeaderSize))) return false;
+  record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
+                                       Stop{kSource, "opencadfile", __LINE__});
+  vdisk_fflush(talvosys.indexHandle);
+  return !vdisk_refused(talvosys.indexHandle);
+}
+
+// The new drawing at `base` whose header the disk refused: its files
+// (those this open holds) are removed under its lock and both are closed,
+// then the user is told. Always false.
+bool refuseNewDrawing(const std::string& base) {
+  const std::pair<std::FILE*, const char*> files[] = {{talvosys.indexHandle, ".iii"},
+                                                       {talvosys.dataHandle, ".ddd"}};
+  for (const auto& [handle, extension] : files) {
+    const std::string path = base + extension;
+    if (handle != nullptr && drawing_lock::lies(::fileno(handle), path)) ::unlink(path.c_str());
+  }
+  closeCurrentUntouched();
+  explain(_gtprintf(qm_LangTrans(kNoRoomForNewDrawing), base.c_str()));
+  return false;
+}
+
 // The header of the opened pair with the files' lengths as the logical
-// ones. Only a new (empty) index file gets its header written, and only
-// by the holder of the write lock: opening never rewrites a drawing.
-void takeFileLengths(bool readOnly) {
-  const long indexSize = vdisk_lof(talvosys.indexHandle);
+// ones (the zeros of room held ahead not counted). Only a new (empty)
+// index file gets its header written, and only by the holder of the write
+// lock: opening never rewrites a drawing. False, the new drawing at `base`
+// refused and gone, when the disk cannot store its header.
+bool takeFileLengths(const std::string& base, bool readOnly) {
+  const long indexSize = storedIndexLength();
   if (indexSize == 0) {
     ih = IndexHeader{};
     ih.indexLength = kEmptyIndexLength;
@@ -778,36 +825,35 @@ void takeFileLengths(bool readOnly) {
   } else {
     if (!record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih))
       servus_err(QM_ERR_READ, "", kSource, "opencadfile", __LINE__);
+    ih.dataLength = static_cast<std::int32_t>(storedDataLength(indexSize));
     ih.indexLength = static_cast<std::int32_t>(indexSize);
-    ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
   }
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
-  if (indexSize == 0 && !readOnly)
-    record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
-                                         Stop{kSource, "opencadfile", __LINE__});
+  if (indexSize == 0 && !readOnly && !storeNewHeader()) return refuseNewDrawing(base);
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
+  return true;
 }
 
-// The header of the opened pair. An index whose last record is cut is
-// left unwritten by the open, and the user is told.
-bool openWholeRecords(const std::string& indexPath, bool readOnly) {
-  const long indexSize = vdisk_lof(talvosys.indexHandle);
+// The header of the opened pair at `base`. An index whose last record is
+// cut is left unwritten by the open, and the user is told.
+bool openWholeRecords(const std::string& base, bool readOnly) {
+  const long indexSize = storedIndexLength();
   const long tail = indexSize < kEmptyIndexLength
                         ? 0
                         : (indexSize - kEmptyIndexLength) % static_cast<long>(kIndexRecordSize);
   if (tail == 0) {
-    takeFileLengths(readOnly);
+    if (!takeFileLengths(base, readOnly)) return false;
     rememberLengths();
     return true;
   }
   const long whole = (indexSize - kEmptyIndexLength) / static_cast<long>(kIndexRecordSize);
-  explain(_gtprintf(kIndexRecordCut, indexPath.c_str(), whole));
+  explain(_gtprintf(kIndexRecordCut, (base + ".iii").c_str(), whole));
   // The lengths stay the files' own: the repair of the index (command 268)
   // completes the cut record from there.
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+  ih.dataLength = static_cast<std::int32_t>(storedDataLength(indexSize));
   ih.indexLength = static_cast<std::int32_t>(indexSize);
-  ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   rememberLengths();
@@ -842,7 +888,7 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
   const long dataSize = readOnly ? vdisk_lof(talvosys.dataHandle) : plainFileSize(dataPath);
-  const long indexSize = vdisk_lof(talvosys.indexHandle);
+  const long indexSize = storedIndexLength();
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
     refusal = kIndexEmptyBesideData;
@@ -873,11 +919,13 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     }
     if (!convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name))) return false;
   }
-  return openWholeRecords(indexPath, readOnly);
+  return openWholeRecords(base, readOnly);
 }
 
 void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side) {
-  if (vdisk_lof(indexHandle) == 0) {
+  // The files' lengths without the zeros of room held ahead (drawing_room.h).
+  const long indexSize = drawing_room::indexLength(::fileno(indexHandle), vdisk_lof(indexHandle));
+  if (indexSize == 0) {
     ih = IndexHeader{};
     std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
     ih.indexLength = kEmptyIndexLength;
@@ -886,8 +934,9 @@ void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side)
     if (!record_io::readAt<kIndexHeaderSize>(indexHandle, 0, ih))
       servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
     std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
-    ih.indexLength = static_cast<std::int32_t>(vdisk_lof(indexHandle));
-    ih.dataLength = static_cast<std::int32_t>(vdisk_lof(dataHandle));
+    ih.dataLength = static_cast<std::int32_t>(drawing_room::dataLength(
+        ::fileno(dataHandle), vdisk_lof(dataHandle), ::fileno(indexHandle), indexSize, ih));
+    ih.indexLength = static_cast<std::int32_t>(indexSize);
   }
   record_io::writeAt<kIndexHeaderSize>(indexHandle, 0, ih, Stop{kSource, __func__, __LINE__});
   const FileSide chosen = side == 0 ? currentSide() : targetSide();

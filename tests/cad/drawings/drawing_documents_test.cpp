@@ -87,6 +87,42 @@ TEST_F(DrawingDocuments, WorldWritableProjectFolderKeepsNeuInThePrivateFolder) {
   EXPECT_FALSE(fileExists(project_ + "/neu.iii"));
 }
 
+// A project folder on a full disk refuses "neu" (its header cannot be
+// stored): the user is told once, nothing of it is left there, and "neu"
+// is made in the private folder instead.
+TEST_F(DrawingDocuments, FullProjectDiskKeepsNeuInThePrivateFolder) {
+  talvo_test::SmallDisk disk(256 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  const std::string project = disk.path() + "/Projekte Süd";
+  fs::create_directories(project);
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS],
+                sizeof zeichnung.workDirectory[WORKDIR_PROJECTS], "%s", project.c_str());
+  {
+    const int fd = ::open((disk.path() + "/Füllung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  const std::size_t mark = talvo_test::traceMark();
+  filenew(nullptr);
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_EQ(talvo_test::occurrences(said, "Warnung:[Auf der Festplatte der Zeichnung " + project +
+                                              "/neu ist kein Platz mehr. Die Zeichnung wird "
+                                              "nicht angelegt.]"),
+            1u)
+      << said;
+  EXPECT_EQ(talvo_test::occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u)
+      << said;
+  const std::string privateFolder = std::string(talvo_test::homeDir()) + "/.Talvo/pro";
+  EXPECT_EQ(std::string(talvosys.drawingDir), privateFolder);
+  EXPECT_EQ(drawingName(), "neu");
+  vdisk_fflushall();
+  EXPECT_EQ(fs::file_size(privateFolder + "/neu.iii"), 55u);
+  EXPECT_TRUE(fs::is_empty(project)) << "left in the project folder";
+}
+
 TEST_F(DrawingDocuments, LowFreeSpaceOnlyWarns) {
   const std::string bin = dir_ + "/bin";
   fs::create_directories(bin);
