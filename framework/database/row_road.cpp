@@ -450,6 +450,8 @@ RowOutcome eraseAsRead(const TableRecord* copy, const std::string& keyWhere,
   return RowOutcome::kRefused;
 }
 
+bool loadedAMainRow(ViewRecord* view) { return holdsLoadedValues(view); }
+
 bool holdsLoadedMainRow(ViewRecord* view) {
   const TableRecord* copy = roadCopy(view);
   const TableKey key = tableKeyOf(view, view != nullptr ? view->mainTable : 0);

@@ -104,6 +104,9 @@ RowOutcome eraseLoadedMainRow(ViewRecord* view);
 // Whether the view's main-table copy holds the row it loaded (its key as
 // loaded, unchanged): its save then updates that row as read.
 bool holdsLoadedMainRow(ViewRecord* view);
+// Whether the view's main-table copy loaded a row, whatever its key fields
+// hold now: the row "Löschen" takes.
+bool loadedAMainRow(ViewRecord* view);
 
 // Loads the stored row `keyWhere` finds into the view's main-table copy
 // and shows it, with the view's top grid loaded anew; false when none was

@@ -370,6 +370,15 @@ void RetainView_CB(Widget widget, XtPointer view, XtPointer callData) {
 void EraseView_CB(Widget widget, XtPointer client, XtPointer) {
   auto* view = static_cast<ViewRecord*>(client);
   if (view == nullptr || gridsRefuseDelete(view)) return;
+  // Nothing loaded, nothing to check or ask: the delete takes only a row
+  // the form loaded.
+  const short table = view->mainTable;
+  if (table > 0 && table < kTableSlots && view->tables[table] != nullptr &&
+      !loadedAMainRow(view)) {
+    tellRowOutcome(widget != nullptr ? widget : qmWidget_TopLevel, kNothingLoaded,
+                   kNothingLoadedExplained);
+    return;
+  }
   bool checked = false;
   if (!deleteChecksPass(view, &checked)) return;
   if (!checked && qm_Query(widget, qm_LangTrans(kDeleteEntryQuestion), "", 0) != kAnswerChosen)

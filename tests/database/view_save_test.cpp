@@ -730,6 +730,8 @@ TEST_F(ViewSaveOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSave) {
   EXPECT_EQ(rows(admin_, "select PLZ, ORTSNAME from orte"), std::vector<std::string>{"10115|Berlin"});
 
   // The delete's check the same: the shown row stays.
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orte;", view->tables[view->mainTable]->columns));
+  qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
   name_->events.bank[2][EV_CHECK_DELETE] = lookUpAndAccept;
   talvo_test::recordStatements();
   qm_QueueAnswer(-1);  // "Ja", were the delete asked

@@ -56,13 +56,24 @@ constexpr const char* kGroupInSuperGroup = "Die Gruppe %s gehört zur Obergruppe
 
 // The current value of a column of the view's copy of a table ("" when the
 // view holds no copy or the table lacks the column).
-std::string currentValue(ViewRecord* view, const char* table, const char* column) {
+const ColumnRecord* copyColumn(ViewRecord* view, const char* table, const char* column) {
   const int number = dbnr_noinfo(table);
-  if (view == nullptr || number <= 0 || view->tables[number] == nullptr) return "";
+  if (view == nullptr || number <= 0 || view->tables[number] == nullptr) return nullptr;
   short t = 0, c = 0;
-  if (!office::resolveBinding(column, static_cast<short>(number), &t, &c)) return "";
-  const ColumnRecord* record = view->tables[number]->columns[c];
+  if (!office::resolveBinding(column, static_cast<short>(number), &t, &c)) return nullptr;
+  return view->tables[number]->columns[c];
+}
+
+std::string currentValue(ViewRecord* view, const char* table, const char* column) {
+  const ColumnRecord* record = copyColumn(view, table, column);
   return record != nullptr ? qm_field::orEmpty(record->currentValue) : "";
+}
+
+// The value the copy loaded: "Löschen" deletes the row the form loaded,
+// whatever its fields hold now.
+std::string loadedValue(ViewRecord* view, const char* table, const char* column) {
+  const ColumnRecord* record = copyColumn(view, table, column);
+  return record != nullptr ? qm_field::orEmpty(record->loadedValue) : "";
 }
 
 void setCurrentValue(ViewRecord* view, const char* table, const char* column,
@@ -262,15 +273,11 @@ AddressUse addressUse(Widget widget, ViewRecord* view, const std::string& accoun
 }  // namespace
 
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
-  // The row the delete takes is the stored one of the search term the
-  // fields show: its account is checked.
+  // The delete takes the row the form loaded, and only while it is stored
+  // as loaded: the uses of its search term and account are checked.
   MoveView2db(widget, view);
-  std::string stored;
-  if (office::officeValue("`KONTENNUMMER`", "adressen",
-                          {{"SUCHBEGRIFF", address(view, "SUCHBEGRIFF")}},
-                          &stored) == Lookup::Unknown)
-    return 0;
-  if (!stored.empty()) setCurrentValue(view, "adressen", "KONTENNUMMER", stored);
+  for (const char* column : {"SUCHBEGRIFF", "KONTENNUMMER"})
+    setCurrentValue(view, "adressen", column, loadedValue(view, "adressen", column));
   const AddressUse use = addressUse(widget, view, address(view, "KONTENNUMMER"));
   if (use.answer == Lookup::Unknown) return 0;
   if (use.answer == Lookup::Found) {
@@ -314,7 +321,7 @@ Lookup groupUse(const std::string& group, std::string* heading) {
 int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
   MoveView2db(widget, view);
   std::string heading;
-  if (groupUse(currentValue(view, "gruppe", "GRUPPE"), &heading) == Lookup::Unknown) return 0;
+  if (groupUse(loadedValue(view, "gruppe", "GRUPPE"), &heading) == Lookup::Unknown) return 0;
   if (!heading.empty()) {
     informNormal(heading, kNoDeleteOfUsed);
     return 0;

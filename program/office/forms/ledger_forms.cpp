@@ -26,12 +26,15 @@ namespace {
 
 constexpr short kAnswerYes = -1;
 
-// The current value of a column in the view's copy of `table`.
-std::string copyText(ViewRecord* view, const char* table, const char* column) {
+// The current (or loaded) value of a column in the view's copy of `table`.
+constexpr bool kLoaded = true;
+std::string copyText(ViewRecord* view, const char* table, const char* column,
+                     bool loaded = false) {
   const short number = static_cast<short>(CBdbnr(view, table));
   short t = 0, c = 0;
   if (number <= 0 || !resolveBinding(column, number, &t, &c)) return {};
-  const char* text = view->tables[t]->columns[c]->currentValue;
+  const ColumnRecord* record = view->tables[t]->columns[c];
+  const char* text = loaded ? record->loadedValue : record->currentValue;
   return text != nullptr ? text : "";
 }
 
@@ -273,17 +276,12 @@ Lookup accountUse(const std::string& account, const std::string& term, const cha
 }  // namespace
 }  // namespace office
 
-// Checks the stored account the delete will remove: the one under the
-// search term the field holds now, not the one loaded last.
+// Checks the account the delete will remove: the one the form loaded (the
+// delete takes it only while it is stored as loaded), whatever the fields
+// hold now.
 int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
-  MoveView2db(widget, view);
-  const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
-  std::string account = office::copyText(view, "sachkonto", "KONTENNUMMER");
-  std::string stored;
-  if (office::officeValue("KONTENNUMMER", "sachkonto", {{"SUCHBEGRIFF", term}}, &stored) ==
-      Lookup::Unknown)
-    return 0;
-  if (!stored.empty()) account = stored;
+  const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF", office::kLoaded);
+  const std::string account = office::copyText(view, "sachkonto", "KONTENNUMMER", office::kLoaded);
   const char* where = nullptr;
   const Lookup used = office::accountUse(account, term, &where);
   if (used == Lookup::Unknown) return 0;

@@ -228,9 +228,10 @@ int zoomTo(Widget parent, ViewRecord* calling, XtPointer mode) {
 }
 
 // After a form's row was deleted: deletes the current client's rows of
-// each detail table whose column holds the deleted row's `keyColumn` (of
-// the view's copy of its main table), so that none shows again for a later
-// row of that key. 1, or 0 when the copy holds no key.
+// each detail table whose column holds the deleted row's `keyColumn` (its
+// loaded value in the view's copy of its main table: the row deleted), so
+// that none shows again for a later row of that key. 1, or 0 when the copy
+// loaded no key.
 struct DetailRows {
   const char* table;
   const char* column;
@@ -342,19 +343,18 @@ extern ViewRecord* sachkontoView;
 extern ViewRecord* varvorgView;
 
 // The delete of a master row with a list of detail rows (a super-group and
-// its address groups): the master's number as the fields hold it, copied
-// into the view's copy of `masterTable` first; empty when it is empty
-// (also when the text field numbered `field` (-1: none), which shows it,
-// is empty) or no integer.
-std::string masterNumber(Widget widget, ViewRecord* view, short field, const char* masterTable,
-                         const char* masterColumn);
+// its address groups): "Löschen" takes the row the form loaded, whatever
+// its fields hold now, so the master's number is its loaded value in the
+// view's copy of `masterTable`; empty when the copy loaded none or it is
+// no integer.
+std::string masterNumber(ViewRecord* view, const char* masterTable, const char* masterColumn);
 // As an after-delete routine: deletes the current client's rows of
 // `detailTable` whose `detailColumn` holds that number, under a write
 // lock; a refused statement shows the server's error in a window titled
 // "erase_view_cb". False when nothing could be deleted (no valid number,
 // refused statement).
-bool eraseDetailRows(Widget widget, ViewRecord* view, short field, const char* masterTable,
-                     const char* masterColumn, const char* detailTable, const char* detailColumn);
+bool eraseDetailRows(ViewRecord* view, const char* masterTable, const char* masterColumn,
+                     const char* detailTable, const char* detailColumn);
 // Deletes the current client's rows of the detail table whose column holds
 // the value (an SQL literal), under a write lock; a refusal is shown.
 bool deleteDetailRows(const char* detailTable, const char* detailColumn,

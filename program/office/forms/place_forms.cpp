@@ -51,9 +51,8 @@ constexpr OfficeForm kOrteForm{"View_Orte", "Orte", "orte", kOrteTables, {}, kOr
 enum MailerField : short { kMailerNumberField = 1, kMailerFieldIds };
 short mailerFields[kMailerFieldIds] = {-1, -1};
 
-int eraseMailerGroups(Widget widget, ViewRecord* view, XtPointer) {
-  eraseDetailRows(widget, view, mailerFields[kMailerNumberField], "mailerhdr", "NR", "mailerdtl",
-                  "NR");
+int eraseMailerGroups(Widget, ViewRecord* view, XtPointer) {
+  eraseDetailRows(view, "mailerhdr", "NR", "mailerdtl", "NR");
   return 0;
 }
 
@@ -229,23 +228,11 @@ void fillArtProposals() {
 
 }  // namespace
 
-std::string masterNumber(Widget widget, ViewRecord* view, short field, const char* table,
-                         const char* column) {
-  MoveView2db(widget, view);
-  const int number = CBdbnr(view, table);
+std::string masterNumber(ViewRecord* view, const char* masterTable, const char* masterColumn) {
+  const int number = CBdbnr(view, masterTable);
   short t = 0, c = 0;
-  if (number <= 0 || !resolveBinding(column, static_cast<short>(number), &t, &c)) return {};
-  // The copy of an integer column turns an empty field into 0.
-  Widget shown = field >= 0 && field < view->lastFieldIndex && view->fields[field] != nullptr
-                     ? view->fields[field]->widget
-                     : nullptr;
-  if (shown != nullptr && XmIsTextField(shown)) {
-    char* typed = XmTextFieldGetString(shown);
-    const bool empty = typed == nullptr || typed[0] == '\0';
-    XtFree(typed);
-    if (empty) return {};
-  }
-  const char* text = view->tables[t]->columns[c]->currentValue;
+  if (number <= 0 || !resolveBinding(masterColumn, static_cast<short>(number), &t, &c)) return {};
+  const char* text = view->tables[t]->columns[c]->loadedValue;
   if (text == nullptr || text[0] == '\0') return {};
   char* end = nullptr;
   errno = 0;
@@ -254,10 +241,9 @@ std::string masterNumber(Widget widget, ViewRecord* view, short field, const cha
   return std::to_string(value);
 }
 
-bool eraseDetailRows(Widget widget, ViewRecord* view, short field, const char* masterTable,
-                     const char* masterColumn, const char* detailTable,
-                     const char* detailColumn) {
-  const std::string number = masterNumber(widget, view, field, masterTable, masterColumn);
+bool eraseDetailRows(ViewRecord* view, const char* masterTable, const char* masterColumn,
+                     const char* detailTable, const char* detailColumn) {
+  const std::string number = masterNumber(view, masterTable, masterColumn);
   if (number.empty()) return false;
   return deleteDetailRows(detailTable, detailColumn, number);
 }
@@ -301,7 +287,5 @@ int erase_view_cb(Widget widget, ViewRecord* view, XtPointer) {
                qm_LangTrans("Sie löschen unwiderruflich Ihre Eingaben aus der Datenbank."),
                0) != -1)
     return 0;
-  const std::string number = office::masterNumber(
-      widget, view, office::mailerFields[office::kMailerNumberField], "mailerhdr", "NR");
-  return number.empty() ? 0 : 1;
+  return office::masterNumber(view, "mailerhdr", "NR").empty() ? 0 : 1;
 }

@@ -221,7 +221,7 @@ int eraseDetailRows(Widget, ViewRecord* view, const char* keyColumn,
   if (table <= 0 || view->tables[table] == nullptr ||
       !resolveBinding(keyColumn, table, &keyTable, &column))
     return 0;
-  const char* key = view->tables[table]->columns[column]->currentValue;
+  const char* key = view->tables[table]->columns[column]->loadedValue;
   if (key == nullptr || *key == '\0') return 0;
   for (const DetailRows& detail : details)
     deleteDetailRows(detail.table, detail.column, qmSql_Literal(mysql, key));

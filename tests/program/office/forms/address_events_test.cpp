@@ -441,9 +441,6 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
        "select mandant_id from `adressen` where mandant_id=\"1\" and (`SUCHBEGRIFF`='NEUADRESSE')",
        "0"},
       {"the account number's check", "`kontennummer` = '10020'", "10020"},
-      {"the delete's check",
-       "select `KONTENNUMMER` from `adressen` where mandant_id=\"1\" and (`SUCHBEGRIFF`='ALT')",
-       nullptr},
       {"the delete's use in the bookkeeping", "from `kontobew` where", nullptr},
       {"the delete's use in an order", "from `orderhea` where", nullptr},
   };
@@ -579,17 +576,29 @@ TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne)
   }
   EXPECT_EQ(one("select count(*) from adressen where mandant_id=2 and SUCHBEGRIFF='FREI'"), "1");
   EXPECT_EQ(one("select count(*) from kontobew where mandant_id=1"), "3") << "postings stay";
-  // Typed into the emptied form, not looked up: the stored row of that
-  // search term is what the delete would take, and it is checked.
+  // Typed into the emptied form, not looked up: the form loaded no row,
+  // so nothing is asked or deleted.
   qmVw_ZeroWithDefaults(shell_, view_, nullptr);
-  put(0, "GEBUCHT");
-  qm_QueueAnswer(-1);
+  put(0, "FREI2");
+  qm_QueueAnswer(-1);  // the window that says so
+  EraseView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(lastHeading(),
+            "Das Formular zeigt keinen gespeicherten Datensatz; es wurde nichts gelöscht.");
+  // A booked address loaded and a free search term typed over it: the
+  // delete takes the loaded one, so the loaded one is checked.
+  ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='GEBUCHT';",
+                              view_->tables[adressen]->columns));
+  qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+  put(0, "FREI2");
+  qm_QueueAnswer(-1);  // the refusal's window; a question would take it
   EraseView_CB(shell_, view_, nullptr);
   EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   EXPECT_EQ(lastHeading(),
             "Dieser Eintrag wird in der Finanzbuchhaltung am 30.11.2026 zuletzt verwendet.");
   EXPECT_EQ(one("select count(*) from adressen where mandant_id=1 and SUCHBEGRIFF='GEBUCHT'"),
             "1");
+  EXPECT_EQ(one("select count(*) from kontobew where mandant_id=1"), "3") << "postings stay";
 }
 
 // "OP-Saldo" on the page "Faktura 2" shows the year balance of the shown

@@ -288,11 +288,21 @@ TEST_F(CountryForms, AGroupInUseIsNotDeletedAndTheWindowNamesItsUser) {
     EXPECT_EQ(questions(), std::vector<std::string>{"Wollen Sie den Eintrag löschen?"});
     EXPECT_EQ(count, "0");
   }
-  // Typed into the emptied form, not shown from the table: checked as well.
+  // Typed into the emptied form, not shown from the table: the form loaded
+  // no row, so nothing is asked or deleted.
   qmVw_ZeroWithDefaults(shell_, view, nullptr);
   enter(view, 0, "PRESSE");
-  const int before = messages();
-  EXPECT_EQ(erase(view, {-1}), "");
+  int before = messages();
+  EXPECT_EQ(erase(view, {-1}), "") << "the window that says so takes it";
+  EXPECT_EQ(messageSince(before),
+            "Info|Das Formular zeigt keinen gespeicherten Datensatz; es wurde nichts "
+            "gelöscht.|Gelöscht wird nur ein Datensatz, den das Formular geladen hat.");
+  // A group in use loaded and a free one typed over it: the loaded one is
+  // what the delete takes, and it is checked.
+  show(view, "gruppe", "Mandant_Id=1 and GRUPPE='PRESSE'");
+  enter(view, 0, "NEU");
+  before = messages();
+  EXPECT_EQ(erase(view, {-1}), "") << "the refusal's window takes it";
   EXPECT_EQ(messageSince(before),
             "Info|Die Gruppe PRESSE wird von der Adresse ZEITUNG verwendet.|Daher wird ein "
             "Löschen nicht erlaubt.");

@@ -155,7 +155,7 @@ TEST_F(LedgerForms, BookedOrOrderedAccountsAreNotDeleted) {
        false, nullptr},
       {"only ordered", "BANK", nullptr, std::string("Löschen|Auftragsbearbeitung|") + inUse,
        false, nullptr},
-      {"a booked term typed over a free account", "FREI", "KASSE",
+      {"a free term typed over the booked account loaded", "KASSE", "FREI",
        std::string("Löschen|Buchhaltung|") + inUse, false, nullptr},
       {"neither (client 2 books and orders it)", "FREI", nullptr, "", true, "FREI"},
   };
@@ -198,7 +198,6 @@ TEST_F(LedgerFormsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDelet
   } cases[] = {
       {"a new account, its search term", Road::kNew, "`SUCHBEGRIFF`='NEUKONTO'"},
       {"a change, the stored row's type", Road::kChange, "select TYP from"},
-      {"a delete, the stored number", Road::kDelete, "select KONTENNUMMER from"},
       {"a delete, the postings", Road::kDelete, "from `kontobew`"},
       {"a delete, the orders", Road::kDelete, "from `orderhea`"},
   };

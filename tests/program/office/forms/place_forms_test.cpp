@@ -56,41 +56,51 @@ class MailerForm : public PlaceForms {
   ViewRecord* view_ = nullptr;
 };
 
+// "Löschen" takes the super-group the form loaded, whatever its number field
+// holds now, and its list with it; the list of the number typed over it
+// stays.
 TEST_F(MailerForm, DeletingASuperGroupRemovesItsListAfterItsRow) {
   const struct {
     const char* what;
-    const char* number;  // typed over the shown super-group 5
-    int answer;
+    int shown;           // the super-group loaded; 0: the form cleared
+    const char* number;  // typed over the shown number; null: nothing typed
+    std::vector<int> answers;
     std::vector<std::string> left;
+    bool asked;
     bool refused;  // the server refuses the super-group's delete
   } kCases[] = {
-      {"Nein", "5", 0, {"1|5|A,B", "1|6|A", "1|7|A,B", "2|5|A"}, false},
-      {"an empty number", "", -1, {"1|5|A,B", "1|6|A", "1|7|A,B", "2|5|A"}, false},
-      {"refused by the server", "7", -1, {"1|5|A,B", "1|6|A", "1|7|A,B", "2|5|A"},
-       true},
-      {"Ja", "5", -1, {"1|6|A", "1|7|A,B", "2|5|A"}, false},
+      {"Nein", 5, nullptr, {0}, {"1|5|A,B", "1|6|A", "1|7|A,B", "2|5|A"}, true, false},
+      {"nothing loaded", 0, "5", {-1}, {"1|5|A,B", "1|6|A", "1|7|A,B", "2|5|A"}, false, false},
+      {"refused by the server", 7, nullptr, {-1, -1}, {"1|5|A,B", "1|6|A", "1|7|A,B", "2|5|A"},
+       true, true},
+      {"Ja over a typed number", 5, "6", {-1}, {"1|6|A", "1|7|A,B", "2|5|A"}, true, false},
+      {"Ja over an empty number", 6, "", {-1}, {"1|7|A,B", "2|5|A"}, true, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    show(view_, "mailerhdr", "Mandant_Id=1 and NR=5");
-    enter(view_, 0, c.number);
+    if (c.shown != 0)
+      show(view_, "mailerhdr", "Mandant_Id=1 and NR=" + std::to_string(c.shown));
+    else
+      ClearView_CB(view_->fields[0]->widget, view_, nullptr);
+    if (c.number != nullptr) enter(view_, 0, c.number);
     talvo_test::recordStatements();
     markTrace();
     const int windows = messages();
-    const bool refused = c.refused;
-    EXPECT_EQ(erase(view_, refused ? std::initializer_list<int>{c.answer, -1}
-                                   : std::initializer_list<int>{c.answer}),
-              "");
-    EXPECT_EQ(questions(), std::vector<std::string>{"Wollen Sie die Obergruppe löschen?"});
+    for (int answer : c.answers) qm_QueueAnswer(answer);
+    EraseView_CB(view_->fields[0]->widget, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_EQ(questions(), c.asked ? std::vector<std::string>{"Wollen Sie die Obergruppe löschen?"}
+                                   : std::vector<std::string>{});
     EXPECT_EQ(stored(), c.left);
-    EXPECT_EQ(one("select count(*) from mailerdtl where Mandant_Id=2 and NR=6"), "1");
+    EXPECT_EQ(one("select count(*) from mailerdtl d where not exists (select 1 from mailerhdr h "
+                  "where h.Mandant_Id=d.Mandant_Id and h.NR=d.NR)"),
+              "1")  // client 2's list of 6, set up without its row
+        << "a list left without its super-group";
     bool deleteSent = false;
     for (const std::string& statement : talvo_test::recordedStatements())
       deleteSent = deleteSent || statement.find("delete") != std::string::npos;
-    EXPECT_EQ(deleteSent, c.answer == -1 && (std::string(c.number) == "5" || refused));
-    if (refused) {
-      EXPECT_NE(messageSince(windows), "");
-    }
+    EXPECT_EQ(deleteSent, c.asked && c.answers.front() == -1);
+    if (c.refused || !c.asked) EXPECT_NE(messageSince(windows), "");
   }
 }
 
