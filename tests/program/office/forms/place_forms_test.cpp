@@ -100,7 +100,9 @@ TEST_F(MailerForm, DeletingASuperGroupRemovesItsListAfterItsRow) {
     for (const std::string& statement : talvo_test::recordedStatements())
       deleteSent = deleteSent || statement.find("delete") != std::string::npos;
     EXPECT_EQ(deleteSent, c.asked && c.answers.front() == -1);
-    if (c.refused || !c.asked) EXPECT_NE(messageSince(windows), "");
+    if (c.refused || !c.asked) {
+      EXPECT_NE(messageSince(windows), "");
+    }
   }
 }
 
@@ -118,29 +120,27 @@ TEST_F(MailerForm, TheGridHoldsTheShownGroupsAndDropsAnEmptyRowOnSave) {
   EXPECT_EQ(one("select count(*) from mailerdtl where Mandant_Id=2 and NR=6"), "1");
 }
 
-// Removed groups whose delete the server refuses stay stored, and the one
-// message names each by its group as the grid showed it (the cell shows the
-// group table's name, looked up by the list's own column), not by a number.
-TEST_F(MailerForm, RemovedGroupsThatStayStoredAreNamedByTheirGroups) {
-  exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'Größe Süd é'), "
-       "(1, 'Straße „Nord“')");
+// A removed group whose delete the server refuses stays stored, and the
+// message names it as the grid showed it: by its group (the cell shows the
+// group table's name, looked up by the list's own column) and its place,
+// not by its place alone. The other removed group is deleted.
+TEST_F(MailerForm, ARemovedGroupThatStaysStoredIsNamedByItsGroup) {
+  exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'Größe Süd é'), (1, 'Straße Nord')");
   exec("insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 6, 'Größe Süd é'), "
-       "(1, 6, 'Straße „Nord“')");
-  exec("create trigger keep_groups before delete on mailerdtl for each row if OLD.GRUPPE <> 'A' "
-       "then signal sqlstate '45000' set message_text = 'gesperrt'; end if");
+       "(1, 6, 'Straße Nord')");
+  exec("create trigger keep_group before delete on mailerdtl for each row if OLD.GRUPPE = "
+       "'Größe Süd é' then signal sqlstate '45000' set message_text = 'gesperrt'; end if");
   show(view_, "mailerhdr", "Mandant_Id=1 and NR=6");
   ASSERT_EQ(qmTbl_GetNumRows(grid()), 3);
   ASSERT_STREQ(qmTbl_GetCellValue(grid(), 1, 0), "Größe Süd é");
   qmTbl_DeleteRows(grid(), 1, 2);
   view_->changed = 1;
   markTrace();
-  EXPECT_EQ(save(view_, {-1}), "");
+  EXPECT_EQ(save(view_, {-1, 0}), "") << "the save question and the refusal took the answers";
   EXPECT_EQ(stored(),
-            (std::vector<std::string>{"1|5|A,B", "1|6|A,Größe Süd é,Straße „Nord“", "1|7|A,B",
-                                      "2|5|A"}));
-  EXPECT_EQ(talvo_test::occurrences(
-                traced(), "2 entfernte Zeilen der Tabelle „Gruppen“ wurden nicht gelöscht: "
-                          "„Größe Süd é“, „Straße „Nord““."),
+            (std::vector<std::string>{"1|5|A,B", "1|6|A,Größe Süd é", "1|7|A,B", "2|5|A"}));
+  EXPECT_EQ(talvo_test::occurrences(traced(), "Eine entfernte Zeile der Tabelle „Gruppen“ wurde "
+                                              "nicht gelöscht: „Größe Süd é, 0“."),
             1u)
       << traced();
 }
