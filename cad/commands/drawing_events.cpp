@@ -27,6 +27,7 @@
 #include "qm_widgets.h"
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
+#include "qm_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -561,6 +562,20 @@ void _updateinfofeld() {
   if (sh_infofeld != nullptr) setLabel(sh_infofeld, text, qm_GetNormalFont());
 }
 
+// Whether the keyboard focus stands in the shell's window or inside it.
+static bool holdsKeyboard(Widget shell) {
+  return shell != nullptr && XtIsRealized(shell) &&
+         qm_FocusedShellWindow(nullptr) == XtWindow(shell);
+}
+
+// Whether a window manager runs on the widget's screen (it owns the
+// screen's WM_S<n> selection) and gives the windows the keyboard.
+static bool windowManagerRuns(Widget widget) {
+  Display* display = XtDisplay(widget);
+  const std::string selection = "WM_S" + std::to_string(XScreenNumberOfScreen(XtScreen(widget)));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
 void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
   if (global_talvostatus != 1 || EnableNormalCallBacks == 0 || incoming == nullptr) return;
   HandlerLock lock;
@@ -570,7 +585,12 @@ void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
 
   switch (event.type) {
     case EnterNotify:
-      if (XtIsRealized(widget)) {
+      // The keyboard follows the pointer into the drawing area within the
+      // main window; under a window manager only there: a form or question
+      // that holds it, or gets it back as a question over the drawing area
+      // closes, keeps it.
+      if (XtIsRealized(widget) &&
+          (holdsKeyboard(qm_FindShellOfWidget(widget)) || !windowManagerRuns(widget))) {
         qm_SetInputFocus(XtDisplay(widget), XtWindow(widget), RevertToParent, CurrentTime);
         XmProcessTraversal(widget, XmTRAVERSE_CURRENT);
       }

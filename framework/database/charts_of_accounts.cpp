@@ -273,6 +273,63 @@ bool saveCreditor(Widget parent, ViewRecord* view, const std::string& code,
   return saved;
 }
 
+// The number of the country's cheque creditor in *number: the one stored
+// for it before (a set-up that stopped after saving it), else *number,
+// saved now; false when the look-up or the save failed (told).
+bool takeCreditor(Widget parent, ViewRecord* view, const std::string& code,
+                  const std::string& name, std::string* number) {
+  const std::string search = "SK." + code;
+  const std::string statement = "select `KONTENNUMMER` from `adressen` where `SUCHBEGRIFF`=" +
+                                qmSql_Literal(mysql, search) + ";";
+  const Lookup stored = qmSql_Lookup(statement.c_str());
+  if (stored == Lookup::Unknown) return false;
+  if (stored != Lookup::Found) return saveCreditor(parent, view, code, name, *number);
+  *number = qm_field::orEmpty(qmSql_getValueFromSelection(parent, statement.c_str()));
+  return !number->empty();
+}
+
+// _assign2land, true when every country of the client has its accounts.
+// A country's cheque creditor is numbered from its place in the list of
+// countries, so a set-up that stopped half-way and is written again numbers
+// the rest as the first run would have.
+bool assignCountryAccounts(Widget parent, ViewRecord*, std::span<const ChartValue> accounts) {
+  ViewRecord* view = countryViewWithCopies();
+  if (view == nullptr) return false;
+  qmVw_DispProcess(parent, 3, qm_LangTrans("Mandantenpflege"),
+                   qm_LangTrans("Definieren Sie die Landeskonten."));
+  const int land = dbnr_noinfo("land");
+  view->mainTable = view->currentTable = static_cast<short>(land);
+  TableRecord* copy = view->tables[land];
+  const std::string select =
+      std::string("select * from land where mandant_id=") + qm_gMand() + " order by KUERZEL;";
+  const long lostBefore = qmSql_LostStatements();
+  const std::vector<std::vector<std::string>> countries = rowsOf(parent, select, copy);
+  if (qmSql_LostStatements() != lostBefore) return false;
+  long place = 0;
+  for (const std::vector<std::string>& row : countries) {
+    ++place;
+    for (int c = 0; c < static_cast<int>(row.size()); ++c)
+      if (copy->columns[c] != nullptr) qm_valcpy(view->tables, land, c, row[c].c_str());
+    // The row as read: its save below writes it only while it holds that.
+    setLoadedValues(copy, RowValues(row.begin(), row.end()));
+    if (!valueOf(copy, "FORDKTO").empty()) continue;
+    const std::string code = valueOf(copy, "KUERZEL");
+    const std::string name = valueOf(copy, "NAME");
+    for (const ChartValue& account : accounts) {
+      const bool empty = valueOf(copy, account.column).empty();
+      if (std::strcmp(account.column, "SCHECKK_KONTO") == 0) {
+        std::string number = std::to_string(std::strtol(account.value, nullptr, 10) + place);
+        if (!takeCreditor(parent, view, code, name, &number)) return false;
+        if (empty) setValueOf(view, land, account.column, number);
+        continue;
+      }
+      if (empty) setValueOf(view, land, account.column, account.value);
+    }
+    if (!SaveCB(parent, view, nullptr)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
@@ -287,62 +344,32 @@ bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
   return true;
 }
 
-void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
+bool writeChartData(Widget parent, ViewRecord* view, DefaultSetWriter& writer) {
   int slot = -1;
   const Chart chart = chartOf(valueOf(clientRecordOf(&slot), "KONTENRAHMEN"));
-  if (chart == kChartCount) return;
-  // The sets a loss left unstored are told once; the country accounts are
-  // defined only while the server answers.
-  DefaultSetWriter writer(parent);
+  if (chart == kChartCount) return false;
   writer.write(qmSql_ReadOfficeData(kAccountFiles[chart], "adressen"));
   writer.write(rowSetOf(kCollectiveAccounts[chart]));
   writer.write(rowSetOf(kTaxCodes[chart]));
   writer.write(qmSql_ReadOfficeData("varvorg.tsv", "varvorg"));
   writer.write(rowSetOf(kDepreciationGroups[chart]));
   writer.write(shippingKinds(chart));
-  if (writer.lostOnTheWay()) {
-    writer.tell(qm_LangTrans(kCountryAccountsUndefined));
-    return;
-  }
-  writer.tell();
-
   std::vector<ChartValue> countryAccounts;
   for (const ChartRow& row : kCountryAccounts)
     countryAccounts.push_back({row.column, row.values[chart]});
-  _assign2land(parent, view, countryAccounts);
+  // Without its countries a client has no country accounts either.
+  if (writer.lostRowsOf("land") || !assignCountryAccounts(parent, view, countryAccounts))
+    writer.note(qm_LangTrans(kCountryAccountsUndefined));
+  return true;
 }
 
-void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accounts) {
-  ViewRecord* view = countryViewWithCopies();
-  if (view == nullptr) return;
-  qmVw_DispProcess(parent, 3, qm_LangTrans("Mandantenpflege"),
-                   qm_LangTrans("Definieren Sie die Landeskonten."));
-  const int land = dbnr_noinfo("land");
-  view->mainTable = view->currentTable = static_cast<short>(land);
-  TableRecord* copy = view->tables[land];
-  const std::string select = std::string("select * from land where mandant_id=") + qm_gMand() + ";";
-  long creditorBase = -1;
-  long counter = 0;
-  for (const std::vector<std::string>& row : rowsOf(parent, select, copy)) {
-    for (int c = 0; c < static_cast<int>(row.size()); ++c)
-      if (copy->columns[c] != nullptr) qm_valcpy(view->tables, land, c, row[c].c_str());
-    // The row as read: its save below writes it only while it holds that.
-    setLoadedValues(copy, RowValues(row.begin(), row.end()));
-    if (!valueOf(copy, "FORDKTO").empty()) continue;
-    const std::string code = valueOf(copy, "KUERZEL");
-    const std::string name = valueOf(copy, "NAME");
-    for (const ChartValue& account : accounts) {
-      const bool empty = valueOf(copy, account.column).empty();
-      if (std::strcmp(account.column, "SCHECKK_KONTO") == 0) {
-        if (creditorBase < 0) creditorBase = std::strtol(account.value, nullptr, 10);
-        const std::string number = std::to_string(creditorBase + counter + 1);
-        ++counter;
-        if (!saveCreditor(parent, view, code, name, number)) return;
-        if (empty) setValueOf(view, land, account.column, number);
-        continue;
-      }
-      if (empty) setValueOf(view, land, account.column, account.value);
-    }
-    if (!SaveCB(parent, view, nullptr)) return;
-  }
+// The sets a loss left unstored are told once.
+void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
+  DefaultSetWriter writer(parent);
+  writeChartData(parent, view, writer);
+  writer.tell();
+}
+
+void _assign2land(Widget parent, ViewRecord* view, std::span<const ChartValue> accounts) {
+  assignCountryAccounts(parent, view, accounts);
 }

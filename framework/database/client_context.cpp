@@ -131,23 +131,25 @@ bool takeCurrentClient(ViewRecord* view) {
   return true;
 }
 
-// Loads the client's row into db's record; a client without a row is
-// reported and the current client stays.
+// Loads the client's row into db's record; false when it was not loaded
+// (the current client stays): a client without a row is reported, a
+// server that did not answer only as the loss (nothing is known of the
+// client then).
 bool loadClient(Widget parent, const std::string& number) {
   const int table = clientRecord();
   if (table <= 0) return false;
   const std::string condition = "where mandanten_nr=" + qmSql_Literal(mysql, number);
   RawMode raw;
-  const std::string count = valueText(
-      qmSql_getValueFromSelection(parent, ("select count(*) from mandant " + condition + ";").c_str()));
-  if (count == "0" || count.empty() ||
-      !qmSql_FindEntry(parent, ("select * from mandant " + condition + ";").c_str(),
-                       db[table]->columns)) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "View_Mandant", "find_SQL",
-                   _gtprintf("Der Mandant %s ist nicht angelegt.", number.c_str()));
-    return false;
-  }
-  return true;
+  const Lookup stored = qmSql_Lookup(("select 1 from mandant " + condition + ";").c_str());
+  if (stored == Lookup::Unknown) return false;
+  if (stored == Lookup::Found &&
+      qmSql_FindEntry(parent, ("select * from mandant " + condition + ";").c_str(),
+                      db[table]->columns))
+    return true;
+  if (qmSql_isConnectionLost(mysql)) return false;
+  qmVw_DispError(qmWidget_TopLevel, 0, "View_Mandant", "find_SQL",
+                 _gtprintf("Der Mandant %s ist nicht angelegt.", number.c_str()));
+  return false;
 }
 
 // The one-time account ranges of the current client from its chart, set

@@ -14,6 +14,7 @@
 #include "qm_sql.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_windows.h"
 
 #include <mysql.h>
 
@@ -239,7 +240,6 @@ std::string tableTitle(std::string text) {
 constexpr char kSetUnsaved[] = "Die Vorgabewerte der Datenbanktabelle %s wurden nicht gespeichert.";
 constexpr char kSetsUnsaved[] =
     "Die Vorgabewerte der Datenbanktabellen %s wurden nicht gespeichert.";
-constexpr char kChartUnsaved[] = "Die Daten des Kontenrahmens wurden ebenfalls nicht gespeichert.";
 
 // Writes the set's rows for the current client in one transaction; its
 // outcome, told by the caller. A refused row (but a duplicate, which
@@ -299,31 +299,62 @@ void DefaultSetWriter::write(const DefaultRowSet& set) {
   const WriteScope::Outcome outcome = writeSet(parent_, set, &refused);
   if (outcome != WriteScope::Outcome::kLost && outcome != WriteScope::Outcome::kMayBeStored)
     return;
-  unsaved_ += (unsaved_.empty() ? "" : ", ") + tableTitle(set.table);
+  const std::string title = tableTitle(set.table);
+  if (std::find(unsaved_.begin(), unsaved_.end(), title) == unsaved_.end())
+    unsaved_.push_back(title);
   // Rows that may be stored are the message's reason to check.
   if (told_ != WriteScope::Outcome::kMayBeStored) told_ = outcome;
 }
 
-bool DefaultSetWriter::lostOnTheWay() const {
-  return !unsaved_.empty() && qmSql_isConnectionLost(mysql);
+bool DefaultSetWriter::lostRowsOf(const std::string& table) const {
+  return std::find(unsaved_.begin(), unsaved_.end(), tableTitle(table)) != unsaved_.end();
 }
 
-void DefaultSetWriter::tell(const std::string& more) const {
-  if (unsaved_.empty()) return;
-  std::string text = unsaved_.find(',') == std::string::npos ? kSetUnsaved : kSetsUnsaved;
-  text.replace(text.find("%s"), 2, unsaved_);
-  if (!more.empty()) text += " " + more;
-  qmSql_ReportWriteOutcome(told_, text);
+void DefaultSetWriter::note(const std::string& sentence) {
+  notes_ += (notes_.empty() ? "" : " ") + sentence;
 }
 
-// The sets a loss left unstored are told once, at the end; the chart data
-// is written only while the server answers.
-void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag) {
+void DefaultSetWriter::tell() {
+  if (!held_.has_value()) return;
+  // A loss the writes of the sets did not meet (a read, a row of the
+  // country accounts) was held all the same.
+  const LossMessageHeld::Met met = held_->lastMet();
+  held_.reset();
+  if (allStored()) return;
+  std::string text;
+  if (!unsaved_.empty()) {
+    std::string tables;
+    for (const std::string& title : unsaved_) tables += (tables.empty() ? "" : ", ") + title;
+    text = unsaved_.size() == 1 ? kSetUnsaved : kSetsUnsaved;
+    text.replace(text.find("%s"), 2, tables);
+  }
+  if (!notes_.empty()) text += (text.empty() ? "" : " ") + notes_;
+  WriteScope::Outcome outcome = told_;
+  if (outcome == WriteScope::Outcome::kStored && met != LossMessageHeld::Met::kNone)
+    outcome = met == LossMessageHeld::Met::kMayBeStored ? WriteScope::Outcome::kMayBeStored
+                                                        : WriteScope::Outcome::kLost;
+  if (outcome == WriteScope::Outcome::kStored) {
+    qmVw_dispDialog(parent_, qm_LangTrans("Mandantenpflege"), text.c_str(), 0, 0);
+    return;
+  }
+  qmSql_ReportWriteOutcome(outcome, text);
+}
+
+bool writeClientDefaults(Widget parent, ViewRecord* view, int) {
   qmVw_DispProcess(parent, 1, "", "");
   DefaultSetWriter writer(parent);
+  // Each set is tried: one the server did not take is named, those after
+  // it are stored once it answers again.
   for (const DefaultRowSet& set : clientSets()) writer.write(set);
-  const bool chartData = !writer.lostOnTheWay();
-  if (chartData) qm_CreateDefaultValues4SKR(parent, view, flag);
+  writeChartData(parent, view, writer);
   qmVw_DispProcess(parent, 5, "", "");
-  writer.tell(chartData ? std::string() : qm_LangTrans(kChartUnsaved));
+  const bool stored = writer.allStored();
+  writer.tell();
+  return stored;
+}
+
+// The sets a loss left unstored are told once, at the end, with the chart
+// data.
+void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag) {
+  writeClientDefaults(parent, view, flag);
 }

@@ -315,7 +315,8 @@ void qmSQL_UpdateTableValues(Widget widget) {
   const std::string marker = std::string("MandantUpdate_") + qm_gMandS();
   if (compareDates(_getControlNumber(marker.c_str(), mysql), kClientDataDate) >= 0) return;
   const WaitingCursorScope waiting(widget);
-  qm_CreateDefaultValues4Tables(widget, nullptr, 0);
+  // Marked only when every set is stored: the next choice writes the rest.
+  const bool complete = writeClientDefaults(widget, nullptr, 0);
   for (const char* kind : {"A", "E", "K"}) {
     TableWriteLock lock("postyp");
     std::string statement = "delete from postyp where POSTYP=";
@@ -323,16 +324,17 @@ void qmSQL_UpdateTableValues(Widget widget) {
     statement += " and mandant_id=";
     statement += qm_gMand();
     statement += ';';
-    if (!qmSql_RunCommand(mysql, statement.c_str())) {
-      qmVw_DispError(qmWidget_TopLevel, 0, "MySql", "postyp", sqlErrorWithNumber(mysql).c_str());
-    }
+    if (qmSql_RunCommand(mysql, statement.c_str())) continue;
+    // A lost server was told as the one loss message.
+    if (qmSql_isConnectionLost(mysql)) break;
+    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", "postyp", sqlErrorWithNumber(mysql).c_str());
   }
   {
     RawMode raw;
     if (!qmSql_RunCommand(mysql, "update adressen set suchbegriff=ucase(suchbegriff);"))
       ctrace(2, "error in adressen (update)");
   }
-  _setControlNumber(kClientDataDate, marker.c_str(), mysql);
+  if (complete) _setControlNumber(kClientDataDate, marker.c_str(), mysql);
 }
 
 bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,22 +42,40 @@ struct RowTexts {
 };
 DefaultRowSet rowSetOf(const RowTexts& texts);
 
-// Default-row sets written one after another, each in one transaction;
-// the tables a loss left unstored are collected and told once.
+// Default-row sets written one after another, each in one transaction,
+// as one part of a client's set-up: the messages of a lost server are held
+// while the writer works (it lives in one block with the writing), and
+// tell() gives the one message of the part: the tables a loss left
+// unstored, then the sentences noted.
 class DefaultSetWriter {
  public:
-  explicit DefaultSetWriter(Widget parent) : parent_(parent) {}
+  explicit DefaultSetWriter(Widget parent) : parent_(parent) { held_.emplace(); }
   // Writes the set; one a loss left unstored is noted for tell().
   void write(const DefaultRowSet& set);
-  // A loss left a set unstored and the server is still away: what would
-  // follow is not written.
-  bool lostOnTheWay() const;
-  // The one message naming the unstored tables, with `more` after it; none
-  // where every set was stored.
-  void tell(const std::string& more = {}) const;
+  // A sentence told after the tables: what else was not stored.
+  void note(const std::string& sentence);
+  // Whether a loss left the rows of `table` unstored.
+  bool lostRowsOf(const std::string& table) const;
+  // Every set was stored and nothing was noted.
+  bool allStored() const { return unsaved_.empty() && notes_.empty(); }
+  // Ends the hold and tells, once: after a loss the one message naming
+  // the unstored tables and the notes; without a loss the notes alone (a
+  // refusal showed its own window); nothing where everything was stored.
+  void tell();
 
  private:
   Widget parent_;
-  std::string unsaved_;  // the tables' titles, separated by ", "
+  std::optional<LossMessageHeld> held_;
+  std::vector<std::string> unsaved_;  // the tables' titles
+  std::string notes_;
   WriteScope::Outcome told_ = WriteScope::Outcome::kStored;
 };
+
+// Every default-row set and the chart data of the current client, told
+// as qm_CreateDefaultValues4Tables tells them; true when everything was
+// stored (a client's data marked as complete only then).
+bool writeClientDefaults(Widget parent, ViewRecord* view, int flag);
+// The chart data of the current client's chart written through `writer`
+// (the country accounts noted there when they were not all defined);
+// false for an unknown chart (reported, nothing written).
+bool writeChartData(Widget parent, ViewRecord* view, DefaultSetWriter& writer);

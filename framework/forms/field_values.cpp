@@ -4,6 +4,8 @@
 // fields vanish while empty, and a new column value reaches every field
 // bound to it. Dates are never replaced: the empty and null dates show
 // empty and read back as "0000-00-00".
+#include "field_puts.h"
+
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_fields.h"
@@ -45,6 +47,7 @@ constexpr short kDefaultDecimals = 2;
 constexpr char kNullDate[] = "0000-00-00";
 
 char shownBuffer[kValueBufferSize];
+int programPuts = 0;  // the ProgramPut scopes alive
 char storedBuffer[kValueBufferSize];
 
 char* keepIn(char* buffer, const char* text) {
@@ -283,6 +286,10 @@ void showPicture(ViewField* field, const char* value, const char* noneColour = n
 
 }  // namespace
 
+ProgramPut::ProgramPut() { ++programPuts; }
+ProgramPut::~ProgramPut() { --programPuts; }
+bool isProgramPut() { return programPuts > 0; }
+
 void qmVw_ShowPicture2Field(ViewField* field, const char* value, const char* noneColour) {
   if (field != nullptr) showPicture(field, qm_field::orEmpty(value), noneColour);
 }
@@ -384,6 +391,7 @@ void showLabelText(Widget widget, const char* text, const ViewField* field) {
 }
 
 void showFieldText(Widget widget, const char* text, const ViewField* field) {
+  const ProgramPut put;
   if (XmIsTextField(widget)) {
     XmTextFieldSetString(widget, const_cast<char*>(text));
   } else if (XmIsText(widget)) {

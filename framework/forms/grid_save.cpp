@@ -601,16 +601,15 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
   qmTbl_SetRowsRead(matrix, std::move(rowsRead));
 }
 
-// A removed row as the grid showed it: the texts of its cells bound to the
-// grid table, as read.
+// A removed row as the grid showed it: the texts of its cells bound or
+// linked to the grid table (a group shown from its own table is named by
+// the grid table's column it was looked up by), as read.
 std::string shownRow(ViewField* grid, short table, const RowValues& read) {
   std::string cells;
   for (int c = 0; c < grid->lastColumnIndex; ++c) {
-    const GridColumn* column = grid->columns[c];
-    if (column == nullptr || column->boundTable != table || column->boundColumn < 0 ||
-        static_cast<std::size_t>(column->boundColumn) >= read.size())
-      continue;
-    const std::optional<std::string>& value = read[static_cast<std::size_t>(column->boundColumn)];
+    const int written = targetColumn(grid->columns[c], table);
+    if (written < 0 || static_cast<std::size_t>(written) >= read.size()) continue;
+    const std::optional<std::string>& value = read[static_cast<std::size_t>(written)];
     if (!value.has_value()) continue;
     const std::string text = qmTbl_CellTextOf(grid, c, value->c_str());
     if (isBlank(text)) continue;

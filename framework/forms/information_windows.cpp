@@ -3,9 +3,11 @@
 // window (heading, text, OK), the yes/no question window and the one-line
 // and multi-line text editors; also the message panel fixed in the main
 // window. A message or question stands above the window it is about (the
-// one active when it opened) and holds the keyboard until it is answered;
-// then the keyboard goes back there. Every call is recorded for tests,
-// with or without windows.
+// one the clerk worked in when it opened, also when another message or
+// question held the keyboard then) and holds the keyboard until it is
+// answered; then the keyboard goes back there. A message's lines wider
+// than the screen are broken at blanks, and its OK holds the keyboard.
+// Every call is recorded (and traced) for tests, with or without windows.
 #include "qm_answers.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"
@@ -41,6 +43,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "../runtime/text/plain_helpers.h"
 
@@ -73,6 +76,8 @@ constexpr int kScreenRoomHeight = 80;
 // Room for a scroll bar and the scrolled area's own margins.
 constexpr int kScrollBarRoom = 24;
 constexpr int kScrollerMargins = 8;
+// A label's margins and shadow around its text.
+constexpr int kLabelMargins = 8;
 
 ViewRecord* questionView = nullptr;
 Widget questionLabel = nullptr;
@@ -148,6 +153,18 @@ void takeFocus(Widget shell) {
 // the focus back when the window closes.
 Window informationFocusReturn = None;
 
+// The window the clerk worked in when a message or question last looked.
+Window lastWorkingWindow = None;
+
+// Whether the window is one of the standard windows of this file.
+bool isStandardWindow(Window window) {
+  for (const ViewRecord* view : {informationView, questionView, editorViews[0], editorViews[1]})
+    if (view != nullptr && view->shell != nullptr && XtIsRealized(view->shell) &&
+        XtWindow(view->shell) == window)
+      return true;
+  return false;
+}
+
 void setLabel(Widget label, XmString text) {
   if (label != nullptr && text != nullptr) XtVaSetValues(label, XmNlabelString, text, nullptr);
 }
@@ -206,6 +223,13 @@ void buildInformationWindow(Widget parent, const char* title, int modal) {
       "information_scroller", xmScrolledWindowWidgetClass, form, XmNscrollingPolicy, XmAUTOMATIC,
       XmNscrollBarDisplayPolicy, XmAS_NEEDED, XmNshadowThickness, 0, XmNtopAttachment,
       XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  // The scroll bars take no keyboard: it stays with OK, which Return and
+  // the space bar press.
+  for (const char* bar : {XmNhorizontalScrollBar, XmNverticalScrollBar}) {
+    Widget scrollBar = nullptr;
+    XtVaGetValues(informationScroller, bar, &scrollBar, nullptr);
+    if (scrollBar != nullptr) XtVaSetValues(scrollBar, XmNtraversalOn, False, nullptr);
+  }
   Widget column = qmVw_RowColumn(informationScroller, XmVERTICAL);
   informationColumn = column;
   XtVaSetValues(column, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
@@ -275,6 +299,160 @@ void fitInformationToScreen() {
   height = std::max(1, std::min(height, roomHeight));
   XtVaSetValues(informationScroller, XmNwidth, static_cast<Dimension>(width), XmNheight,
                 static_cast<Dimension>(height), nullptr);
+}
+
+// A compound string as lines of parts, each part a text with its font
+// tag (or the locale's), so that a line can be broken and built again.
+struct TextPart {
+  std::string text;
+  std::string tag;
+  bool locale = false;
+};
+using PartLine = std::vector<TextPart>;
+
+// The lines of `text`; false for a string with components that are not
+// kept here (tabs, renditions, layout), which is then left as it is.
+bool linesOf(XmString text, std::vector<PartLine>* lines) {
+  lines->assign(1, PartLine{});
+  XmStringContext context = nullptr;
+  if (text == nullptr || !XmStringInitContext(&context, text)) return false;
+  std::string tag = XmFONTLIST_DEFAULT_TAG;
+  bool kept = true;
+  unsigned int length = 0;
+  XtPointer value = nullptr;
+  for (XmStringComponentType type; kept && (type = XmStringGetNextTriple(context, &length, &value)) !=
+                                          XmSTRING_COMPONENT_END;) {
+    const char* bytes = static_cast<const char*>(value);
+    switch (type) {
+      case XmSTRING_COMPONENT_TAG:
+        tag.assign(bytes, length);
+        break;
+      case XmSTRING_COMPONENT_TEXT:
+      case XmSTRING_COMPONENT_LOCALE_TEXT:
+        lines->back().push_back(
+            {std::string(bytes, length), tag, type == XmSTRING_COMPONENT_LOCALE_TEXT});
+        break;
+      case XmSTRING_COMPONENT_SEPARATOR:
+        lines->emplace_back();
+        break;
+      case XmSTRING_COMPONENT_DIRECTION:
+        break;
+      default:
+        kept = false;
+        break;
+    }
+    XtFree(static_cast<char*>(value));
+    value = nullptr;
+  }
+  XmStringFreeContext(context);
+  return kept;
+}
+
+// The line's parts as one compound string appended to `made` (which may be
+// null); an empty line adds nothing.
+XmString appendedLine(XmString made, const PartLine& line) {
+  for (const TextPart& part : line) {
+    XmString piece = part.locale
+                         ? XmStringCreateLocalized(const_cast<char*>(part.text.c_str()))
+                         : XmStringCreate(const_cast<char*>(part.text.c_str()),
+                                          const_cast<char*>(part.tag.c_str()));
+    made = made != nullptr ? XmStringConcatAndFree(made, piece) : piece;
+  }
+  return made;
+}
+
+int widthOf(const PartLine& line, XmRenderTable fonts) {
+  XmString made = appendedLine(nullptr, line);
+  if (made == nullptr) return 0;
+  const int width = XmStringWidth(fonts, made);
+  XmStringFree(made);
+  return width;
+}
+
+// Drops the blanks at the end of the line.
+void trimLineEnd(PartLine* line) {
+  while (!line->empty()) {
+    std::string& text = line->back().text;
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) return;
+    line->pop_back();
+  }
+}
+
+// The line broken at blanks into lines no wider than `room`; a word wider
+// than that stands on a line of its own.
+std::vector<PartLine> brokenLine(const PartLine& line, XmRenderTable fonts, int room) {
+  std::vector<PartLine> broken(1);
+  for (const TextPart& part : line) {
+    for (std::size_t at = 0; at < part.text.size();) {
+      // A word with the blanks after it.
+      std::size_t end = part.text.find(' ', at);
+      end = end == std::string::npos ? part.text.size() : part.text.find_first_not_of(' ', end);
+      if (end == std::string::npos) end = part.text.size();
+      TextPart word{part.text.substr(at, end - at), part.tag, part.locale};
+      at = end;
+      PartLine tried = broken.back();
+      tried.push_back(word);
+      trimLineEnd(&tried);
+      if (!broken.back().empty() && widthOf(tried, fonts) > room) {
+        trimLineEnd(&broken.back());
+        broken.emplace_back();
+      }
+      PartLine& current = broken.back();
+      if (!current.empty() && current.back().tag == word.tag &&
+          current.back().locale == word.locale)
+        current.back().text += word.text;
+      else
+        current.push_back(std::move(word));
+    }
+  }
+  trimLineEnd(&broken.back());
+  return broken;
+}
+
+// `text` with every line wider than `room` broken at blanks (each part in
+// its own font); null when no line is too wide.
+XmString wrappedToWidth(XmString text, XmRenderTable fonts, int room) {
+  std::vector<PartLine> lines;
+  if (fonts == nullptr || room <= 0 || !linesOf(text, &lines)) return nullptr;
+  std::vector<PartLine> shown;
+  bool wrapped = false;
+  for (const PartLine& line : lines) {
+    if (widthOf(line, fonts) <= room) {
+      shown.push_back(line);
+      continue;
+    }
+    wrapped = true;
+    for (PartLine& part : brokenLine(line, fonts, room)) shown.push_back(std::move(part));
+  }
+  if (!wrapped) return nullptr;
+  XmString made = nullptr;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0) {
+      XmString separator = XmStringSeparatorCreate();
+      made = made != nullptr ? XmStringConcatAndFree(made, separator) : separator;
+    }
+    made = appendedLine(made, shown[i]);
+  }
+  return made;
+}
+
+// The widest line the window shows on the screen without scrolling across:
+// the screen less the window manager's frame, the scrolled area's margins,
+// a scroll bar and the label's own margins.
+int lineRoom(Screen* screen) {
+  return WidthOfScreen(screen) - kScreenRoomWidth - kScrollerMargins - kScrollBarRoom -
+         kLabelMargins;
+}
+
+// Shows `text` in the label, its too wide lines broken to fit the screen.
+void setWrappedLabel(Widget label, XmString text) {
+  if (label == nullptr || text == nullptr) return;
+  XmRenderTable fonts = nullptr;
+  XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
+  XmString wrapped = wrappedToWidth(text, fonts, lineRoom(XtScreen(label)));
+  setLabel(label, wrapped != nullptr ? wrapped : text);
+  if (wrapped != nullptr) XmStringFree(wrapped);
 }
 
 // Moves the window where it overhangs the screen back inside it.
@@ -484,17 +662,14 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   call.unused = unused;
   call.modal = modal;
   ++call.calls;
+  // What the user is told goes to the trace, shown or not.
+  traceCall(call, text);
 
-  if (!informationWindowsAvailable()) {
-    traceCall(call, text);
-    return 0;
-  }
-  // A modal window answered by the queue is not shown: its texts go to the
-  // trace.
+  if (!informationWindowsAvailable()) return 0;
+  // A modal window answered by the queue is not shown.
   int queued = 0;
   if (modal != 0 && qm_TakeQueuedAnswer(&queued)) {
     if (informationView != nullptr) informationView->answer = static_cast<short>(queued);
-    traceCall(call, text);
     return 0;
   }
   const bool first = informationView == nullptr;
@@ -503,15 +678,15 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   XmString headingText = nullptr;
   qm_XmString(&headingText, textOf(heading).c_str(), qm_GetHugeFont());
   ViewRecord* view = informationView;
-  if (const Window active = qm_FocusedShellWindow(view->shell); active != None)
+  if (const Window active = qmVw_WorkingWindow(); active != None)
     informationFocusReturn = active;
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
   takeCurrentFonts(view);
   // A call without a heading shows none, not the one of an earlier call.
-  setLabel(informationHeading, headingText);
-  setLabel(informationText, text);
+  setWrappedLabel(informationHeading, headingText);
+  setWrappedLabel(informationText, text);
   XmStringFree(headingText);
   if (qm_getQueryAlarmstatus(parent) != 0) {
     setWindowColours(informationHeading, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
@@ -603,7 +778,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   const bool first = questionView == nullptr;
   if (first && !qm_AllocCBMemory(&questionView, nullptr, "qmVw_AskForBool")) return false;
-  const Window active = qm_FocusedShellWindow(questionView->shell);
+  const Window active = qmVw_WorkingWindow();
   XmString questionText = XmStringCreateLtoR(const_cast<char*>(call.question.c_str()),
                                              qm_GetBoldFont());
   ViewRecord* view = questionView;
@@ -649,6 +824,12 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   }
   returnFocus(active, parent);
   return chosen;
+}
+
+Window qmVw_WorkingWindow() {
+  const Window focused = qm_FocusedShellWindow(nullptr);
+  if (focused != None && !isStandardWindow(focused)) lastWorkingWindow = focused;
+  return isShown(lastWorkingWindow) ? lastWorkingWindow : None;
 }
 
 void qm_QueueTextAnswer(const char* text) { queuedTexts().push_back(textOf(text)); }

@@ -1,11 +1,14 @@
 // The five callbacks of an editable text field: focus in, every keystroke
-// (checked by type, allowed values, column width and typing limits), value
+// (checked by type, allowed values, column width in characters and typing
+// limits; a value the program puts in is not typing), value
 // changed (dependent grids and information fields follow), Return (dates,
 // field checks, look-ups, limits, moving on) and focus out (numbers
 // reformatted, copy-on-leave). Refusals show their message in the
 // information window and keep what the field held. Text widgets outside
 // the fields (the entries of selection boxes) get the control-character
 // check alone.
+#include "field_puts.h"
+
 #include "qm_containers.h"
 #include "qm_dates.h"
 #include "qm_encodings.h"
@@ -34,9 +37,11 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -449,6 +454,21 @@ void accept(Widget widget, ViewField* field, ViewRecord* view, bool control) {
   if (!loading) raise(widget, field, view, EV_RETURN_DONE);
 }
 
+// The byte offset of position `position` of the text as the text widgets
+// count positions: in characters of the locale's encoding (bytes in a
+// single-byte one); the text's end for a position past it.
+std::size_t byteOffsetOf(const std::string& text, long position) {
+  std::mbstate_t state{};
+  std::size_t at = 0;
+  for (long count = 0; count < position && at < text.size(); ++count) {
+    const std::size_t length = std::mbrlen(text.data() + at, text.size() - at, &state);
+    // A byte that starts no character counts as one.
+    at += length == 0 || length > text.size() - at ? 1 : length;
+    if (length > text.size()) state = std::mbstate_t{};
+  }
+  return std::min(at, text.size());
+}
+
 std::string trimmed(const char* text) {
   std::string result = qm_field::orEmpty(text);
   const auto first = result.find_first_not_of(" \t\n");
@@ -560,8 +580,8 @@ bool qm_ProofUserInput(Widget, ViewRecord*, Widget messageParent,
   if (record == nullptr) return true;
 
   const std::string before = qm_field::orEmpty(current);
-  const auto start = std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, static_cast<long>(change->startPos))), before.size());
-  const auto end = std::min<std::size_t>(std::max<std::size_t>(start, static_cast<std::size_t>(std::max(0L, static_cast<long>(change->endPos)))), before.size());
+  const std::size_t start = byteOffsetOf(before, change->startPos);
+  const std::size_t end = std::max(start, byteOffsetOf(before, change->endPos));
   const std::string typed = before.substr(0, start) + inserted + before.substr(end);
 
   const ColumnOptionList* options = record->options;
@@ -654,6 +674,9 @@ void _AtomField_MV_CB(Widget widget, XtPointer client, XtPointer callData) {
     change->doit = False;
     return;
   }
+  // A value the program puts in (a row shown, a value read back) is no
+  // typing.
+  if (isProgramPut()) return;
   const std::string current = textOfWidget(widget);
   if (!qm_ProofUserInput(widget, view, messageParentOf(widget), change, current.c_str(),
                          field->binding[kRoleValueTable][0], field->binding[kRoleValueColumn][0],

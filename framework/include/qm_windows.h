@@ -42,6 +42,12 @@ int qm_SetFocus2Window(Window window);
 // that shell is `except`; None when the focus stands elsewhere or nobody
 // set it.
 Window qm_FocusedShellWindow(Widget except);
+// The window the clerk works in, which a message or question is about and
+// gives the keyboard back to once answered: the program's window that holds
+// the keyboard, or, while none does or a message or question does (one
+// asked right after another), the one the last of them was about. None
+// when that is no longer shown.
+Window qmVw_WorkingWindow();
 
 // Shows the text under the heading in the information window titled "Info"
 // (translated); the show flag and the last value are not read (the window

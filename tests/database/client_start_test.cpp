@@ -325,8 +325,10 @@ TEST_F(ClientStartOnOwnServer, ADefaultRowSetIsStoredWholeOrToldUnstoredWherever
 
 // The default rows of a client, the server restarted (back at once) or
 // killed before the rows of "anrede" go out: the sets after it are written
-// while the server answers, the chart data too; one message names what was
-// not stored. Written again, the missing rows are added.
+// while the server answers, the chart data too; one message names the
+// tables whose rows were not stored and, where the server stayed away,
+// that the country accounts were not defined. Written again, the missing
+// rows are added.
 TEST_F(ClientStartOnOwnServer, DefaultRowsToldUnstoredOnceAndWrittenAgainAfterALoss) {
   createFirstClient(-1);
   const std::string kept = one("select count(*) from ordertyp");
@@ -365,8 +367,9 @@ TEST_F(ClientStartOnOwnServer, DefaultRowsToldUnstoredOnceAndWrittenAgainAfterAL
     const std::vector<std::string> shown = windowsShown();
     ASSERT_EQ(shown.size(), 1u) << traced();
     EXPECT_EQ(shown.front().find(std::string(kWindow) + c.told), 0u) << shown.front();
-    EXPECT_EQ(shown.front().find("BLZ wurden nicht gespeichert. Die Daten des Kontenrahmens "
-                                 "wurden ebenfalls nicht gespeichert.") != std::string::npos,
+    EXPECT_EQ(shown.front().find("BLZ, ADRESSEN, STEUER, VARVORG, AFAGRUPPE, VERSAND wurden "
+                                 "nicht gespeichert. Die Landeskonten wurden nicht "
+                                 "definiert.") != std::string::npos,
               c.killed)
         << shown.front();
     if (c.killed) {
@@ -444,6 +447,37 @@ TEST_F(ClientStartOnOwnServer, ChartDataToldUnstoredOnceAndWrittenAgainAfterALos
     EXPECT_EQ(one("select count(*) from steuer"), taxCodes);
     EXPECT_EQ(one("select count(*) from versand"), shipping);
   }
+}
+
+// Choosing a client writes its default rows that are missing and marks
+// its data complete only once every set is stored: a choice whose rows of
+// "anrede" met a restarted server tells so and leaves the mark unset; the
+// next choice stores them and sets it.
+TEST_F(ClientStartOnOwnServer, TheChoiceMarksTheClientCompleteOnlyOnceItsRowsAreStored) {
+  createFirstClient(-1);
+  const char* const marked = "select count(*) from `system` where TYPE='MandantUpdate_1'";
+  ASSERT_EQ(one(marked), "1");
+  ASSERT_TRUE(exec("delete from anrede"));
+  ASSERT_TRUE(exec("delete from `system` where TYPE='MandantUpdate_1'"));
+  ASSERT_EQ(connect_MySql(), 1);
+  markTrace();
+  {
+    BeforeStatement lose("insert into `anrede`", 1, [&] { ASSERT_TRUE(restartOwnServer()); });
+    qmSQL_UpdateTableValues(nullptr);
+    ASSERT_TRUE(lose.ran()) << "no row of anrede was sent";
+  }
+  const std::vector<std::string> shown = windowsShown();
+  ASSERT_EQ(shown.size(), 1u) << traced();
+  EXPECT_TRUE(shown.front().starts_with(kAnredeUnsaved)) << shown.front();
+  EXPECT_EQ(one("select count(*) from anrede"), "0");
+  EXPECT_EQ(one(marked), "0") << "marked complete without its rows of anrede";
+
+  ASSERT_EQ(connect_MySql(), 1);
+  markTrace();
+  qmSQL_UpdateTableValues(nullptr);
+  EXPECT_EQ(windowsShown(), std::vector<std::string>{});
+  EXPECT_EQ(one("select count(*) from anrede"), "8");
+  EXPECT_EQ(one(marked), "1");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "qm_field_colours.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_parameters.h"
 #include "qm_settings.h"
 #include "qm_system.h"
@@ -27,6 +28,7 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -375,6 +377,149 @@ TEST_F(InformationWindows, ALongTextScrollsInAWindowThatFitsTheScreen) {
     EXPECT_LE(ok.x + ok.width, WidthOfScreen(screen));
     EXPECT_EQ(verticalShown, c.scrolls);
     EXPECT_EQ(horizontalShown, c.scrolls);
+  }
+}
+
+// The same on a display of its own under openbox, where keys go to the
+// window that holds the keyboard.
+class InformationWindowsOnDesktop : public InformationWindows {
+ protected:
+  // The program's shell that holds the keyboard focus; null when none.
+  Widget focusedShell() const {
+    Display* display = XtDisplay(top_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    Widget widget =
+        focus != None && focus != PointerRoot ? XtWindowToWidget(display, focus) : nullptr;
+    return widget != nullptr ? qm_GetShell(widget) : nullptr;
+  }
+  // A key pressed and released on the keyboard.
+  void press(KeySym key) const {
+    Display* display = XtDisplay(top_);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+  }
+
+  const talvo_test::PrivateDisplay server_;
+  const talvo_test::WindowManager windowManager_{server_.name()};
+};
+
+// The label of the information window's text: the second label of its
+// scrolled area.
+Widget informationTextLabel(ViewRecord* view) {
+  Widget scroller = XtNameToWidget(view->shell, "*information_scroller");
+  Widget column = nullptr;
+  if (scroller != nullptr) XtVaGetValues(scroller, XmNworkWindow, &column, nullptr);
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  if (column != nullptr) XtVaGetValues(column, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  return count >= 2 ? children[1] : nullptr;
+}
+
+// A message with a line longer than the screen is wide (the grid's loss
+// message names the rows still stored on one line): the line is broken at
+// blanks so that the window fits the screen without scrolling across,
+// every word kept in its order and font; the OK button holds the keyboard,
+// and Return or the space bar closes the window, with or without a wait.
+TEST_F(InformationWindowsOnDesktop, ALongLineIsBrokenToFitTheScreenAndReturnOrSpaceClosesIt) {
+  std::string rows;
+  for (int row = 1; row <= 40; ++row)
+    rows += std::string(row > 1 ? ", " : "") + "„Größe " + std::to_string(row) + " – Café“";
+  const std::string first = "Die Änderungen der Tabelle mailerdtl wurden nicht gespeichert.";
+  const std::string second = "Die Zeilen " + rows + " sind noch gespeichert.";
+  const std::string last = "Prüfen Sie, ob der Datenbankserver läuft.";
+  Screen* screen = XtScreen(top_);
+  std::string manyLines;
+  for (int line = 1; line <= 80; ++line) manyLines += "\nZeile " + std::to_string(line);
+  const struct {
+    const char* what;
+    int modal;
+    KeySym key;
+    std::string more;  // lines after the last, which scroll down
+  } cases[] = {
+      {"no wait, Return", 0, XK_Return, ""},
+      {"no wait, space", 0, XK_space, ""},
+      {"a wait, Return", 1, XK_Return, ""},
+      {"a wait, space", 1, XK_space, ""},
+      {"many lines, no wait, Return", 0, XK_Return, manyLines},
+      {"many lines, a wait, space", 1, XK_space, manyLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++waitGeneration;  // a step of the case before does nothing
+    ScreenBox shell;
+    bool acrossShown = true;
+    std::string shown;
+    std::vector<std::string> fonts;
+    // Looks once the window holds the keyboard, then presses the key.
+    const auto lookAndPress = [&] {
+      ViewRecord* view = qmVw_InformationWindowView();
+      shell = screenBoxOf(view->shell);
+      Widget scroller = XtNameToWidget(view->shell, "*information_scroller");
+      Widget across = nullptr;
+      XtVaGetValues(scroller, XmNhorizontalScrollBar, &across, nullptr);
+      Dimension height = 0;
+      Position y = 0;
+      XtVaGetValues(scroller, XmNheight, &height, nullptr);
+      if (across != nullptr) XtVaGetValues(across, XmNy, &y, nullptr);
+      acrossShown = across != nullptr && isViewable(across) && y < static_cast<Position>(height);
+      shown = talvo_test::labelText(informationTextLabel(view), &fonts);
+      press(c.key);
+    };
+    const auto holdsKeyboard = [&] {
+      ViewRecord* view = qmVw_InformationWindowView();
+      return view != nullptr && isViewable(view->shell) && focusedShell() == view->shell;
+    };
+    XmString body = XmStringCreateLtoR(const_cast<char*>(first.c_str()), qm_GetBoldFont());
+    body = XmStringConcatAndFree(body, XmStringSeparatorCreate());
+    body = XmStringConcatAndFree(
+        body, XmStringCreateLtoR(const_cast<char*>((second + "\n" + last + c.more).c_str()),
+                                 qm_GetNormalFont()));
+    if (c.modal != 0) {
+      // A key that does not close the window fails the test; OK ends the wait.
+      whenReached(top_, "the message holds the keyboard", holdsKeyboard, [&] {
+        lookAndPress();
+        ViewRecord* view = qmVw_InformationWindowView();
+        whenReached(
+            top_, "the key closes the message", [view] { return !isViewable(view->shell); },
+            [view] {
+              if (isViewable(view->shell)) InformationWindows::press(view, 0);
+            });
+      });
+      qmVw_DisplayXmStringInformation(top_, "Datenbank", "Die Verbindung ist unterbrochen.",
+                                      body, 0, 1);
+    } else {
+      qmVw_DisplayXmStringInformation(top_, "Datenbank", "Die Verbindung ist unterbrochen.",
+                                      body, 0, 0);
+      ASSERT_TRUE(talvo_test::pumpUntil(top_, holdsKeyboard, 10000))
+          << "the message does not hold the keyboard";
+      lookAndPress();
+    }
+    XmStringFree(body);
+    ViewRecord* view = qmVw_InformationWindowView();
+    EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return !isViewable(view->shell); }, 10000))
+        << "the key did not close the window";
+    if (c.modal != 0) {
+      EXPECT_EQ(view->answer, 1);
+    }
+    EXPECT_LE(shell.width, WidthOfScreen(screen));
+    EXPECT_FALSE(acrossShown) << "the text scrolls across";
+    // Broken at blanks only: the words in their order, each line's font kept.
+    std::string joined = shown, given = first + "\n" + second + "\n" + last + c.more;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    std::replace(given.begin(), given.end(), '\n', ' ');
+    EXPECT_EQ(joined, given);
+    EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'),
+              std::count(c.more.begin(), c.more.end(), '\n') + 3)
+        << shown;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), first);
+    EXPECT_NE(shown.find("\n" + last + c.more), std::string::npos) << "the lines after it";
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.front(), qm_GetBoldFont());
+    EXPECT_EQ(fonts.back(), qm_GetNormalFont());
   }
 }
 

@@ -259,6 +259,65 @@ TEST_F(MessagePlacement, MessagesThatWaitStandAboveTheFormWithTheKeyboard) {
   }
 }
 
+// Questions and messages one right after the other, as a save asks and
+// then tells (the save question, then whether to create a deleted row
+// anew; the save question, then "Bereits vorhanden"): each one opens while
+// the keyboard is still with the one before, and when the last is answered
+// the keyboard is back in the form, not in the main window.
+TEST_F(MessagePlacement, AfterQuestionsAndMessagesInARowTheKeyboardIsBackInTheForm) {
+  struct Case {
+    const char* what;
+    std::function<ViewRecord*()> second;
+    int button;
+    std::function<void()> ask;
+  };
+  const auto answerQuestion = [] { press(qmVw_QuestionWindowView(), 0); };
+  const Case cases[] = {
+      {"a question after a question", qmVw_QuestionWindowView, 1,
+       [] {
+         qm_Query(qmWidget_TopLevel, "Der Datensatz wurde inzwischen gelöscht. Neu anlegen?", "",
+                  0);
+       }},
+      {"an error after a question", qmVw_InformationWindowView, 0,
+       [] {
+         qmVw_DispError(qmWidget_TopLevel, 0, "Bereits vorhanden", "Obergruppe",
+                        "Diese Eingabe wird verwendet.");
+       }},
+      {"a message after a question", qmVw_InformationWindowView, 0,
+       [] {
+         XmString text = body("Die Änderung wurde nicht gespeichert.");
+         qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Datenbank", "Größe", text, 0, 1);
+         XmStringFree(text);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool second = false;
+    whenReached(
+        top_, "the first question holds the keyboard",
+        [&] {
+          ViewRecord* question = qmVw_QuestionWindowView();
+          return question != nullptr && isViewable(question->shell) &&
+                 focusedShell() == question->shell;
+        },
+        answerQuestion);
+    EXPECT_EQ(qm_Query(field_, "Wollen Sie den Eintrag speichern?", "", 1), -1);
+    // Asked at once, while the keyboard is still with the question.
+    whenReached(
+        top_, std::string(c.what) + " shown",
+        [&] { return c.second() != nullptr && isViewable(c.second()->shell); },
+        [&] {
+          second = true;
+          EXPECT_TRUE(aboveWithFocus(c.second()->shell)) << placement(c.second()->shell);
+          press(c.second(), c.button);
+        });
+    c.ask();
+    EXPECT_TRUE(second) << "the second window did not wait";
+    talvo_test::windowManagerCaughtUp(display());
+    focusReaches(form_->shell, "after the second answer");
+  }
+}
+
 // Return answers a question with "Ja", as the window has no default
 // button, except the question whose "Ja" gives up what was typed: there
 // "Nein" is the default and Return keeps the input. The key is pressed on

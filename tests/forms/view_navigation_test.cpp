@@ -18,6 +18,7 @@
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_text_fields.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
@@ -256,6 +257,58 @@ TEST_F(Stepping, BoundFieldsCheckWidthAllowedValuesAndLimits) {
   EXPECT_EQ(talvo_test::insertText(rate->widget, "0"), "15");
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);
   EXPECT_EQ(lastMessage(), "Eingabegrenzen|Sie können nur Werte von 1 bis 99 eingeben.");
+}
+
+// Values the program puts into fields, as the read-back of a save puts
+// them (again after a second save): a name of 50 characters (the column's
+// width) with umlauts, "ß" and "é", a stored rate of 150 in a field whose
+// typing limits are 1 to 99: shown, no message. Typed on, the check counts
+// characters, not bytes: a 51st character is refused with the message;
+// after one is deleted, one typed is taken, at the end and in the middle,
+// and so is a name of 50 characters pasted over the whole field.
+TEST_F(Stepping, AValueTheProgramPutsIsNotCheckedAsTyped) {
+  ViewField* name = boundField("adressen", "NAME");
+  qmVw_CreateTextfield(view_, form_, 1, "Name", "A", "", 10, 0, 50, 1, "");
+  qmVw_AddItem(&view_, "Stepping");
+  ViewField* rate = boundField("steuer", "ASATZ");
+  rate->typingLimits[0] = 1;
+  rate->typingLimits[1] = 99;
+  qmVw_CreateTextfield(view_, form_, 1, "Satz", "N", "", 10, 2, 20, 1, "");
+  qmVw_AddItem(&view_, "Stepping");
+  show();
+  const std::string fifty = "Müller & Söhne Großhandel für Bürobedarf, Café Düß";
+  const std::string otherFifty = "Schäfer & Söhne Straßenbau für Brücken, Café Ölmüh";
+  ASSERT_EQ(utf8CharacterCount(fifty), 50u);
+  ASSERT_EQ(utf8CharacterCount(otherFifty), 50u);
+  const std::string fortyNine = fifty.substr(0, fifty.size() - std::strlen("ß"));
+  const auto calls = [] { return qmVw_LastInformationWindowCall().calls; };
+  const int before = calls();
+  qm_QueueAnswer(-1);  // for a message that should not come
+  for (const char* save : {"first save", "second save"}) {
+    SCOPED_TRACE(save);
+    qmVw_PutValue2Field(name->widget, name, fifty.c_str());
+    EXPECT_EQ(talvo_test::widgetText(name->widget), fifty);
+    qmVw_PutValue2Field(rate->widget, rate, "150.000");
+    EXPECT_EQ(std::string(qmVw_GetValueFromField(rate->widget, rate, 0)), "150.000");
+    EXPECT_EQ(calls(), before) << talvo_test::compoundText(qmVw_LastInformationWindowCall().text);
+  }
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1");
+
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(talvo_test::insertText(name->widget, "x"), fifty);
+  EXPECT_EQ(calls(), before + 1);
+  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+            "Sie können in dieses Feld maximal 50 Zeichen eingeben.");
+  XmTextFieldReplace(name->widget, 49, 50, const_cast<char*>(""));
+  ASSERT_EQ(talvo_test::widgetText(name->widget), fortyNine);
+  EXPECT_EQ(talvo_test::insertText(name->widget, "é"), fortyNine + "é");
+  XmTextFieldReplace(name->widget, 49, 50, const_cast<char*>(""));
+  XmTextFieldInsert(name->widget, 1, const_cast<char*>("ä"));
+  EXPECT_EQ(talvo_test::widgetText(name->widget), "Mä" + fortyNine.substr(1));
+  // The whole name selected and another pasted over it.
+  XmTextFieldReplace(name->widget, 0, 50, const_cast<char*>(otherFifty.c_str()));
+  EXPECT_EQ(talvo_test::widgetText(name->widget), otherFifty);
+  EXPECT_EQ(calls(), before + 1);
 }
 
 TEST_F(Stepping, MissingBindingIsReportedAndTheFieldBuiltUnbound) {

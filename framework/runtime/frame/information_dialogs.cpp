@@ -248,8 +248,7 @@ void qmVw_DispError(Widget widget, int, const char* title, const char* subtitle,
   if (widget == nullptr) return;
   // The console keeps the caller's name; the window's title is for the user.
   const char* shownTitle = isCodeName(shortTitle) ? qm_LangTrans(kErrorTitle) : title;
-  const ViewRecord* window = qmVw_InformationWindowView();
-  const Window active = qm_FocusedShellWindow(window != nullptr ? window->shell : nullptr);
+  const Window active = qmVw_WorkingWindow();
   qm_DisplayStringInformation(qmWidget_TopLevel, shownTitle, subtitle, text, 1, 1);
   // The focus goes to the widget's shell; an error given the top level (the
   // database's) returns it to the window that was active, the form whose

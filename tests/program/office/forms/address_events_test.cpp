@@ -20,6 +20,7 @@
 #include "qm_parameters.h"
 #include "qm_report.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_text_fields.h"
 #include "qm_view_fields.h"
 #include "qm_windows.h"
@@ -92,6 +93,38 @@ class AddressEvents : public OfficeScreenTest {
 
   ViewRecord* view_ = nullptr;
 };
+
+// A name of 50 characters (the column's width) with umlauts and "ß": saved
+// as a new address, then saved again with another place, each time keeping
+// the form, it is
+// stored whole and read back into its field after each save without the
+// message of a field too long ("Sie können in dieses Feld maximal 50
+// Zeichen eingeben.").
+TEST_F(AddressEvents, AFiftyCharacterNameIsReadBackAfterEverySaveWithoutAMessage) {
+  const std::string name = "Müller & Söhne Großhandel für Bürobedarf, Café Düß";
+  ASSERT_EQ(utf8CharacterCount(name), 50u);
+  const short nameField = fieldBoundTo(view_, "adressen", "NAME");
+  const short placeField = fieldBoundTo(view_, "adressen", "ORT");
+  ASSERT_GE(nameField, 0);
+  ASSERT_GE(placeField, 0);
+  newAddress("LANG", "1", "0", "Allgemein");
+  put(nameField, name.c_str());
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  for (const char* place : {"Köln", "Bonn"}) {
+    SCOPED_TRACE(place);
+    put(placeField, place);
+    qm_QueueAnswer(-1);  // "Ja"
+    qm_QueueAnswer(0);   // for a window too many
+    SaveViewKeepScreen_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+    EXPECT_EQ(one("select concat_ws('|', NAME, ORT) from adressen where mandant_id=1 and "
+                  "SUCHBEGRIFF='LANG'"),
+              name + "|" + place);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[nameField]->widget), name);
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows)
+        << talvo_test::compoundText(qmVw_LastInformationWindowCall().text);
+  }
+}
 
 TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
   const std::string today = std::string(qmSql_GetDate()).substr(0, 10);

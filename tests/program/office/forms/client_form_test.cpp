@@ -26,10 +26,14 @@
 #include <X11/keysym.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +54,7 @@ class ClientForm : public OfficeScreenTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
+    prepareData();
     openScreenWithSchema();
     if (HasFatalFailure()) return;
     qm_QueueAnswer(-1);  // the chart dialog keeps SKR_03
@@ -66,6 +71,9 @@ class ClientForm : public OfficeScreenTest {
     if (form() != nullptr) qm_FreeCBMemory(&form());
     OfficeScreenTest::TearDown();
   }
+
+  // Before the clients are set up.
+  virtual void prepareData() {}
 
   static int mandant() { return dbnr_noinfo("mandant"); }
   static Widget field(short number) { return form()->fields[number]->widget; }
@@ -771,6 +779,296 @@ TEST_F(ClientForm, ABankChosenForTheFirstConnectionShowsInItsGroupOnly) {
   EXPECT_EQ(one("select concat_ws('|', BANK_BLZ, POSTBANK_BLZ) from mandant where "
                 "Mandanten_Nr=1"),
             "37010050|44433322");
+}
+
+// The set-up of a new client through the form on a server of the test's
+// own, with three countries and a dozen report variables in place of the
+// shipped lists (fewer statements, every kind still there).
+class ClientSetUpOnOwnServer : public ClientForm {
+ protected:
+  ClientSetUpOnOwnServer() { useOwnServer(server_); }
+
+  void prepareData() override {
+    const std::string folder = std::string(std::getenv("QM_SHARE")) + "/office";
+    std::filesystem::create_directories(folder);
+    std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[SYSDIR_SHARE],
+                  "%s", std::getenv("QM_SHARE"));
+    writeFirstRows(folder, "land.tsv", "land", {"A", "CH", "D"});
+    writeFirstRows(folder, "varvorg.tsv", "varvorg", {});
+  }
+  // The shipped file's header and its rows whose first field is listed
+  // (the first twelve rows where none is).
+  static void writeFirstRows(const std::string& folder, const char* name, const char* table,
+                             const std::vector<std::string>& keys) {
+    const DefaultRowSet shipped = qmSql_ReadOfficeData(name, table);
+    std::ofstream out(folder + "/" + name);
+    const auto line = [&](const std::vector<std::string>& fields) {
+      for (std::size_t f = 0; f < fields.size(); ++f) out << (f > 0 ? "\t" : "") << fields[f];
+      out << '\n';
+    };
+    line(shipped.columns);
+    std::size_t written = 0;
+    for (const std::vector<std::string>& row : shipped.rows) {
+      const bool listed = std::find(keys.begin(), keys.end(), row.front()) != keys.end();
+      if (keys.empty() ? written < 12 : listed) {
+        line(row);
+        ++written;
+      }
+    }
+  }
+
+  // The tables a client's rows are kept in (the client table and the
+  // program's markers aside).
+  std::vector<std::string> clientTables() {
+    return talvo_test::rows(admin_,
+                            "select TABLE_NAME from information_schema.COLUMNS where "
+                            "TABLE_SCHEMA=database() and COLUMN_NAME='Mandant_Id' and "
+                            "TABLE_NAME not in ('mandant', 'system') order by 1");
+  }
+  // What client `number` holds, table by table: its rows, and for the
+  // countries those with their accounts.
+  std::map<std::string, std::string> clientRows(const char* number) {
+    std::map<std::string, std::string> held;
+    for (const std::string& table : clientTables()) {
+      const std::string count =
+          one("select count(*) from `" + table + "` where Mandant_Id=" + number);
+      if (count != "0") held[table] = count;
+    }
+    held["land with accounts"] =
+        one(std::string("select count(*) from land where FORDKTO<>'' and Mandant_Id=") + number);
+    return held;
+  }
+  void removeClient(const char* number) {
+    for (const std::string& table : clientTables())
+      exec("delete from `" + table + "` where Mandant_Id=" + number);
+    exec(std::string("delete from mandant where MANDANTEN_NR=") + number);
+    exec(std::string("delete from `system` where TYPE in ('MandantUpdate_") + number +
+         "', 'MandantKonten_" + number + "')");
+  }
+  // What the information windows told since the mark: their traced
+  // titles, headings and texts.
+  std::vector<std::string> windowsShown() const {
+    std::vector<std::string> shown;
+    const std::string trace = traced();
+    for (std::size_t at = trace.find(kWindow); at != std::string::npos;
+         at = trace.find(kWindow, at + 1))
+      shown.push_back(trace.substr(at + std::strlen(kWindow),
+                                   trace.find("]\n", at) - at - std::strlen(kWindow)));
+    return shown;
+  }
+  // Chooses client `number` as the client list does, then client 1 again.
+  void chooseClient(const char* number) {
+    qm_ReloadMandantData(shell_, nullptr, number);
+    qmSQL_UpdateTableValues(shell_);
+    qm_ReloadMandantData(shell_, nullptr, "1");
+  }
+
+  // The statements of a set-up, by kind: the text with its values put
+  // aside, after the table the last lock named (a commit of one table's
+  // rows is not the commit of another's).
+  struct Kinds {
+    std::string table;
+    std::string of(const std::string& statement) {
+      static const std::string kLock = "lock tables `";
+      if (statement.rfind(kLock, 0) == 0)
+        table = statement.substr(kLock.size(), statement.find('`', kLock.size()) - kLock.size());
+      return table + ": " + withoutValues(statement);
+    }
+    static std::string withoutValues(const std::string& statement) {
+      std::string kind;
+      for (std::size_t i = 0; i < statement.size(); ++i) {
+        const char c = statement[i];
+        if (c == '\'' || c == '"') {
+          for (++i; i < statement.size() && statement[i] != c; ++i)
+            if (statement[i] == '\\') ++i;
+          kind += '?';
+        } else if (std::isdigit(static_cast<unsigned char>(c)) &&
+                   (kind.empty() || (!std::isalnum(static_cast<unsigned char>(kind.back())) &&
+                                     kind.back() != '_'))) {
+          while (i + 1 < statement.size() &&
+                 (std::isdigit(static_cast<unsigned char>(statement[i + 1])) ||
+                  statement[i + 1] == '.'))
+            ++i;
+          kind += '?';
+        } else {
+          kind += c;
+        }
+      }
+      return kind;
+    }
+  };
+
+  // Client 3 set up while the server answers throughout: the statements
+  // it sent and what it holds. Removed again.
+  void setUpWholeClient() {
+    ASSERT_EQ(one("select count(*) from land where Mandant_Id=1"), "3") << "the short list";
+    talvo_test::recordStatements();
+    ASSERT_TRUE(createClient("DREI", kSkrKmu)) << unused_;
+    statements_ = talvo_test::recordedStatements();
+    whole_ = clientRows("3");
+    ASSERT_EQ(whole_.at("anrede"), "8");
+    ASSERT_EQ(whole_.at("land with accounts"), "3");
+    removeClient("3");
+  }
+  // The tables a message names as not stored.
+  static std::vector<std::string> tablesNamed(const std::string& message) {
+    std::vector<std::string> tables;
+    for (const char* head : {"Datenbanktabellen ", "Datenbanktabelle "}) {
+      const std::size_t start = message.find(head);
+      if (start == std::string::npos) continue;
+      const std::size_t from = start + std::strlen(head);
+      std::stringstream list(message.substr(from, message.find(" wurden", from) - from));
+      for (std::string table; std::getline(list, table, ',');)
+        tables.push_back(table.substr(table.find_first_not_of(' ')));
+      break;
+    }
+    return tables;
+  }
+  // After a set-up that met the server: client 3 is stored with its
+  // default rows, or the one message of the loss names what it lacks and
+  // names nothing it holds; choosing it later fills in the rest. Where the
+  // client's own row was lost, nothing of it is stored. No window waited,
+  // none spoke of another client, client 1 stays current.
+  void expectStoredOrTold() {
+    EXPECT_EQ(unused_, "answer 0") << "a window waited";
+    EXPECT_STREQ(qm_gMandS(), "1");
+    EXPECT_STREQ(qm_MandantValue("KONTENRAHMEN"), "SKR_03") << "db holds client 1's row";
+    const std::vector<std::string> told = windowsShown();
+    ASSERT_LE(told.size(), 1u) << ::testing::PrintToString(told);
+    const std::string message = told.empty() ? "" : told.front();
+    EXPECT_TRUE(told.empty() || message.rfind(kLoss, 0) == 0) << message;
+    EXPECT_EQ(message.find("Mandant"), std::string::npos) << message;
+
+    const std::map<std::string, std::string> held = clientRows("3");
+    if (one("select count(*) from mandant where MANDANTEN_NR=3") == "0") {
+      EXPECT_EQ(held, (std::map<std::string, std::string>{{"land with accounts", "0"}}));
+      EXPECT_EQ(told.size(), 1u) << "the lost client was not told";
+      return;
+    }
+    EXPECT_EQ(told.empty(), held == whole_) << message;
+    const std::vector<std::string> named = tablesNamed(message);
+    const bool countriesTold =
+        message.find("Die Landeskonten wurden nicht definiert.") != std::string::npos;
+    for (const auto& [table, rows] : whole_) {
+      const bool whole = held.count(table) != 0 && held.at(table) == rows;
+      const bool isNamed = std::find(named.begin(), named.end(), upperCased(table)) != named.end();
+      const bool country = table == "land with accounts" || table == "adressen";
+      if (isNamed) {
+        EXPECT_FALSE(whole) << table << " is stored whole, yet named: " << message;
+      }
+      if (!whole) {
+        EXPECT_TRUE(isNamed || (country && countriesTold))
+            << table << ": " << (held.count(table) != 0 ? held.at(table) : "0") << " of " << rows
+            << " rows, not told: " << message;
+      }
+    }
+    if (held == whole_) return;
+    ASSERT_EQ(connect_MySql(), 1);
+    markTrace();
+    qm_QueueAnswer(0);  // for windows that would wait
+    qm_QueueAnswer(0);
+    chooseClient("3");
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0, answer 0") << "a window waited";
+    EXPECT_EQ(clientRows("3"), whole_) << "choosing the client filled in the rest";
+    EXPECT_EQ(windowsShown(), std::vector<std::string>{});
+  }
+
+  static constexpr char kWindow[] = "qmVw_DisplayXmStringInformation: ";
+  static constexpr char kLoss[] = "Datenbank: Die Verbindung zur Datenbank ist unterbrochen.: ";
+  talvo_test::PrivateServer server_;
+  std::vector<std::string> statements_;
+  std::map<std::string, std::string> whole_;
+};
+
+// The server restarted (back at once) before the first statement of each
+// kind the set-up of a new client sends: for the tables that only take
+// default rows, those of the first, a middle and the last set of each part
+// (the other sets go the same road). Whatever the statement, the client
+// is stored with its default rows or is told so once: the one message of
+// the loss names the tables whose rows were not stored (and the country
+// accounts that were not defined); it says nothing of another client, the
+// current client stays client 1, and choosing the new client later fills
+// in what is missing. Where the loss met the insert of the client, nothing
+// of it is stored.
+TEST_F(ClientSetUpOnOwnServer, EachStatementMetByARestartIsToldOrStored) {
+  ASSERT_NO_FATAL_FAILURE(setUpWholeClient());
+  static const std::set<std::string> kDefaultsOnly = {
+      "kg276", "adressentyp", "anrede", "bauabschnitt", "bauort", "bauvorhaben", "wohnung",
+      "etage", "raum", "aufmassfunc", "bauzstatus", "behoerde", "buchungsart", "gruppe",
+      "kostenstelle", "kurztext", "orderterms", "ordertyp", "postyp", "arttyp", "stundenauf",
+      "zp_prozente", "systemtext", "textfakt", "layer", "layerdtl", "avarolle", "waehrung",
+      "landdtl", "blz", "steuer", "varvorg", "afagruppe", "versand"};
+  static const std::set<std::string> kTaken = {"kg276", "ordertyp", "blz", "steuer", "versand"};
+  std::vector<std::string> steps;
+  {
+    std::set<std::string> seen;
+    Kinds kinds;
+    for (const std::string& statement : statements_) {
+      const std::string kind = kinds.of(statement);
+      if (!seen.insert(kind).second) continue;
+      if (kDefaultsOnly.count(kinds.table) != 0 && kTaken.count(kinds.table) == 0) continue;
+      steps.push_back(kind);
+    }
+  }
+  ASSERT_GT(steps.size(), 20u) << ::testing::PrintToString(steps);
+
+  for (const std::string& step : steps) {
+    SCOPED_TRACE("restarted before " + step);
+    ASSERT_EQ(connect_MySql(), 1);
+    markTrace();
+    {
+      Kinds kinds;
+      talvo_test::BeforeStatement restart(
+          [&](const std::string& statement) { return kinds.of(statement) == step; }, 1,
+          [&] { ASSERT_TRUE(restartOwnServer()); });
+      createClient("DREI", kSkrKmu);
+      ASSERT_TRUE(restart.ran()) << "the statement was not sent";
+    }
+    expectStoredOrTold();
+    removeClient("3");
+  }
+}
+
+// The server killed before the first default row, before the chart's tax
+// codes, before the country accounts, before the second country's cheque
+// creditor, and started again only after the save: the client is stored, the rows before the
+// kill too; the one message names every table whose rows were not stored
+// and the country accounts, nothing of client 1 ("Der Mandant 1 ist nicht
+// angelegt."). Chosen later, the client gets what is missing.
+TEST_F(ClientSetUpOnOwnServer, AServerThatStaysAwayIsToldOnceAndTheChoiceCompletesTheClient) {
+  ASSERT_NO_FATAL_FAILURE(setUpWholeClient());
+  const struct {
+    const char* before;
+    int nth;
+    const char* named;  // the first and the last table named
+  } kCases[] = {
+      {"insert into `kg276`", 1, "KG276, … VERSAND"},
+      {"insert into `steuer`", 1, "STEUER, … VERSAND"},
+      {"select * from land", 1, ""},
+      // The second country's cheque creditor: the first one has its own.
+      {"insert into `adressen` (`MANDANT_ID`", 2, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("killed before ") + c.before + " #" + std::to_string(c.nth));
+    ASSERT_EQ(connect_MySql(), 1);
+    markTrace();
+    {
+      talvo_test::BeforeStatement kill(c.before, c.nth, [&] { server_.kill(); });
+      createClient("DREI", kSkrKmu);
+      ASSERT_TRUE(kill.ran()) << "the statement was not sent";
+    }
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(one("select count(*) from mandant where MANDANTEN_NR=3"), "1");
+    const std::vector<std::string> told = windowsShown();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    const std::vector<std::string> named = tablesNamed(told.front());
+    EXPECT_EQ(named.empty() ? "" : named.front() + ", … " + named.back(), c.named)
+        << told.front();
+    EXPECT_NE(told.front().find("Die Landeskonten wurden nicht definiert."), std::string::npos)
+        << told.front();
+    expectStoredOrTold();
+    removeClient("3");
+  }
 }
 
 // The refusal of a taken name once more on a server whose messages are

@@ -120,6 +120,31 @@ TEST_F(MailerForm, TheGridHoldsTheShownGroupsAndDropsAnEmptyRowOnSave) {
   EXPECT_EQ(one("select count(*) from mailerdtl where Mandant_Id=2 and NR=6"), "1");
 }
 
+// A removed group whose delete the server refuses stays stored, and the
+// message names it as the grid showed it: by its group (the cell shows the
+// group table's name, looked up by the list's own column) and its place,
+// not by its place alone. The other removed group is deleted.
+TEST_F(MailerForm, ARemovedGroupThatStaysStoredIsNamedByItsGroup) {
+  exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'Größe Süd é'), (1, 'Straße Nord')");
+  exec("insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 6, 'Größe Süd é'), "
+       "(1, 6, 'Straße Nord')");
+  exec("create trigger keep_group before delete on mailerdtl for each row if OLD.GRUPPE = "
+       "'Größe Süd é' then signal sqlstate '45000' set message_text = 'gesperrt'; end if");
+  show(view_, "mailerhdr", "Mandant_Id=1 and NR=6");
+  ASSERT_EQ(qmTbl_GetNumRows(grid()), 3);
+  ASSERT_STREQ(qmTbl_GetCellValue(grid(), 1, 0), "Größe Süd é");
+  qmTbl_DeleteRows(grid(), 1, 2);
+  view_->changed = 1;
+  markTrace();
+  EXPECT_EQ(save(view_, {-1, 0}), "") << "the save question and the refusal took the answers";
+  EXPECT_EQ(stored(),
+            (std::vector<std::string>{"1|5|A,B", "1|6|A,Größe Süd é", "1|7|A,B", "2|5|A"}));
+  EXPECT_EQ(talvo_test::occurrences(traced(), "Eine entfernte Zeile der Tabelle „Gruppen“ wurde "
+                                              "nicht gelöscht: „Größe Süd é, 0“."),
+            1u)
+      << traced();
+}
+
 // A group typed into the grid is stored as the client's group table
 // writes it, whole, in its own case; a name that is no group of the
 // client, or one longer than the list's 20 characters, is refused with a
