@@ -40,8 +40,9 @@ short ConvertTALVOStift2DXFStift(short pen);
 char* _converttalvoltypenamen2dxf_str(const char* name);
 char* _converttalvolayernamen2dxf_str(const char* name);
 char* _converttalvotext2dxftext_str(const char* text);
-// The DXF names of line type `lineType` and of layer `layer` from their
-// UTF-8 tables, through the conversions above (scratch ring).
+// The DXF names of line type `lineType` (its name, not its display name)
+// and of layer `layer` from their UTF-8 tables, through the conversions
+// above (scratch ring).
 char* qmDXF_LineTypeName(short lineType);
 char* qmDXF_LayerName(short layer);
 

@@ -80,11 +80,14 @@ bool inLineTypeTable(int n) {
          xltype[dim1(&xltype_ad, n)].width > 0;
 }
 
+// A line type is named by its name, which entities and the LTYPE table
+// share: a built-in one's display name is a copy of it, an imported one's is
+// the file's description (empty or a dash picture after one more trip), which
+// would name different line types alike.
 const char* lineTypeDxfName(short lineType) {
   const LineType& type = xltype[dim1(&xltype_ad, lineType)];
   return rememberedName(lineTypeNames[static_cast<unsigned>(lineType) % 128],
-                        fieldText(type.displayName, sizeof type.displayName),
-                        _converttalvoltypenamen2dxf_str);
+                        fieldText(type.name, sizeof type.name), _converttalvoltypenamen2dxf_str);
 }
 
 const char* layerDxfName(short layer) {

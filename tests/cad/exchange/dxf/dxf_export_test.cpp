@@ -352,6 +352,14 @@ TEST_F(DxfExportFrame, NamesAndTextsAreConverted) {
   setLineType(6, "\xC3\x84strich", 1, "//");
   useLayer(9, "K\xC3\xBC" "che");
   EXPECT_STREQ(qmDXF_LineTypeName(6), "Aestrich");
+  // An imported line type is named by its name, not by its display name
+  // (the file's description, empty for many).
+  setLineType(18, "DASHED", 0x00FF, "********        ");
+  setField(xltype[18].displayName, sizeof xltype[18].displayName, "DASHED __ __");
+  setLineType(19, "HIDDEN", 0x0F0F, "****    ****    ");
+  setField(xltype[19].displayName, sizeof xltype[19].displayName, "");
+  EXPECT_STREQ(qmDXF_LineTypeName(18), "DASHED");
+  EXPECT_STREQ(qmDXF_LineTypeName(19), "HIDDEN");
   EXPECT_STREQ(qmDXF_LayerName(9), "Kueche");
   useLayer(9, "Flur");  // a renamed layer is converted anew
   EXPECT_STREQ(qmDXF_LayerName(9), "Flur");
