@@ -2574,10 +2574,15 @@ TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
     DXF_StarteImport_CB(nullptr, nullptr, nullptr);
     EXPECT_EQ(modul_MaxLType, lastOfFile) << "a line type came back twice";
     EXPECT_EQ(readStrokes(), first);
-    for (const Imported& e : entities())
-      if (e.record.geometryKind == GEOMETRY_LINE) EXPECT_LE(e.line.lineType, 32) << "stored";
+    for (const Imported& e : entities()) {
+      if (e.record.geometryKind == GEOMETRY_LINE) {
+        EXPECT_LE(e.line.lineType, 32) << "stored";
+      }
+    }
     // Dashes the export wrote at its 16 steps come back as they were.
-    if (!patterns.empty()) EXPECT_EQ(appendedPatterns(), patterns) << "the dashes changed again";
+    if (!patterns.empty()) {
+      EXPECT_EQ(appendedPatterns(), patterns) << "the dashes changed again";
+    }
     patterns = appendedPatterns();
   }
   zeichnung.DXF_IMPORT_LAYERFLAG = 0;
@@ -2689,8 +2694,9 @@ TEST_P(DxfImportOnScreen, ADottedLineStaysDottedThroughTheProgramsOwnExport) {
     EXPECT_GE(lit(line), 4) << "the line is drawn";
     EXPECT_LE(lit(line), static_cast<int>(line.size()) / 4) << "the line is dotted";
     EXPECT_NEAR(lit(line), lit(edge), 4) << "as the edge";
-    if (std::string(file) == "dots.dxf")
+    if (std::string(file) == "dots.dxf") {
       ASSERT_EQ(dxfexport(area_, (dir_ + "/back.dxf").c_str()), 1);
+    }
   }
   closescreenfile();
   closecadfile();
