@@ -146,6 +146,14 @@ class PairedTimer {
     return true;
   }
 
+  // A pair measured elsewhere, each half in a fresh process of its own.
+  void addPair(benchmark::State& state, double subjectWall, const Usage& subjectUsage,
+               double baselineWall, const Usage& baselineUsage) {
+    state.SetIterationTime(subjectWall);
+    subject_.add(subjectWall, subjectUsage);
+    baseline_.add(baselineWall, baselineUsage);
+  }
+
   // The two halves apart, for work between them that neither side counts.
   template <typename Work>
   void timeSubject(benchmark::State& state, Work&& work) {

@@ -6,8 +6,10 @@
 // largest distance of 4,096 points beside a bare double loop (goal: no
 // allocation). Output: 5,000 quantity records of one article written as
 // one order, the statements of the second record against those of the
-// last (goal: equal; the first makes the position, the others add to it),
-// beside one article look-up per record.
+// last (goal: equal; the first makes the position, the others add to it)
+// and the bytes of statement text the whole order sends (a record's
+// update names only what it changes), beside one article look-up per
+// record.
 #include "bench_counters.h"
 #include "bench_database.h"
 #include "bench_drawings.h"
@@ -228,8 +230,10 @@ BENCHMARK(BM_ExtentOf4096Points)->UseManualTime()->Unit(benchmark::kMillisecond)
 constexpr int kRecords = 5000;
 
 std::vector<std::string> statementsSent;
+double statementBytes = 0;
 void keepStatement(const char* statement, unsigned long length) {
   statementsSent.emplace_back(statement, length);
+  statementBytes += static_cast<double>(length);
 }
 
 struct OutputDatabase : ScratchDatabase {
@@ -316,11 +320,14 @@ void BM_OutputOf5000Records(benchmark::State& state) {
   static const std::string file = outputFile();
   talvo_bench::PairedTimer timer;
   long second = 0, last = 0;
+  double bytes = 0;
   for (auto _ : state) {
     statementsSent.clear();
+    statementBytes = 0;
     qmSql_SetStatementObserver(keepStatement);
     timer.timeSubject(state, [&] { qmCAD_Export2AVA(nullptr, file.c_str(), kMassRunQuantities); });
     qmSql_SetStatementObserver(nullptr);
+    bytes = statementBytes;
     const std::vector<long> counts = statementsPerRecord();
     if (counts.size() != static_cast<std::size_t>(kRecords)) {
       const std::string why = "records reaching the output: " + std::to_string(counts.size()) +
@@ -339,6 +346,7 @@ void BM_OutputOf5000Records(benchmark::State& state) {
   timer.report(state);
   state.counters["statements_second"] = static_cast<double>(second);
   state.counters["statements_last"] = static_cast<double>(last);
+  state.counters["statement_bytes"] = bytes;
 }
 BENCHMARK(BM_OutputOf5000Records)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

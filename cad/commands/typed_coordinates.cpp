@@ -66,6 +66,15 @@ void insertBlankAfter(std::string& s, std::size_t at) {
   if (at >= s.size() || s[at] != ' ') s.insert(at, 1, ' ');
 }
 
+// The first "++" at or behind `from` that starts a value ("++5", "1 ++2"):
+// one inside a formula ("4*++2", "5++3") is a run of signs of that formula.
+std::size_t findListKeyword(const std::string& s, std::size_t from) {
+  for (std::size_t at = s.find("++", from); at != std::string::npos; at = s.find("++", at + 1)) {
+    if (at == 0 || s[at - 1] == ' ') return at;
+  }
+  return std::string::npos;
+}
+
 // Separates keywords typed together with their value ("AX5", "POL10").
 void insertKeywordBlanks(std::string& s) {
   std::size_t scan = 0;
@@ -74,11 +83,11 @@ void insertKeywordBlanks(std::string& s) {
     const std::size_t polar = s.find("POL", scan);
     if (polar != std::string::npos && (next == std::string::npos || polar < next)) {
       insertBlankAfter(s, polar + 3);
-      const std::size_t list = s.find("++", scan);
+      const std::size_t list = findListKeyword(s, scan);
       if (list != std::string::npos) insertBlankAfter(s, list + 2);
       return;
     }
-    const std::size_t list = s.find("++", scan);
+    const std::size_t list = findListKeyword(s, scan);
     if (list != std::string::npos && (next == std::string::npos || list < next)) {
       insertBlankAfter(s, list + 2);
       return;

@@ -64,6 +64,9 @@ constexpr char kDrawingTitle[] = "Zeichnung";
 constexpr char kFolderNotWritable[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Die Zeichnung %s wird nicht "
     "gespeichert, sie bleibt unverändert geöffnet.";
+constexpr char kNoFolder[] =
+    "Das Verzeichnis %s existiert nicht und lässt sich nicht anlegen. Die Zeichnung %s wird "
+    "nicht gespeichert, sie bleibt unverändert geöffnet.";
 constexpr char kChangedInUnwritableFolder[] =
     "In das Verzeichnis %s kann nicht geschrieben werden. Wollen Sie die geänderte Zeichnung %s "
     "an anderer Stelle speichern?";
@@ -81,12 +84,13 @@ bool folderWritable(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// True when files can be made and renamed in `folder`; else the user is
-// told that `drawing` is not saved there.
+// True when files can be made and renamed in `folder` (made when it was
+// missing); else the user is told why `drawing` is not saved there.
 bool folderTakesDrawing(Widget widget, const std::string& folder, const std::string& drawing) {
-  if (folderWritable(folder)) return true;
-  const std::string text =
-      _gtprintf(qm_LangTrans(kFolderNotWritable), folder.c_str(), drawing.c_str());
+  const bool there = makeFolderIfMissing(folder);
+  if (there && folderWritable(folder)) return true;
+  const std::string text = _gtprintf(qm_LangTrans(there ? kFolderNotWritable : kNoFolder),
+                                     folder.c_str(), drawing.c_str());
   qm_DisplayInformation(widget, kDrawingTitle, text.c_str(), 1);
   return false;
 }
@@ -110,6 +114,14 @@ void traceStep(const char* step) {
 
 std::string privateUnnamedFolder() { return std::string(qm_homeDevice()) + "/pro"; }
 
+// The private folder of "neu", made (0700) where it is missing.
+std::string madePrivateUnnamedFolder() {
+  const std::string folder = privateUnnamedFolder();
+  qm_mkdir(folder.c_str());
+  ::chmod(folder.c_str(), 0700);
+  return folder;
+}
+
 // The folder of "neu": the project directory, unless this user may not
 // write there, anyone may, or another program holds the "neu" there (a
 // shared project folder); then the private "<home>/.Talvo/pro".
@@ -121,14 +133,36 @@ std::string unnamedFolder() {
   const bool held = !closed && !open &&
                     !drawing_lock::PathLock(pathOf(project.c_str(), kUnnamedDrawing) + ".iii").free();
   if (!closed && !open && !held) return project;
-  const std::string fallback = privateUnnamedFolder();
-  qm_mkdir(fallback.c_str());
-  ::chmod(fallback.c_str(), 0700);
+  const std::string fallback = madePrivateUnnamedFolder();
   const char* why = closed ? "Projektverzeichnis %s ist nicht beschreibbar, neu liegt in %s"
                     : held ? "neu in %s wird anderswo bearbeitet, neu liegt in %s"
                            : "Projektverzeichnis %s ist für alle beschreibbar, neu liegt in %s";
   ctrace(1, _gtprintf(why, project.c_str(), fallback.c_str()));
   return fallback;
+}
+
+// Opens "neu" anew in `folder` as the current drawing; false when the open
+// refused it (told by the open).
+bool openUnnamedIn(Widget widget, const std::string& folder) {
+  killcadfile(folder.c_str(), kUnnamedDrawing);
+  return opencadfile(widget, folder.c_str(), kUnnamedDrawing);
+}
+
+// Opens "neu" anew as the current drawing, in the folder unnamedFolder
+// names or, where that folder refuses it (its disk full, told by the
+// open), in the private one; the folder it lies in. Refused there too, the
+// program ends.
+std::string openUnnamed(Widget widget) {
+  const std::string folder = unnamedFolder();
+  if (openUnnamedIn(widget, folder)) return folder;
+  const std::string fallback = madePrivateUnnamedFolder();
+  if (fallback != folder && openUnnamedIn(widget, fallback)) {
+    ctrace(1, _gtprintf("neu lässt sich in %s nicht anlegen, neu liegt in %s", folder.c_str(),
+                        fallback.c_str()));
+    return fallback;
+  }
+  servus_err(QM_ERR_OPEN, pathOf(fallback.c_str(), kUnnamedDrawing).c_str(), kDocumentSource,
+             "filenew", __LINE__);
 }
 
 // Warns when the partition of `path` has less than 20 MByte left; the
@@ -348,12 +382,8 @@ void filenew(Widget widget) {
   traceStep("getdiscspace ... DONE");
   killscreenfile(talvosys.drawingName);
 
-  const std::string folder = unnamedFolder();
   setStackName(kUnnamedDrawing);
-  killcadfile(folder.c_str(), kUnnamedDrawing);
-  if (!opencadfile(widget, folder.c_str(), kUnnamedDrawing))
-    servus_err(QM_ERR_OPEN, pathOf(folder.c_str(), kUnnamedDrawing).c_str(), kDocumentSource, "filenew",
-               __LINE__);
+  const std::string folder = openUnnamed(widget);
   cadfile2z();
   openscreenfile(kUnnamedDrawing);
   copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, folder);

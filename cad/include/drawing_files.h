@@ -26,14 +26,17 @@ typedef struct _WidgetRec* Widget;
 // one under way waited for; the old pair stays locked through a conversion until the
 // converted pair is in place and locked. False when the user may not read
 // the files either, or the drawing does not exist in a folder he may not
-// write (told so; an element below the top level quietly), a file cannot be
-// opened or is no plain file (a FIFO: told), the header is cut short, the conversion fails (a drawing that
+// write, or in one that is missing and cannot be made (told so; an element
+// below the top level quietly), a file cannot be opened or is no plain file
+// (a FIFO: told), the header is cut short, the conversion fails (a drawing that
 // cannot be converted is deleted when the user answers the question with
 // "Ja"; one whose converted drawing cannot be made in the work folder, or
 // whose old version cannot be kept there, is refused with its reason and
 // stays as it is; one open only to read is not converted) or the user does
 // not take the read-only drawing. A conversion writes a work drawing of its
-// own, "neu_<process>-<number>_<name>" in the work folder.
+// own, "neu_<process>-<number>_<name>" in the work folder. A new drawing at
+// the top level gets its folder made where it is missing; a read-only open
+// reads the files that lie at the path once the user agreed to it.
 bool opencadfile(Widget widget, const char* directory, const char* name);
 // True when the drawing whose index file is open as `indexHandle` was
 // opened only to read: nothing of this process is written to it.
@@ -67,6 +70,12 @@ void tellDrawing(Widget widget, const std::string& text);
 // `consequence` (translated) after it; the user is the owner of the process
 // that holds the drawing's lock.
 void tellDrawingHeld(Widget widget, const std::string& base, const char* consequence);
+// The folder of a drawing to be made or stored there: where it does not
+// exist, it is made with its missing parents, as the file layer makes the
+// folder of every file it creates. False only when it does not exist
+// afterwards (it could not be made, or a file stands in its path); a folder
+// that exists is left to the caller's checks of its rights.
+bool makeFolderIfMissing(const std::string& folder);
 
 // Number of records of the current drawing.
 long functiongetmaxrecords_lng();
@@ -115,14 +124,14 @@ void CloseTalvoFileSystem(Widget widget);
 // --- Target drawing --------------------------------------------------------
 
 // True when a result may be written as the drawing <directory>/<name>
-// (killzieldatei, then openzieldatei): the folder takes new files, it is
-// not the current drawing, no other process holds it and its files are
-// this user's to write. Otherwise the user is told why and false; nothing
-// is touched. Every road that writes a result under a chosen name asks
-// this before it computes the result.
+// (killzieldatei, then openzieldatei): the folder takes new files (one
+// that is missing is made), it is not the current drawing, no other
+// process holds it and its files are this user's to write. Otherwise the
+// user is told why and false; nothing else is touched. Every road that
+// writes a result under a chosen name asks this before it computes it.
 bool targetUsable(Widget widget, const char* directory, const char* name);
-// Opens (or creates) <directory>/<name> as the target pair and takes its
-// lock until closezieldatei; true. The target is settled first as the open
+// Opens (or creates, in a folder made where missing) <directory>/<name> as
+// the target pair and takes its lock until closezieldatei; true. The target is settled first as the open
 // of a drawing settles it: a replacement or removal of its files cut short
 // is completed (the user told), one under way waited for. A drawing another process holds, or
 // whose files cannot be opened, is not written: the user is told, the

@@ -9,6 +9,7 @@
 #include "drawing_lock.h"
 #include "drawing_records.h"
 #include "drawing_replacement.h"
+#include "drawing_room.h"
 #include "drawing_services.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include <cstring>
 #include <ctime>
@@ -305,6 +307,9 @@ constexpr char kNotWritableText[] =
     "Verzeichnis, in dem Sie schreiben dürfen, können Sie sie speichern.";
 constexpr char kNoNewDrawing[] =
     "Sie dürfen im Verzeichnis %s nicht schreiben. Die Zeichnung %s wird nicht angelegt.";
+constexpr char kNoFolderForNewDrawing[] =
+    "Das Verzeichnis %s existiert nicht und lässt sich nicht anlegen. Die Zeichnung %s wird "
+    "nicht angelegt.";
 constexpr char kNotReadable[] =
     "Sie dürfen die Dateien der Zeichnung %s weder ändern noch lesen. Sie wird nicht geöffnet.";
 constexpr char kOlderOnlyToRead[] =
@@ -379,6 +384,27 @@ bool readableOrTold(const std::string& base) {
   return false;
 }
 
+// True when nothing lies at `folder`, nor can (a file stands in its path).
+bool folderMissing(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The folder of the drawing at `base`: at the top level a missing one is
+// made for the new drawing; an element below it is never made. False, the
+// user told that it is missing (below the top level quietly), when it is.
+bool folderThereOrTold(const std::string& folder, const std::string& base) {
+  if (talvosys.nestingLevel == 0 ? makeFolderIfMissing(folder) : !folderMissing(folder))
+    return true;
+  const std::string text =
+      _gtprintf(qm_LangTrans(kNoFolderForNewDrawing), folder.c_str(), base.c_str());
+  if (talvosys.nestingLevel > 0)
+    ctrace(1, text.c_str());
+  else
+    explain(text);
+  return false;
+}
+
 // True when the open index holds no header yet or a header of the current
 // version: a drawing the open takes as it stands. Any other is refused by
 // the open with its own reason, so the question is not asked for it.
@@ -415,15 +441,6 @@ void tellOpen(const std::string& text) {
     ctrace(1, text.c_str());
   else
     explain(text);
-}
-
-// The index at `base` is held by another process: the user may open it
-// only to read.
-Access openHeldIndex(Widget widget, const std::string& base) {
-  if (agreeToReadOnly(widget, base) && drawing_lock::makeReadOnly(talvosys.indexHandle))
-    return Access::read;
-  closeCurrentUntouched();
-  return Access::refused;
 }
 
 // The size of the plain file at `path` (looked at without opening it: a
@@ -466,6 +483,18 @@ Access openIndexToRead(Widget widget, const std::string& base, bool linked) {
   return Access::refused;
 }
 
+// The index at `base` is held by another process: the user may open it
+// only to read. It is opened anew once he agreed: the holder may have
+// replaced the drawing's files meanwhile (converted them, saved over them),
+// and only the file that lies at the path then is read.
+Access openHeldIndex(Widget widget, const std::string& base) {
+  const bool agreed = agreeToReadOnly(widget, base);
+  closeCurrentUntouched();
+  if (!agreed) return Access::refused;
+  return openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false) ? Access::read
+                                                                                    : Access::refused;
+}
+
 // Opens the index file at `base` as the current one: for writing with its
 // lock, or only to read, when the user agrees, where another process holds
 // the lock or the user may not write the drawing's files or folder, or they
@@ -475,6 +504,7 @@ Access openIndexToRead(Widget widget, const std::string& base, bool linked) {
 Access openCurrentIndex(Widget widget, const std::string& base) {
   const std::string indexPath = base + ".iii";
   const std::string folder = base.substr(0, base.rfind('/'));
+  if (!folderThereOrTold(folder, base)) return Access::refused;
   const bool linked = pairLinked(base);
   if (linked || !drawing_replacement::pairWritable(base) || !qm_FolderUsable(folder.c_str(), true))
     return openIndexToRead(widget, base, linked);
@@ -541,6 +571,42 @@ bool openSteadyReadOnlyPair(Widget widget, const std::string& base) {
   }
   closeCurrentUntouched();
   return false;
+}
+
+// The longest wait of a read-only open for another process's conversion
+// of the drawing: 1500 times 20 ms.
+constexpr int kConversionWaits = 1500;
+constexpr char kAwaitingConversion[] =
+    "Die Zeichnung %s wird von %s konvertiert; sie wird danach zum Lesen geöffnet.";
+
+// True when the pair open only to read holds an older version and another
+// process holds the drawing's lock: that process converts it, as every
+// open for writing of an older drawing does at once.
+bool olderHeldElsewhere(const std::string& base) {
+  IndexHeader header{};
+  if (vdisk_lof(talvosys.indexHandle) < kEmptyIndexLength ||
+      !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, header) ||
+      versionKind(header) != VersionKind::older)
+    return false;
+  const long holder = drawing_lock::holderProcess(base + ".iii");
+  return holder != 0 && holder != ::getpid();
+}
+
+// The pair of an older drawing opened only to read while another process
+// converts it: the converted pair is opened in its place once it lies at
+// the paths (waited for, bounded). False, both closed, when it cannot be
+// opened; a drawing still older after the wait is refused by the open.
+bool readConvertedPair(Widget widget, const std::string& base) {
+  for (int wait = 0; wait < kConversionWaits && olderHeldElsewhere(base); ++wait) {
+    if (wait == 0)
+      ctrace(1, _gtprintf(kAwaitingConversion, base.c_str(), holderOf(base).c_str()));
+    waitForReplacement();
+    if (drawing_lock::lies(::fileno(talvosys.indexHandle), base + ".iii")) continue;
+    closeCurrentUntouched();
+    if (!openFileOf(talvosys.indexHandle, base + ".iii", indexPageLength(), false)) return false;
+    if (!openSteadyReadOnlyPair(widget, base)) return false;
+  }
+  return true;
 }
 
 constexpr char kNotConvertible[] =
@@ -702,11 +768,56 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   return replaced;
 }
 
+// The lengths of the opened pair as its files hold them, without the
+// zeros of room held ahead that a killed program left (drawing_room.h);
+// the data file's beside an index of `indexLength` bytes whose stored
+// header is in `ih`.
+long storedIndexLength() {
+  return drawing_room::indexLength(::fileno(talvosys.indexHandle), vdisk_lof(talvosys.indexHandle));
+}
+
+long storedDataLength(long indexLength) {
+  return drawing_room::dataLength(::fileno(talvosys.dataHandle), vdisk_lof(talvosys.dataHandle),
+                                  ::fileno(talvosys.indexHandle), indexLength, ih);
+}
+
+constexpr char kNoRoomForNewDrawing[] =
+    "Auf der Festplatte der Zeichnung %s ist kein Platz mehr. Die Zeichnung wird nicht "
+    "angelegt.";
+
+// A new drawing's header (in `ih`) stored before the drawing is taken: the
+// room for it taken first, so that a full disk refuses it here and nothing
+// else tells of it, then written back. False when the disk refused either.
+bool storeNewHeader() {
+  if (!vdisk_reserve(talvosys.indexHandle, static_cast<long>(kIndexHeaderSize))) return false;
+  record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
+                                       Stop{kSource, "opencadfile", __LINE__});
+  vdisk_fflush(talvosys.indexHandle);
+  return !vdisk_refused(talvosys.indexHandle);
+}
+
+// The new drawing at `base` whose header the disk refused: its files
+// (those this open holds) are removed under its lock and both are closed,
+// then the user is told. Always false.
+bool refuseNewDrawing(const std::string& base) {
+  const std::pair<std::FILE*, const char*> files[] = {{talvosys.indexHandle, ".iii"},
+                                                       {talvosys.dataHandle, ".ddd"}};
+  for (const auto& [handle, extension] : files) {
+    const std::string path = base + extension;
+    if (handle != nullptr && drawing_lock::lies(::fileno(handle), path)) ::unlink(path.c_str());
+  }
+  closeCurrentUntouched();
+  explain(_gtprintf(qm_LangTrans(kNoRoomForNewDrawing), base.c_str()));
+  return false;
+}
+
 // The header of the opened pair with the files' lengths as the logical
-// ones. Only a new (empty) index file gets its header written, and only
-// by the holder of the write lock: opening never rewrites a drawing.
-void takeFileLengths(bool readOnly) {
-  const long indexSize = vdisk_lof(talvosys.indexHandle);
+// ones (the zeros of room held ahead not counted). Only a new (empty)
+// index file gets its header written, and only by the holder of the write
+// lock: opening never rewrites a drawing. False, the new drawing at `base`
+// refused and gone, when the disk cannot store its header.
+bool takeFileLengths(const std::string& base, bool readOnly) {
+  const long indexSize = storedIndexLength();
   if (indexSize == 0) {
     ih = IndexHeader{};
     ih.indexLength = kEmptyIndexLength;
@@ -714,36 +825,35 @@ void takeFileLengths(bool readOnly) {
   } else {
     if (!record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih))
       servus_err(QM_ERR_READ, "", kSource, "opencadfile", __LINE__);
+    ih.dataLength = static_cast<std::int32_t>(storedDataLength(indexSize));
     ih.indexLength = static_cast<std::int32_t>(indexSize);
-    ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
   }
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
-  if (indexSize == 0 && !readOnly)
-    record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
-                                         Stop{kSource, "opencadfile", __LINE__});
+  if (indexSize == 0 && !readOnly && !storeNewHeader()) return refuseNewDrawing(base);
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
+  return true;
 }
 
-// The header of the opened pair. An index whose last record is cut is
-// left unwritten by the open, and the user is told.
-bool openWholeRecords(const std::string& indexPath, bool readOnly) {
-  const long indexSize = vdisk_lof(talvosys.indexHandle);
+// The header of the opened pair at `base`. An index whose last record is
+// cut is left unwritten by the open, and the user is told.
+bool openWholeRecords(const std::string& base, bool readOnly) {
+  const long indexSize = storedIndexLength();
   const long tail = indexSize < kEmptyIndexLength
                         ? 0
                         : (indexSize - kEmptyIndexLength) % static_cast<long>(kIndexRecordSize);
   if (tail == 0) {
-    takeFileLengths(readOnly);
+    if (!takeFileLengths(base, readOnly)) return false;
     rememberLengths();
     return true;
   }
   const long whole = (indexSize - kEmptyIndexLength) / static_cast<long>(kIndexRecordSize);
-  explain(_gtprintf(kIndexRecordCut, indexPath.c_str(), whole));
+  explain(_gtprintf(kIndexRecordCut, (base + ".iii").c_str(), whole));
   // The lengths stay the files' own: the repair of the index (command 268)
   // completes the cut record from there.
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+  ih.dataLength = static_cast<std::int32_t>(storedDataLength(indexSize));
   ih.indexLength = static_cast<std::int32_t>(indexSize);
-  ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   rememberLengths();
@@ -773,11 +883,12 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   if (access == Access::refused) return false;
   const bool readOnly = access == Access::read;
   // Only to read, both files are opened at once: the pair of one state.
-  if (readOnly && !openSteadyReadOnlyPair(widget, base)) return false;
+  if (readOnly && (!openSteadyReadOnlyPair(widget, base) || !readConvertedPair(widget, base)))
+    return false;
   // A data file with content beside an index without a header is a damaged
   // drawing, not a new one.
   const long dataSize = readOnly ? vdisk_lof(talvosys.dataHandle) : plainFileSize(dataPath);
-  const long indexSize = vdisk_lof(talvosys.indexHandle);
+  const long indexSize = storedIndexLength();
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
     refusal = kIndexEmptyBesideData;
@@ -808,11 +919,13 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     }
     if (!convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name))) return false;
   }
-  return openWholeRecords(indexPath, readOnly);
+  return openWholeRecords(base, readOnly);
 }
 
 void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side) {
-  if (vdisk_lof(indexHandle) == 0) {
+  // The files' lengths without the zeros of room held ahead (drawing_room.h).
+  const long indexSize = drawing_room::indexLength(::fileno(indexHandle), vdisk_lof(indexHandle));
+  if (indexSize == 0) {
     ih = IndexHeader{};
     std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
     ih.indexLength = kEmptyIndexLength;
@@ -821,8 +934,9 @@ void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side)
     if (!record_io::readAt<kIndexHeaderSize>(indexHandle, 0, ih))
       servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
     std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
-    ih.indexLength = static_cast<std::int32_t>(vdisk_lof(indexHandle));
-    ih.dataLength = static_cast<std::int32_t>(vdisk_lof(dataHandle));
+    ih.dataLength = static_cast<std::int32_t>(drawing_room::dataLength(
+        ::fileno(dataHandle), vdisk_lof(dataHandle), ::fileno(indexHandle), indexSize, ih));
+    ih.indexLength = static_cast<std::int32_t>(indexSize);
   }
   record_io::writeAt<kIndexHeaderSize>(indexHandle, 0, ih, Stop{kSource, __func__, __LINE__});
   const FileSide chosen = side == 0 ? currentSide() : targetSide();
@@ -858,6 +972,12 @@ void tellDrawingHeld(Widget widget, const std::string& base, const char* consequ
 
 void killcadfile(const char* directory, const char* name) {
   dokillcadfile(basePath(directory, name).c_str());
+}
+
+bool makeFolderIfMissing(const std::string& folder) {
+  if (!folderMissing(folder)) return true;
+  qm_mkdir(folder.c_str());
+  return !folderMissing(folder);
 }
 
 bool drawing_io::removeUnlessHeld(const std::string& base) {

@@ -27,10 +27,6 @@ bool heldHere(int fd, const std::string& path) {
   return takeDescriptor(fd) || holderProcess(path) == ::getpid();
 }
 
-// The open file `fd` under the name /proc/self/fd/<fd>: opened by it, the
-// file itself, whatever lies at its path meanwhile.
-std::string ownName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
 // The owner's login name of process `pid`, "" when it is gone.
 std::string ownerOf(long pid) {
   struct stat info {};
@@ -87,16 +83,6 @@ std::string holder(const std::string& path) {
   return pid > 0 ? ownerOf(pid) : "";
 }
 
-bool makeReadOnly(std::FILE* stream) {
-  if (stream == nullptr) return false;
-  const int readOnly = ::open(ownName(::fileno(stream)).c_str(), O_RDONLY | O_CLOEXEC);
-  if (readOnly < 0) return false;
-  // The stream's own descriptor number stays: the page layer keeps it.
-  const bool replaced = ::dup3(readOnly, ::fileno(stream), O_CLOEXEC) >= 0;
-  ::close(readOnly);
-  return replaced;
-}
-
 bool lies(int fd, const std::string& path) {
   struct stat open {}, named {};
   return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
@@ -114,7 +100,7 @@ bool handOver(int lockedFd, std::FILE* stream) {
   const int streamFlags = ::fcntl(::fileno(stream), F_GETFL);
   if (flags < 0 || streamFlags < 0 || (flags & O_ACCMODE) != (streamFlags & O_ACCMODE))
     return false;
-  // The stream's descriptor number stays, as in makeReadOnly.
+  // The stream's own descriptor number stays: the page layer keeps it.
   return ::dup3(lockedFd, ::fileno(stream), O_CLOEXEC) >= 0;
 }
 

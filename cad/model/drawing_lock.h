@@ -23,9 +23,6 @@ bool takeHere(std::FILE* stream, const std::string& path);
 long holderProcess(const std::string& path);
 // The login name of the owner of that process, "" when none is found.
 std::string holder(const std::string& path);
-// Puts a read-only descriptor of the stream's own file under it, so that no
-// write of this process reaches the file; false when it cannot.
-bool makeReadOnly(std::FILE* stream);
 // True when `fd` is open on the file that lies at `path` now (not one
 // renamed away or removed since it was opened).
 bool lies(int fd, const std::string& path);

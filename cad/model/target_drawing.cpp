@@ -61,6 +61,9 @@ SavedState savedState;
 
 constexpr char kResultNotStored[] = "Das Ergebnis wird nicht in ihr gespeichert.";
 constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
+constexpr char kNoTargetFolder[] =
+    "Die Zieldatei %s lässt sich nicht öffnen. Das Verzeichnis %s existiert nicht und lässt "
+    "sich nicht anlegen.";
 constexpr char kTargetNotWritable[] =
     "Sie dürfen die Dateien der Zeichnung %s nicht ändern. Das Ergebnis wird nicht in ihr "
     "gespeichert.";
@@ -98,7 +101,7 @@ bool folderTakesFiles(const std::string& directory) {
          ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-enum class TargetOpen { stored, held, failed };
+enum class TargetOpen { stored, held, failed, noFolder };
 
 void closeTargetPair() {
   vdisk_fclose(talvosys.targetIndexHandle);
@@ -114,6 +117,7 @@ void closeTargetPair() {
 // the drawing, a file cannot be opened or completing failed.
 TargetOpen openLockedTarget(const std::string& directory, const std::string& base) {
   const std::string index = base + ".iii";
+  if (!makeFolderIfMissing(directory)) return TargetOpen::noFolder;
   if (!folderTakesFiles(directory)) return TargetOpen::failed;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     if (!drawing_lock::PathLock(index).free()) return TargetOpen::held;
@@ -234,7 +238,12 @@ void restoreState(SavedState& state) {
 
 bool targetUsable(Widget widget, const char* directory, const char* name) {
   const std::string base = basePath(directory, name);
-  if (!folderTakesFiles(qm_field::trimmedBlanksAndTabs(directory))) {
+  const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
+  if (!makeFolderIfMissing(folder)) {
+    tellDrawing(widget, _gtprintf(qm_LangTrans(kNoTargetFolder), base.c_str(), folder.c_str()));
+    return false;
+  }
+  if (!folderTakesFiles(folder)) {
     tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
     return false;
   }
@@ -260,6 +269,9 @@ bool openzieldatei(Widget widget, const char* directory, const char* name) {
     // The result goes into a scratch pair that closezieldatei removes.
     if (opened == TargetOpen::held)
       tellDrawingHeld(widget, base, kResultNotStored);
+    else if (opened == TargetOpen::noFolder)
+      tellDrawing(widget, _gtprintf(qm_LangTrans(kNoTargetFolder), base.c_str(),
+                                    qm_field::trimmedBlanksAndTabs(directory).c_str()));
     else
       tellDrawing(widget, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()));
     openScratchTarget();

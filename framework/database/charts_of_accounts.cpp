@@ -327,7 +327,7 @@ void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accoun
     for (int c = 0; c < static_cast<int>(row.size()); ++c)
       if (copy->columns[c] != nullptr) qm_valcpy(view->tables, land, c, row[c].c_str());
     // The row as read: its save below writes it only while it holds that.
-    setLoadedValues(copy, row);
+    setLoadedValues(copy, RowValues(row.begin(), row.end()));
     if (!valueOf(copy, "FORDKTO").empty()) continue;
     const std::string code = valueOf(copy, "KUERZEL");
     const std::string name = valueOf(copy, "NAME");

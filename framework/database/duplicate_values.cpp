@@ -83,7 +83,7 @@ int positionOf(const TableRecord* copy, const std::string& name) {
 // columns, their values (but the client's) into *values; empty when a
 // column is not in the copy or written as NULL, which no unique index
 // compares.
-std::string indexCondition(const TableRecord* copy, const WrittenRow& row, const UniqueIndex& index,
+std::string indexCondition(const TableRecord* copy, const RowValues& row, const UniqueIndex& index,
                            std::vector<TakenValue>* values) {
   std::string condition;
   for (const IndexedColumn& column : index.columns) {
@@ -127,7 +127,7 @@ bool storedRowMeets(const std::string& table, const std::string& condition, std:
 
 }  // namespace
 
-std::vector<TakenValue> takenUniqueValues(const TableRecord* copy, const WrittenRow& row,
+std::vector<TakenValue> takenUniqueValues(const TableRecord* copy, const RowValues& row,
                                           const std::string& self) {
   std::vector<UniqueIndex> indexes;
   if (copy == nullptr || !readUniqueIndexes(copy->sqlName, &indexes)) return {};

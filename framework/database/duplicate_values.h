@@ -30,7 +30,7 @@ struct TakenValue {
 // index compares them (the column's collation, a prefix as indexed), over
 // every client; run it under the write's lock, before another writer may
 // change what it reads.
-std::vector<TakenValue> takenUniqueValues(const TableRecord* copy, const WrittenRow& row,
+std::vector<TakenValue> takenUniqueValues(const TableRecord* copy, const RowValues& row,
                                           const std::string& self);
 
 // A field's name as the user knows it, with its value.

@@ -172,19 +172,26 @@ void distributeRow(ColumnRecord* const* columns, int count, MYSQL_ROW row,
   }
 }
 
+// What a stored result answers: a set not read whole (the server lost while
+// it came) answers nothing.
+Lookup answerOf(const StoredResult& stored) {
+  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::NotFound;
+  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::NotFound;
+}
+
 // The single-row find on the columns of db's table with `count` columns.
-bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, int count) {
+Lookup findOneRow(Widget parent, const char* statement, ColumnRecord** columns, int count) {
   static const char kOrigin[] = "qmSql_FindEntry_RetainValues";
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
     qmSql_ShowError(parent, kOrigin, qm_field::orEmpty(statement), mysql);
-    return false;
+    return Lookup::Unknown;
   }
-  if (stored.get() == nullptr) return false;
+  const Lookup answer = answerOf(stored);
+  if (answer != Lookup::Found) return answer;
   const my_ulonglong rows = mysql_num_rows(stored.get());
   const unsigned int fields = mysql_num_fields(stored.get());
-  if (rows == 0) return false;
   if (rows > 1) {
     std::string line = kOrigin;
     line += ": Mehr als einen Eintrag gefunden;\nKommando:(";
@@ -194,9 +201,9 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
   }
   buildResultMap(columns, count, count, statement);
   MYSQL_ROW row = mysql_fetch_row(stored.get());
-  if (row == nullptr) return false;
+  if (row == nullptr) return Lookup::NotFound;
   distributeRow(columns, count, row, mysql_fetch_lengths(stored.get()), fields);
-  return true;
+  return Lookup::Found;
 }
 
 // min or max (`aggregate`) of a column; the default unless exactly one
@@ -232,9 +239,23 @@ Lookup qmSql_Lookup(const char* statement) {
     qmSql_ShowError(qmWidget_TopLevel, "qmSql_Find", qm_field::orEmpty(statement), mysql);
     return Lookup::Unknown;
   }
-  // A set not read whole (the server lost while it came) answers nothing.
-  if (stored.get() == nullptr) return mysql_errno(mysql) != 0 ? Lookup::Unknown : Lookup::NotFound;
-  return mysql_num_rows(stored.get()) > 0 ? Lookup::Found : Lookup::NotFound;
+  return answerOf(stored);
+}
+
+Lookup qmSql_LookupValue(const char* statement, std::string* value) {
+  value->clear();
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement, &ran));
+  if (!ran) {
+    qmSql_ShowError(qmWidget_TopLevel, "MySql", qm_field::orEmpty(statement), mysql);
+    return Lookup::Unknown;
+  }
+  const Lookup answer = answerOf(stored);
+  if (answer != Lookup::Found || mysql_num_fields(stored.get()) < 1) return answer;
+  MYSQL_ROW row = mysql_fetch_row(stored.get());
+  if (row != nullptr && row[0] != nullptr)
+    value->assign(row[0], mysql_fetch_lengths(stored.get())[0]);
+  return Lookup::Found;
 }
 
 bool qmSql_Find(const char* statement) { return qmSql_Lookup(statement) == Lookup::Found; }
@@ -297,9 +318,9 @@ char* qmSql_getValueFromSelection(Widget, const char* statement) {
   return text;
 }
 
-bool qmSql_FindEntry(Widget parent, const char* statement, ColumnRecord** columns) {
+Lookup qmSql_LookupEntry(Widget parent, const char* statement, ColumnRecord** columns) {
   const int count = tableOfColumns(columns);
-  if (count < 0) return false;
+  if (count < 0) return Lookup::Unknown;
   for (int k = 0; k < kColumnSlots; ++k) {
     ColumnRecord* column = columns[k];
     if (column == nullptr) continue;
@@ -309,10 +330,14 @@ bool qmSql_FindEntry(Widget parent, const char* statement, ColumnRecord** column
   return findOneRow(parent, statement, columns, count);
 }
 
+bool qmSql_FindEntry(Widget parent, const char* statement, ColumnRecord** columns) {
+  return qmSql_LookupEntry(parent, statement, columns) == Lookup::Found;
+}
+
 bool qmSql_FindEntry_RetainValues(Widget parent, const char* statement, ColumnRecord** columns) {
   const int count = tableOfColumns(columns);
   if (count < 0) return false;
-  return findOneRow(parent, statement, columns, count);
+  return findOneRow(parent, statement, columns, count) == Lookup::Found;
 }
 
 MYSQL_RES* qmSql_StoreRead(MYSQL* connection, const char* statement, const char* origin) {

@@ -116,9 +116,9 @@ std::optional<std::string> writtenText(int position, const ColumnRecord* column)
   return text;
 }
 
-WrittenRow writtenRowOf(const TableRecord* copy) {
+RowValues writtenRowOf(const TableRecord* copy) {
   const int count = columnsOf(copy);
-  WrittenRow row(static_cast<std::size_t>(count));
+  RowValues row(static_cast<std::size_t>(count));
   for (int c = 0; c < count; ++c)
     if (const ColumnRecord* column = copy->columns[c])
       row[static_cast<std::size_t>(c)] = writtenText(c, column);
@@ -127,15 +127,44 @@ WrittenRow writtenRowOf(const TableRecord* copy) {
 
 bool marksSaves(int column) { return column == kColumnTouched || column == kColumnUserId; }
 
-RowAsRead loadedRowOf(const TableRecord* copy) {
+RowValues loadedRowOf(const TableRecord* copy) {
   const int count = columnsOf(copy);
-  RowAsRead row(static_cast<std::size_t>(count));
+  RowValues row(static_cast<std::size_t>(count));
   for (int c = 0; c < count; ++c) {
     const ColumnRecord* column = copy->columns[c];
     if (column == nullptr || marksSaves(c)) continue;
     row[static_cast<std::size_t>(c)] = qm_field::orEmpty(column->loadedValue);
   }
   return row;
+}
+
+RowValues currentRowOf(const TableRecord* copy) {
+  const int count = columnsOf(copy);
+  RowValues row(static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c)
+    if (const ColumnRecord* column = copy->columns[c])
+      row[static_cast<std::size_t>(c)] = qm_field::orEmpty(column->currentValue);
+  return row;
+}
+
+bool restoreRow(TableRecord* copy, const RowValues& row) {
+  const int count = columnsOf(copy);
+  if (static_cast<int>(row.size()) != count) return false;
+  for (int c = 0; c < count; ++c) {
+    const ColumnRecord* column = copy->columns[c];
+    const std::size_t size = row[static_cast<std::size_t>(c)].value_or(std::string()).size();
+    if (column != nullptr && (column->currentValue == nullptr || column->loadedValue == nullptr ||
+                              static_cast<long>(size) > column->bufferSize))
+      return false;
+  }
+  for (int c = 0; c < count; ++c) {
+    ColumnRecord* column = copy->columns[c];
+    if (column == nullptr) continue;
+    const std::string value = row[static_cast<std::size_t>(c)].value_or(std::string());
+    std::memcpy(column->currentValue, value.c_str(), value.size() + 1);
+    std::memcpy(column->loadedValue, value.c_str(), value.size() + 1);
+  }
+  return true;
 }
 
 bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count) {
@@ -153,7 +182,7 @@ bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count) {
   return named;
 }
 
-bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row) {
+bool holdsRowAsRead(const TableRecord* copy, const RowValues& row) {
   const int count = columnsOf(copy);
   if (static_cast<int>(row.size()) != count) return false;
   for (int c = 0; c < count; ++c) {
@@ -166,7 +195,7 @@ bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row) {
 }
 
 std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
-                           const RowAsRead& row) {
+                           const RowValues& row) {
   const int count = columnsOf(copy);
   std::string compared;
   for (int c = 0; c < count && c < static_cast<int>(row.size()); ++c) {
@@ -192,7 +221,7 @@ std::optional<unsigned long> matchedRows(MYSQL* connection) {
   return static_cast<unsigned long>(matched);
 }
 
-std::optional<StoredRow> readStoredRow(const TableRecord* copy, const std::string& where) {
+std::optional<RowValues> readStoredRow(const TableRecord* copy, const std::string& where) {
   if (copy == nullptr || where.empty()) return std::nullopt;
   const std::string statement = "select * from " + qmSql_Name(copy->sqlName) + " " + where + ";";
   if (!qmSql_RunCommand(mysql, statement.c_str())) return std::nullopt;
@@ -202,18 +231,18 @@ std::optional<StoredRow> readStoredRow(const TableRecord* copy, const std::strin
   if (values == nullptr) return std::nullopt;
   const unsigned long* lengths = mysql_fetch_lengths(result.get());
   const int fields = std::min(static_cast<int>(mysql_num_fields(result.get())), columnsOf(copy));
-  StoredRow row(static_cast<std::size_t>(fields));
+  RowValues row(static_cast<std::size_t>(fields), std::string());
   for (int c = 0; c < fields; ++c)
-    if (values[c] != nullptr) row[static_cast<std::size_t>(c)].assign(values[c], lengths[c]);
+    if (values[c] != nullptr) row[static_cast<std::size_t>(c)]->assign(values[c], lengths[c]);
   return row;
 }
 
-bool setLoadedValues(TableRecord* copy, const StoredRow& row) {
+bool setLoadedValues(TableRecord* copy, const RowValues& row) {
   const int fields = std::min(static_cast<int>(row.size()), columnsOf(copy));
   for (int c = 0; c < fields; ++c) {
     ColumnRecord* column = copy->columns[c];
     if (column == nullptr) continue;
-    const std::string& value = row[static_cast<std::size_t>(c)];
+    const std::string value = row[static_cast<std::size_t>(c)].value_or(std::string());
     if ((column->loadedValue == nullptr || static_cast<long>(value.size()) >= column->bufferSize) &&
         !growColumnBuffers(column, value.size()))
       return false;

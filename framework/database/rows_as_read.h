@@ -16,9 +16,13 @@ struct TableRecord;
 struct ViewRecord;
 typedef struct st_mysql MYSQL;
 
-// One text per column of a table copy, in the server's text (NULL read as
-// the empty text, as the finds read it); nullopt for a column not compared.
-using RowAsRead = std::vector<std::optional<std::string>>;
+// The one shape of a row of a table copy, whether read, written or
+// stored: one text per column, in the server's text (NULL read as the
+// empty text, as the finds read it); nullopt where the row has no value for
+// the column: one not read or not compared, or NULL written.
+struct RowValues : std::vector<std::optional<std::string>> {
+  using vector::vector;
+};
 
 // Whether the column is one every save marks (Touched, and User_Id with
 // the saving user's login): its value says nothing of the row's data and
@@ -32,14 +36,18 @@ bool marksSaves(int column);
 // value where it may be NULL).
 std::optional<std::string> writtenText(int position, const ColumnRecord* column);
 
-// One text per column of a table copy as a save writes it (nullopt for
-// NULL and for a column the copy lacks).
-using WrittenRow = std::vector<std::optional<std::string>>;
-WrittenRow writtenRowOf(const TableRecord* copy);
+// The copy's row as a save writes it (nullopt for NULL and for a column
+// the copy lacks).
+RowValues writtenRowOf(const TableRecord* copy);
 
 // The copy's loaded values as its row as read (the columns that mark
 // saves not compared).
-RowAsRead loadedRowOf(const TableRecord* copy);
+RowValues loadedRowOf(const TableRecord* copy);
+// The copy's current values, every column.
+RowValues currentRowOf(const TableRecord* copy);
+// Puts the row into the copy's current and loaded values, as a find of it
+// would; false (nothing changed) when a buffer is too small for a value.
+bool restoreRow(TableRecord* copy, const RowValues& row);
 
 // Whether the copy holds a row it loaded (a find, or the read-back of its
 // save): every key column holds its loaded value, and one of them is not
@@ -49,7 +57,7 @@ bool holdsLoadedRow(const TableRecord* copy, const short* keys, short count);
 
 // Whether the copy's current value of every compared column is its value
 // as read.
-bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row);
+bool holdsRowAsRead(const TableRecord* copy, const RowValues& row);
 
 // The key condition `keyWhere` ("where (...)", pKeyWhere of the row as
 // read) and, for every compared column but the client's, its stored value
@@ -58,34 +66,25 @@ bool holdsRowAsRead(const TableRecord* copy, const RowAsRead& row);
 // are compared in the server's text of them, so that a float, date or
 // number reads as it was read.
 std::string whereRowAsRead(const TableRecord* copy, const std::string& keyWhere,
-                           const RowAsRead& row);
+                           const RowValues& row);
 
 // The rows the last update on `connection` matched, changed or not: its
 // affected rows on a connection opened with qmSql_ClientFlags (found rows);
 // nullopt on any other connection or after a failed statement.
 std::optional<unsigned long> matchedRows(MYSQL* connection);
 
-// A stored row as the finds read it: one text per column (NULL as empty).
-using StoredRow = std::vector<std::string>;
-
-// The stored row `where` finds ("where ..."); nullopt when none was read.
-std::optional<StoredRow> readStoredRow(const TableRecord* copy, const std::string& where);
-// Puts the row into the loaded values of the copy (the current ones stay);
-// false when a buffer could not grow.
-bool setLoadedValues(TableRecord* copy, const StoredRow& row);
+// The stored row `where` finds ("where ..."), every column (NULL as
+// empty); nullopt when none was read.
+std::optional<RowValues> readStoredRow(const TableRecord* copy, const std::string& where);
+// Puts the row into the loaded values of the copy (the current ones stay;
+// a column without a value loads as empty); false when a buffer could not
+// grow.
+bool setLoadedValues(TableRecord* copy, const RowValues& row);
 
 // Tells the user that another user changed what the save would have
 // overwritten (`what`: the question, translated) and asks whether to load
 // the current state; "Nein" is the default. True for "Ja".
 bool askToLoadCurrentState(Widget widget, const std::string& what, const char* explanation);
-
-// UpdateDB of a row the caller read: nothing is written when the copy
-// (after the statement events) holds `asRead`, which sets *unchanged;
-// else the update finds the row by `keyWhere`, its key as read, and
-// writes only while the row still holds `asRead`. A grid save that holds
-// the table's writes back reads the rows it matched.
-bool UpdateDBAsRead(Widget widget, ViewRecord* view, XtPointer argument,
-                    const std::string& keyWhere, const RowAsRead& asRead, bool* unchanged);
 
 // Whether the server refused a statement because a row with the same
 // primary or unique key is stored.

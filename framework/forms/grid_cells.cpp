@@ -146,7 +146,10 @@ bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, 
   const TableRecord* table = db[column->boundTable];
   const std::string where = " from " + qmSql_Name(table->sqlName) + " where " +
                             qmSql_Name(key->columnName) + "=" + qmSql_Literal(mysql, typed) + ";";
-  if (qmSql_Find(("select " + qmSql_Name(key->columnName) + where).c_str())) {
+  const Lookup stored = qmSql_Lookup(("select " + qmSql_Name(key->columnName) + where).c_str());
+  // Not known stored (the loss told): the cell is refused, nothing offered.
+  if (stored == Lookup::Unknown) return false;
+  if (stored == Lookup::Found) {
     if (typed != qm_field::orEmpty(field->enteredValue) || column->reload) {
       TableRecord* copy = view->tables[column->boundTable];
       if (copy != nullptr && qmSql_FindEntry(matrix, ("select *" + where).c_str(), copy->columns))

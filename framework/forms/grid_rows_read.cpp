@@ -36,31 +36,27 @@ MatrixRead& rowsReadOf(Widget matrix) {
 
 }  // namespace
 
-std::shared_ptr<const GridRowRead> qmTbl_RowReadOfCopy(const TableRecord* copy,
-                                                      const std::vector<short>& columns) {
+std::shared_ptr<const RowValues> qmTbl_RowReadOfCopy(const TableRecord* copy,
+                                                    const std::vector<short>& columns) {
   if (copy == nullptr) return nullptr;
-  auto read = std::make_shared<GridRowRead>();
-  read->values.reserve(columns.size());
+  auto read = std::make_shared<RowValues>(
+      static_cast<std::size_t>(std::min(copy->columnCount, kColumnSlots)));
   for (const short column : columns) {
+    if (column < 0 || static_cast<std::size_t>(column) >= read->size()) continue;
     const ColumnRecord* record = copy->columns[column];
-    read->values.emplace_back(column, record->currentValue != nullptr ? record->currentValue : "");
+    (*read)[static_cast<std::size_t>(column)] =
+        record->currentValue != nullptr ? record->currentValue : "";
   }
   return read;
 }
 
-RowAsRead qmTbl_RowAsRead(const TableRecord* copy, const GridRowRead& read) {
-  RowAsRead row(static_cast<std::size_t>(std::min(copy->columnCount, kColumnSlots)));
-  for (const auto& [column, value] : read.values)
-    if (column >= 0 && static_cast<std::size_t>(column) < row.size())
-      row[static_cast<std::size_t>(column)] = value;
-  return row;
-}
-
-std::string qmTbl_KeyOfRowRead(ViewRecord* view, short table, const GridRowRead& read,
+std::string qmTbl_KeyOfRowRead(ViewRecord* view, short table, const RowValues& read,
                                const short* keys, short keyCount) {
-  for (short k = 0; k < keyCount; ++k)
-    for (const auto& [column, value] : read.values)
-      if (column == keys[k]) qm_valcpy(view->tables, table, column, value.c_str());
+  for (short k = 0; k < keyCount; ++k) {
+    const auto column = static_cast<std::size_t>(keys[k]);
+    if (keys[k] >= 0 && column < read.size() && read[column].has_value())
+      qm_valcpy(view->tables, table, keys[k], read[column]->c_str());
+  }
   return pKeyWhere(view, table, keys, keyCount);
 }
 
@@ -73,7 +69,7 @@ bool qmTbl_WasLoaded(Widget matrix) {
   return found != readByMatrix().end() && found->second.loaded;
 }
 
-void qmTbl_NoteRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read) {
+void qmTbl_NoteRowRead(Widget matrix, int row, std::shared_ptr<const RowValues> read) {
   if (matrix == nullptr || read == nullptr) return;
   rowsReadOf(matrix).rows.push_back(read);
   xbae_ext::setRowRead(matrix, row, std::move(read));

@@ -19,6 +19,7 @@
 // still stored. Values reach SQL as escaped literals, names as back-quoted
 // metadata names; the statement layer adds the client rule.
 #include "../database/duplicate_values.h"
+#include "../database/row_road.h"
 #include "grid_rows_read.h"
 #include "grid_support.h"
 #include "qm_errortexts.h"
@@ -158,38 +159,9 @@ std::string masterCondition(const GridTarget& target) {
 
 // Stored rows by the key condition that finds each (pKeyWhere), with the
 // values of every column of the copy.
-using StoredRows = std::unordered_map<std::string, std::vector<std::string>>;
+using StoredRows = std::unordered_map<std::string, RowValues>;
 
 constexpr std::size_t kRowsPerTouch = 256;
-
-std::vector<std::string> valuesOf(const TableRecord* copy) {
-  const int count = std::min(copy->columnCount, kColumnSlots);
-  std::vector<std::string> values(static_cast<std::size_t>(count));
-  for (int c = 0; c < count; ++c) values[static_cast<std::size_t>(c)] = currentValue(copy, c);
-  return values;
-}
-
-// Puts a stored row into the copy as a find of it would: loaded and current.
-bool restoreRow(TableRecord* copy, const std::vector<std::string>& values) {
-  const int count = std::min(copy->columnCount, kColumnSlots);
-  if (static_cast<int>(values.size()) != count) return false;
-  for (int c = 0; c < count; ++c) {
-    ColumnRecord* column = copy->columns[c];
-    const std::string& value = values[static_cast<std::size_t>(c)];
-    if (column == nullptr) continue;
-    if (column->currentValue == nullptr || column->loadedValue == nullptr ||
-        static_cast<long>(value.size()) > column->bufferSize)
-      return false;
-  }
-  for (int c = 0; c < count; ++c) {
-    ColumnRecord* column = copy->columns[c];
-    if (column == nullptr) continue;
-    const std::string& value = values[static_cast<std::size_t>(c)];
-    std::memcpy(column->currentValue, value.c_str(), value.size() + 1);
-    std::memcpy(column->loadedValue, value.c_str(), value.size() + 1);
-  }
-  return true;
-}
 
 // The master's (or the table's) stored rows of the current client.
 StoredRows readStoredRows(Widget widget, ViewRecord* view, const GridTarget& target,
@@ -207,7 +179,7 @@ StoredRows readStoredRows(Widget widget, ViewRecord* view, const GridTarget& tar
       if (target.copy->columns[kColumnMandantId] != nullptr &&
           client != currentValue(target.copy, kColumnMandantId))
         continue;
-      stored.emplace(pKeyWhere(view, target.table, keys, keyCount), valuesOf(target.copy));
+      stored.emplace(pKeyWhere(view, target.table, keys, keyCount), currentRowOf(target.copy));
     }
   }
   qmSql_FindSet(widget, select.c_str(), mysql, &result, target.copy, 0, nullptr, nullptr, 5);
@@ -280,7 +252,7 @@ struct HeldWrite {
   int row = -1;
   bool guarded = false;
   bool fresh = false;
-  std::optional<WrittenRow> values{};
+  std::optional<RowValues> values{};
   std::string self{};
 };
 
@@ -291,9 +263,11 @@ bool editedSinceLoad(Widget matrix, int row, int columns) {
   return false;
 }
 
-// One save of a grid's rows: the rows stored before, the keys seen, the
-// rows found unchanged, the highest ListRec handed out, the writes held
-// back and the rows a save found changed by another user.
+// One save of a grid's rows: the rows stored before, the rows found
+// unchanged, the highest ListRec handed out, the writes held back and the
+// rows a save found changed by another user. Every row goes the one road
+// of a row: a row the grid read is updated as read, any other is new and
+// inserted, never written over a stored row of its key.
 struct RowsSave {
   Widget widget;
   ViewRecord* view;
@@ -306,43 +280,24 @@ struct RowsSave {
   bool listRecKey = false;
   long last = 0;
   StoredRows storedRows{};
-  std::unordered_set<std::string> rowKeys{};
   std::vector<std::string> unchangedRows{};
   HeldTableWrites* held = nullptr;
   std::vector<HeldWrite> writes{};
   // Per grid row: the key condition it was saved with ("" for none).
   std::vector<std::string> savedKeys{};
   std::vector<int> changedMeanwhile{};
-  // Whether the grid was loaded from its table: a row it did not load is
-  // then new, inserted whatever its key names.
+  // Whether the grid was loaded from its table: a new row of a grid filled
+  // by program code keeps a ListRec of the key it carries.
   bool gridLoaded = false;
 
   // Puts the stored row of `key` into the copy: the one read before the
-  // save, its values then in *found, else as the server finds it (a date or
-  // number written otherwise, a collation); false when it is not stored.
-  bool restoreStored(const std::string& key, const std::vector<std::string>** found = nullptr) {
+  // save, else as the server finds it (a date or number written
+  // otherwise, a collation); false when it is not stored.
+  bool restoreStored(const std::string& key) {
     const auto before = storedRows.find(key);
-    if (before != storedRows.end() && restoreRow(target.copy, before->second)) {
-      if (found != nullptr) *found = &before->second;
-      return true;
-    }
+    if (before != storedRows.end() && restoreRow(target.copy, before->second)) return true;
     const std::string find = "select * from " + table + " " + key + ";";
     return qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
-  }
-
-  // Whether the grid row is new; `stored` is set to its stored values
-  // when they were found by their text, `key` to its key.
-  bool isNewRow(std::string& key, const std::vector<std::string>*& stored) {
-    // ListRec 0 in a key that holds ListRec marks a row never stored.
-    if (listRecKey && std::atol(currentValue(target.copy, kColumnListRec)) == 0) return true;
-    key = pKeyWhere(view, target.table, keys, keyCount);
-    // A second row of one key is inserted, so that the server refuses it
-    // instead of its overwriting the first.
-    if (!rowKeys.insert(key).second) return true;
-    // A row the user added is inserted: a stored row of its key is another
-    // user's, which the server then keeps.
-    if (gridLoaded) return true;
-    return !restoreStored(key, &stored);
   }
 
   // The statements held since the last call join the save's writes as
@@ -366,21 +321,38 @@ struct RowsSave {
   // the copy as a find of it would, and the row as read: the stored
   // values, those the load read in their place (those that mark saves not
   // compared); empty when the row is no longer stored.
-  std::optional<RowAsRead> storedAsRead(const GridRowRead& read, const std::string& key) {
+  std::optional<RowValues> storedAsRead(const RowValues& read, const std::string& key) {
     if (!restoreStored(key)) return std::nullopt;
-    RowAsRead asRead = loadedRowOf(target.copy);
-    for (const auto& [column, value] : read.values)
-      if (static_cast<std::size_t>(column) < asRead.size() && !marksSaves(column))
-        asRead[static_cast<std::size_t>(column)] = value;
+    RowValues asRead = loadedRowOf(target.copy);
+    for (std::size_t column = 0; column < read.size() && column < asRead.size(); ++column)
+      if (read[column].has_value() && !marksSaves(static_cast<int>(column)))
+        asRead[column] = read[column];
     return asRead;
+  }
+
+  // Writes the copy's row of grid row `row` on the one road, the grid's
+  // event `code` raised after the program's hook; whether it was taken.
+  bool writeGridRow(int row, const RowValues* asRead, const std::string& key, short code,
+                    bool* unchanged) {
+    const short mainTable = view->mainTable;
+    view->mainTable = target.table;
+    const RowOutcome outcome = writeRow(
+        widget, view, argument,
+        {.asRead = asRead, .keyWhere = key, .afterHook = [this, row, code] {
+           qm_ExecuteUserDefinedRoutines(grid->widget, grid, view, code);
+           collectWrites(row, false);
+         },
+         .unchanged = unchanged});
+    view->mainTable = mainTable;
+    return outcome == RowOutcome::kStored;
   }
 
   // Writes one grid row the load read, only while its stored row holds
   // what was read; whether it was taken. A row no longer stored is not
   // stored again: when the user changed it, it counts as changed meanwhile.
-  bool saveReadRow(int row, const GridRowRead& read) {
+  bool saveReadRow(int row, const RowValues& read) {
     const std::string key = qmTbl_KeyOfRowRead(view, target.table, read, keys, keyCount);
-    const std::optional<RowAsRead> asRead = storedAsRead(read, key);
+    const std::optional<RowValues> asRead = storedAsRead(read, key);
     if (!asRead.has_value()) {
       if (editedSinceLoad(grid->widget, row, grid->lastColumnIndex))
         changedMeanwhile.push_back(row);
@@ -388,69 +360,48 @@ struct RowsSave {
     }
     writeCells(view, grid, row, target, false);
     savedKeys[static_cast<std::size_t>(row)] = pKeyWhere(view, target.table, keys, keyCount);
-    rowKeys.insert(savedKeys[static_cast<std::size_t>(row)]);
-    const short mainTable = view->mainTable;
-    view->mainTable = target.table;
-    CheckTableBeforeUpdate(widget, view, argument);
-    qm_ExecuteUserDefinedRoutines(grid->widget, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
-    collectWrites(row, false);
     bool unchanged = false;
-    const bool written = UpdateDBAsRead(widget, view, argument, key, *asRead, &unchanged);
-    view->mainTable = mainTable;
+    const bool written = writeGridRow(row, &*asRead, key, EV_BEFORE_GRID_ROW_UPDATE, &unchanged);
     if (written && unchanged) unchangedRows.push_back(key);
     collectWrites(row, written && !unchanged, false, written && !unchanged ? &key : nullptr);
+    return written;
+  }
+
+  // Inserts a grid row the load did not read, numbered on by ListRec (a
+  // grid filled by program code keeps the ListRec of a key it carries, so
+  // that a stored row of that key is found taken); whether it was taken.
+  bool saveNewRow(int row) {
+    const bool keepsListRec = listRecKey && !gridLoaded;
+    writeCells(view, grid, row, target, keepsListRec);
+    if (!keepsListRec || std::atol(currentValue(target.copy, kColumnListRec)) == 0)
+      qm_valcpy(view->tables, target.table, kColumnListRec, std::to_string(++last).c_str());
+    qm_valcpy(view->tables, target.table, kColumnMandantId, qm_gMandS());
+    savedKeys[static_cast<std::size_t>(row)] = pKeyWhere(view, target.table, keys, keyCount);
+    const bool written = writeGridRow(row, nullptr, std::string(), EV_BEFORE_GRID_ROW_INSERT,
+                                      nullptr);
+    const std::string self;
+    collectWrites(row, false, written, written ? &self : nullptr);
     return written;
   }
 
   // Writes one grid row (held back with the other rows' writes); whether
   // it was taken.
   bool saveRow(int row) {
-    Widget matrix = grid->widget;
     qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
-    if (const std::shared_ptr<const GridRowRead> read = xbae_ext::rowRead(matrix, row))
+    if (const std::shared_ptr<const RowValues> read = xbae_ext::rowRead(grid->widget, row))
       return saveReadRow(row, *read);
-    writeCells(view, grid, row, target, true);
-    const std::vector<std::string>* stored = nullptr;
-    std::string key;
-    const bool isNew = isNewRow(key, stored);
-    if (isNew) {
-      qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
-      qm_valcpy(view->tables, target.table, kColumnListRec, std::to_string(++last).c_str());
-      qm_valcpy(view->tables, target.table, kColumnMandantId, qm_gMandS());
-    }
-    writeCells(view, grid, row, target, false);
-    if (!listRecKey) savedKeys[static_cast<std::size_t>(row)] = key;
-    const short mainTable = view->mainTable;
-    view->mainTable = target.table;
-    bool written = false;
-    bool unchanged = false;
-    if (isNew) {
-      CheckTableBeforeSave(widget, view, argument);
-      qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_INSERT);
-      written = SaveDB(widget, view, argument);
-    } else {
-      CheckTableBeforeUpdate(widget, view, argument);
-      qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
-      written = stored != nullptr
-                    ? UpdateDBUnlessStored(widget, view, argument, *stored, &unchanged)
-                    : UpdateDB(widget, view, argument);
-      if (written && unchanged) unchangedRows.push_back(key);
-    }
-    view->mainTable = mainTable;
-    const std::string self = isNew ? std::string() : key;
-    collectWrites(row, false, isNew && written, written && !unchanged ? &self : nullptr);
-    return written;
+    return saveNewRow(row);
   }
 
   // The rows the load read that no row of the grid shows now (nor one the
-  // save skipped as empty): the rows the user removed.
+  // save skips as empty): the rows the user removed.
   GridRowsRead removedRows(const std::vector<bool>& saved) const {
-    std::unordered_set<const GridRowRead*> shown;
+    std::unordered_set<const RowValues*> shown;
     for (int row = 0; row < static_cast<int>(saved.size()); ++row)
       if (saved[static_cast<std::size_t>(row)])
         shown.insert(xbae_ext::rowRead(grid->widget, row).get());
     GridRowsRead removed;
-    for (const std::shared_ptr<const GridRowRead>& read : qmTbl_RowsRead(grid->widget))
+    for (const std::shared_ptr<const RowValues>& read : qmTbl_RowsRead(grid->widget))
       if (read != nullptr && shown.count(read.get()) == 0) removed.push_back(read);
     return removed;
   }
@@ -504,28 +455,33 @@ struct LastStep {
   StoredRows storedAfter{};        // the stored rows as the save left them
 };
 
-// Deletes each removed row while it holds what was read; a row that then
-// still stands (and the grid's extra where text finds) was changed by
-// another user and is kept.
+// Deletes each removed row as read on the one road; a row that then still
+// stands (and the grid's extra where text finds) was changed by another
+// user and is kept, a refused delete or an unanswered look-up leaves the
+// row not removed.
 void eraseRemovedRows(const RowsSave& save, const ViewField* grid, const GridRowsRead& removed,
                       LastStep& done) {
   const std::string filter = grid->filterClause != nullptr && grid->filterClause[0] != '\0'
                                  ? std::string(" ") + grid->filterClause
                                  : std::string();
-  for (const std::shared_ptr<const GridRowRead>& read : removed) {
+  for (const std::shared_ptr<const RowValues>& read : removed) {
     const std::string key =
         qmTbl_KeyOfRowRead(save.view, save.target.table, *read, save.keys, save.keyCount);
-    const std::string erase =
-        "delete from " + save.table + " " +
-        whereRowAsRead(save.target.copy, key, qmTbl_RowAsRead(save.target.copy, *read)) + filter +
-        ";";
-    if (!runInSave("erase_view_cb", erase, done.refusals)) {
-      done.notRemoved.push_back(read);
-      continue;
+    std::string statement;
+    std::string error;
+    switch (eraseAsRead(save.target.copy, key, *read, filter, &statement, &error)) {
+      case RowOutcome::kChangedMeanwhile:
+        done.keptRemoved.push_back(read);
+        break;
+      case RowOutcome::kRefused:
+        if (!error.empty())
+          done.refusals.push_back({"erase_view_cb", statement, error,
+                                   qmSql_isConnectionLost(mysql), mysql_errno(mysql)});
+        done.notRemoved.push_back(read);
+        break;
+      default:
+        break;
     }
-    if (mysql_affected_rows(mysql) > 0) continue;
-    const std::string stands = "select 1 from " + save.table + " " + key + filter + ";";
-    if (qmSql_Find(stands.c_str())) done.keptRemoved.push_back(read);
   }
 }
 
@@ -537,7 +493,7 @@ bool keyStoredByAnother(const RowsSave& save, int row) {
   if (key.empty()) return false;
   for (std::size_t other = 0; other < save.savedKeys.size(); ++other)
     if (static_cast<int>(other) != row && save.savedKeys[other] == key) return false;
-  return qmSql_Find(("select 1 from " + save.table + " " + key + ";").c_str());
+  return qmSql_Lookup(("select 1 from " + save.table + " " + key + ";").c_str()) == Lookup::Found;
 }
 
 // The name the user knows a column of the grid's table by: the title of a
@@ -608,10 +564,8 @@ LastStep writeAndErase(const RowsSave& save, const ViewField* grid, bool allTake
     eraseRemovedRows(save, grid, removed, done);
   else
     done.notRemoved = removed;
-  // A grid its table never loaded keeps no rows as read.
-  if (qmTbl_WasLoaded(grid->widget))
-    done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
-                                      save.keys, save.keyCount);
+  done.storedAfter = readStoredRows(save.widget, save.view, save.target, save.table, condition,
+                                    save.keys, save.keyCount);
   done.outcome = transaction.end();
   return done;
 }
@@ -629,7 +583,7 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
   };
   GridRowsRead rowsRead;
   for (int row = 0; row < static_cast<int>(taken.size()); ++row) {
-    std::shared_ptr<const GridRowRead> read = xbae_ext::rowRead(matrix, row);
+    std::shared_ptr<const RowValues> read = xbae_ext::rowRead(matrix, row);
     const std::string& key = save.savedKeys[static_cast<std::size_t>(row)];
     const auto stored = done.storedAfter.find(key);
     if (taken[static_cast<std::size_t>(row)] && !named(done.changedRows, row) &&
@@ -649,16 +603,16 @@ void noteRowsAsSaved(const RowsSave& save, const std::vector<bool>& taken, const
 
 // A removed row as the grid showed it: the texts of its cells bound to the
 // grid table, as read.
-std::string shownRow(ViewField* grid, short table, const GridRowRead& read) {
+std::string shownRow(ViewField* grid, short table, const RowValues& read) {
   std::string cells;
   for (int c = 0; c < grid->lastColumnIndex; ++c) {
     const GridColumn* column = grid->columns[c];
-    if (column == nullptr || column->boundTable != table) continue;
-    const auto value =
-        std::find_if(read.values.begin(), read.values.end(),
-                     [&](const auto& entry) { return entry.first == column->boundColumn; });
-    if (value == read.values.end()) continue;
-    const std::string text = qmTbl_CellTextOf(grid, c, value->second.c_str());
+    if (column == nullptr || column->boundTable != table || column->boundColumn < 0 ||
+        static_cast<std::size_t>(column->boundColumn) >= read.size())
+      continue;
+    const std::optional<std::string>& value = read[static_cast<std::size_t>(column->boundColumn)];
+    if (!value.has_value()) continue;
+    const std::string text = qmTbl_CellTextOf(grid, c, value->c_str());
     if (isBlank(text)) continue;
     cells += (cells.empty() ? "" : ", ") + text;
   }
@@ -678,7 +632,7 @@ __attribute__((format(printf, 1, 2))) std::string formattedText(const char* form
 // The message naming the removed rows that are still stored, every one.
 std::string rowsNotRemoved(ViewField* grid, short table, const GridRowsRead& rows) {
   std::string named;
-  for (const std::shared_ptr<const GridRowRead>& read : rows)
+  for (const std::shared_ptr<const RowValues>& read : rows)
     named += (named.empty() ? "" : ", ") + shownRow(grid, table, *read);
   const int count = static_cast<int>(rows.size());
   return count == 1 ? formattedText(qm_LangTrans(kRowNotRemoved), gridName(grid), named.c_str())
@@ -693,12 +647,30 @@ void tellRowsNotRemoved(Widget widget, const std::string& message) {
   XmStringFree(text);
 }
 
-// After a loss ahead of the save's writes (its one message shown): the
-// save ends there, nothing of it written.
-bool lostBeforeWrites(ViewRecord* view) {
-  if (!qmSql_isConnectionLost(mysql)) return false;
-  view->lastWriteSucceeded = 0;
-  return true;
+// The message of a save that stored nothing: the table's changes not
+// saved, and the removed rows still stored, each named.
+std::string tableUnsaved(ViewField* grid, short table, const GridRowsRead& removed) {
+  std::string unsaved = formattedText(qm_LangTrans(kTableUnsaved), gridName(grid));
+  if (!removed.empty()) unsaved += "\n" + rowsNotRemoved(grid, table, removed);
+  return unsaved;
+}
+
+// The untouch and the read of the stored rows ahead of the save's writes;
+// false after a loss there, told as the save's one message that names
+// the removed rows still stored (nothing of the save is written).
+bool readyToWrite(RowsSave& save, const std::string& touched, const std::string& condition,
+                  const GridRowsRead& removed) {
+  {
+    const LossMessageHeld told;  // the loss is told below, with the rows
+    save.last = untouchRows(save.widget, save.target, save.table, touched, condition);
+    if (!qmSql_isConnectionLost(mysql))
+      save.storedRows = readStoredRows(save.widget, save.view, save.target, save.table, condition,
+                                       save.keys, save.keyCount);
+  }
+  if (!qmSql_isConnectionLost(mysql)) return true;
+  save.view->lastWriteSucceeded = 0;
+  qmSql_ReportUnsavedChanges(tableUnsaved(save.grid, save.target.table, removed));
+  return false;
 }
 
 // The question after rows were found changed by another user (or new
@@ -731,38 +703,33 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   for (short k = 0; k < save.keyCount; ++k)
     save.listRecKey = save.listRecKey || save.keys[k] == kColumnListRec;
 
-  const std::string& table = save.table;
   const std::string touched = columnName(target.copy, kColumnTouched);
   const std::string condition = masterCondition(target);
-  save.last = untouchRows(widget, target, table, touched, condition);
-  if (lostBeforeWrites(view)) return false;
-  save.storedRows = readStoredRows(widget, view, target, table, condition, save.keys, save.keyCount);
-  if (lostBeforeWrites(view)) return false;
+  const int rows = qmTbl_GetNumRows(matrix);
+  std::vector<bool> saved(static_cast<std::size_t>(rows), false);
+  for (int row = 0; row < rows; ++row)
+    saved[static_cast<std::size_t>(row)] = rowHasValues(grid, row, target.table);
+  const GridRowsRead removed = save.removedRows(saved);
+  if (!readyToWrite(save, touched, condition, removed)) return false;
 
   bool allWritten = true;
   // The rows' inserts and updates are held back and run together below.
   HeldTableWrites held(target.copy->sqlName);
   save.held = &held;
-  const int rows = qmTbl_GetNumRows(matrix);
-  std::vector<bool> saved(static_cast<std::size_t>(rows), false);
   std::vector<bool> taken(static_cast<std::size_t>(rows), false);
   save.savedKeys.assign(static_cast<std::size_t>(rows), std::string());
   for (int row = 0; row < rows; ++row) {
-    if (!rowHasValues(grid, row, target.table)) continue;
-    saved[static_cast<std::size_t>(row)] = true;
+    if (!saved[static_cast<std::size_t>(row)]) continue;
     taken[static_cast<std::size_t>(row)] = save.saveRow(row);
     allWritten = taken[static_cast<std::size_t>(row)] && allWritten;
   }
-  const GridRowsRead removed = save.removedRows(saved);
   const LastStep done = writeAndErase(save, grid, allWritten, removed, touched, condition);
   if (done.outcome != WriteScope::Outcome::kStored) {
     // Nothing of the transaction is stored (or it may be), what the
     // refusals name neither, no removed row deleted; a refused commit
     // showed its window.
     view->lastWriteSucceeded = 0;
-    std::string unsaved = _gtprintf(kTableUnsaved, target.copy->sqlName);
-    if (!removed.empty()) unsaved += "\n" + rowsNotRemoved(grid, target.table, removed);
-    qmSql_ReportWriteOutcome(done.outcome, unsaved);
+    qmSql_ReportWriteOutcome(done.outcome, tableUnsaved(grid, target.table, removed));
     return false;
   }
   noteRowsAsSaved(save, taken, done);

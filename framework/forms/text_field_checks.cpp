@@ -284,8 +284,10 @@ std::string keyCondition(const std::string& from, const ColumnRecord* key,
   const std::string name = qmSql_Name(key->columnName);
   const std::string literal = qmVw_SqlKeyLiteral(field->typeLetters[0], value.c_str());
   const std::string exact = " where " + name + "=" + literal + ";";
+  // A look-up the server did not answer keeps the exact condition: its
+  // own look-up meets the same loss and decides nothing.
   if (field->upperCase == 0 || value.find("SS") == std::string::npos ||
-      qmSql_Find(("select mandant_id" + from + exact).c_str()))
+      qmSql_Lookup(("select mandant_id" + from + exact).c_str()) != Lookup::NotFound)
     return exact;
   return " where replace(" + name + ", '\xC3\x9F', 'SS')=" + literal + ";";
 }
@@ -298,7 +300,10 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
   if (record == nullptr || key == nullptr) return Verdict::accepted;
   const std::string from = " from " + qmSql_Name(record->sqlName);
   const std::string condition = keyCondition(from, key, field, value);
-  if (qmSql_Find(("select mandant_id" + from + condition).c_str())) {
+  const Lookup row = qmSql_Lookup(("select mandant_id" + from + condition).c_str());
+  // Not known stored or new (the loss told): refused, nothing offered.
+  if (row == Lookup::Unknown) return Verdict::refused;
+  if (row == Lookup::Found) {
     if (view->loadingDefaults != 0) return Verdict::accepted;
     if (view->tables[table] == nullptr) {
       CBCheck(view, table);

@@ -1,8 +1,11 @@
 // View containers: a view becomes a window (an embedded form or a dialog
 // shell), is raised, waits for its answer when modal, is closed into a
 // restore button or taken down, and offers the clear, reset and delete
-// entries of its menu. Also the group and frame containers of a form and
-// the window-manager request that activates a window.
+// entries of its menu ("Löschen" deletes the row the form loaded, as read).
+// Also the group and frame containers of a form and the window-manager
+// request that activates a window.
+#include "../database/row_road.h"
+
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
@@ -46,8 +49,19 @@ constexpr const char* kGridOnlyByRowButtons =
     "Sie können eine Tabellenzeile nur durch die Tabellenfunktionen löschen.";
 constexpr const char* kGridSavedOnly = "Veränderungen an einer Tabelle können nur gespeichert werden.";
 constexpr const char* kGridNoDelete = "Sie können keine Einträge aus dieser Tabelle entfernen.";
-constexpr const char* kNoKeyCondition =
-    "EraseView_CB: %s: keine Schlüsselbedingung, nichts gelöscht.";
+constexpr const char* kNothingLoaded =
+    "Das Formular zeigt keinen gespeicherten Datensatz; es wurde nichts gelöscht.";
+constexpr const char* kNothingLoadedExplained =
+    "Gelöscht wird nur ein Datensatz, den das Formular geladen hat.";
+constexpr const char* kChangedBeforeErase =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert; er wurde nicht "
+    "gelöscht.\nWollen Sie den aktuellen Stand laden?";
+constexpr const char* kChangedBeforeEraseExplained =
+    "Mit „Ja“ zeigt das Formular den gespeicherten Stand; löschen Sie ihn dann, wenn er "
+    "gelöscht werden soll.\nMit „Nein“ bleibt das Formular, wie es ist.";
+constexpr const char* kGoneBeforeErase =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht.";
+constexpr const char* kGoneBeforeEraseExplained = "Ihre Eingaben bleiben im Formular stehen.";
 constexpr const char* kShellGone = "Container Shell ist bereits NULL.";
 constexpr const char* kDeleteEntryQuestion = "Wollen Sie den Eintrag löschen?";
 constexpr const char* kAboutLines[] = {
@@ -175,8 +189,12 @@ bool deleteChecksPass(ViewRecord* view, bool* checked) {
   return true;
 }
 
-// Deletes the view's row of its main table; false (reported) when the
-// statement fails or no key condition exists.
+// Deletes the row the view's main-table copy loaded, only while it still
+// holds what was read (whatever its key fields hold now), with the events
+// before and after; the view is cleared when it was deleted. Changed
+// meanwhile, the user is asked whether to load the current state ("Nein"
+// the default); deleted meanwhile, or nothing loaded, told; a refusal
+// shown (a loss as the one message). False when nothing was deleted.
 bool deleteShownRow(Widget widget, ViewRecord* view) {
   const short table = view->mainTable;
   TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
@@ -184,25 +202,26 @@ bool deleteShownRow(Widget widget, ViewRecord* view) {
     CBCheck(view, table);
     return false;
   }
-  short keys[16] = {};
-  short count = 0;
   MoveView2db(widget, view);
-  if (!getPrimaryKey(view->tables, table, keys, &count)) return false;
   raiseOnAllFields(view, EV_BEFORE_DELETE);
-  const std::string where = pKeyWhere(view, table, keys, count);
-  if (where.empty()) {
-    ctrace(2, _gtprintf(kNoKeyCondition, copy->lookupName));
-    return false;
+  const Widget parent = widget != nullptr ? widget : qmWidget_TopLevel;
+  switch (eraseLoadedMainRow(view)) {
+    case RowOutcome::kStored:
+      break;
+    case RowOutcome::kChangedMeanwhile:
+      if (qm_QueryNoByDefault(parent, qm_LangTrans(kChangedBeforeErase),
+                              qm_LangTrans(kChangedBeforeEraseExplained)) == kAnswerChosen)
+        showStoredState(widget, view, loadedKeyWhere(view, table));
+      return false;
+    case RowOutcome::kDeletedMeanwhile:
+      tellRowOutcome(parent, kGoneBeforeErase, kGoneBeforeEraseExplained);
+      return false;
+    case RowOutcome::kNoRow:
+      tellRowOutcome(parent, kNothingLoaded, kNothingLoadedExplained);
+      return false;
+    default:
+      return false;  // the refusal or the loss was told
   }
-  const std::string statement = "delete from " + qmSql_Name(copy->sqlName) + " " + where + ";";
-  std::string error;
-  const bool deleted = qmSql_RunLocked(copy->sqlName, statement, &error);
-  if (!deleted) {
-    qmVw_DispError(qmWidget_TopLevel, 0, statement.c_str(), "", error.c_str());
-    view->lastWriteSucceeded = 0;
-    return false;
-  }
-  qmSQL_setTableModified(widget, db, table, 1);
   copy->changed = 0;
   raiseOnAllFields(view, EV_AFTER_DELETE);
   qmVw_ZeroWithDefaults(widget, view, nullptr);

@@ -75,7 +75,7 @@ struct RowSide {
   std::vector<unsigned char> blocked;   // per column: 1 = not traversable
   bool userMarked = false;
   std::vector<Pixel> savedForeground, savedBackground;  // colours under the mark
-  std::shared_ptr<const GridRowRead> read;              // the stored row it shows
+  std::shared_ptr<const RowValues> read;              // the stored row it shows
 };
 
 struct MatrixSide {
@@ -879,14 +879,14 @@ void setCellLoad(Widget matrix, int row, int column, std::string_view value) {
   putAt(side(matrix).rows[static_cast<std::size_t>(row)].loads, column, std::string(value));
 }
 
-void setRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read) {
+void setRowRead(Widget matrix, int row, std::shared_ptr<const RowValues> read) {
   if (!inside(matrix, row, 0)) return;
   std::vector<RowSide>& rows = side(matrix).rows;
   if (static_cast<std::size_t>(row) < rows.size())
     rows[static_cast<std::size_t>(row)].read = std::move(read);
 }
 
-std::shared_ptr<const GridRowRead> rowRead(Widget matrix, int row) {
+std::shared_ptr<const RowValues> rowRead(Widget matrix, int row) {
   const RowSide* r = rowSide(matrix, row);
   return r != nullptr && inside(matrix, row, 0) ? r->read : nullptr;
 }

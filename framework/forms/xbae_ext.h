@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-struct GridRowRead;  // grid_rows_read.h
+struct RowValues;  // database/rows_as_read.h
 
 namespace xbae_ext {
 
@@ -84,8 +84,8 @@ void sortRows(Widget matrix, RowCompare compare, void* data);
 // A record of the stored row a row was loaded from, kept by the grid layer
 // (grid_rows_read.h); it moves with its row and goes with it. Null for a
 // row the user added and for every row after a fill.
-void setRowRead(Widget matrix, int row, std::shared_ptr<const GridRowRead> read);
-std::shared_ptr<const GridRowRead> rowRead(Widget matrix, int row);
+void setRowRead(Widget matrix, int row, std::shared_ptr<const RowValues> read);
+std::shared_ptr<const RowValues> rowRead(Widget matrix, int row);
 
 // Cell load value and input status; setting grows the matrix.
 std::string_view cellLoad(Widget matrix, int row, int column);

@@ -3,9 +3,15 @@
 // waiting for the user, and waits as usual when the queue is empty.
 #pragma once
 
+#include <functional>
+
 // Appends an answer (-1 first choice, 0 second choice, 27 cancelled, or a
 // question's own value).
 void qm_QueueAnswer(int answer);
+// The same, with `before` run by the question that takes the answer, before
+// it returns the answer: a user who answers only once something happened
+// meanwhile (another process's step while the question is open).
+void qm_QueueAnswerAfter(int answer, std::function<void()> before);
 // Removes the oldest answer into *answer; false when the queue is empty.
 bool qm_TakeQueuedAnswer(int* answer);
 // Drops every queued answer.

@@ -289,12 +289,16 @@ char* qm_gMandS();
 bool qmSql_Find(const char* statement);
 // The answer of a look-up the program decides from. Unknown: the server did
 // not answer (lost, refused, timed out), so nothing may be concluded; there
-// is no conversion to bool, so no caller can take Unknown for NotFound.
+// is no conversion to bool, so no caller can take Unknown for NotFound. (Not
+// "None": X11 defines that name as a macro.)
 enum class [[nodiscard]] Lookup : unsigned char { Found, NotFound, Unknown };
-// Runs `statement` (a select): Found when it returned a row, NotFound when it
-// returned none, Unknown when it did not run (the error shown as qmSql_Find
+// Runs `statement` (a select): Found when it returned a row, NotFound when
+// it returned none, Unknown when it did not run (the error shown as qmSql_Find
 // shows it: a lost connection as the one loss message).
 Lookup qmSql_Lookup(const char* statement);
+// The same for a look-up of one value: Found sets *value to the first value
+// of the first row (NULL reads as ""), NotFound and Unknown leave it empty.
+Lookup qmSql_LookupValue(const char* statement, std::string* value);
 // Rows of the table for the current client; 0 on failure.
 long qmSql_GetRows(Widget widget, const char* table);
 // min/max of `column` with `condition` appended (may be empty); the default
@@ -311,6 +315,9 @@ char* qmSql_getValueFromSelection(Widget widget, const char* statement);
 // FindEntry empties the buffers first; RetainValues keeps them when no row
 // is found.
 bool qmSql_FindEntry(Widget parent, const char* statement, ColumnRecord** columns);
+// qmSql_FindEntry with its three answers (Lookup): the buffers hold the row
+// only when Found.
+Lookup qmSql_LookupEntry(Widget parent, const char* statement, ColumnRecord** columns);
 bool qmSql_FindEntry_RetainValues(Widget parent, const char* statement,
                                   ColumnRecord** columns);
 // Row walk: mode 1 runs the statement into *result, 3 distributes the next

@@ -90,9 +90,10 @@ void vdisk_fflush(FILE* stream);
 // True when changes of a buffered stream wait in memory because the disk
 // refused their last write-back (until one succeeds); false for plain streams.
 bool vdisk_refused(FILE* stream);
-// Flushes, gives back the room held beyond the file's end (vdisk_reserve),
-// frees the slot and closes the stream. Changes the disk still refuses are
-// lost then: reported with code 1, also where a refusal was told before.
+// Flushes, gives back the room held beyond the file's end (vdisk_reserve:
+// zeros past the logical length are cut), frees the slot and closes the
+// stream. Changes the disk still refuses are lost then: reported with code
+// 1, also where a refusal was told before.
 void vdisk_fclose(FILE* stream);
 
 // The slot holding `stream`, or -1.
@@ -102,33 +103,35 @@ int vdisk_fhandle_frei();
 
 // Writes back the dirty page of every buffered file.
 void vdisk_fflushall();
-// The same from a signal handler: only pwrite, fstat and ftruncate over the
-// slot table (data files before index files); no messages, no allocation,
+// The same from a signal handler on the way out: only pwrite, fstat and
+// ftruncate over the slot table (data files before index files; zeros held
+// as room past a file's logical length cut); no messages, no allocation,
 // the pages stay marked dirty.
 void vdisk_writeback_in_signal();
 
 // Buffered: makes sure the disk holds room for the file's bytes up to
-// `end` without changing its size, so that a later write-back of them
-// cannot fail for want of space. Room is taken ahead in steps that grow
-// with the file, while all this program holds ahead on the file system
-// stays within an eighth of the space free there without it (the other
-// files give back theirs where it passed a quarter); where the disk
-// refuses the room, the other files on it give back what they hold ahead
-// and it is asked once more. Where the file
-// system cannot reserve room (no fallocate), the room is taken in an
-// unnamed room file beside the file and given back, block by block, just
-// before a write-back extends the file into it; where no room file can be
-// made, it is counted against the free space the disk reports. False when
-// the disk has no room (a refusal vdisk_room_refusals counts) or the file
-// is not writable; true for plain streams. A write that extends a buffered
-// file asks for the room itself; refused, the write still goes into the
-// page.
+// `end` without changing its logical length, so that a later write-back of
+// them cannot fail for want of space. The room is the file's own: where
+// the file system reserves room (fallocate) it holds blocks beyond the
+// file's end; where it cannot, zeros are written past the file's bytes, so
+// that the file system allocates their blocks (and those it needs around
+// them) then; such a file is longer on disk than its logical length until
+// its close cuts the zeros. Room is taken ahead in steps that grow with the
+// file, while all this program holds ahead on the file system stays within
+// an eighth of the space free there without it (the other files give back
+// theirs where it passed a quarter); where the disk refuses the room, the
+// other files on it give back what they hold ahead and it is asked once
+// more. False when the disk has no room (a refusal vdisk_room_refusals
+// counts) or the file is not writable; true for plain streams. A write
+// that extends a buffered file asks for the room itself; refused, the write
+// still goes into the page.
 bool vdisk_reserve(FILE* stream, long end);
 // Gives back the room the buffered files on the file system of `path` (a
 // file there, which need not exist) hold ahead of their bytes, so that a
-// file written there by other means finds it: files whose room fallocate
-// took are written back first (told as vdisk_fflush tells it) and cut to
-// their length. The room their bytes need stays taken.
+// file written there by other means finds it: zeros past the bytes cut off,
+// and files whose room fallocate took written back first (told as
+// vdisk_fflush tells it) and cut to their length. The room their bytes
+// need stays taken.
 void vdisk_give_back_room(const char* path);
 // Refusals of room for want of space since the start, and the path of the
 // file last refused.

@@ -85,7 +85,7 @@ void SaveViewKeepScreen_CB(Widget widget, XtPointer view, XtPointer callData);
 bool qmVw_AskToSave(Widget widget);
 // The one road of a row's save, from the view's main-table copy: a copy
 // that holds the row it loaded (a find, or its last save's read-back)
-// updates that row, only while the stored row still holds what was
+// updates that row, only while the stored row still holds every value
 // loaded; any other copy inserts its row, never updates one. Afterwards
 // the copy's loaded values are the row as stored. False when nothing was
 // stored: the server refused (its window), another user changed or
@@ -97,10 +97,19 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
 // a key the caller changed since, e.g. in its case, is written), false
 // inserts the copy's row whatever it holds.
 bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored);
-// Deletes the main-table row the view's copy loaded, only while the stored
-// row still holds every value loaded: true when deleted, false when another
-// user changed or deleted it meanwhile (or the copy holds no loaded row);
-// empty after the window of a refusal.
+// SaveCBKnownRow for a writer that finds and writes the row under its own
+// hold of the table and changes only some of its columns (the quantity
+// output's positions and header): a stored row's update writes only the
+// columns whose values differ from those loaded (and the marks of a save),
+// only while the row still holds those columns as loaded; nothing is read
+// back, the copy's loaded values stay as they were. A new row is inserted
+// as by SaveCB, without a read-back.
+bool SaveCBHeldRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored);
+// Deletes the main-table row the view's copy loaded (found by its key as
+// loaded), only while the stored row still holds every value loaded: true
+// when deleted, false when another user changed or deleted it meanwhile
+// (or the copy holds no loaded row); empty after the window of a refusal
+// or when the server could not be asked (the loss told).
 std::optional<bool> qmSql_EraseLoadedRow(ViewRecord* view);
 // One write lock of `table` held over several saves of its rows, which then
 // lock nothing themselves (a TableWriteLock kept until the release); the
@@ -114,14 +123,12 @@ bool qmSql_isSaveLockHeld();
 // lost connection) and the view's last write marked failed.
 void qmSql_ReportRefusedWrite(ViewRecord* view, const std::string& statement,
                               const std::string& error, bool connectionLost);
-// The insert and the update of the main-table row; false when refused.
+// The two branches of SaveCB's road without its hooks: the insert of the
+// copy's row as a new row, and the update of the row the copy loaded, only
+// while it holds every value loaded (nothing without one). False when
+// nothing was written.
 bool SaveDB(Widget widget, ViewRecord* view, XtPointer argument);
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer argument);
-// UpdateDB of a row whose stored values (one per column of the main-table
-// copy) are known: when the copy, after the statement events, holds them
-// all (Touched aside), nothing is written and *unchanged is set.
-bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer argument,
-                          const std::vector<std::string>& stored, bool* unchanged);
 // Fills the empty auto-increment columns of the main-table copy with the
 // current client's largest number plus 1.
 void qmSql_GetDBNextAutoincValues(Widget widget, ViewRecord* view, XtPointer argument);

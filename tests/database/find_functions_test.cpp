@@ -390,6 +390,37 @@ TEST_F(FindFunctions, FindAndCount) {
   EXPECT_EQ(talvo_test::occurrences(traced(), "Fehler:"), errors) << traced();
 }
 
+// The look-ups a decision is made from answer Found, NotFound or Unknown:
+// a failing statement, or one met by a lost server, is never NotFound.
+// The value look-up gives the first value of the first row (NULL as "");
+// the entry look-up fills the buffers only when Found.
+TEST_F(FindFunctions, LookUpsAnswerFoundNotFoundOrUnknown) {
+  struct Case {
+    const char* statement;
+    Lookup answer;
+    const char* value;  // LookupValue's, and column B's buffer after LookupEntry
+  };
+  const Case cases[] = {
+      {"select B, A from t where A='a1';", Lookup::Found, "b1"},
+      {"select N, A from t where A='a1';", Lookup::Found, ""},
+      {"select B, A from t where A in ('a3', 'a2') order by A;", Lookup::Found, "b2"},
+      {"select B, A from t where A='none';", Lookup::NotFound, ""},
+      {"select B, A from t where A='other';", Lookup::NotFound, ""},  // another client's
+      {"select NOSUCH from t;", Lookup::Unknown, ""},
+      {"show tables;", Lookup::Unknown, ""},  // refused by the client rule
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(qmSql_Lookup(c.statement), c.answer);
+    std::string value = "#";
+    EXPECT_EQ(qmSql_LookupValue(c.statement, &value), c.answer);
+    EXPECT_EQ(value, c.value);
+    markAll("#");
+    EXPECT_EQ(qmSql_LookupEntry(nullptr, c.statement, db[t_]->columns), c.answer);
+    EXPECT_EQ(current("B"), c.value);
+  }
+}
+
 // The find functions on a server of the test's own, killed while a result
 // is on its way.
 class FindFunctionsOnOwnServer : public FindFunctions {
@@ -409,7 +440,9 @@ TEST_F(FindFunctionsOnOwnServer, AResultLostOnItsWayIsAnUnansweredReadNotAnEmpty
   static constexpr char kSlow[] = "select A, if(A = 'a3', SLEEP(60), repeat('x', 40000)) from t;";
   struct Case {
     const char* function;
-    std::function<bool()> found;  // what the caller sees: a row was found
+    // What the caller sees: a row was found (the typed look-ups: an answer
+    // other than Unknown).
+    std::function<bool()> found;
   };
   const Case cases[] = {
       {"qmSql_FindSet",
@@ -424,6 +457,14 @@ TEST_F(FindFunctionsOnOwnServer, AResultLostOnItsWayIsAnUnansweredReadNotAnEmpty
        }},
       {"qmSql_Find", [] { return qmSql_Find(kSlow); }},
       {"qmSql_FindEntry", [&] { return qmSql_FindEntry(nullptr, kSlow, db[t_]->columns); }},
+      {"qmSql_Lookup", [] { return qmSql_Lookup(kSlow) != Lookup::Unknown; }},
+      {"qmSql_LookupValue",
+       [] {
+         std::string value;
+         return qmSql_LookupValue(kSlow, &value) != Lookup::Unknown;
+       }},
+      {"qmSql_LookupEntry",
+       [&] { return qmSql_LookupEntry(nullptr, kSlow, db[t_]->columns) != Lookup::Unknown; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);

@@ -104,4 +104,41 @@ TEST_F(GridCellLookUp, AnEmptyKeyCallsTheRoutineAndIsRefused) {
   EXPECT_TRUE(leave(0, ""));
 }
 
+// On a server of the test's own, killed just before the key's look-up:
+// whether the key is stored is not known, so the cell is refused and
+// nothing is offered (no look-up routine), whatever the column's flags.
+class GridCellLookUpOnOwnServer : public GridCellLookUp {
+ protected:
+  GridCellLookUpOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(GridCellLookUpOnOwnServer, AKeyLookUpMetByALostServerRefusesTheCellUnoffered) {
+  const struct {
+    const char* what;
+    unsigned flags;
+  } cases[] = {
+      {"checked", 0x040},
+      {"checked, must exist", 0x040 | 0x080},
+      {"must exist, looked up on Return", 0x040 | 0x080 | 0x001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid_->columns[0]->flags = c.flags;
+    lookUpCalls = 0;
+    bool left = true;
+    {
+      talvo_test::BeforeStatement kill(
+          [](const std::string& s) { return s.find("'ZZ'") != std::string::npos; }, 1,
+          [&] { server_.kill(); });
+      left = leave(0, "ZZ");
+      ASSERT_TRUE(kill.ran()) << "the key was not looked up";
+    }
+    EXPECT_FALSE(left) << "a key not known stored or new was taken";
+    EXPECT_EQ(lookUpCalls, 0) << "something was offered after the loss";
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+  }
+}
+
 }  // namespace

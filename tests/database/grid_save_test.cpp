@@ -6,9 +6,11 @@
 // the current master and client only (and only where the extra where text
 // says), a refused row loses no stored row and is reported, the rows'
 // writes share one lock and one commit, a ListRec key marks new rows
-// without a look-up, German text typed into the cell editor is stored
-// and loaded back byte for byte, and a server restarted inside the save's
-// transaction deletes nothing and is reported once.
+// without a look-up, a grid filled by program code inserts its rows and
+// never writes over a stored one, German text typed into the cell editor
+// is stored and loaded back byte for byte, and a server restarted inside
+// the save's transaction deletes nothing and is reported once, naming the
+// removed rows still stored.
 #include "german_strings.h"
 #include "office_view.h"
 #include "talvo_test_database.h"
@@ -20,6 +22,7 @@
 #include <Xm/Text.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -44,8 +47,8 @@ class GridSave : public talvo_test::OfficeViewTest {
   }
 
   // A form on land "D" with its holiday grid (VON, BIS, NAME, ListRec),
-  // loaded from the table.
-  ViewRecord* holidayForm() {
+  // loaded from the table unless program code fills it (`loaded` false).
+  ViewRecord* holidayForm(bool loaded = true) {
     ViewRecord* view = newView("land", {"landdtl"});
     kuerzel_ = addField(view, WTYP_TEXT, "land", "KUERZEL");
     type(kuerzel_, "D");
@@ -53,7 +56,8 @@ class GridSave : public talvo_test::OfficeViewTest {
     EXPECT_TRUE(qmSql_FindEntry(nullptr, "select * from land where KUERZEL='D';",
                                 view->tables[table("land")]->columns));
     grid_ = addGrid(view, "landdtl", "KUERZEL", "land", "KUERZEL",
-                    {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_);
+                    {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_,
+                    loaded);
     return view;
   }
 
@@ -299,13 +303,27 @@ TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   for (int row = 0; row < 2; ++row)
     for (int c = 0; c < 4; ++c) qmTbl_SetCellValue(grid_->widget, row, c, cells[row][c]);
   talvo_test::recordStatements();
-  EXPECT_TRUE(save(view));
-  int lookUps = 0;
-  for (const std::string& statement : talvo_test::recordedStatements())
-    if (statement.rfind("select * from `hotline`", 0) == 0) ++lookUps;
-  EXPECT_EQ(lookUps, 1) << "only the loaded row is looked up";
+  qm_ClearAnswers();
+  qm_QueueAnswer(0);  // the question after the row of a stored key
+  EXPECT_FALSE(save(view));
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
+  // The save reads the table's rows before and after its writes, and
+  // looks up no row by its key.
+  std::string lookUps;
+  for (const std::string& statement : talvo_test::recordedStatements()) {
+    std::string lower = statement;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.starts_with("select * from `hotline`") &&
+        lower.find("`listrec`=") != std::string::npos)
+      lookUps += statement + "\n";
+  }
+  EXPECT_EQ(lookUps, "") << "rows looked up by their key";
+  // The grid read no row: the row of the stored key is new as well, and
+  // the stored row stays.
   EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
-            (std::vector<std::string>{"Neu|3|1", "Zweit|4|1"}));
+            (std::vector<std::string>{"Alt|3|0", "Zweit|4|1"}));
+  qm_ClearAnswers();
 }
 
 // The holiday grid on a server of the test's own, killed and started again
@@ -351,6 +369,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
            "('1', 'D', '2006-04-16', '2006-04-16', 'Ostern', 6), "
            "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
     ViewRecord* view = holidayForm();
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
     ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 3);
     qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
     qmTbl_SetCellValue(grid_->widget, 2, 2, "Maifeiertag „groß“");
@@ -375,7 +394,7 @@ TEST_F(GridSaveOnOwnServer, AServerRestartedInsideTheSaveDeletesNothingAndSaysSo
                                              "Die Verbindung zur Datenbank ist unterbrochen."),
               1u)
         << trace;
-    EXPECT_NE(trace.find("Die Änderungen an der Tabelle „landdtl“ wurden nicht gespeichert"),
+    EXPECT_NE(trace.find("Die Änderungen an der Tabelle „Feiertage“ wurden nicht gespeichert"),
               std::string::npos)
         << trace;
     EXPECT_EQ(trace.find("SaveDB,"), std::string::npos) << "no second window: " << trace;
@@ -532,6 +551,48 @@ TEST_F(GridSave, ANewRowWhoseKeyAnotherClerkStoredIsNeverAnUpdate) {
     shownNames.emplace_back(qmTbl_GetCellValue(grid_->widget, row, 2));
   EXPECT_EQ(shownNames,
             (std::vector<std::string>{"Neujahr", "Maifeiertag", "Heiligabend von Anna"}));
+  qm_ClearAnswers();
+}
+
+// A grid its table never loaded, filled by program code: one row of the
+// day of a stored holiday, which the other clerk renamed meanwhile (or
+// left as it was), and one new day. Every row the grid did not read is a
+// new row: the new day is stored; the row of the stored day is not
+// written over the stored one, which stays as the other clerk left it,
+// and the clerk is asked whether to load the table. No stored row is
+// deleted, not even one the grid never showed.
+TEST_F(GridSave, AGridFilledByProgramCodeNeverWritesOverAStoredRow) {
+  for (const char* otherClerk :
+       {"update landdtl set NAME='Neujahr!' where LISTREC=5", "do 0"}) {
+    SCOPED_TRACE(otherClerk);
+    exec("delete from landdtl where MANDANT_ID='1' and KUERZEL='D'");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7)");
+    ViewRecord* view = holidayForm(false);
+    std::snprintf(grid_->labelText, sizeof grid_->labelText, "Feiertage");
+    qmTbl_SetNumRows(grid_->widget, 0);
+    addRow("01.01.2006", "Neujahr vom Programm");
+    addRow("24.12.2006", "Heiligabend");
+    exec(otherClerk);
+    const std::string storedName =
+        rows(admin_, "select NAME from landdtl where LISTREC=5").front();
+    markTrace();
+    qm_ClearAnswers();
+    qm_QueueAnswer(0);
+    EXPECT_FALSE(save(view));
+    int left = 0;
+    EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "not asked";
+    // Both rows were new and numbered on (8, 9); the first is not stored.
+    EXPECT_EQ(stored("1", "D"), (std::vector<std::string>{storedName + "|5|0", "Mai|7|0",
+                                                          "Heiligabend|9|1"}));
+    EXPECT_EQ(talvo_test::occurrences(
+                  traced(), "Eine neue Zeile der Tabelle „Feiertage“ wurde nicht gespeichert:"),
+              1u)
+        << traced();
+    EXPECT_EQ(traced().find("SaveDB"), std::string::npos) << "no window of a refusal";
+    EXPECT_EQ(view->lastWriteSucceeded, 0);
+  }
   qm_ClearAnswers();
 }
 
@@ -789,8 +850,9 @@ std::string plainText(XmString text) {
 // as loaded. The server is restarted before each statement of the save in
 // turn (it is back at once). Either both rows are deleted and the save
 // succeeds without a word of a loss, or every row is still stored, the
-// save fails and the clerk is told; where the loss met the deletes, the
-// message names the rows not removed. Saved again, the form removes them.
+// save fails and the clerk is told in one message, which names the rows
+// not removed wherever the loss met the save. Saved again, the form
+// removes them.
 TEST_F(GridSaveOnOwnServer, ADeleteOnlySaveIsStoredWholeOrToldUndoneWhereverTheServerRestarts) {
   const std::vector<std::string> all{"Neujahr|5", "Ostern|6", "Mai|7"};
   const std::vector<std::string> kept{"Ostern|6"};
@@ -846,12 +908,16 @@ TEST_F(GridSaveOnOwnServer, ADeleteOnlySaveIsStoredWholeOrToldUndoneWhereverTheS
       EXPECT_EQ(trace.find("nicht gelöscht"), std::string::npos) << trace;
     } else {
       EXPECT_EQ(left(), all) << "a failed save removed rows";
-      EXPECT_TRUE(toldLost) << trace;
+      EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation: Datenbank:"), 1u)
+          << trace;
+      EXPECT_NE(told.find("Die Änderungen an der Tabelle „Feiertage“ wurden nicht gespeichert"),
+                std::string::npos)
+          << told;
+      EXPECT_NE(told.find(notRemoved), std::string::npos) << told;
     }
     if (restartedBefore.starts_with("delete from")) {
       ++deletesMet;
       EXPECT_FALSE(saved);
-      EXPECT_NE(told.find(notRemoved), std::string::npos) << told;
     }
     if (!saved) {
       EXPECT_TRUE(save(view)) << "saved again with the server back";

@@ -102,7 +102,8 @@ class OfficeViewTest : public DatabaseTest {
   // field index in *index.
   ViewField* addGrid(ViewRecord* view, const char* detailTable, const char* linkColumn,
                      const char* masterTable, const char* masterColumn,
-                     std::initializer_list<GridColumnSpec> columns, short* index) {
+                     std::initializer_list<GridColumnSpec> columns, short* index,
+                     bool loaded = true) {
     *index = view->lastFieldIndex;
     ViewField* grid = view->fields[*index];
     grid->wtyp = WTYP_TABLE;
@@ -122,7 +123,8 @@ class OfficeViewTest : public DatabaseTest {
     qmVw_AddItem(&view, "OfficeViewTest");
     view->currentFieldIndex = *index;
     view->quietRefresh = 1;
-    table_refresh(nullptr, view, 0);
+    // A grid that is not loaded is filled by program code.
+    if (loaded) table_refresh(nullptr, view, 0);
     return grid;
   }
 

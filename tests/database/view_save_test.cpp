@@ -2,16 +2,24 @@
 // insert or update, what the user and the checks decide, refused writes
 // that keep the form, the key condition, a missing main copy, the nesting
 // limit, the delete entry, and a second clerk on another connection whose
-// saved change a save does not overwrite.
+// saved change a save does not overwrite and whose change or delete
+// "Löschen" does not go over; Return at the question whether to store a
+// row the other clerk deleted anew answers "Nein".
 #include "office_view.h"
+#include "program_driver.h"
 #include "program_hooks.h"
 
 #include "qm_client.h"
 #include "qm_containers.h"
+#include "qm_frame_widgets.h"
 #include "qm_probes.h"
+#include "qm_windows.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <Xbae/Matrix.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,7 +74,7 @@ class ViewSaveTwoClerks : public talvo_test::OfficeViewTest {
   }
   ViewRecord* addressForm() {
     ViewRecord* view = newView("adressen");
-    addField(view, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
+    term_ = addField(view, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
     street_ = addField(view, WTYP_TEXT, "adressen", "STRASSE");
     town_ = addField(view, WTYP_TEXT, "adressen", "ORT");
     postcode_ = addField(view, WTYP_TEXT, "adressen", "PLZ");
@@ -97,10 +105,103 @@ class ViewSaveTwoClerks : public talvo_test::OfficeViewTest {
         .front();
   }
 
+  // "Löschen" of the form, "Ja" to its question and `answer` to a
+  // question after it (left queued when none is asked); whether that
+  // question was asked.
+  static bool eraseAnswering(ViewRecord* view, int answer) {
+    qm_ClearAnswers();
+    qm_QueueAnswer(-1);
+    qm_QueueAnswer(answer);
+    EraseView_CB(nullptr, view, nullptr);
+    int left = 0;
+    const bool asked = !qm_TakeQueuedAnswer(&left);
+    qm_ClearAnswers();
+    return asked;
+  }
+  std::vector<std::string> addresses() {
+    return rows(admin_, "select SUCHBEGRIFF, STRASSE from adressen order by SUCHBEGRIFF");
+  }
+
+  ViewField* term_ = nullptr;
   ViewField* street_ = nullptr;
   ViewField* town_ = nullptr;
   ViewField* postcode_ = nullptr;
 };
+
+// The question when "Löschen" found the row changed by another user, and
+// the message when it found it deleted or the form loaded none.
+constexpr char kChangedBeforeErase[] =
+    "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert; er wurde nicht "
+    "gelöscht.\nWollen Sie den aktuellen Stand laden?";
+constexpr char kGoneBeforeErase[] =
+    "qmVw_DisplayXmStringInformation: Info: Der Datensatz wurde inzwischen von einem anderen "
+    "Benutzer gelöscht.";
+constexpr char kNothingLoaded[] =
+    "qmVw_DisplayXmStringInformation: Info: Das Formular zeigt keinen gespeicherten Datensatz; "
+    "es wurde nichts gelöscht.";
+
+// "Löschen" deletes the row the form loaded, and only while it holds what
+// was read: the other clerk changed it (asked, "Nein" keeps everything,
+// "Ja" shows the stored row, whose "Löschen" then deletes it), deleted it
+// (told), or this clerk typed another stored address's search term over
+// the loaded one (the loaded address goes, the typed one stays); a form
+// that loaded nothing deletes nothing, whatever key it shows.
+TEST_F(ViewSaveTwoClerks, LoeschenDeletesOnlyTheRowTheFormLoadedAsRead) {
+  const struct {
+    const char* shows;
+    const char* otherClerk;  // on MÜLLER after the load
+    bool loads;              // the form loads MÜLLER
+    const char* typedTerm;   // typed into the search term after the load
+    int answer;              // to the question after the delete question
+    bool asked;
+    const char* told;        // traced message, or null
+    std::vector<std::string> storedAfter;
+    const char* shownStreet;
+  } cases[] = {
+      {"unchanged", nullptr, true, nullptr, 0, false, nullptr, {"MEIER|Weg 5"}, ""},
+      {"changed, Nein", "update adressen set STRASSE='Neue Straße 2' where SUCHBEGRIFF='MÜLLER'",
+       true, nullptr, 0, true, nullptr, {"MEIER|Weg 5", "MÜLLER|Neue Straße 2"},
+       "Alte Straße 1"},
+      {"changed, Ja", "update adressen set STRASSE='Neue Straße 2' where SUCHBEGRIFF='MÜLLER'",
+       true, nullptr, -1, true, nullptr, {"MEIER|Weg 5", "MÜLLER|Neue Straße 2"},
+       "Neue Straße 2"},
+      {"deleted", "delete from adressen where SUCHBEGRIFF='MÜLLER'", true, nullptr, 0, false,
+       kGoneBeforeErase, {"MEIER|Weg 5"}, "Alte Straße 1"},
+      {"search term typed over", nullptr, true, "MEIER", 0, false, nullptr, {"MEIER|Weg 5"}, ""},
+      {"nothing loaded, a stored term typed", nullptr, false, "MEIER", 0, false, kNothingLoaded,
+       {"MEIER|Weg 5", "MÜLLER|Alte Straße 1"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    exec("delete from adressen");
+    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, KUNDENNUMMER, KONTENNUMMER, STRASSE, "
+           "PLZ, ORT) values ('1', 'MÜLLER', 10001, 10001, 'Alte Straße 1', '53111', 'Bonn'), "
+           "('1', 'MEIER', 10002, 10002, 'Weg 5', '50667', 'Köln')");
+    ViewRecord* view = c.loads ? addressForm() : newView("adressen");
+    if (!c.loads) {
+      term_ = addField(view, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
+      street_ = addField(view, WTYP_TEXT, "adressen", "STRASSE");
+    }
+    if (c.otherClerk != nullptr) exec(c.otherClerk);
+    if (c.typedTerm != nullptr) type(term_, c.typedTerm);
+    markTrace();
+    EXPECT_EQ(eraseAnswering(view, c.answer), c.asked);
+    EXPECT_EQ(addresses(), c.storedAfter);
+    const std::string trace = traced();
+    EXPECT_EQ(talvo_test::occurrences(trace, std::string(kChangedBeforeErase) + " -> "),
+              c.asked ? 1u : 0u)
+        << trace;
+    if (c.told != nullptr) {
+      EXPECT_EQ(talvo_test::occurrences(trace, c.told), 1u) << trace;
+    }
+    EXPECT_EQ(shown(street_), c.shownStreet);
+    if (c.answer != -1) continue;
+    // The stored row shown: its "Löschen" deletes it.
+    EXPECT_FALSE(eraseAnswering(view, 0));
+    EXPECT_EQ(addresses(), std::vector<std::string>{"MEIER|Weg 5"});
+    EXPECT_EQ(shown(street_), "");
+  }
+}
 
 // The other clerk changes the street and saves; this clerk, whose form
 // still shows the old street, changes the town and saves: nothing of the
@@ -360,6 +461,32 @@ class ViewSaveTwoClerksOnOwnServer : public ViewSaveTwoClerks {
 
   talvo_test::PrivateServer server_;
 };
+
+// The other clerk changed the address; this clerk's "Löschen" finds it
+// changed, and the server dies before the look-up whether the row still
+// stands. Nothing is asked, the loss is told once, the row stays as the
+// other clerk left it.
+TEST_F(ViewSaveTwoClerksOnOwnServer, LoeschenWhoseLookUpMetALostServerAsksNothing) {
+  ViewRecord* view = addressForm();
+  exec("update adressen set STRASSE='Neue Straße 2' where SUCHBEGRIFF='MÜLLER'");
+  markTrace();
+  {
+    talvo_test::BeforeStatement kill("select 1 from `adressen`", 1, [&] { server_.kill(); });
+    EXPECT_FALSE(eraseAnswering(view, -1)) << "a question was asked";
+    ASSERT_TRUE(kill.ran()) << "no look-up after the delete";
+  }
+  ASSERT_NO_FATAL_FAILURE(serverBack());
+  EXPECT_EQ(stored(), "Neue Straße 2|53111|Bonn");
+  const std::string trace = traced();
+  EXPECT_EQ(talvo_test::occurrences(trace, "qmVw_DisplayXmStringInformation: Datenbank: Die "
+                                           "Verbindung zur Datenbank ist unterbrochen."),
+            1u)
+      << trace;
+  EXPECT_EQ(trace.find(kChangedBeforeErase), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("gelöscht."), std::string::npos) << trace;
+  EXPECT_EQ(shown(street_), "Alte Straße 1");
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+}
 
 // The server dies after it answered the save's update: before the row is
 // read back as the form's values as read, or before the write ends. The
@@ -855,6 +982,96 @@ TEST_F(ViewSaveTwoClerks, AValueTypedInAnotherSpellingIsNoChangeOfAnotherClerk) 
   EXPECT_FALSE(saveAnswering(view, 0)) << "asked whether another clerk changed the row";
   EXPECT_EQ(stored(), "Alte Straße 1|53111|Bonn");
   EXPECT_EQ(view->lastWriteSucceeded, 1);
+}
+
+// The address form beside the frame's main window on a display of the
+// test's own under openbox: the questions come up as windows.
+class ViewSaveTwoClerksOnDesktop : public ViewSaveTwoClerks {
+ protected:
+  void SetUp() override {
+    ViewSaveTwoClerks::SetUp();
+    modul_init_mode = 1;
+    top_ = talvo_test::openMainFormTopLevel("talvo", 400, 300);
+    ASSERT_NE(top_, nullptr);
+  }
+
+  // Presses Return on the keyboard, from a timer inside the question's
+  // wait, once the question named `question` is shown and holds the
+  // keyboard; past the bound the step fails naming it and gives up.
+  void returnWhenAsked(const std::string& question) {
+    step_ = {question, std::chrono::steady_clock::now() +
+                           talvo_test::scaled(std::chrono::milliseconds(kStepMilliseconds))};
+    XtAppAddTimeOut(XtWidgetToApplicationContext(top_), 50, pressReturnWhenAsked, this);
+  }
+
+  talvo_test::PrivateDisplay display_;
+  talvo_test::WindowManager manager_{display_.name()};
+  Widget top_ = nullptr;
+  bool pressed_ = false;
+
+ private:
+  static constexpr int kStepMilliseconds = 10000;
+  struct Step {
+    std::string question;
+    std::chrono::steady_clock::time_point deadline;
+  };
+
+  bool asked() const {
+    ViewRecord* window = qmVw_QuestionWindowView();
+    if (window == nullptr || !talvo_test::isViewable(window->shell) ||
+        qmVw_LastQuestionWindowCall().question != step_.question)
+      return false;
+    Display* display = XtDisplay(top_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    Widget focused = focus != None && focus != PointerRoot ? XtWindowToWidget(display, focus)
+                                                           : nullptr;
+    return focused != nullptr && qm_GetShell(focused) == window->shell;
+  }
+  static void pressReturnWhenAsked(XtPointer data, XtIntervalId*) {
+    auto* self = static_cast<ViewSaveTwoClerksOnDesktop*>(data);
+    if (!self->asked()) {
+      if (std::chrono::steady_clock::now() < self->step_.deadline) {
+        XtAppAddTimeOut(XtWidgetToApplicationContext(self->top_), 50, pressReturnWhenAsked, self);
+        return;
+      }
+      ADD_FAILURE() << "not shown with the keyboard within "
+                    << talvo_test::scaledMilliseconds(kStepMilliseconds)
+                    << " ms: " << self->step_.question;
+      if (ViewRecord* window = qmVw_QuestionWindowView()) window->answer = 3;  // ends the wait
+      return;
+    }
+    Display* display = XtDisplay(self->top_);
+    const KeyCode code = XKeysymToKeycode(display, XK_Return);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    self->pressed_ = true;
+  }
+
+  Step step_;
+};
+
+// The other clerk deleted the address; this clerk saves the form and
+// presses Return at the question whether to store it anew, as the keys of
+// a save (F2, Return, Return) do: "Nein", the default, stores nothing and
+// keeps the typing.
+TEST_F(ViewSaveTwoClerksOnDesktop, ReturnAtTheDeletedMeanwhileQuestionStoresNothing) {
+  ViewRecord* view = addressForm();
+  exec("delete from adressen where SUCHBEGRIFF='MÜLLER'");
+  type(town_, "Köln");
+  view->changed = 1;
+  qm_ClearAnswers();
+  qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+  returnWhenAsked(kDeletedMeanwhile);
+  SaveViewKeepScreen_CB(nullptr, view, nullptr);
+  EXPECT_TRUE(pressed_) << "Return was not pressed at the question";
+  EXPECT_EQ(qmVw_LastQuestionWindowCall().question, kDeletedMeanwhile);
+  EXPECT_EQ(rows(admin_, "select count(*) from adressen"), std::vector<std::string>{"0"});
+  EXPECT_EQ(shown(town_), "Köln");
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
 }
 
 // The saves that write a row only while it holds what was read, once more

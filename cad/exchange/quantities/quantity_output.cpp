@@ -260,9 +260,10 @@ void addToPosition(Output& out, const QuantityRecord& record) {
                                ascii(field(record.factor, sizeof record.factor)).c_str(), "",
                                ascii(quantityText).c_str(), ascii(unit).c_str(),
                                ascii(label).c_str()));
-  // A position just found is stored: its save asks the server no more.
-  out.recordSaved = stored ? SaveCBKnownRow(nullptr, out.view, nullptr, true)
-                           : SaveCB(nullptr, out.view, nullptr);
+  // A position just found under the output's hold is stored: its update
+  // writes and compares only the columns the record changed, and nothing
+  // is read back (the next record finds its position anew).
+  out.recordSaved = SaveCBHeldRow(nullptr, out.view, nullptr, stored);
 }
 
 // Area take-off: every record its own position "AufmPos<n>".
@@ -304,7 +305,7 @@ void writePiece(Output& out, QuantityRecord record) {
   ++out.position;
   for (const auto& [column, text] : values) setValue(tables, positions, column, text);
   articleColumns(tables, positions);
-  out.recordSaved = SaveCB(nullptr, out.view, nullptr);
+  out.recordSaved = SaveCBHeldRow(nullptr, out.view, nullptr, false);
 }
 
 // The header's memo gets the text lines once, after the last record.
@@ -313,7 +314,8 @@ void saveHeaderMemo(Output& out) {
   const int header = out.table("orderhea");
   out.view->mainTable = static_cast<short>(header);
   setValue(out.view->tables, header, "MEMO", out.memo);
-  out.memoSaved = SaveCB(nullptr, out.view, nullptr);
+  // The header as its start stored and read it: only the memo is written.
+  out.memoSaved = SaveCBHeldRow(nullptr, out.view, nullptr, true);
 }
 
 // The tables the records of an output read and write (their SQL names),

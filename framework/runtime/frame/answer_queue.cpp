@@ -3,11 +3,17 @@
 #include "qm_answers.h"
 
 #include <deque>
+#include <utility>
 
 namespace {
 
-std::deque<int>& queuedAnswers() {
-  static std::deque<int> answers;
+struct QueuedAnswer {
+  int answer;
+  std::function<void()> before;
+};
+
+std::deque<QueuedAnswer>& queuedAnswers() {
+  static std::deque<QueuedAnswer> answers;
   return answers;
 }
 
@@ -15,13 +21,19 @@ int forcedShiftState = -1;
 
 }  // namespace
 
-void qm_QueueAnswer(int answer) { queuedAnswers().push_back(answer); }
+void qm_QueueAnswer(int answer) { queuedAnswers().push_back({answer, nullptr}); }
+
+void qm_QueueAnswerAfter(int answer, std::function<void()> before) {
+  queuedAnswers().push_back({answer, std::move(before)});
+}
 
 bool qm_TakeQueuedAnswer(int* answer) {
-  std::deque<int>& answers = queuedAnswers();
+  std::deque<QueuedAnswer>& answers = queuedAnswers();
   if (answers.empty()) return false;
-  if (answer != nullptr) *answer = answers.front();
+  QueuedAnswer taken = std::move(answers.front());
   answers.pop_front();
+  if (taken.before) taken.before();
+  if (answer != nullptr) *answer = taken.answer;
   return true;
 }
 

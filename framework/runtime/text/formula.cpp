@@ -4,7 +4,8 @@
 // A number in exponent notation ("1E4", "2.5e-3") is read as written; every
 // operand is read in full or the formula is refused ("1D4*2": "D" is no
 // exponent strtod reads), and what remains after the passes must be one
-// number in full.
+// number in full. A run of signs is one sign, the product of its signs
+// ("5*---5" is -25), wherever it stands.
 #include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_messages.h"
@@ -189,6 +190,21 @@ bool writeOutConstants(std::string& text) {
   replaceAll(text, "MB", wallSizeText(zeichnung.Wall_Width));
   replaceAll(text, "MH", wallSizeText(zeichnung.Wall_Height));
   return true;
+}
+
+// Every run of signs made the one sign of its product: "--" and "-+-"
+// become "+", "+-" and "---" "-". The first sign of a run may be an
+// operator: a - (-b) is a + b, so the product stands for both.
+void foldSignRuns(std::string& text) {
+  std::string folded;
+  folded.reserve(text.size());
+  for (const char c : text) {
+    if (isSign(c) && !folded.empty() && isSign(folded.back()))
+      folded.back() = folded.back() == c ? '+' : '-';
+    else
+      folded += c;
+  }
+  text.swap(folded);
 }
 
 // Parentheses that pair up, each ")" closing an earlier "(".
@@ -403,11 +419,13 @@ Passes::Step Passes::productsAndQuotients() {
   }
 }
 
-// The first "+" or "-" from the second character on that is not the sign of
-// an exponent; npos when there is none.
+// The first "+" or "-" that stands behind the end of a number (a digit or
+// "."); npos when there is none. A sign behind anything else is the sign of
+// the number behind it: of an exponent ("1E-5"), or behind a comparison or
+// a name ("1=-1", "1OR-2").
 std::size_t firstAdditiveOperator(const std::string& text) {
   for (std::size_t i = 1; i < text.size(); ++i) {
-    if (isSign(text[i]) && !isExponentLetter(text[i - 1])) return i;
+    if (isSign(text[i]) && isMantissaEnd(text[i - 1])) return i;
   }
   return std::string::npos;
 }
@@ -512,10 +530,12 @@ std::optional<double> wholeNumber(const std::string& text) {
 
 FormulaResult Passes::run() {
   if (parentheses() == Step::Refused) return refusal_;
+  // Groups written back as signed numbers join the signs in front of them.
+  foldSignRuns(text_);
   if (isPlainNumber(text_)) return {readNumber(text_), FormulaOutcome::Value};
   if (functions() == Step::Refused || factorials() == Step::Refused) return refusal_;
-  char* folded = functiondoublesign_str(text_.data());
-  text_.assign(folded);
+  // So do negative values of functions.
+  foldSignRuns(text_);
   for (Step (Passes::*pass)() : {&Passes::powers, &Passes::productsAndQuotients,
                                  &Passes::sumsAndDifferences, &Passes::comparisons,
                                  &Passes::logicalOperators}) {

@@ -39,7 +39,6 @@
 namespace {
 
 using office::informNormal;
-using office::lookUpsAnswered;
 
 constexpr const char* kSaveExplanation = "Sie speichern Ihre Eingaben in Ihrer Datenbank.";
 constexpr const char* kNoGroup = "Weisen Sie diesem Eintrag eine Gruppe zu.";
@@ -199,7 +198,6 @@ int adressen_update_cb(Widget widget, ViewRecord* view, XtPointer) {
 }
 
 int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
-  const long lostBefore = qmSql_LostStatements();
   const long account = accountNumber(address(view, "KONTENNUMMER"));
   MoveView2db(widget, view);
   if (!hasSearchTerm(view)) return refuse("Speichern", "Adressen", qm_LangTrans(kNoSearchTerm));
@@ -216,7 +214,9 @@ int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
       return refuse("Speichern", "Adressen",
                     qm_LangTrans("Die Kontennummer befindet sich nicht innerhalb des "
                                  "Kreditorenbereiches."));
-    if (isKontennummerVergeben(widget, std::to_string(account).c_str()) != 0)
+    const Lookup held = accountNumberHeld(std::to_string(account).c_str());
+    if (held == Lookup::Unknown) return 0;
+    if (held == Lookup::Found)
       return refuse("Speichern", "Adressen",
                     qm_LangTrans("Die vorgeschlagene Kontennummer ist von einer anderen Adresse "
                                  "belegt."));
@@ -224,71 +224,101 @@ int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
   if (address(view, "KENNUNG").empty())
     return refuse("Speichern", "Adressen", qm_LangTrans(kNoGroup));
   const std::string searchTerm = address(view, "SUCHBEGRIFF");
-  if (office::officeRowExists("adressen", {{"SUCHBEGRIFF", searchTerm}}))
+  const Lookup stored = office::officeRowExists("adressen", {{"SUCHBEGRIFF", searchTerm}});
+  if (stored == Lookup::Unknown) return 0;
+  if (stored == Lookup::Found)
     return refuse("Bereits vorhanden", "",
                   _gtprintf(qm_LangTrans("Diese Eingabe mit dem Suchbegriff: [%s] wird verwendet."),
                             searchTerm.c_str()));
-  if (!lookUpsAnswered(lostBefore)) return 0;
   return askedYes(widget, "Wollen Sie den Eintrag speichern?", kSaveExplanation);
 }
+
+namespace {
+
+// Where the address of the view is used, as the refusal of its delete says
+// it (null format: unused); Unknown when the server did not answer.
+struct AddressUse {
+  Lookup answer = Lookup::NotFound;
+  const char* format = nullptr;
+  const char* date = nullptr;
+};
+
+AddressUse addressUse(Widget widget, ViewRecord* view, const std::string& account) {
+  AddressUse use{addressUsedInBookkeeping(view)};
+  if (use.answer == Lookup::Found) {
+    use.format = "Dieser Eintrag wird in der Finanzbuchhaltung am %s zuletzt verwendet.";
+    use.date = last_AdressUsedInFibu(widget, view, account.c_str());
+    return use;
+  }
+  if (use.answer == Lookup::Unknown) return use;
+  use.answer = addressUsedInInvoicing(view);
+  if (use.answer == Lookup::Found) {
+    use.format = "Dieser Eintrag wird in der Fakturierung am %s zuletzt verwendet.";
+    use.date = last_AdressUsedInFaktura(widget, view, account.c_str());
+  }
+  return use;
+}
+
+}  // namespace
 
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
   // The row the delete takes is the stored one of the search term the
   // fields show: its account is checked.
-  const long lostBefore = qmSql_LostStatements();
   MoveView2db(widget, view);
-  const std::string stored = qm_field::orEmpty(qmSql_getValueFromSelection(
-      widget, office::officeLookup("`KONTENNUMMER`", "adressen",
-                                   {{"SUCHBEGRIFF", address(view, "SUCHBEGRIFF")}})
-                  .c_str()));
+  std::string stored;
+  if (office::officeValue("`KONTENNUMMER`", "adressen",
+                          {{"SUCHBEGRIFF", address(view, "SUCHBEGRIFF")}},
+                          &stored) == Lookup::Unknown)
+    return 0;
   if (!stored.empty()) setCurrentValue(view, "adressen", "KONTENNUMMER", stored);
-  const std::string account = address(view, "KONTENNUMMER");
-  const char* format = nullptr;
-  const char* date = nullptr;
-  if (isAdressUsedInFibu(widget, view, 0) != 0) {
-    format = "Dieser Eintrag wird in der Finanzbuchhaltung am %s zuletzt verwendet.";
-    date = last_AdressUsedInFibu(widget, view, account.c_str());
-  } else if (isAdressUsedInFaktura(widget, view, 0) != 0) {
-    format = "Dieser Eintrag wird in der Fakturierung am %s zuletzt verwendet.";
-    date = last_AdressUsedInFaktura(widget, view, account.c_str());
-  }
-  if (format != nullptr) {
-    const std::string shown = date != nullptr ? qm_convert2GermanDate(date) : "";
-    informNormal(_gtprintf(qm_LangTrans(format), shown.c_str()), kNoDeleteOfUsed);
+  const AddressUse use = addressUse(widget, view, address(view, "KONTENNUMMER"));
+  if (use.answer == Lookup::Unknown) return 0;
+  if (use.answer == Lookup::Found) {
+    const std::string shown = use.date != nullptr ? qm_convert2GermanDate(use.date) : "";
+    informNormal(_gtprintf(qm_LangTrans(use.format), shown.c_str()), kNoDeleteOfUsed);
     return 0;
   }
-  if (!lookUpsAnswered(lostBefore)) return 0;
   return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 
-int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
-  const long lostBefore = qmSql_LostStatements();
-  MoveView2db(widget, view);
-  const std::string group = currentValue(view, "gruppe", "GRUPPE");
-  const auto value = [&](const char* what, const char* table, const char* column,
-                         const std::string& key) {
-    return std::string(qm_field::orEmpty(qmSql_getValueFromSelection(
-        widget, office::officeLookup(what, table, {{column, key}}).c_str())));
-  };
-  std::string heading;
-  const std::string address = value("min(`SUCHBEGRIFF`)", "adressen", "KENNUNG", group);
+namespace {
+
+// Why the group may not be deleted (the heading of the refusal), "" when
+// nothing uses it; Unknown when a look-up was not answered.
+Lookup groupUse(const std::string& group, std::string* heading) {
+  std::string address;
+  Lookup answer = office::officeValue("min(`SUCHBEGRIFF`)", "adressen", {{"KENNUNG", group}},
+                                      &address);
+  if (answer == Lookup::Unknown) return answer;
   if (!address.empty()) {
-    const std::string count = value("count(*)", "adressen", "KENNUNG", group);
-    heading = count == "1"
-                  ? _gtprintf(qm_LangTrans(kGroupUsedByAddress), group.c_str(), address.c_str())
-                  : _gtprintf(qm_LangTrans(kGroupUsedByAddresses), group.c_str(), count.c_str(),
-                              address.c_str());
-  } else if (const std::string superGroup = value("min(`NR`)", "mailerdtl", "GRUPPE", group);
-             !superGroup.empty()) {
-    const std::string name = value("`BESCHREIBUNG`", "mailerhdr", "NR", superGroup);
-    heading = _gtprintf(qm_LangTrans(kGroupInSuperGroup), group.c_str(), superGroup.c_str(),
-                        name.c_str());
+    std::string count;
+    answer = office::officeValue("count(*)", "adressen", {{"KENNUNG", group}}, &count);
+    *heading = count == "1"
+                   ? _gtprintf(qm_LangTrans(kGroupUsedByAddress), group.c_str(), address.c_str())
+                   : _gtprintf(qm_LangTrans(kGroupUsedByAddresses), group.c_str(), count.c_str(),
+                               address.c_str());
+    return answer;
   }
+  std::string superGroup;
+  answer = office::officeValue("min(`NR`)", "mailerdtl", {{"GRUPPE", group}}, &superGroup);
+  if (answer == Lookup::Unknown || superGroup.empty()) return answer;
+  std::string name;
+  answer = office::officeValue("`BESCHREIBUNG`", "mailerhdr", {{"NR", superGroup}}, &name);
+  *heading = _gtprintf(qm_LangTrans(kGroupInSuperGroup), group.c_str(), superGroup.c_str(),
+                       name.c_str());
+  return answer;
+}
+
+}  // namespace
+
+int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
+  MoveView2db(widget, view);
+  std::string heading;
+  if (groupUse(currentValue(view, "gruppe", "GRUPPE"), &heading) == Lookup::Unknown) return 0;
   if (!heading.empty()) {
     informNormal(heading, kNoDeleteOfUsed);
     return 0;
   }
-  if (!lookUpsAnswered(lostBefore)) return 0;
   return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 

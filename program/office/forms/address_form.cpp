@@ -474,8 +474,9 @@ constexpr FormEvent kAddressEvents[] = {
 // The addresses and the aliases other views save them through.
 constexpr const char* kAddressCheckedTables[] = {"adressen", "kunde", "lieferant", "bestellt",
                                                  "mitarbeiter"};
-// A builder-owner is numbered when new and keeps its number on update.
-constexpr FormEvent kBuilderOwnerEvents[] = {{kEventCheckSave, checkNewAddressRow}};
+// A builder-owner is numbered when new and on update by the same rule.
+constexpr FormEvent kBuilderOwnerEvents[] = {{kEventCheckSave, checkNewAddressRow},
+                                             {kEventCheckUpdate, checkStoredAddressRow}};
 constexpr const char* kBuilderOwnerTables[] = {"bauherr"};
 
 constexpr OfficeForm kAddressForm{.tag = "View_Adressen",

@@ -117,11 +117,13 @@ ViewRecord* emailView = nullptr;
 ViewRecord* checkView = nullptr;
 
 // One change of adressen under its write lock; the rows it changed, -1
-// after the error window with the title when the server refuses it.
+// after the error window with the title when the server refuses it (after
+// the one loss message when the server did not answer).
 long changeAddresses(const std::string& statement, const char* title) {
   const TableWriteLock lock("adressen");
   if (qmSql_RunCommand(mysql, statement.c_str())) return qmSql_ChangedRows(mysql);
-  qmVw_DispError(qm_toplevelWidget(), 0, title, statement.c_str(), qm_sqlerror(mysql));
+  if (!qmSql_isConnectionLost(mysql))
+    qmVw_DispError(qm_toplevelWidget(), 0, title, statement.c_str(), qm_sqlerror(mysql));
   return -1;
 }
 
@@ -277,29 +279,36 @@ void setCopied(ViewRecord* view, const char* column, const char* text) {
   if (office::resolveBinding(column, view->mainTable, &t, &c)) qm_valcpy(view->tables, t, c, text);
 }
 
+enum class Answer { next, stop };
+
 // Empties the e-mail address of the address in the copy, only while it
 // still holds the address asked about; nothing else of the row is written.
-void clearEmail(Widget, ViewRecord* view) {
+// A refused write (its window shown) ends the check.
+Answer clearEmail(ViewRecord* view) {
   const std::string searchTerm = copied(view, "SUCHBEGRIFF");
   const std::string email = copied(view, "EMAIL");
-  if (changeEmail(searchTerm, email, "") == 0) tellEmailKept(searchTerm, email);
+  const long changed = changeEmail(searchTerm, email, "");
+  if (changed == 0) tellEmailKept(searchTerm, email);
+  return changed < 0 ? Answer::stop : Answer::next;
 }
 
 // Deletes the address in the copy, only while it still holds every value
-// the run read.
-void eraseAddress(ViewRecord* view) {
+// the run read. A refused delete (its window shown) ends the check.
+Answer eraseAddress(ViewRecord* view) {
   const std::string searchTerm = copied(view, "SUCHBEGRIFF");
   const std::optional<bool> erased = qmSql_EraseLoadedRow(view);
-  if (erased.has_value() && !*erased)
+  if (!erased.has_value()) return Answer::stop;
+  if (!*erased)
     informNormal(_gtprintf(qm_LangTrans("Die Adresse %s wurde inzwischen von einem anderen Benutzer "
                                   "geändert oder gelöscht; sie wurde nicht gelöscht."),
                      searchTerm.c_str()),
            kOtherUserKept);
+  return Answer::next;
 }
 
-enum class Answer { next, stop };
-
-// The questions for an address whose domain does not exist.
+// The questions for an address whose domain does not exist. Whether the
+// address is used decides whether its delete is offered; a use the server
+// did not answer ends the check (the loss told), nothing asked after it.
 Answer askAboutMissingDomain(Widget widget, ViewRecord* view, const std::string& domain) {
   const std::string email = copied(view, "EMAIL");
   const std::string searchTerm = copied(view, "SUCHBEGRIFF");
@@ -316,10 +325,9 @@ Answer askAboutMissingDomain(Widget widget, ViewRecord* view, const std::string&
   const short answer = qm_Query(widget, question.c_str(), explanation.c_str(), 0);
   if (answer == 0) return Answer::next;
   if (answer != -1) return Answer::stop;
-  if (isAdressUsedInFibuOrFaktura(widget, view, 0) != 0) {
-    clearEmail(widget, view);
-    return Answer::next;
-  }
+  const Lookup used = addressUsed(view);
+  if (used == Lookup::Unknown) return Answer::stop;
+  if (used == Lookup::Found) return clearEmail(view);
   const std::string deleteQuestion =
       _gtprintf(_gtconcat(qm_LangTrans("Wollen Sie die Adresse:"),
                           qm_LangTrans("%s komplett löschen?"), nullptr),
@@ -330,14 +338,9 @@ Answer askAboutMissingDomain(Widget widget, ViewRecord* view, const std::string&
                              "Ihrer Datei."),
                 nullptr);
   const short remove = qm_Query(widget, deleteQuestion.c_str(), deleteExplanation.c_str(), 0);
-  if (remove == -1) {
-    eraseAddress(view);
-  } else if (remove == 0) {
-    clearEmail(widget, view);
-  } else {
-    return Answer::stop;
-  }
-  return Answer::next;
+  if (remove == -1) return eraseAddress(view);
+  if (remove == 0) return clearEmail(view);
+  return Answer::stop;
 }
 
 }  // namespace
@@ -352,6 +355,30 @@ Widget Adressen_EmailUpdate(Widget parent, ViewRecord* calling, XtPointer mode) 
                       calling, mode, kEmailGrid, true, nullptr);
 }
 
+namespace {
+
+// Empties a mark the routine did not give; the cell's change runs no
+// routine (it would write the empty mark).
+void takeMarkBack(ViewRecord* view, Widget grid, int row) {
+  const unsigned char guard = view->cellGuard;
+  view->cellGuard = 1;
+  qmTbl_SetCellValue(grid, row, quickerase_mark_column, "");
+  view->cellGuard = guard;
+}
+
+void tellUsedAddress() {
+  XmString text = XmStringCreateLtoR(
+      const_cast<char*>(qm_LangTrans("Daher kann dieser Eintrag nicht zum Löschen freigegeben "
+                                     "werden.")),
+      qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qm_toplevelWidget(), qm_LangTrans("Info"),
+                                  qm_LangTrans("Diese Adresse wird in der Buchhaltung verwendet."),
+                                  text, 0, 1);
+  XmStringFree(text);
+}
+
+}  // namespace
+
 int quickerase_mark_cb(Widget widget, ViewRecord* view, XtPointer) {
   Widget grid = nullptr;
   int row = 0;
@@ -360,20 +387,15 @@ int quickerase_mark_cb(Widget widget, ViewRecord* view, XtPointer) {
   const std::string mark = qm_field::orEmpty(qmTbl_GetCellValue(grid, row, quickerase_mark_column));
   if (mark == "J") {
     const short table = view->mainTable;
-    if (!qmSql_FindEntry(widget, office::officeLookup("*", "adressen", {{"SUCHBEGRIFF", searchTerm}}).c_str(),
-                         view->tables[table]->columns))
-      return 0;
-    if (isAdressUsedInFibuOrFaktura(widget, view, 0) != 0) {
-      XmString text = XmStringCreateLtoR(
-          const_cast<char*>(qm_LangTrans("Daher kann dieser Eintrag nicht zum Löschen freigegeben "
-                                         "werden.")),
-          qm_GetNormalFont());
-      qmVw_DisplayXmStringInformation(qm_toplevelWidget(), qm_LangTrans("Info"),
-                                      qm_LangTrans("Diese Adresse wird in der Buchhaltung "
-                                                   "verwendet."),
-                                      text, 0, 1);
-      XmStringFree(text);
-      qmTbl_SetCellValue(grid, row, quickerase_mark_column, "");
+    const Lookup stored = qmSql_LookupEntry(
+        widget, office::officeLookup("*", "adressen", {{"SUCHBEGRIFF", searchTerm}}).c_str(),
+        view->tables[table]->columns);
+    if (stored == Lookup::NotFound) return 0;
+    // Used, or not known unused (the loss told): the mark is not given.
+    const Lookup used = stored == Lookup::Found ? addressUsed(view) : stored;
+    if (used == Lookup::Found) tellUsedAddress();
+    if (used != Lookup::NotFound) {
+      takeMarkBack(view, grid, row);
       return 0;
     }
   }
@@ -389,6 +411,35 @@ int quickerase_reset_marks(Widget widget, ViewRecord* view, XtPointer) {
   return 0;
 }
 
+namespace {
+
+// The marked addresses that are no ledger accounts and are used nowhere
+// into *unused (Found when there are some); Unknown when a read was not
+// answered (the loss told): then none may go.
+Lookup unusedMarked(Widget widget, ViewRecord* view, std::vector<std::string>* unused) {
+  const short table = view->mainTable;
+  MYSQL_RES* result = nullptr;
+  long rows = 0;
+  int fields = 0;
+  std::vector<std::pair<std::string, std::string>> marked;
+  constexpr const char* kMarked = "select * from adressen where MARKIERT='J' and TYP<>9;";
+  qmSql_FindSet(widget, kMarked, mysql, &result, view->tables[table], 0, &rows, &fields, 1);
+  if (result == nullptr) return Lookup::Unknown;
+  while (qmSql_FindSet(widget, kMarked, mysql, &result, view->tables[table], 0, &rows, &fields, 3))
+    marked.emplace_back(copied(view, "SUCHBEGRIFF"), copied(view, "KONTENNUMMER"));
+  qmSql_FindSet(widget, kMarked, mysql, &result, view->tables[table], 0, &rows, &fields, 5);
+  for (const auto& [searchTerm, account] : marked) {
+    setCopied(view, "SUCHBEGRIFF", searchTerm.c_str());
+    setCopied(view, "KONTENNUMMER", account.c_str());
+    const Lookup used = addressUsed(view);
+    if (used == Lookup::Unknown) return used;
+    if (used == Lookup::NotFound) unused->push_back(searchTerm);
+  }
+  return unused->empty() ? Lookup::NotFound : Lookup::Found;
+}
+
+}  // namespace
+
 int quickerase_erase_marked(Widget widget, ViewRecord* view, XtPointer) {
   if (qm_Query(widget, qm_LangTrans("Wollen Sie die markierten Einträge löschen?"),
                qm_LangTrans("Diese Funktion löscht die markierten Einträge aus Ihren "
@@ -398,29 +449,14 @@ int quickerase_erase_marked(Widget widget, ViewRecord* view, XtPointer) {
   if (qm_Query(widget, qm_LangTrans("Wollen Sie den Vorgang abbrechen?"),
                qm_LangTrans("Sicherheitsabfrage"), 1) != 0)
     return 0;
-  // Marked addresses that are no ledger accounts and are used nowhere.
   std::vector<std::string> unused;
-  const short table = view->mainTable;
-  MYSQL_RES* result = nullptr;
-  long rows = 0;
-  int fields = 0;
-  std::vector<std::pair<std::string, std::string>> marked;
-  constexpr const char* kMarked = "select * from adressen where MARKIERT='J' and TYP<>9;";
-  if (qmSql_FindSet(widget, kMarked, mysql,
-                    &result, view->tables[table], 0, &rows, &fields, 1)) {
-    while (qmSql_FindSet(widget, kMarked, mysql, &result, view->tables[table], 0, &rows, &fields, 3))
-      marked.emplace_back(copied(view, "SUCHBEGRIFF"), copied(view, "KONTENNUMMER"));
-    qmSql_FindSet(widget, kMarked, mysql, &result, view->tables[table], 0, &rows, &fields, 5);
-  }
-  for (const auto& [searchTerm, account] : marked) {
-    setCopied(view, "SUCHBEGRIFF", searchTerm.c_str());
-    setCopied(view, "KONTENNUMMER", account.c_str());
-    if (isAdressUsedInFibuOrFaktura(widget, view, 0) == 0) unused.push_back(searchTerm);
-  }
+  if (unusedMarked(widget, view, &unused) == Lookup::Unknown) return 0;
   for (const std::string& searchTerm : unused)
-    writeAddresses("delete from adressen where MARKIERT='J' and SUCHBEGRIFF=" +
-                       literal(searchTerm) + ";",
-                   "erase");
+    if (changeAddresses("delete from adressen where MARKIERT='J' and SUCHBEGRIFF=" +
+                            literal(searchTerm) + ";",
+                        "erase") < 0 &&
+        qmSql_isConnectionLost(mysql))
+      return 0;
   reloadGrid(widget, view);
   return 0;
 }

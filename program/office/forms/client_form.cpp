@@ -501,15 +501,15 @@ constexpr char kNameTaken[] = "Diese Eingabe mit dem Namen: [%s] wird von einem 
 // or written then.
 bool nameTaken(ViewRecord* view) {
   const std::string name = copyValue(view, clientTable(), "NAME");
-  bool found = false;
+  Lookup taken = Lookup::Unknown;
   {
     // The clients' table is every client's.
     RawMode raw;
     const std::string statement =
         "select `Mandanten_Nr` from `mandant` where `NAME` = " + qmSql_Literal(mysql, name) + ";";
-    found = qmSql_Find(statement.c_str());
+    taken = qmSql_Lookup(statement.c_str());
   }
-  if (!found) return qmSql_isConnectionLost(mysql);
+  if (taken != Lookup::Found) return taken == Lookup::Unknown;
   qmVw_DispError(qm_toplevelWidget(), 0, qm_LangTrans("Bereits vorhanden"), qm_LangTrans("Mandant"),
                  _gtprintf(qm_LangTrans(kNameTaken), name.c_str()));
   return true;

@@ -456,12 +456,16 @@ std::string officeLookup(const char* what, const char* table,
   return statement + ";";
 }
 
-bool officeRowExists(const char* table,
-                     std::initializer_list<std::pair<const char*, std::string_view>> equals) {
-  return qmSql_Find(officeLookup("mandant_id", table, equals).c_str());
+Lookup officeRowExists(const char* table,
+                       std::initializer_list<std::pair<const char*, std::string_view>> equals) {
+  return qmSql_Lookup(officeLookup("mandant_id", table, equals).c_str());
 }
 
-bool lookUpsAnswered(long lostBefore) { return qmSql_LostStatements() == lostBefore; }
+Lookup officeValue(const char* what, const char* table,
+                   std::initializer_list<std::pair<const char*, std::string_view>> equals,
+                   std::string* value) {
+  return qmSql_LookupValue(officeLookup(what, table, equals).c_str(), value);
+}
 
 void informNormal(const std::string& heading, const char* line) {
   XmString text = XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(line)), qm_GetNormalFont());

@@ -219,14 +219,14 @@ Widget View_Varvorg(Widget parent, ViewRecord* calling, XtPointer mode) {
 }
 
 int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer) {
-  const long lostBefore = qmSql_LostStatements();
   office::markAsLedgerAccount(widget, view);
   const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
-  if (office::officeRowExists("adressen", {{"SUCHBEGRIFF", term}})) {
+  const Lookup used = office::officeRowExists("adressen", {{"SUCHBEGRIFF", term}});
+  if (used == Lookup::Unknown) return 0;
+  if (used == Lookup::Found) {
     office::refuseUsedTerm(term);
     return 0;
   }
-  if (!office::lookUpsAnswered(lostBefore)) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Eingaben direkt in Ihre Datenbank."),
                   0) == office::kAnswerYes;
@@ -235,36 +235,30 @@ int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer) {
 // The stored row under the search term must be a ledger account: another
 // address would be overwritten by the account.
 int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer) {
-  const long lostBefore = qmSql_LostStatements();
   office::markAsLedgerAccount(widget, view);
   const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
-  const std::string type = qmSql_getValueFromSelection(
-      widget, office::officeLookup("TYP", "adressen", {{"SUCHBEGRIFF", term}}).c_str());
-  if (!type.empty() && type != "9") {
+  std::string type;
+  const Lookup stored = office::officeValue("TYP", "adressen", {{"SUCHBEGRIFF", term}}, &type);
+  if (stored == Lookup::Unknown) return 0;
+  if (stored == Lookup::Found && !type.empty() && type != "9") {
     office::refuseUsedTerm(term);
     return 0;
   }
-  if (!office::lookUpsAnswered(lostBefore)) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den geänderten Eintrag speichern?"),
                   qm_LangTrans("Sie speichern Ihre Änderungen direkt in Ihre Datenbank."),
                   0) == office::kAnswerYes;
 }
 
-// Checks the stored account the delete will remove: the one under the
-// search term the field holds now, not the one loaded last.
-int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
-  const long lostBefore = qmSql_LostStatements();
-  MoveView2db(widget, view);
-  const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
-  std::string account = office::copyText(view, "sachkonto", "KONTENNUMMER");
-  const std::string lookup =
-      office::officeLookup("KONTENNUMMER", "sachkonto", {{"SUCHBEGRIFF", term}});
-  const char* stored = qmSql_getValueFromSelection(widget, lookup.c_str());
-  if (stored != nullptr && stored[0] != '\0') account = stored;
-  const char* inUse = qm_LangTrans("Das Personenkonto dieser Adresse ist in Verwendung.");
-  if (office::officeRowExists("kontobew", {{"KONTO", account}})) {
-    office::refuse("Löschen", qm_LangTrans("Buchhaltung"), inUse);
-    return 0;
+namespace office {
+namespace {
+
+// Where the account is in use, as its delete's refusal names it ("" when
+// nowhere); Unknown when a look-up was not answered.
+Lookup accountUse(const std::string& account, const std::string& term, const char** where) {
+  const Lookup posted = officeRowExists("kontobew", {{"KONTO", account}});
+  if (posted != Lookup::NotFound) {
+    *where = "Buchhaltung";
+    return posted;
   }
   const std::string literal = qmSql_Literal(mysql, term);
   const std::string orders = "select mandant_id from " + qmSql_Name("orderhea") + " where (" +
@@ -272,11 +266,32 @@ int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
                              qmSql_Name("ORDERED_BY") + "=" + literal + " or " +
                              qmSql_Name("COURIER_ID") + "=" + literal + " or " +
                              qmSql_Name("SALESPERSON_ID") + "=" + literal + ");";
-  if (qmSql_Find(orders.c_str())) {
-    office::refuse("Löschen", qm_LangTrans("Auftragsbearbeitung"), inUse);
+  *where = "Auftragsbearbeitung";
+  return qmSql_Lookup(orders.c_str());
+}
+
+}  // namespace
+}  // namespace office
+
+// Checks the stored account the delete will remove: the one under the
+// search term the field holds now, not the one loaded last.
+int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
+  MoveView2db(widget, view);
+  const std::string term = office::copyText(view, "sachkonto", "SUCHBEGRIFF");
+  std::string account = office::copyText(view, "sachkonto", "KONTENNUMMER");
+  std::string stored;
+  if (office::officeValue("KONTENNUMMER", "sachkonto", {{"SUCHBEGRIFF", term}}, &stored) ==
+      Lookup::Unknown)
+    return 0;
+  if (!stored.empty()) account = stored;
+  const char* where = nullptr;
+  const Lookup used = office::accountUse(account, term, &where);
+  if (used == Lookup::Unknown) return 0;
+  if (used == Lookup::Found) {
+    office::refuse("Löschen", qm_LangTrans(where),
+                   qm_LangTrans("Das Personenkonto dieser Adresse ist in Verwendung."));
     return 0;
   }
-  if (!office::lookUpsAnswered(lostBefore)) return 0;
   return qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag löschen?"),
                   _gtconcat(qm_LangTrans("Sie löschen Ihren angezeigten Datensatz unwiderruflich."),
                             qm_LangTrans("An dieser Stelle möchten wir Sie an Ihre "

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "qm_sql.h"
 #include "qm_view.h"
 #include "talvo_program.h"
 
@@ -366,13 +367,16 @@ bool deleteDetailRows(const char* detailTable, const char* detailColumn,
 // literal (the client rule is added when it runs).
 std::string officeLookup(const char* what, const char* table,
                          std::initializer_list<std::pair<const char*, std::string_view>> equals);
-// True when the look-up finds a row of the current client.
-bool officeRowExists(const char* table,
-                     std::initializer_list<std::pair<const char*, std::string_view>> equals);
-// True when no statement since `lostBefore` (qmSql_LostStatements) met a
-// lost server: a check whose look-up did checked nothing (the loss was
-// told) and asks nothing after it.
-bool lookUpsAnswered(long lostBefore);
+// Whether the look-up finds a row of the current client (qm_sql.h): a
+// check that gets Unknown checked nothing (the loss was told) and ends
+// there, asking and writing nothing.
+Lookup officeRowExists(const char* table,
+                       std::initializer_list<std::pair<const char*, std::string_view>> equals);
+// The first value the look-up of `what` finds into *value, with the same
+// three answers.
+Lookup officeValue(const char* what, const char* table,
+                   std::initializer_list<std::pair<const char*, std::string_view>> equals,
+                   std::string* value);
 
 // The information window "Info" with the heading and a second line in the
 // normal font (translated).

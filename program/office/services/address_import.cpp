@@ -402,9 +402,9 @@ class AddressImport {
     return key.empty() || storedKeys_.count(key) > 0;
   }
 
-  // The stored row of the line's key into the copy, else the defaults;
-  // true when a row was stored.
-  bool loadStoredRow(const std::vector<std::string>& fields) {
+  // The stored row of the line's key into the copy (Found), else the
+  // defaults (NotFound); Unknown when the server did not answer.
+  Lookup loadStoredRow(const std::vector<std::string>& fields) {
     TableRecord* copy = view_->tables[table_];
     std::string condition;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -418,7 +418,8 @@ class AddressImport {
     if (maybeStored()) {
       const std::string statement =
           "select * from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
-      if (qmSql_FindEntry(widget_, statement.c_str(), copy->columns)) return true;
+      const Lookup row = qmSql_LookupEntry(widget_, statement.c_str(), copy->columns);
+      if (row != Lookup::NotFound) return row;
     } else {
       for (ColumnRecord* column : copy->columns) {
         if (column == nullptr) continue;
@@ -428,7 +429,7 @@ class AddressImport {
     }
     qmSql_SetTblValues2Defaults(copy->columns, table_);
     emptyOptionalDates(copy->columns, table_);
-    return false;
+    return Lookup::NotFound;
   }
 
   // Loads, fills and saves the line's row; a refused save reported it.
@@ -438,15 +439,16 @@ class AddressImport {
     showProgress();
     const unsigned long unanswered = qmSql_UnansweredReads();
     view_->lastWriteSucceeded = 1;
-    const bool stored = loadStoredRow(fields);
+    // A row not read is not known new: it is not saved.
+    const Lookup row = loadStoredRow(fields);
+    if (row == Lookup::Unknown) return LineEnd::kLost;
+    const bool stored = row == Lookup::Found;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (columns_[i] < 0) continue;
       qm_valcpy(view_->tables, table_, columns_[i], fields[i].c_str());
       // A value ends where its column does (the session refuses a longer one).
       qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
     }
-    // A row not read is not known new: it is not saved.
-    if (qmSql_UnansweredReads() != unanswered) return LineEnd::kLost;
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {
       const bool numbered = !stored && numberNewAddress();
@@ -496,7 +498,12 @@ class AddressImport {
       cursor.freeUntil = lastFreeFrom(cursor.next, last);
     if (cursor.next == 0 || cursor.next > last || cursor.next > cursor.freeUntil) {
       qmSql_ReleaseSaveLock();  // the search reads the table under other names
-      cursor.next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
+      long next = 0;
+      if (nextFreeAccount(widget_, first, last, &next) == Lookup::Unknown) {
+        cursor = AccountCursor{};
+        return false;
+      }
+      cursor.next = next;
       cursor.freeUntil = cursor.next <= last ? lastFreeFrom(cursor.next, last) : 0;
     }
     setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(cursor.next).c_str());
@@ -505,14 +512,16 @@ class AddressImport {
   }
 
   // The number before the lowest used one from `from` to `last`, or
-  // `last` when none is used (one indexed look-up).
+  // `last` when none is used (one indexed look-up); from - 1 (none known
+  // free) when the server did not answer.
   long lastFreeFrom(long from, long last) const {
     const std::string statement = "select min(`kontennummer`) from " +
                                   qmSql_Name(view_->tables[table_]->sqlName) +
                                   " where `kontennummer` between " + std::to_string(from) +
                                   " and " + std::to_string(last) + ";";
-    const char* used = qmSql_getValueFromSelection(widget_, statement.c_str());
-    return used[0] != '\0' ? std::atol(used) - 1 : last;
+    std::string used;
+    if (qmSql_LookupValue(statement.c_str(), &used) == Lookup::Unknown) return from - 1;
+    return !used.empty() ? std::atol(used.c_str()) - 1 : last;
   }
 
   // Each group once per run.

@@ -237,8 +237,10 @@ int Run_Report(Widget w, ViewRecord* owner, XtPointer call) {
   qmVw_DispProcess(w, 1, "", "");
   const ReadWatch reads;
   if (!eachRow(w, view, "adressen", statement, [&] {
+        // Without postings, or not known to have any (the read watch
+        // tells the list is not whole), the address is not listed.
         if (kind == 0 && turnoverOnly != 0 &&
-            hasKontoBewegungen(w, address(view, "KONTENNUMMER").c_str()) == 0)
+            accountMoved(address(view, "KONTENNUMMER").c_str()) != Lookup::Found)
           return;
         showStatus(view);
         qmRp_Trigger(w, view, call);

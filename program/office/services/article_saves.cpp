@@ -43,10 +43,12 @@ std::string sharedCondition(int table, std::initializer_list<const char*> column
   return condition;
 }
 
-bool sharedRowExists(int table, std::initializer_list<const char*> keys) {
+// Whether the row with the keys is stored; Unknown (the loss told) writes
+// nothing.
+Lookup sharedRowExists(int table, std::initializer_list<const char*> keys) {
   const std::string statement = "select `mandant_id` from " + qmSql_Name(db[table]->sqlName) +
                                 " where " + sharedCondition(table, keys) + ";";
-  return qmSql_Find(statement.c_str());
+  return qmSql_Lookup(statement.c_str());
 }
 
 // The update of the listed columns of the row with the keys; a refusal is
@@ -153,9 +155,10 @@ bool legeneuan_artikel() {
 void aktualisiereoderlegeneuan_artikel() {
   const int table = sharedTable("artikel");
   if (table < 0 || sharedValue(table, "ARTIKELNUMMER").empty()) return;
-  if (sharedRowExists(table, {"ARTIKELNUMMER"}))
+  const Lookup stored = sharedRowExists(table, {"ARTIKELNUMMER"});
+  if (stored == Lookup::Found)
     aktualisiere_artikel();
-  else
+  else if (stored == Lookup::NotFound)
     legeneuan_artikel();
 }
 
@@ -176,9 +179,10 @@ int aktualisiereoderlegeneuan_artikdtl() {
   if (table < 0 || sharedValue(table, "OBERARTIKEL").empty() ||
       sharedValue(table, "ARTIKEL").empty())
     return 0;
-  if (sharedRowExists(table, {"OBERARTIKEL", "ARTIKEL"}))
+  const Lookup stored = sharedRowExists(table, {"OBERARTIKEL", "ARTIKEL"});
+  if (stored == Lookup::Found)
     aktualisiere_artikdtl();
-  else
+  else if (stored == Lookup::NotFound)
     legeneuan_artikdtl();
   return 0;
 }

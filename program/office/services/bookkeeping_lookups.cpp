@@ -194,7 +194,9 @@ std::string addressValue(ViewRecord* view, const char* column) {
   return value != nullptr ? value : "";
 }
 
-bool found(const std::string& statement) { return qmSql_Find(statement.c_str()); }
+// The int forms of the use checks: a look-up the server did not answer
+// counts as "in use", which keeps what was asked about.
+int inUseUnlessNone(Lookup answer) { return answer == Lookup::NotFound ? 0 : 1; }
 
 // The group's column of the record after a select through an alias table
 // (groups 1 to 6), or null.
@@ -406,53 +408,76 @@ short getArtikelNachkommastellen(Widget w, const char* article) {
   return value != nullptr ? static_cast<short>(std::atoi(value)) : 0;
 }
 
+Lookup accountNumberHeld(const char* account) {
+  return qmSql_Lookup(("select `mandant_id` from `adressen` where `kontennummer` = " +
+                       qmSql_Literal(mysql, account != nullptr ? account : "") + ";")
+                          .c_str());
+}
+
+Lookup accountMoved(const char* account) {
+  return qmSql_Lookup(("select `mandant_id` from `kontobew` where `status` = '0' and `konto` = " +
+                       keyValue(KeyKind::Number, account) + ";")
+                          .c_str());
+}
+
+Lookup accountPosted(long account) {
+  const std::string number = std::to_string(account);
+  const std::string condition =
+      " where (`konto` = " + number + " or `gegen` = " + number + ") limit 1;";
+  // Postings count as well as vouchers: a posting keeps its account.
+  return eitherFound(qmSql_Lookup(("select `mandant_id` from `beleg`" + condition).c_str()), [&] {
+    return qmSql_Lookup(("select `mandant_id` from `kontobew`" + condition).c_str());
+  });
+}
+
+Lookup articleUsedInOrders(ViewRecord* view) {
+  const int table = viewCopy(view, "artikel");
+  if (table <= 0) return Lookup::Unknown;
+  const int position = officeColumn(table, "ARTIKELNUMMER");
+  const char* article = view->tables[table]->columns[position]->currentValue;
+  return qmSql_Lookup(("select `mandant_id` from `orderdtl` where `artikelnummer` = " +
+                       qmSql_Literal(mysql, article != nullptr ? article : "") + " limit 1;")
+                          .c_str());
+}
+
+Lookup addressUsedInInvoicing(ViewRecord* view) {
+  const std::string term = qmSql_Literal(mysql, addressValue(view, "SUCHBEGRIFF"));
+  return qmSql_Lookup(("select `mandant_id` from `orderhea` where (`customer_number` = " + term +
+                       " or `ordered_by` = " + term + " or `courier_id` = " + term +
+                       " or `salesperson_id` = " + term + ") limit 1;")
+                          .c_str());
+}
+
+Lookup addressUsedInBookkeeping(ViewRecord* view) {
+  return accountPosted(std::atol(addressValue(view, "KONTENNUMMER").c_str()));
+}
+
+Lookup addressUsed(ViewRecord* view) {
+  return eitherFound(addressUsedInBookkeeping(view), [view] { return addressUsedInInvoicing(view); });
+}
+
 int isKontennummerVergeben(Widget, const char* account) {
-  return found("select `mandant_id` from `adressen` where `kontennummer` = " +
-               qmSql_Literal(mysql, account != nullptr ? account : "") + ";")
-             ? 1
-             : 0;
+  return inUseUnlessNone(accountNumberHeld(account));
 }
 
 int hasKontoBewegungen(Widget, const char* account) {
-  return found("select `mandant_id` from `kontobew` where `status` = '0' and `konto` = " +
-               keyValue(KeyKind::Number, account) + ";")
-             ? 1
-             : 0;
+  return inUseUnlessNone(accountMoved(account));
 }
 
 int isArtikelUsedInOrder(Widget, ViewRecord* view) {
-  const int table = viewCopy(view, "artikel");
-  if (table <= 0) return 0;
-  const int position = officeColumn(table, "ARTIKELNUMMER");
-  const char* article = view->tables[table]->columns[position]->currentValue;
-  return found("select `mandant_id` from `orderdtl` where `artikelnummer` = " +
-               qmSql_Literal(mysql, article != nullptr ? article : "") + " limit 1;")
-             ? 1
-             : 0;
+  return inUseUnlessNone(articleUsedInOrders(view));
 }
 
 int isAdressUsedInFaktura(Widget, ViewRecord* view, int) {
-  const std::string term = qmSql_Literal(mysql, addressValue(view, "SUCHBEGRIFF"));
-  return found("select `mandant_id` from `orderhea` where (`customer_number` = " + term +
-               " or `ordered_by` = " + term + " or `courier_id` = " + term +
-               " or `salesperson_id` = " + term + ") limit 1;")
-             ? 1
-             : 0;
+  return inUseUnlessNone(addressUsedInInvoicing(view));
 }
 
 int isAdressUsedInFibu(Widget, ViewRecord* view, int) {
-  const std::string account = keyValue(KeyKind::Number, addressValue(view, "KONTENNUMMER").c_str());
-  const std::string condition = " where (`konto` = " + account + " or `gegen` = " + account +
-                                ") limit 1;";
-  // Postings count as well as vouchers: a posting keeps its account.
-  return found("select `mandant_id` from `beleg`" + condition) ||
-                 found("select `mandant_id` from `kontobew`" + condition)
-             ? 1
-             : 0;
+  return inUseUnlessNone(addressUsedInBookkeeping(view));
 }
 
-int isAdressUsedInFibuOrFaktura(Widget w, ViewRecord* view, int flag) {
-  return isAdressUsedInFibu(w, view, flag) != 0 ? 1 : isAdressUsedInFaktura(w, view, flag);
+int isAdressUsedInFibuOrFaktura(Widget, ViewRecord* view, int) {
+  return inUseUnlessNone(addressUsed(view));
 }
 
 double getArtikelPreis(Widget w, const char* article, const char* term) {
@@ -555,25 +580,34 @@ int checkKontobewKonten(Widget widget) {
   long rows = 0;
   int fields = 0;
   int missing = 0;
+  // A read the server did not answer proves nothing present: the loss was
+  // told, the result is 0.
+  bool answered = table > 0;
   const char* statement = "select `konto` from `kontobew` order by `konto`;";
-  if (table > 0 &&
+  if (answered &&
       qmSql_FindSet(widget, statement, mysql, &result, db[table], 0, &rows, &fields, 1)) {
     const int konto = officeColumn(table, "KONTO");
     std::string previous;
-    while (qmSql_FindSet(widget, statement, mysql, &result, db[table], 0, &rows, &fields, 3)) {
+    while (answered &&
+           qmSql_FindSet(widget, statement, mysql, &result, db[table], 0, &rows, &fields, 3)) {
       const std::string account = db[table]->columns[konto]->currentValue;
       if (account == previous) continue;
       previous = account;
-      if (found("select `mandant_id` from `adressen` where `kontennummer` = " +
-                keyValue(KeyKind::Number, account.c_str()) + ";"))
-        continue;
+      const Lookup held =
+          qmSql_Lookup(("select `mandant_id` from `adressen` where `kontennummer` = " +
+                        keyValue(KeyKind::Number, account.c_str()) + ";")
+                           .c_str());
+      answered = held != Lookup::Unknown;
+      if (held != Lookup::NotFound) continue;
       ++missing;
       qm_XmString(&text, _gtprintf(translated("Fehlendes Konto %s"), account.c_str()),
                   qm_GetBoldFont());
       qm_XmStringNL(&text);
     }
-    qmSql_FindSet(widget, statement, mysql, &result, db[table], 0, &rows, &fields, 5);
   }
+  answered = answered && result != nullptr;
+  qmSql_FindSet(widget, statement, mysql, &result, nullptr, 0, &rows, &fields, 5);
+  if (!answered) missing = 0;
   if (missing > 0) {
     qm_XmString(&text, translated("Der Vorgang kann nicht durchgeführt werden."),
                 qm_GetNormalFont());
@@ -582,5 +616,5 @@ int checkKontobewKonten(Widget widget) {
                                     0);
   }
   if (text != nullptr) XmStringFree(text);
-  return missing > 0 ? 0 : 1;
+  return answered && missing == 0 ? 1 : 0;
 }

@@ -46,14 +46,6 @@ std::string keyCondition(TableRecord* record, int table, std::initializer_list<K
   return condition;
 }
 
-// Whether a row answers the select; a server that did not answer (the
-// find gave its message) is no answer "none": *lost is set.
-bool rowFound(const std::string& statement, bool* lost) {
-  if (qmSql_Find(statement.c_str())) return true;
-  *lost = qmSql_isConnectionLost(mysql);
-  return false;
-}
-
 // The view family: the existence test goes to the table's SQL name (the
 // address views ask adressen), with an extra condition for the type.
 int loadOrCreateInView(Widget widget, ViewRecord* view, const char* table,
@@ -67,10 +59,11 @@ int loadOrCreateInView(Widget widget, ViewRecord* view, const char* table,
   if (typeCondition != nullptr) condition.append(" and ").append(typeCondition);
   const std::string from = " from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
   int result = 0;
-  bool lost = false;
-  if (rowFound("select `mandant_id`" + from, &lost))
+  // A server that did not answer (the find gave its message) is no "none".
+  const Lookup stored = qmSql_Lookup(("select `mandant_id`" + from).c_str());
+  if (stored == Lookup::Found)
     result = qmSql_FindEntry(widget, ("select *" + from).c_str(), copy->columns) ? 1 : 0;
-  else if (!lost)
+  else if (stored == Lookup::NotFound)
     SaveCBKnownRow(widget, view, nullptr, false);  // the row made here is inserted
   view->mainTable = previous;
   return result;
@@ -85,10 +78,10 @@ int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<K
   TableRecord* record = db[number];
   const std::string from =
       " from " + qmSql_Name(record->sqlName) + " where " + keyCondition(record, number, keys) + ";";
-  bool lost = false;
-  if (rowFound("select `mandant_id`" + from, &lost))
+  const Lookup stored = qmSql_Lookup(("select `mandant_id`" + from).c_str());
+  if (stored == Lookup::Found)
     return qmSql_FindEntry(widget, ("select *" + from).c_str(), record->columns) ? 1 : 0;
-  if (lost) return 0;
+  if (stored == Lookup::Unknown) return 0;
   std::string statement;
   std::string error;
   if (insertSharedRecord(number, &statement, &error)) return 1;

@@ -10,6 +10,8 @@
 
 #include "talvo_program.h"
 
+#include "qm_sql.h"
+
 struct ViewRecord;
 
 // --- Balances and account kinds ------------------------------------------------
@@ -89,7 +91,32 @@ int isOffenePostenKontoArt1(Widget widget, const char* account);
 int isProvisionsMitarbeiter(Widget widget, const char* searchTerm);
 int isArtikelPreisAusUnterartikeln(Widget widget, const char* article);
 short getArtikelNachkommastellen(Widget widget, const char* article);
-// Usage checks: true when a row uses the number, article or address.
+// Usage checks with their three answers (qm_sql.h): Found when a row uses
+// the number, article or address, NotFound when none does, Unknown when the
+// server did not answer (the loss was told): then nothing may be decided,
+// asked or written from it.
+// An address holds the account number.
+Lookup accountNumberHeld(const char* account);
+// A posting of status "0" books on the account (konto).
+Lookup accountMoved(const char* account);
+// A voucher or a posting names the account as konto or gegen.
+Lookup accountPosted(long account);
+// An order line names the article of the view's artikel copy.
+Lookup articleUsedInOrders(ViewRecord* view);
+// The address of the view's adressen copy: its account posted
+// (accountPosted), its search term in an order header, either of them.
+Lookup addressUsedInBookkeeping(ViewRecord* view);
+Lookup addressUsedInInvoicing(ViewRecord* view);
+Lookup addressUsed(ViewRecord* view);
+// Found when `first` is, else `second()` when `first` is NotFound; Unknown
+// ends the question unasked.
+template <typename Second>
+Lookup eitherFound(Lookup first, Second second) {
+  return first == Lookup::NotFound ? second() : first;
+}
+// The same checks as truth values: 1 also when the server did not answer,
+// the answer that keeps what was asked about (the address, number or
+// article is not deleted or given again).
 int isKontennummerVergeben(Widget widget, const char* account);
 int hasKontoBewegungen(Widget widget, const char* account);
 int isArtikelUsedInOrder(Widget widget, ViewRecord* view);
@@ -294,12 +321,26 @@ int Report_KontoSumme(Widget widget, ViewRecord* view, XtPointer callData);
 
 // --- Account numbers and the save hooks ---------------------------------------------
 
-// The next free account number of the range first..last (scratch ring):
+// The next free account number of the range first..last into *next (Found):
 // the lowest one that no address holds and no posting or voucher names,
 // found by one statement; last + 1 after a dialog when the range is full.
-// The view is not read.
+// Unknown when the server did not answer: no number is known free.
+Lookup nextFreeAccount(Widget widget, long first, long last, long* next);
+// The same as text (scratch ring); "0" when the server did not answer. The
+// view is not read.
 char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last);
-// The address parts of the update and insert hooks.
+// The address parts of the update and insert hooks: one rule of the account
+// number for new and stored addresses of every type up to 8 (1 in the
+// debtors' range, the others in the creditors'): a number outside the
+// range is kept only while the postings naming it are the address's own. A
+// number of the range stays; a stored address whose stored number has
+// postings keeps that number; outside the range a stored address keeps its
+// stored number while postings name it, a new one a number no posting
+// names. Any other number is replaced (by the stored number of the range,
+// else the next free one; 0 by the next free one), and a non-zero number
+// replaced is told in the information window before the row is written.
+// The insert hook also dates a new address and marks its balance carried
+// forward.
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view);
 void checkAdresseBeforeSave(Widget widget, ViewRecord* view);
 // Completes the order line of the view's copy of orderdtl from its article

@@ -44,15 +44,16 @@ std::string setSearchTerm(ViewRecord* view, int table, const char* argument) {
 }
 
 // Loads the row of the copy's table (its SQL name) with that search term.
-bool loadBySearchTerm(Widget widget, ViewRecord* view, int table, const std::string& term) {
+Lookup loadBySearchTerm(Widget widget, ViewRecord* view, int table, const std::string& term) {
   const std::string statement = "select * from " + qmSql_Name(view->tables[table]->sqlName) +
                                 " where `suchbegriff` = " + qmSql_Literal(mysql, term) + ";";
-  return qmSql_FindEntry(widget, statement.c_str(), view->tables[table]->columns);
+  return qmSql_LookupEntry(widget, statement.c_str(), view->tables[table]->columns);
 }
 
 // Loads the address or shipping row of the search term into the view's
 // copy of `name`, else creates it with the values and stores it; the load
-// or save result.
+// or save result; false, nothing stored, when the server did not answer the
+// load (the loss told).
 bool loadOrStore(Widget widget, ViewRecord* view, const char* name, const char* argument,
                  std::initializer_list<std::pair<const char*, std::string>> values,
                  const char* missingTrace = nullptr) {
@@ -60,7 +61,8 @@ bool loadOrStore(Widget widget, ViewRecord* view, const char* name, const char* 
   if (table <= 0) return false;
   view->mainTable = static_cast<short>(table);
   const std::string term = setSearchTerm(view, table, argument);
-  if (loadBySearchTerm(widget, view, table, term)) return true;
+  const Lookup stored = loadBySearchTerm(widget, view, table, term);
+  if (stored != Lookup::NotFound) return stored == Lookup::Found;
   if (missingTrace != nullptr) ctrace(0, missingTrace);
   startRow(view->tables, table);
   setSearchTerm(view, table, argument);

@@ -2,8 +2,8 @@
 // row: they run the checks that the forms' and grids' events hold for that
 // table (addresses numbered in their range and dated, new order headers
 // dated, order lines completed and priced by the orderer), and the address
-// numbering those checks use. They change only the view's copy; they cannot
-// refuse the save.
+// numbering those checks use. They change only the view's copy, and tell a
+// typed account number they replace; they cannot refuse the save.
 #include "office_bookkeeping.h"
 #include "office_forms.h"
 #include "office_values.h"
@@ -11,6 +11,7 @@
 
 #include "qm_client.h"
 #include "qm_errortexts.h"
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -18,34 +19,44 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
 
+#include <Xm/Xm.h>
 #include <libintl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+const char* hookText(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
+
 long numberOf(const std::string& text) { return std::atol(text.c_str()); }
 
+// The numbers an address of a type is numbered in, and their German name.
 struct Range {
   long first, last;
+  const char* name;
+  bool holds(long number) const { return number >= first && number <= last; }
 };
 
-Range debtorRange() { return {std::atol(qm_M_DVon()), std::atol(qm_M_DBis())}; }
-Range creditorRange() { return {std::atol(qm_M_KVon()), std::atol(qm_M_KBis())}; }
+constexpr char kDebtorRange[] = "Debitorenbereiches";
+constexpr char kCreditorRange[] = "Kreditorenbereiches";
 
-// True when a posting or a voucher names the account as konto or gegen.
-bool hasPostings(long account) {
-  const std::string number = std::to_string(account);
-  const std::string condition = " where `konto` = " + number + " or `gegen` = " + number + ";";
-  return qmSql_Find(("select `mandant_id` from `kontobew`" + condition).c_str()) ||
-         qmSql_Find(("select `mandant_id` from `beleg`" + condition).c_str());
+// The range of an address type: 1 the debtors', every other type up to 8
+// the creditors'; none above 8 (a ledger account keeps its number).
+std::optional<Range> numberingRange(long type) {
+  if (type > 8) return std::nullopt;
+  if (type == 1) return Range{std::atol(qm_M_DVon()), std::atol(qm_M_DBis()), kDebtorRange};
+  return Range{std::atol(qm_M_KVon()), std::atol(qm_M_KBis()), kCreditorRange};
 }
 
 // The value of the column as the view's copy loaded it.
@@ -56,14 +67,87 @@ std::string loadedValue(ViewRecord* view, int table, const char* column) {
   return value != nullptr ? value : "";
 }
 
+constexpr char kNumberNotTaken[] = "Die Kontennummer %ld wurde nicht übernommen.";
+constexpr char kPostedNumberStays[] =
+    "Auf die Kontennummer %ld dieser Adresse ist gebucht; die Adresse behält sie.";
+constexpr char kOutsideRange[] =
+    "Sie liegt außerhalb des %s (%ld bis %ld). Eine Nummer außerhalb des Bereiches behält nur "
+    "eine Adresse, auf die unter dieser Nummer schon gebucht ist. Die Adresse %s die "
+    "Kontennummer %ld.";
+constexpr char kPostedElsewhere[] =
+    "Sie liegt außerhalb des %s (%ld bis %ld), und unter ihr ist schon gebucht: Die Buchungen "
+    "gehören nicht zu dieser neuen Adresse. Die Adresse erhält die Kontennummer %ld.";
+
+// Tells the clerk, before the row is written, that the typed number was
+// not taken (a held save lock goes first: the window waits).
+void tellNumberNotTaken(long typed, const std::string& why) {
+  qmSql_ReleaseSaveLock();
+  XmString text = XmStringCreateLtoR(const_cast<char*>(why.c_str()), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qm_toplevelWidget(), hookText("Info"),
+                                  _gtprintf(hookText(kNumberNotTaken), typed), text, 0, 1);
+  if (text != nullptr) XmStringFree(text);
+}
+
+// The one rule of an address's account number, for new and stored rows of
+// every type the insert numbers: a number outside the range is kept only
+// while the postings naming it are the address's own. A stored address
+// whose stored number has postings keeps it, whatever the copy holds. A
+// number of the range stays. One outside it stays on update while it is
+// the stored number and has postings, on insert while no posting names it
+// (a new address has none of its own). Any other is replaced by the stored
+// number where that lies in the range, else by the next free one, and a
+// typed number replaced is told. A look-up the server did not answer
+// decides nothing: the copy keeps the stored number, and the save road
+// sends nothing more.
+void settleAccountNumber(Widget widget, ViewRecord* view, bool stored) {
+  const int table = view->mainTable;
+  const std::optional<Range> range = numberingRange(numberOf(copyValue(view, table, "TYP")));
+  if (!range.has_value()) return;
+  const long typed = numberOf(copyValue(view, table, "KONTENNUMMER"));
+  const long own = stored ? numberOf(loadedValue(view, table, "KONTENNUMMER")) : 0;
+  const auto set = [&](long number) {
+    setCopyValue(view, table, "KONTENNUMMER", std::to_string(number).c_str());
+  };
+  if (own != 0 && own != typed) {
+    const Lookup posted = accountPosted(own);
+    if (posted != Lookup::NotFound) set(own);
+    if (posted == Lookup::Unknown) return;
+    if (posted == Lookup::Found) {
+      ctrace(1, _gtprintf("checkKontonummer: Konto %ld hat Buchungen und bleibt", own));
+      if (typed != 0) tellNumberNotTaken(typed, _gtprintf(hookText(kPostedNumberStays), own));
+      return;
+    }
+  }
+  if (range->holds(typed)) return;
+  bool postedElsewhere = false;
+  if (typed != 0 && (typed == own || !stored)) {
+    const Lookup posted = accountPosted(typed);
+    if (posted == Lookup::Unknown) return;
+    if (stored && posted == Lookup::Found) {
+      ctrace(1, _gtprintf("checkKontonummer: Konto %ld hat Buchungen und bleibt", own));
+      return;
+    }
+    if (!stored && posted == Lookup::NotFound) return;
+    postedElsewhere = !stored;
+  }
+  long next = own;
+  if (!range->holds(own) &&
+      nextFreeAccount(widget, range->first, range->last, &next) == Lookup::Unknown) {
+    if (own != 0) set(own);
+    return;
+  }
+  set(next);
+  if (postedElsewhere)
+    tellNumberNotTaken(typed, _gtprintf(hookText(kPostedElsewhere), range->name, range->first,
+                                        range->last, next));
+  else if (typed != 0)
+    tellNumberNotTaken(typed, _gtprintf(hookText(kOutsideRange), range->name, range->first,
+                                        range->last, next == own ? "behält" : "erhält", next));
+}
+
 }  // namespace
 
-// One statement: the numbers of the range in use (held by an address or
-// named by a posting or a voucher), read as they are; the first of F and
-// its successors that none of them holds is found here, L + 1 after the
-// dialog for a full range. A failed statement means F (after the statement
-// layer's dialog).
-char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
+Lookup nextFreeAccount(Widget widget, long first, long last, long* next) {
   const std::string range = " between " + std::to_string(first) + " and " + std::to_string(last);
   std::string statement;
   for (const auto& [table, column] : {std::pair{"adressen", "kontennummer"},
@@ -76,13 +160,14 @@ char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
   std::vector<long> used;
   MYSQL_RES* rows = nullptr;
   qmSql_FindSet(widget, statement.c_str(), mysql, &rows, nullptr, 0, nullptr, nullptr, 1);
-  if (rows != nullptr)
-    qmSql_VisitResultColumn(
-        rows, "n",
-        [](const char* value, void* numbers) {
-          static_cast<std::vector<long>*>(numbers)->push_back(std::atol(value));
-        },
-        &used);
+  // No set: the server did not answer (its loss told), no number is free.
+  if (rows == nullptr) return Lookup::Unknown;
+  qmSql_VisitResultColumn(
+      rows, "n",
+      [](const char* value, void* numbers) {
+        static_cast<std::vector<long>*>(numbers)->push_back(std::atol(value));
+      },
+      &used);
   qmSql_FindSet(widget, statement.c_str(), mysql, &rows, nullptr, 0, nullptr, nullptr, 5);
   std::sort(used.begin(), used.end());
   long result = first;
@@ -93,57 +178,33 @@ char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
   if (result > last) {
     char text[256];
     std::snprintf(text, sizeof text,
-                  dcgettext("quilmer", "Es stehen keine Kontennummern mehr zur Verfügung %d->%d.",
-                            LC_MESSAGES),
+                  hookText("Es stehen keine Kontennummern mehr zur Verfügung %d->%d."),
                   static_cast<int>(first), static_cast<int>(last));
     qmVw_DispError(qmWidget_TopLevel, 0, "_findNextKontoNummer",
-                   dcgettext("quilmer", "Personenkontonummern", LC_MESSAGES), text);
+                   hookText("Personenkontonummern"), text);
   }
+  *next = result;
+  return Lookup::Found;
+}
+
+char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
+  long next = 0;
+  if (nextFreeAccount(widget, first, last, &next) == Lookup::Unknown) next = 0;
   char* text = qm_TempMemory("_findNextKontoNummer", 1280);
-  std::snprintf(text, 1280, "%ld", result);
+  std::snprintf(text, 1280, "%ld", next);
   return text;
 }
 
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view) {
-  const int table = view->mainTable;
-  const long type = numberOf(copyValue(view, table, "TYP"));
-  if (type != 1 && type != 2) return;
-  const Range range = type == 1 ? debtorRange() : creditorRange();
-  const long account = numberOf(copyValue(view, table, "KONTENNUMMER"));
-  // Postings keep their account: the stored number of an address they
-  // name stays, whatever the copy holds.
-  const long stored = numberOf(loadedValue(view, table, "KONTENNUMMER"));
-  if (stored != 0 && stored != account && hasPostings(stored)) {
-    ctrace(1, _gtprintf("checkKontonummerBeforeUpdate: Konto %ld hat Buchungen und bleibt", stored));
-    setCopyValue(view, table, "KONTENNUMMER", std::to_string(stored).c_str());
-    return;
-  }
-  if (account >= range.first && account <= range.last) return;
-  if (account != 0 && hasPostings(account)) {
-    ctrace(1,
-           _gtprintf("checkKontonummerBeforeUpdate: Konto %ld hat Buchungen und bleibt", account));
-    return;
-  }
-  // A number outside the range (0 among them) is replaced: by the stored
-  // one where that lies in the range, else by the next free one.
-  const std::string next = stored >= range.first && stored <= range.last
-                               ? std::to_string(stored)
-                               : std::string(_findNextKontoNummer(widget, view, range.first,
-                                                                  range.last));
-  setCopyValue(view, table, "KONTENNUMMER", next.c_str());
+  settleAccountNumber(widget, view, true);
 }
 
 void checkAdresseBeforeSave(Widget widget, ViewRecord* view) {
   const int table = view->mainTable;
   if (copyValue(view, table, "ERSTER_KONTAKT").empty())
     setCopyValue(view, table, "ERSTER_KONTAKT", qmSql_GetDate());
-  const long type = numberOf(copyValue(view, table, "TYP"));
-  if (type > 8) return;
-  const Range range = type == 1 ? debtorRange() : creditorRange();
-  if (numberOf(copyValue(view, table, "KONTENNUMMER")) == 0) {
-    const std::string next = _findNextKontoNummer(widget, view, range.first, range.last);
-    setCopyValue(view, table, "KONTENNUMMER", next.c_str());
-  }
+  if (!numberingRange(numberOf(copyValue(view, table, "TYP"))).has_value()) return;
+  settleAccountNumber(widget, view, false);
   setCopyValue(view, table, "VORTRAG", "J");
 }
 

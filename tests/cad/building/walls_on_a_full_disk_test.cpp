@@ -1,8 +1,8 @@
 // A wall command that rewrites the walls it joins, run on a disk filled
 // before it: the step that finds no room is undone whole, so the drawing
-// and its display list stay as they were before the command, the user is
-// told once, and no window tells of the step's own refused writes. The
-// files are read from outside, byte for byte.
+// and its display list (its files and its counts) stay as they were before
+// the command, the user is told once, and no window tells of the step's
+// own refused writes. The files are read from outside, byte for byte.
 #include "drawn_windows.h"
 #include "small_disk.h"
 #include "talvo_test.h"
@@ -157,6 +157,7 @@ void WallsOnAFullDisk::joinAWallOnTheFullDisk() {
   const auto before = filesOnDisk();
   const std::int32_t entries = talvosys.displayEntryCount;
   ASSERT_GT(entries, 0);
+  const DisplayListCounters counters = displaylist;
 
   const std::size_t mark = talvo_test::traceMark();
   start(cmd::Wall1Create);
@@ -176,6 +177,11 @@ void WallsOnAFullDisk::joinAWallOnTheFullDisk() {
   EXPECT_EQ(talvo_test::occurrences(said, kErrorWindow), 0u) << said;
   EXPECT_EQ(functiongetmaxrecords_lng(), records);
   EXPECT_EQ(talvosys.displayEntryCount, entries);
+  // The display list's own counts go back with its files.
+  EXPECT_EQ(displaylist.lineCount, counters.lineCount);
+  EXPECT_EQ(displaylist.surfaceCount, counters.surfaceCount);
+  EXPECT_EQ(displaylist.textCount, counters.textCount);
+  EXPECT_EQ(displaylist.attributeLength, counters.attributeLength);
   const auto after = filesOnDisk();
   EXPECT_EQ(after.size(), before.size()) << "no file more or less";
   std::size_t onTheDisk = 0;

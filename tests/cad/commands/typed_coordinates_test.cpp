@@ -269,6 +269,41 @@ TEST_F(TypedCoordinates, ANumberWithALetterIsReadWholeOrRefused) {
   }
 }
 
+// A run of signs in a typed value is one sign, the product of its signs:
+// "4*--(-2) 3 0" is the point (-8, 3, 0), never (-2, 3, 0). A "++" inside a
+// value belongs to its formula; one that starts a value is the list of
+// bare numbers.
+TEST_F(TypedCoordinates, ARunOfSignsInATypedValueIsOneSign) {
+  struct Case {
+    const char* text;
+    short result;
+    float x, y, z;  // the point, or the bare number in x
+  };
+  const Case cases[] = {
+      {"4*--(-2) 3 0", 1, -8, 3, 0},  {"5*---5 0 0", 1, -25, 0, 0},
+      {"4*+++2 3 0", 1, 8, 3, 0},     {"---5 1 0", 1, -5, 1, 0},
+      {"0 --(-5) 0", 1, 0, -5, 0},    {"1+++2 0 -+-1", 1, 3, 0, 1},
+      {"dx --(-2)*3", 1, -5, 2, 0},   {"dy4*++2", 1, 1, 10, 0},
+      {"pol 2 --90 0", 1, 1, 4, 0},   {"dv 1 ---1 +-1", 1, 2, 1, -1},
+      {"++ --2", 2, 2, 0, 0},         {"++-+-3", 2, 3, 0, 0},
+      {"++ 4*+++2", 2, 8, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t mark = talvo_test::traceMark();
+    const Typed t = type(c.text);
+    const std::string said = talvo_test::traceSince(mark);
+    ASSERT_EQ(t.result, c.result) << said;
+    EXPECT_NEAR(t.x, c.x, 1e-4);
+    if (c.result == 1) {
+      EXPECT_NEAR(t.y, c.y, 1e-4);
+      EXPECT_NEAR(t.z, c.z, 1e-4);
+    }
+    EXPECT_EQ(said.find(kWrongCount), std::string::npos) << said;
+    expectLastUnchanged(c.text);
+  }
+}
+
 TEST_F(TypedCoordinates, CursorPixelFollowsAPointInsideTheWindowOnly) {
   const auto pixelOf = [](float x, float y, float z, std::int32_t* px, std::int32_t* py) {
     transform2bildebene(&x, &y, &z);

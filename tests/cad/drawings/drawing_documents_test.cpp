@@ -87,6 +87,42 @@ TEST_F(DrawingDocuments, WorldWritableProjectFolderKeepsNeuInThePrivateFolder) {
   EXPECT_FALSE(fileExists(project_ + "/neu.iii"));
 }
 
+// A project folder on a full disk refuses "neu" (its header cannot be
+// stored): the user is told once, nothing of it is left there, and "neu"
+// is made in the private folder instead.
+TEST_F(DrawingDocuments, FullProjectDiskKeepsNeuInThePrivateFolder) {
+  talvo_test::SmallDisk disk(256 * 1024);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  const std::string project = disk.path() + "/Projekte Süd";
+  fs::create_directories(project);
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS],
+                sizeof zeichnung.workDirectory[WORKDIR_PROJECTS], "%s", project.c_str());
+  {
+    const int fd = ::open((disk.path() + "/Füllung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  const std::size_t mark = talvo_test::traceMark();
+  filenew(nullptr);
+  const std::string said = talvo_test::traceSince(mark);
+  EXPECT_EQ(talvo_test::occurrences(said, "Warnung:[Auf der Festplatte der Zeichnung " + project +
+                                              "/neu ist kein Platz mehr. Die Zeichnung wird "
+                                              "nicht angelegt.]"),
+            1u)
+      << said;
+  EXPECT_EQ(talvo_test::occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u)
+      << said;
+  const std::string privateFolder = std::string(talvo_test::homeDir()) + "/.Talvo/pro";
+  EXPECT_EQ(std::string(talvosys.drawingDir), privateFolder);
+  EXPECT_EQ(drawingName(), "neu");
+  vdisk_fflushall();
+  EXPECT_EQ(fs::file_size(privateFolder + "/neu.iii"), 55u);
+  EXPECT_TRUE(fs::is_empty(project)) << "left in the project folder";
+}
+
 TEST_F(DrawingDocuments, LowFreeSpaceOnlyWarns) {
   const std::string bin = dir_ + "/bin";
   fs::create_directories(bin);
@@ -184,6 +220,55 @@ TEST_F(DrawingDocuments, SavingIntoAnUnwritableFolderLeavesTheUserInTheSource) {
   EXPECT_EQ(zeichnung.drawingModified, -1);
   EXPECT_FALSE(fileExists(tmp_ + "/fhistory.dat") && history()[0] == locked + "/haus");
   EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// "Speichern unter" into a folder that does not exist yet makes it (with
+// its missing parents) and saves the drawing there. Where it cannot be made
+// the user is told that the folder is missing (not that he may not write
+// there) and stays in the source as it was.
+TEST_F(DrawingDocuments, SavingIntoAMissingFolderMakesItOrSaysItIsMissing) {
+  TALVO_BIND_PERMISSIONS();
+  const std::string closed = dir_ + "/gesperrt";
+  fs::create_directories(closed);
+  ::chmod(closed.c_str(), 0555);
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a missing folder", dir_ + "/Ablage „Süd“/Entwürfe ß", true},
+      {"below a folder the user may not write", closed + "/Café", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeDrawingWithALine(dir_, "plan");
+    qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, -1, 0);
+    ASSERT_EQ(drawingName(), "plan");
+    const std::string index = readFile(dir_ + "/plan.iii");
+    const std::size_t mark = talvo_test::traceMark();
+    if (c.saved) qm_QueueAnswer(0);  // "Nein": stay in the source
+    EXPECT_EQ(filesave(nullptr, c.folder.c_str(), "kopie", 0), c.saved ? 1 : 0);
+    const std::string said = talvo_test::traceSince(mark);
+    const std::string missing = "Das Verzeichnis " + c.folder +
+                                " existiert nicht und lässt sich nicht anlegen. Die Zeichnung "
+                                "kopie wird nicht gespeichert, sie bleibt unverändert geöffnet.";
+    EXPECT_EQ(talvo_test::contains(said, missing), !c.saved) << said;
+    EXPECT_FALSE(talvo_test::contains(said, "kann nicht geschrieben werden")) << said;
+    EXPECT_EQ(drawingName(), "plan");
+    ASSERT_NE(talvosys.indexHandle, nullptr);
+    EXPECT_EQ(fs::is_directory(c.folder), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(readFile(dir_ + "/plan.iii"), index);
+      continue;
+    }
+    // The records as they were (a save writes the drawing's extent into
+    // the header).
+    EXPECT_EQ(readFile(dir_ + "/plan.iii").substr(55), index.substr(55));
+    EXPECT_EQ(readFile(c.folder + "/kopie.iii").substr(55), index.substr(55));
+    EXPECT_EQ(readFile(c.folder + "/kopie.ddd"), readFile(dir_ + "/plan.ddd"));
+    EXPECT_EQ(history()[0], c.folder + "/kopie");
+  }
 }
 
 // A folder the user may not write to: the drawing in it (or saved into it)

@@ -501,6 +501,71 @@ TEST_F(DrawingFiles, OpenFailsWhereNoFileCanBeMade) {
   EXPECT_EQ(talvosys.dataHandle, nullptr);
 }
 
+// A new drawing in a folder that does not exist: at the top level the
+// folder is made (with its missing parents) and the drawing created in it
+// for writing. Where it cannot be made (a file in its path, a parent the
+// user may not write) the user is told that the folder is missing, not
+// that he may not write there; an element below the top level makes no
+// folder. A folder that exists but takes no files keeps its own message.
+TEST_F(DrawingFiles, NewDrawingInAMissingFolderGetsTheFolderOrIsToldItIsMissing) {
+  TALVO_BIND_PERMISSIONS();
+  talvo_test::writeFile(dir_ + "/datei", "x");  // a file where a folder should be
+  const std::string closed = dir_ + "/geschlossen";
+  const std::string locked = dir_ + "/gesperrt";
+  fs::create_directories(closed);
+  fs::create_directories(locked);
+  ::chmod(closed.c_str(), 0555);
+  ::chmod(locked.c_str(), 0555);
+  enum class Outcome { created, missing, forbidden };
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::int16_t nesting;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a missing folder", dir_ + "/Entwürfe ß", 0, Outcome::created},
+      {"missing parents too", dir_ + "/Bauamt „Süd“/Café/Häuser", 0, Outcome::created},
+      {"a file in the path", dir_ + "/datei/sub", 0, Outcome::missing},
+      {"below a folder the user may not write", closed + "/neu", 0, Outcome::missing},
+      {"an element below the top level", dir_ + "/Elemente/Türen", 1, Outcome::missing},
+      {"a folder the user may not write", locked, 0, Outcome::forbidden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string drawing = c.folder + "/plan";
+    talvosys.nestingLevel = c.nesting;
+    const std::size_t mark = talvo_test::traceMark();
+    const bool opened = opencadfile(nullptr, c.folder.c_str(), "plan");
+    const std::string said = talvo_test::traceSince(mark);
+    talvosys.nestingLevel = 0;
+    const std::string missing = "Das Verzeichnis " + c.folder +
+                                " existiert nicht und lässt sich nicht anlegen. Die Zeichnung " +
+                                drawing + " wird nicht angelegt.";
+    const std::string forbidden = "Sie dürfen im Verzeichnis " + c.folder +
+                                  " nicht schreiben. Die Zeichnung " + drawing +
+                                  " wird nicht angelegt.";
+    EXPECT_EQ(opened, c.outcome == Outcome::created) << said;
+    EXPECT_EQ(talvo_test::contains(said, missing), c.outcome == Outcome::missing) << said;
+    EXPECT_EQ(talvo_test::contains(said, forbidden), c.outcome == Outcome::forbidden) << said;
+    if (c.outcome != Outcome::created) {
+      EXPECT_EQ(talvosys.indexHandle, nullptr);
+      EXPECT_FALSE(fs::exists(drawing + ".iii"));
+      EXPECT_EQ(fs::is_directory(c.folder), c.outcome == Outcome::forbidden);
+      continue;
+    }
+    ASSERT_NE(talvosys.indexHandle, nullptr);
+    EXPECT_FALSE(cadfileReadOnly(talvosys.indexHandle));
+    cadfile2z();
+    append(lineFrom(1, 2, 3, 4));
+    closecadfile();
+    const Bytes index = readBytes(drawing + ".iii");
+    ASSERT_EQ(index.size(), 55u + 23u);
+    EXPECT_EQ(std::string(index.begin(), index.begin() + 8), "80000005");
+    EXPECT_EQ(fs::file_size(drawing + ".ddd"), static_cast<std::uintmax_t>(getI32(index, 38)));
+  }
+}
+
 TEST_F(DrawingFiles, KillDeletesTheDrawingFilesOnly) {
   for (bool target : {false, true}) {
     SCOPED_TRACE(target);

@@ -8,6 +8,8 @@
 // write open only to read.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "drawing_work_test.h"
+#include "name_changes.h"
 #include "shared_drawing.h"
 #include "talvo_test.h"
 
@@ -19,6 +21,8 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -332,6 +336,148 @@ TEST_F(DrawingLock, DrawingTheUserMayNotWriteIsOfferedOnlyToRead) {
     EXPECT_EQ(readBytes(base + ".ddd"), data);
   }
   talvosys.nestingLevel = 0;
+}
+
+// Two processes on an older drawing, with the kernel's arrays the
+// conversion needs and a work folder of the test's own.
+class DrawingLockOfOlderDrawings : public talvo_test::DrawingWorkTest {
+ protected:
+  // The drawing <dir_>/alt of the oldest layout ("800F/R08", index records
+  // of 18 bytes: its converted index is longer) with `count` lines as
+  // appendAndSave writes them, and no older version kept in the work folder
+  // (so that every conversion makes the same changes of names).
+  void writeOldDrawing(long count) const {
+    for (const char* extension : {".iii", ".ddd"}) std::filesystem::remove(tmp_ + "/alt" + extension);
+    talvo_test::FixtureDrawing drawing;
+    drawing.oldestLayout = true;
+    for (long n = 0; n < count; ++n) {
+      const float x = static_cast<float>(n);
+      drawing.add(talvo_test::oldestLineImage(talvo_test::lineOf({x, 0, 0}, {x, 1, 0})),
+                  talvo_test::FixtureIndexRecord{});
+    }
+    drawing.header.version = "800F/R08";
+    drawing.write(dir_, "alt");
+  }
+  // A work drawing of a conversion lies in the work folder.
+  bool converting() const {
+    for (const auto& entry : std::filesystem::directory_iterator(tmp_))
+      if (entry.path().filename().string().rfind("neu_", 0) == 0) return true;
+    return false;
+  }
+};
+
+// A second user opens an older drawing while the first converts it at his
+// open, and is asked whether to open it only to read. Whether he answers
+// "Ja" while the first still converts or only once the conversion has
+// finished, he reads the converted drawing, every line of it, from the
+// files that lie at the path, as the first user holds it; nothing of his
+// reaches it. Before, he was refused for the old version number while the
+// first converted, and afterwards read the index only as long as the old
+// one was.
+TEST_F(DrawingLockOfOlderDrawings, ReaderOfADrawingBeingConvertedReadsTheConvertedDrawing) {
+  constexpr long kLines = 40;
+  const std::string base = dir_ + "/alt";
+  // Changes of names of the conversion: the first while it converts into
+  // its work drawing, the last before which the old index lies at the path.
+  int whileConverting = 0, lastOld = 0;
+  int stopAt = 0;  // the change the first user's conversion stops before; 0: none
+  ino_t oldIndex = 0;
+  const StepProcess::Step converter = [&](int step) -> std::string {
+    if (step == 0) {
+      if (stopAt == 0)
+        talvo_test::lookBeforeNameChanges([&](int n) {
+          if (inodeOf(base + ".iii") != oldIndex) return;
+          lastOld = n;
+          if (whileConverting == 0 && converting()) whileConverting = n;
+        });
+      else
+        talvo_test::armNameChange(stopAt, talvo_test::AtNameChange::stop);
+      const bool opened = opencadfile(nullptr, dir_.c_str(), "alt");
+      talvo_test::armNameChange(0, talvo_test::AtNameChange::kill);
+      if (!opened) return "not opened";
+      return cadfileReadOnly(talvosys.indexHandle) ? "read-only" : "for writing";
+    }
+    if (step == 1) return std::to_string(whileConverting) + " " + std::to_string(lastOld);
+    closecadfile();
+    return "ok";
+  };
+  writeOldDrawing(kLines);
+  oldIndex = inodeOf(base + ".iii");
+  {
+    StepProcess alone(converter);
+    ASSERT_TRUE(alone.started());
+    ASSERT_EQ(alone.run(0, "the first user converts alone"), "for writing");
+    const std::string answer = alone.run(1, "the first user tells the changes of names");
+    ASSERT_EQ(std::sscanf(answer.c_str(), "%d %d", &whileConverting, &lastOld), 2) << answer;
+    ASSERT_EQ(alone.run(2, "the first user closes"), "ok");
+  }
+  ASSERT_GT(whileConverting, 0);
+  ASSERT_GE(lastOld, whileConverting);
+
+  struct Case {
+    const char* what;
+    bool answersOnceConverted;
+  };
+  for (const Case& c : {Case{"answered while the first converts", false},
+                        Case{"answered once the conversion is done", true}}) {
+    SCOPED_TRACE(c.what);
+    writeOldDrawing(kLines);
+    oldIndex = inodeOf(base + ".iii");
+    stopAt = c.answersOnceConverted ? lastOld : whileConverting;
+    const std::string asked = dir_ + "/gefragt";
+    const std::string goOn = dir_ + "/weiter";
+    std::filesystem::remove(asked);
+    std::filesystem::remove(goOn);
+    StepProcess first(converter);
+    StepProcess second([&](int step) -> std::string {
+      if (step != 0) {
+        closecadfile();
+        return "ok";
+      }
+      bool letAnswer = true;
+      qm_QueueAnswerAfter(-1, [&] {
+        talvo_test::writeFile(asked, "");
+        if (c.answersOnceConverted)
+          letAnswer = talvo_test::waitForFileState(goOn, [&] { return talvo_test::fileExists(goOn); });
+      });
+      const std::size_t mark = talvo_test::traceMark();
+      const bool opened = opencadfile(nullptr, dir_.c_str(), "alt");
+      // The answer is one line.
+      std::string said = talvo_test::traceSince(mark);
+      std::replace(said.begin(), said.end(), '\n', ' ');
+      if (!letAnswer) return "the question was not let be answered: " + said;
+      if (!talvo_test::contains(said, "Die Zeichnung " + base + " wird von " + userName() +
+                                          " bearbeitet. Wollen Sie sie nur zum Lesen öffnen?"))
+        return "no question naming the holder: " + said;
+      if (!opened) return "not opened: " + said;
+      if (!cadfileReadOnly(talvosys.indexHandle)) return "opened for writing";
+      long lines = 0;
+      for (long n = 1; n <= functiongetmaxrecords_lng(); ++n)
+        if (functionreadindex_short(&n) == -1 && cadindex.geometryKind == GEOMETRY_LINE) ++lines;
+      struct stat index {};
+      ::fstat(::fileno(talvosys.indexHandle), &index);
+      return "read-only, " + std::string(ih.version, 8) + ", " + std::to_string(lines) +
+             " lines, index " + std::to_string(index.st_ino);
+    });
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(first.send(0));
+    ASSERT_TRUE(talvo_test::waitUntilStopped(first.pid())) << "the conversion did not stop";
+    ASSERT_EQ(inodeOf(base + ".iii"), oldIndex);
+    ASSERT_TRUE(second.send(0));
+    ASSERT_TRUE(talvo_test::waitForFileState(asked, [&] { return talvo_test::fileExists(asked); }))
+        << "the second user was not asked";
+    ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+    ASSERT_EQ(first.await("the first user's conversion goes on to its end"), "for writing");
+    ASSERT_NE(inodeOf(base + ".iii"), oldIndex);
+    talvo_test::writeFile(goOn, "");
+    EXPECT_EQ(second.await("the second user's open"),
+              "read-only, 80000005, " + std::to_string(kLines) + " lines, index " +
+                  std::to_string(inodeOf(base + ".iii")));
+    ASSERT_EQ(second.run(1, "the second user closes"), "ok");
+    ASSERT_EQ(first.run(2, "the first user closes"), "ok");
+    expectSavedLines(dir_, "alt", kLines);
+  }
 }
 
 }  // namespace

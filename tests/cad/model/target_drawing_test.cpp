@@ -122,6 +122,42 @@ TEST_F(TargetDrawing, UnopenableTargetIsRefusedAndTheProgramGoesOn) {
         << entry.path();
 }
 
+// A result into a drawing of a folder that does not exist yet: the check
+// before the result and the open of the target make the folder (with its
+// missing parents), and the result is stored there. Where it cannot be made
+// both say that the folder is missing, and nothing is stored.
+TEST_F(TargetDrawing, ResultIntoAMissingFolderMakesItOrSaysItIsMissing) {
+  TALVO_BIND_PERMISSIONS();
+  const std::string checked = dir_ + "/Schnitte „Nord“/Café";
+  EXPECT_TRUE(targetUsable(nullptr, checked.c_str(), "schnitt")) << traced();
+  EXPECT_TRUE(fs::is_directory(checked));
+  const std::string opened = dir_ + "/Ansichten/Süd ß";
+  ASSERT_TRUE(openzieldatei(nullptr, opened.c_str(), "ansicht")) << traced();
+  EXPECT_FALSE(targetRefused());
+  ASSERT_EQ(talvo_test::appendAndSave(0, 3), "ok");
+  closezieldatei();
+  talvo_test::expectSavedLines(opened, "ansicht", 3);
+
+  const std::string closed = dir_ + "/gesperrt";
+  fs::create_directories(closed);
+  ::chmod(closed.c_str(), 0555);
+  const std::string missing = closed + "/neu";
+  const std::string told = "Die Zieldatei " + missing +
+                           "/schnitt lässt sich nicht öffnen. Das Verzeichnis " + missing +
+                           " existiert nicht und lässt sich nicht anlegen.";
+  std::size_t mark = talvo_test::traceMark();
+  EXPECT_FALSE(targetUsable(nullptr, missing.c_str(), "schnitt"));
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), told))
+      << talvo_test::traceSince(mark);
+  mark = talvo_test::traceMark();
+  EXPECT_FALSE(openzieldatei(nullptr, missing.c_str(), "schnitt"));
+  EXPECT_TRUE(targetRefused());
+  closezieldatei();
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), told))
+      << talvo_test::traceSince(mark);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
 // A refused result's scratch pairs and the start after a kill, with a work
 // folder of the test's own.
 class TargetDrawingScratchPairs : public talvo_test::DrawingWorkTest {

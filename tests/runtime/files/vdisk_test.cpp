@@ -629,19 +629,27 @@ TEST_F(Vdisk, StepsKeptOrUndoneLeaveTheFilesAsAModelOfThem) {
   }
 }
 
-// Bytes the disk at `folder` has in use, blocks of the files on it aside
-// (what the layer holds ahead, in the files' blocks or in room files).
-int64_t usedBeside(const std::string& folder, const std::vector<std::string>& files) {
+// Bytes the disk at `folder` has in use beside the blocks the given
+// logical lengths of its files need (what the layer holds ahead, beyond
+// a file's end or as zeros past its bytes, and anything beside the files).
+int64_t usedBeside(const std::string& folder, const std::vector<int64_t>& lengths) {
   struct statvfs disk {};
   EXPECT_EQ(::statvfs(folder.c_str(), &disk), 0);
   const int64_t block = static_cast<int64_t>(disk.f_frsize);
   int64_t used = static_cast<int64_t>(disk.f_blocks - disk.f_bfree) * block;
-  for (const std::string& file : files) {
-    struct stat info {};
-    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-    used -= (static_cast<int64_t>(info.st_size) + block - 1) / block * block;
-  }
+  for (const int64_t length : lengths) used -= (length + block - 1) / block * block;
   return used;
+}
+
+// The size of the file at `path` on disk, and its blocks in bytes.
+struct OnDisk {
+  int64_t size = -1;
+  int64_t allocated = -1;
+};
+OnDisk onDisk(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {static_cast<int64_t>(info.st_size), static_cast<int64_t>(info.st_blocks) * 512};
 }
 
 int64_t freeBytes(const std::string& folder) {
@@ -651,7 +659,8 @@ int64_t freeBytes(const std::string& folder) {
 }
 
 // `body` in a child process, with fallocate or, refusing it, with room
-// files; the child exits 2 where fallocate cannot be refused.
+// taken as zeros in the files; the child exits 2 where fallocate cannot be
+// refused.
 talvo_test::ChildResult inChildWithFallocate(bool fallocate, const std::function<void()>& body) {
   return talvo_test::runInChild([&] {
     std::string why;
@@ -663,11 +672,11 @@ talvo_test::ChildResult inChildWithFallocate(bool fallocate, const std::function
   });
 }
 
-// Growing files on a small disk, with fallocate and without (room files),
-// a few small ones and then one that grows into most of the disk: all the
-// room held ahead of their bytes stays within a quarter of the space the
-// disk would have free without it, and every byte written reaches the
-// disk.
+// Growing files on a small disk, with fallocate and without (zeros past
+// their bytes), a few small ones and then one that grows into most of the
+// disk: all the room held ahead of their bytes stays within a quarter of
+// the space the disk would have free without it, and every byte written
+// reaches the disk.
 TEST_F(Vdisk, RoomHeldAheadOnASmallDiskStaysWithinAQuarterOfItsFreeSpace) {
   for (const bool fallocate : {true, false}) {
     SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
@@ -676,6 +685,7 @@ TEST_F(Vdisk, RoomHeldAheadOnASmallDiskStaysWithinAQuarterOfItsFreeSpace) {
     const auto child = inChildWithFallocate(fallocate, [&] {
       const int64_t before = usedBeside(disk.path(), {});
       std::vector<std::string> paths;
+      std::vector<int64_t> lengths;
       std::vector<FILE*> files;
       const auto grow = [&](int times) {
         paths.push_back(disk.path() + "/" + numberedName(paths.size()));
@@ -685,10 +695,11 @@ TEST_F(Vdisk, RoomHeldAheadOnASmallDiskStaysWithinAQuarterOfItsFreeSpace) {
           vdisk_fwrite(numbered(5000, 5000 * static_cast<std::size_t>(k)).data(), 1, 5000,
                        files.back());
         vdisk_fflush(files.back());
+        lengths.push_back(5000 * times);
       };
       for (int k = 0; k < 6; ++k) grow(1);
       grow(120);
-      const int64_t held = usedBeside(disk.path(), paths) - before;
+      const int64_t held = usedBeside(disk.path(), lengths) - before;
       const int64_t free = freeBytes(disk.path());
       std::fprintf(stderr, "held %lld free %lld\n", static_cast<long long>(held),
                    static_cast<long long>(free));
@@ -705,7 +716,7 @@ TEST_F(Vdisk, RoomHeldAheadOnASmallDiskStaysWithinAQuarterOfItsFreeSpace) {
 }
 
 // A file refused room on a full disk gets the room another file holds ahead
-// of its bytes, with fallocate and without (room files): the other file's
+// of its bytes, with fallocate and without (zeros past its bytes): the other file's
 // bytes not yet written back keep theirs, nothing is refused, and both
 // files hold every byte written.
 TEST_F(Vdisk, AFileRefusedRoomTakesTheRoomAnotherHoldsAhead) {
@@ -747,7 +758,7 @@ TEST_F(Vdisk, AFileRefusedRoomTakesTheRoomAnotherHoldsAhead) {
 // Room asked for bytes not yet written (vdisk_reserve before the writes,
 // as a writer does before it gives an entity its number) stays taken when
 // the room held ahead is given back to another writer, with fallocate and
-// without (room files): on the disk filled up then, the bytes written
+// without (zeros past the bytes): on the disk filled up then, the bytes written
 // afterwards still reach it.
 TEST_F(Vdisk, RoomAskedForBytesNotYetWrittenStaysWhenTheRoomAheadIsGivenBack) {
   for (const bool fallocate : {true, false}) {
@@ -774,6 +785,96 @@ TEST_F(Vdisk, RoomAskedForBytesNotYetWrittenStaysWhenTheRoomAheadIsGivenBack) {
     const std::string said = talvo_test::traceSince(mark);
     EXPECT_EQ(occurrences(said, "Auf die Datei kann nicht geschrieben werden"), 0u) << said;
   }
+}
+
+void leaveThroughTheSignalHandler(int) {
+  vdisk_writeback_in_signal();
+  _exit(0);
+}
+
+// Without fallocate the room a growing file takes is zeros written past
+// its bytes in that very file: while it is open the disk holds nothing
+// beside the file's own blocks, and its size passes its logical length by
+// zeros only; when it ends, by its close or on the way out of a signal
+// handler, it holds exactly the bytes written.
+TEST_F(Vdisk, RoomWithoutFallocateIsZerosPastTheBytesOfTheFileItself) {
+  struct Ending {
+    const char* name;
+    bool bySignal;
+  };
+  for (const Ending ending : {Ending{"closed", false}, Ending{"ended in a signal handler", true}}) {
+    SCOPED_TRACE(ending.name);
+    talvo_test::SmallDisk disk(1 << 20);
+    TALVO_REQUIRE_SMALL_DISK(disk);
+    const std::string path = disk.path() + "/Raum für Zeilen.dat";
+    const auto child = inChildWithFallocate(false, [&] {
+      const int64_t before = usedBeside(disk.path(), {});
+      FILE* file = vdisk_fopen(path.c_str(), "w+b", 32000);
+      if (file == nullptr) std::_Exit(3);
+      vdisk_fwrite(numbered(30000).data(), 1, 30000, file);
+      vdisk_fflush(file);
+      // Bytes that wait in the page: their room is taken all the same.
+      vdisk_fwrite(numbered(100, 30000).data(), 1, 100, file);
+      const OnDisk open = onDisk(path);
+      const std::string bytes = talvo_test::readFile(path);
+      std::fprintf(stderr, "open: %lld bytes, %lld allocated, %lld used beside\n",
+                   static_cast<long long>(open.size), static_cast<long long>(open.allocated),
+                   static_cast<long long>(usedBeside(disk.path(), {open.size}) - before));
+      if (open.size <= 30100) std::_Exit(4);
+      if (bytes.compare(0, 30000, numbered(30000)) != 0 ||
+          bytes.find_first_not_of('\0', 30000) != std::string::npos)
+        std::_Exit(5);
+      if (usedBeside(disk.path(), {open.size}) > before) std::_Exit(6);
+      if (ending.bySignal) {
+        std::signal(SIGUSR1, leaveThroughTheSignalHandler);
+        std::raise(SIGUSR1);
+      }
+      vdisk_fclose(file);
+      std::_Exit(0);
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "4: no zeros past the bytes; 5: other bytes than those written "
+                                  "and zeros; 6: room held beside the file\n"
+                               << child.err;
+    EXPECT_TRUE(talvo_test::readFile(path) == numbered(30100))
+        << onDisk(path).size << " bytes on disk after the end";
+  }
+}
+
+// A step undone where the file system has no fallocate: the bytes it
+// wrote in place are put back and those it added cut, with the zeros of
+// the room it took, so that the file on disk holds the bytes of the
+// step's begin and nothing past them; the next growth takes room again,
+// and the file ends with exactly the bytes kept.
+TEST_F(Vdisk, AnUndoneStepWithoutFallocateLeavesTheFileOnDiskAsAtItsBegin) {
+  talvo_test::SmallDisk disk(1 << 20);
+  TALVO_REQUIRE_SMALL_DISK(disk);
+  const std::string path = disk.path() + "/schritt.dat";
+  const auto child = inChildWithFallocate(false, [&] {
+    FILE* file = vdisk_fopen(path.c_str(), "w+b", 4000);
+    if (file == nullptr) std::_Exit(3);
+    vdisk_fwrite(numbered(10000).data(), 1, 10000, file);
+    vdisk_fflush(file);
+    vdisk_journal_begin();
+    vdisk_fseek(file, 500, 0);
+    vdisk_fwrite(numbered(200, 7).data(), 1, 200, file);
+    vdisk_fseek(file, 10000, 0);
+    vdisk_fwrite(numbered(50000, 10000).data(), 1, 50000, file);
+    vdisk_fflush(file);
+    vdisk_journal_end(true);
+    vdisk_fflush(file);
+    if (vdisk_lof(file) != 10000 || talvo_test::readFile(path) != numbered(10000)) std::_Exit(4);
+    vdisk_fseek(file, 10000, 0);
+    vdisk_fwrite(numbered(3000, 10000).data(), 1, 3000, file);
+    vdisk_fflush(file);
+    if (onDisk(path).size <= 13000) std::_Exit(5);
+    vdisk_fclose(file);
+    std::_Exit(0);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0) << "4: the file not as at the step's begin; 5: no room taken again\n"
+                             << child.err;
+  EXPECT_TRUE(talvo_test::readFile(path) == numbered(13000)) << onDisk(path).size << " bytes";
 }
 
 TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {

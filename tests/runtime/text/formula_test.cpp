@@ -189,6 +189,36 @@ TEST_F(Formula, AnOperandIsReadWholeOrTheFormulaIsRefused) {
   expectComputed(whole);
 }
 
+// A run of signs is one sign, the product of its signs, wherever it
+// stands: in front of a number, a group, a function or behind an operator,
+// also where a group or a function wrote a signed value beside a sign. The
+// values are those of the arithmetic; a sign in front of a base belongs to
+// it, as everywhere in these formulas (-2^2 is 4).
+TEST_F(Formula, ARunOfSignsIsOneSignWhereverItStands) {
+  const Computed arithmetic[] = {
+      {"5*---5", -25},        {"4*+++2", 8},           {"---5", -5},
+      {"--(-5)", -5},         {"--(-2)*3", -6},        {"+-+5", -5},
+      {"-+-+5", 5},           {"++5", 5},              {"10---2", 8},
+      {"10+-+-2", 12},        {"10-+-+-2", 8},         {"6/--3", 2},
+      {"6/---3", -2},         {"3*-+-2", 6},           {"2*-(-3)", 6},
+      {"-(-(-4))", -4},       {"1-(-(-1))", 0},        {"10*---(2+3)", -50},
+      {"(---5)*2", -10},      {"2*---------3", -6},    {"2*----------3", 6},
+      {"SQR--16", 4},         {"3--ABS(-2)", 5},       {"-ABS(-2)*-3", 6},
+      {"0-NOT0", 1},          {"1<--2", 1},            {"--1=+-1", 0},
+      {"--1E2", 100},         {"-+-1E-2", 0.01},       {"1E+2*--2", 200},
+      {"7\\--2", 3},         {"7\\---2", -3},        {"2 * - - 3", 6},
+      {"1=-1", 0},            {"-1=--1", 0},           {"-1=-+1", 1},
+      {"2>-3", 1},            {"3<--2", 0},            {"-1<-2+5", 1},
+      {"1OR-2", -1},          {"1OR--2", 3},           {"6AND-+-3", 2},
+      {"2*-NOT0", 2},         {"-2*-NOT1", -4},
+  };
+  expectComputed(arithmetic);
+  const Computed powers[] = {
+      {"--2^2", 4}, {"---2^2", 4}, {"2*---3^2", 18}, {"2^--2", 4}, {"2^---1", 0.5}, {"-2^-+-2", 4},
+  };
+  expectComputed(powers);
+}
+
 TEST_F(Formula, CommaBecomesPointInTheCallersText) {
   short flag = 0;
   EXPECT_DOUBLE_EQ(evaluate("1,5*2", &flag), 3);

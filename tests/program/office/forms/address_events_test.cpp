@@ -95,6 +95,9 @@ class AddressEvents : public OfficeScreenTest {
 
 TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
   const std::string today = std::string(qmSql_GetDate()).substr(0, 10);
+  // The bank's postings; no address holds 1200.
+  exec("insert into kontobew (Mandant_Id, ERFNR, KONTO, GEGEN, JAHRGANG, BELDAT) values "
+       "(1, 1, 1200, 8400, '2026', '2026-03-01')");
   const struct {
     const char* what;
     const char* searchTerm;
@@ -104,9 +107,12 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
     const char* title;    // of the refusal; null when the question is asked
     const char* message;  // refusal text
     const char* stored;   // KONTENNUMMER stored after "Ja"
+    bool told = false;    // the number typed was not taken, and the clerk told so
   } kCases[] = {
       {"customer with account 0", "NEU", "1", "0", "Allgemein", nullptr, nullptr, "10002"},
       {"type 5 without range", "FUENF", "5", "500", "Allgemein", nullptr, nullptr, "500"},
+      {"type 5 on the bank's posted number", "SECHS", "5", "1200", "Allgemein", nullptr, nullptr,
+       "70000", true},
       {"held only by client 2", "MEIER", "1", "0", "Allgemein", nullptr, nullptr, "10003"},
       {"supplier in the debtor range", "ZWEI", "2", "10005", "Allgemein", "Speichern",
        "Die Kontennummer befindet sich nicht innerhalb des Kreditorenbereiches.", nullptr},
@@ -124,8 +130,13 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
     const int windows = qmVw_LastInformationWindowCall().calls;
     markTrace();
     qm_QueueAnswer(-1);  // "Ja", or the refusal's window closed
+    if (c.told) qm_QueueAnswer(-1);  // the window telling the number not taken
     SaveView_CB(shell_, view_, nullptr);
     EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window";
+    if (c.told) {
+      EXPECT_EQ(lastHeading(),
+                std::string("Die Kontennummer ") + c.account + " wurde nicht übernommen.");
+    }
     if (c.title != nullptr) {
       EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
       EXPECT_EQ(qmVw_LastInformationWindowCall().title, c.title);
@@ -400,6 +411,8 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
       {"the delete's check",
        "select `KONTENNUMMER` from `adressen` where mandant_id=\"1\" and (`SUCHBEGRIFF`='ALT')",
        nullptr},
+      {"the delete's use in the bookkeeping", "from `kontobew` where", nullptr},
+      {"the delete's use in an order", "from `orderhea` where", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,6 +460,38 @@ TEST_F(AddressEventsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDel
                   "('NEUADRESSE', 'ALT')"),
               "1");
   }
+}
+
+// The search term typed into the emptied form and Return given while the
+// server is lost at its look-up: whether the address is stored is not
+// known, so Return is refused and nothing is offered or loaded.
+TEST_F(AddressEventsOnOwnServer, ASearchTermLookUpMetByALostServerRefusesTheFieldUnoffered) {
+  qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+  put(0, "ALT");
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  markTrace();
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = XtDisplay(view_->fields[0]->widget);
+  event.xkey.window = XtWindow(view_->fields[0]->widget);
+  FieldReturnCall call{kReasonReturnCheck, &event, True};
+  {
+    talvo_test::BeforeStatement kill(
+        [](const std::string& s) {
+          return s.starts_with("select mandant_id from `adressen`") &&
+                 s.find("'ALT'") != std::string::npos;
+        },
+        1, [&] { server_.kill(); });
+    _AtomField_CR_CB(view_->fields[0]->widget, view_, &call);
+    talvo_test::settle(shell_);
+    ASSERT_TRUE(kill.ran()) << "the search term was not looked up";
+  }
+  EXPECT_EQ(call.accept, False) << "the search term taken as a new one";
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), "") << "a row shown";
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1) << "the loss told once";
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  ASSERT_TRUE(restartOwnServer());
+  ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
 }
 
 TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne) {

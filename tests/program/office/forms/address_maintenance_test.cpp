@@ -15,7 +15,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@ class AddressMaintenance : public OfficeScreenTest {
     return shell != nullptr ? viewOf(shell) : nullptr;
   }
   // Types `text` into the cell of the row holding the search term and
-  // leaves it as the grid would.
+  // leaves it as the grid would: the routine runs once.
   static void typeCell(ViewRecord* view, const char* searchTerm, int gridColumn, short matchColumn,
                        const char* text, int (*routine)(Widget, ViewRecord*, XtPointer)) {
     Widget grid = view->fields[0]->widget;
@@ -56,7 +59,9 @@ class AddressMaintenance : public OfficeScreenTest {
     while (row < static_cast<int>(terms.size()) && terms[row] != searchTerm) ++row;
     ASSERT_LT(row, static_cast<int>(terms.size())) << searchTerm << " is not shown";
     view->fields[0]->currentRow = row;
+    view->cellGuard = 1;
     qmTbl_SetCellValue(grid, row, gridColumn, text);
+    view->cellGuard = 0;
     routine(grid, view, nullptr);
   }
   std::string marks(const char* client) {
@@ -162,9 +167,11 @@ TEST_F(AddressMaintenance, TheEmailCheckWritesOnlyTheEmailAndDeletesOnlyWhatItRe
   for (int answer : {-1, -1, -1, -1, -1}) qm_QueueAnswer(answer);
   markTrace();
   {
-    // The first look-up of the used check after ALT's "Ja".
+    // The first look-up of the used check after ALT's "Ja", before ALT's
+    // e-mail address is written: a write of the whole row read at the start
+    // would put the old street back.
     talvo_test::BeforeStatement otherClerk(
-        [](const std::string& statement) { return statement.find("kontobew") != std::string::npos; },
+        [](const std::string& statement) { return statement.find("from `beleg`") != std::string::npos; },
         1, [this] {
           exec("update adressen set STRASSE='Neue Straße 5' where mandant_id=1 and "
                "SUCHBEGRIFF in ('ALT', 'FREI')");
@@ -217,6 +224,133 @@ TEST_F(AddressMaintenance, TheEmailCheckLooksUpEachValidDomainOnceAndAsksForTheM
   EXPECT_NE(traced().find("Die Domain NIRGENDS.EXAMPLE wird im Internet nicht gefunden."),
             std::string::npos)
       << traced();
+}
+
+// The upkeep on a server of the test's own, killed just before one look-up
+// its decision is made from: whether the address is used (each of its
+// three reads), the quick erase's load of the address to be marked and
+// its read of the marked ones. A look-up the server did not answer is no
+// "unused": the road ends with the one loss message, nothing is asked
+// after it, and no change is sent (the observer sees every statement, also
+// one the connection no longer sends); the rows stay as they were.
+class AddressMaintenanceOnOwnServer : public AddressMaintenance {
+ protected:
+  AddressMaintenanceOnOwnServer() { useOwnServer(server_); }
+
+  void SetUp() override {
+    AddressMaintenance::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string bin = talvo_test::workPath("bin");
+    mkdir(bin.c_str(), 0700);
+    talvo_test::writeFile(bin + "/host",
+                          "#!/bin/sh\ncase \"$1\" in nirgends.example) echo \"Host $1 not found: "
+                          "3(NXDOMAIN)\";;\n*) echo \"$1 has address 192.0.2.1\";; esac\n");
+    chmod((bin + "/host").c_str(), 0700);
+    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+    // POSTEN has a posting only (no voucher), ZWEITE is used nowhere: a
+    // road that went on would ask about it.
+    exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, MARKIERT, EMAIL) "
+         "values (1, 'POSTEN', 1, 10004, '', ''), (1, 'ZWEITE', 1, 10005, 'J', '')");
+    exec("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT, UMSATZ_SOLL) values "
+         "(1, 10004, 8400, '2026-02-03', 480)");
+  }
+
+  // Every address of client 1 with its e-mail address and mark, as the
+  // second connection reads it once the server runs again.
+  std::string addressesAfterRestart() {
+    if (!restartOwnServer()) return "<server not started>";
+    EXPECT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    return one("select group_concat(SUCHBEGRIFF, '=', EMAIL, '=', MARKIERT order by "
+               "SUCHBEGRIFF) from adressen where mandant_id=1");
+  }
+
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(AddressMaintenanceOnOwnServer, AUseLookUpMetByALostServerEndsTheRoadUnaskedAndUnwritten) {
+  ViewRecord* quickerase = open(View_Adressen_Quickerase);
+  ASSERT_NE(quickerase, nullptr);
+  Widget grid = quickerase->fields[0]->widget;
+  const std::vector<std::string> shown = cells(grid, quickerase_match_column);
+  const std::vector<std::string> marks = cells(grid, quickerase_mark_column);
+  const auto contains = [](std::vector<std::string> parts) {
+    return [parts](const std::string& statement) {
+      for (const std::string& part : parts)
+        if (statement.find(part) == std::string::npos) return false;
+      return true;
+    };
+  };
+  const auto checkEmails = [&] { View_Adressen_CheckEmail(shell_, nullptr); };
+  const auto mark = [&](const char* term) {
+    return [&, term] {
+      typeCell(quickerase, term, quickerase_mark_column, quickerase_match_column, "J",
+               quickerase_mark_cb);
+    };
+  };
+  const auto eraseMarked = [&] { quickerase_erase_marked(grid, quickerase, nullptr); };
+  // Marked: ALTMARK (unused), GEBUCHT (in an order), ZWEITE (unused), in this
+  // order; the check asks about the address and, were it to go on, ZWEITE.
+  const struct {
+    const char* what;
+    const char* address;  // whose e-mail domain is missing; null: none
+    talvo_test::BeforeStatement::Match lookUp;  // the server is killed before it
+    std::function<void()> road;
+    std::vector<int> answers;  // the last one stands for a question after the loss
+  } cases[] = {
+      {"the e-mail check, the voucher look-up", "ALT", contains({"from `beleg`", "= 10000 "}),
+       checkEmails, {-1, -1, -1}},
+      {"the e-mail check, the posting look-up", "POSTEN",
+       contains({"from `kontobew`", "= 10004 "}), checkEmails, {-1, -1, -1}},
+      {"the e-mail check, the order look-up", "GEBUCHT",
+       contains({"from `orderhea`", "'GEBUCHT'"}), checkEmails, {-1, -1, -1}},
+      {"the mark, the load of the address", nullptr,
+       contains({"select * from `adressen`", "'FREI'"}), mark("FREI"), {-1}},
+      {"the mark, the voucher look-up", nullptr, contains({"from `beleg`", "= 10000 "}),
+       mark("ALT"), {-1}},
+      {"the erase, the read of the marked addresses", nullptr,
+       contains({"MARKIERT='J' and TYP<>9"}), eraseMarked, {-1, 0, -1}},
+      {"the erase, the first marked address's use", nullptr, contains({"= 10003 "}), eraseMarked,
+       {-1, 0, -1}},
+      {"the erase, the last marked address's use", nullptr,
+       contains({"from `orderhea`", "'ZWEITE'"}), eraseMarked, {-1, 0, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("update adressen set EMAIL='' where mandant_id=1");
+    if (c.address != nullptr)
+      exec(std::string("update adressen set EMAIL='x@nirgends.example' where mandant_id=1 and "
+                       "SUCHBEGRIFF in ('ZWEITE', '") +
+           c.address + "')");
+    const std::string before = one("select group_concat(SUCHBEGRIFF, '=', EMAIL, '=', MARKIERT "
+                                   "order by SUCHBEGRIFF) from adressen where mandant_id=1");
+    for (const int answer : c.answers) qm_QueueAnswer(answer);
+    markTrace();
+    std::vector<std::string> sent;
+    {
+      talvo_test::BeforeStatement kill(c.lookUp, 1, [&] { server_.kill(); });
+      c.road();
+      ASSERT_TRUE(kill.ran()) << "the look-up was not sent: "
+                              << ::testing::PrintToString(talvo_test::recordedStatements());
+      sent = talvo_test::recordedStatements();
+    }
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1")
+        << "a question after the loss: " << traced();
+    bool lookedUp = false;
+    for (const std::string& statement : sent) {
+      lookedUp = lookedUp || c.lookUp(statement);
+      if (!lookedUp) continue;
+      for (const char* write : {"insert", "update", "delete", "lock tables", "set autocommit"})
+        EXPECT_FALSE(statement.starts_with(write)) << "sent after the loss: " << statement;
+    }
+    EXPECT_EQ(talvo_test::occurrences(traced(), "Info:[Die Verbindung zur Datenbank ist "
+                                                "unterbrochen."),
+              1u)
+        << traced();
+    EXPECT_EQ(traced().find("der Adresse ZWEITE"), std::string::npos) << traced();
+    EXPECT_EQ(cells(grid, quickerase_match_column), shown) << "the grid as it was";
+    EXPECT_EQ(cells(grid, quickerase_mark_column), marks) << "a mark shown that was not stored";
+    EXPECT_EQ(addressesAfterRestart(), before);
+  }
 }
 
 }  // namespace

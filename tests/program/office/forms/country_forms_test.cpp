@@ -301,6 +301,59 @@ TEST_F(CountryForms, AGroupInUseIsNotDeletedAndTheWindowNamesItsUser) {
   EXPECT_EQ(one("select count(*) from mailerdtl"), "3");
 }
 
+// The group form on a server of the test's own, killed just before one
+// look-up of the delete's check: nothing is concluded from it, nothing
+// asked, nothing deleted.
+class CountryFormsOnOwnServer : public CountryForms {
+ protected:
+  CountryFormsOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(CountryFormsOnOwnServer, AGroupsDeleteWhoseLookUpMetALostServerEndsUnasked) {
+  exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'PRESSE'), (1, 'VEREINE')");
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG) values "
+       "(1, 'ZEITUNG', 1, 10003, 'PRESSE')");
+  exec("insert into mailerhdr (Mandant_Id, NR, BESCHREIBUNG) values (1, 4, 'Sommerfest')");
+  exec("insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 4, 'VEREINE')");
+  ASSERT_NE(View_Gruppen(shell_, nullptr, nullptr), nullptr);
+  ViewRecord* view = office::gruppenView;
+  const struct {
+    const char* group;
+    const char* lookUp;  // the server is killed before the first statement holding it
+  } cases[] = {
+      {"PRESSE", "min(`SUCHBEGRIFF`)"},
+      {"PRESSE", "count(*)"},
+      {"VEREINE", "min(`NR`)"},
+      {"VEREINE", "`BESCHREIBUNG`"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookUp);
+    show(view, "gruppe", std::string("Mandant_Id=1 and GRUPPE='") + c.group + "'");
+    const int before = messages();
+    markTrace();
+    talvo_test::recordStatements();
+    std::string left;
+    {
+      const std::string lookUp = c.lookUp;
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& s) { return s.find(lookUp) != std::string::npos; }, 1,
+          [&] { server_.kill(); });
+      left = erase(view, {-1});
+      ASSERT_TRUE(kill.ran()) << "the look-up was not sent: "
+                              << ::testing::PrintToString(talvo_test::recordedStatements());
+    }
+    EXPECT_EQ(left, "answer -1") << "a question after the loss";
+    EXPECT_EQ(questions(), std::vector<std::string>{});
+    EXPECT_EQ(messages(), before + 1) << "the loss told, no refusal";
+    for (const std::string& statement : talvo_test::recordedStatements())
+      EXPECT_FALSE(statement.starts_with("delete")) << statement;
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    EXPECT_EQ(one("select group_concat(GRUPPE order by GRUPPE) from gruppe where Mandant_Id=1"),
+              "PRESSE,VEREINE");
+  }
+}
 
 // The holiday grid as a user reaches it, on a display of its own: the
 // keyboard focus into the grid starts editing in its first visible

@@ -241,16 +241,16 @@ TEST_F(FormBuilder, LookUpsReachExactlyTheirRowsOfTheCurrentClient) {
   const struct {
     const char* what;
     std::string name;
-    bool found;
+    Lookup answer;
   } kCases[] = {
-      {"quotes, backslash and percent", tricky, true},
-      {"a prefix is no wildcard match", "O'Neil \"Co\" \\ 50%", false},
-      {"percent is no wildcard", "O%", true},
-      {"a row of client 2", "B only", false},
+      {"quotes, backslash and percent", tricky, Lookup::Found},
+      {"a prefix is no wildcard match", "O'Neil \"Co\" \\ 50%", Lookup::NotFound},
+      {"percent is no wildcard", "O%", Lookup::Found},
+      {"a row of client 2", "B only", Lookup::NotFound},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(office::officeRowExists("adressen", {{"NAME", c.name}}), c.found);
+    EXPECT_EQ(office::officeRowExists("adressen", {{"NAME", c.name}}), c.answer);
   }
   EXPECT_EQ(office::officeLookup("NR", "sachkonto", {{"KONTENNUMMER", "1'2"}, {"TYP", "9"}}),
             "select NR from `adressen` where `KONTENNUMMER`='1\\'2' and `TYP`='9';");

@@ -179,6 +179,70 @@ TEST_F(LedgerForms, BookedOrOrderedAccountsAreNotDeleted) {
   }
 }
 
+// The form on a server of the test's own, killed just before one look-up
+// a check decides from: the check checked nothing, so the save or delete
+// ends with the one loss message; nothing is asked or written after it,
+// and the accounts stay as they were.
+class LedgerFormsOnOwnServer : public LedgerForms {
+ protected:
+  LedgerFormsOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(LedgerFormsOnOwnServer, ACheckWhoseLookUpMetALostServerEndsTheSaveOrDelete) {
+  enum class Road { kNew, kChange, kDelete };
+  const struct {
+    const char* what;
+    Road road;
+    const char* lookUp;  // the server is killed before the first statement holding it
+  } cases[] = {
+      {"a new account, its search term", Road::kNew, "`SUCHBEGRIFF`='NEUKONTO'"},
+      {"a change, the stored row's type", Road::kChange, "select TYP from"},
+      {"a delete, the stored number", Road::kDelete, "select KONTENNUMMER from"},
+      {"a delete, the postings", Road::kDelete, "from `kontobew`"},
+      {"a delete, the orders", Road::kDelete, "from `orderhea`"},
+  };
+  ViewRecord* view = open();
+  const std::string stored = accounts("1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.road == Road::kNew) {
+      qmVw_ZeroWithDefaults(shell_, view, nullptr);
+      enter(view, 0, "4712");
+      enter(view, 1, "NEUKONTO");
+    } else {
+      show(view, "sachkonto", "Mandant_Id=1 and SUCHBEGRIFF='FREI'");
+      if (c.road == Road::kChange) enter(view, 2, "Neuer Name");
+    }
+    markTrace();
+    talvo_test::recordStatements();
+    std::string left;
+    {
+      const std::string lookUp = c.lookUp;
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& s) { return s.find(lookUp) != std::string::npos; }, 1,
+          [&] { server_.kill(); });
+      left = c.road == Road::kDelete ? erase(view, {-1}) : save(view, {-1});
+      ASSERT_TRUE(kill.ran()) << "the look-up was not sent: "
+                              << ::testing::PrintToString(talvo_test::recordedStatements());
+    }
+    EXPECT_EQ(left, "answer -1") << "a question after the loss";
+    EXPECT_EQ(questions(), std::vector<std::string>{});
+    bool lookedUp = false;
+    for (const std::string& statement : talvo_test::recordedStatements()) {
+      lookedUp = lookedUp || statement.find(c.lookUp) != std::string::npos;
+      if (!lookedUp) continue;
+      for (const char* write : {"insert", "update", "delete", "set autocommit"})
+        EXPECT_FALSE(statement.starts_with(write)) << "sent after the loss: " << statement;
+    }
+    EXPECT_NE(traced().find("Die Verbindung zur Datenbank ist unterbrochen."), std::string::npos)
+        << traced();
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    EXPECT_EQ(accounts("1"), stored);
+  }
+}
+
 TEST_F(LedgerForms, TheAccountNumberFollowsTheCurrentClientsRange) {
   ViewRecord* view = open();
   const ViewField* number = view->fields[0];

@@ -175,6 +175,50 @@ TEST_F(AddressImport, StoredTermsAreFoundAsTheServerComparesThemAndNumbersSkipUs
             Strings{"ete|Neu|10010"});
 }
 
+// The account numbers a file gives go through the one rule of the save:
+// the bank's number (its postings 1200 <-> 8400, no address holds 1200) is
+// no debtor's, a posted address keeps its number, a new address keeps a
+// number outside the range nobody books on; each number not taken is told.
+TEST_F(AddressImport, AccountNumbersTheRuleDoesNotTakeAreReplacedAndTold) {
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+       "(1, 'ALT', 1, 10003, 'Alt'), (1, 'GEBUCHT', 1, 10004, 'Gebucht'), "
+       "(1, 'FERN', 1, 500, 'Fern')");
+  exec("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+       "(1, '0', 1, 1200, 8400, '2026-03-01'), (1, '0', 2, 10004, 8400, '2026-03-02'), "
+       "(1, '0', 3, 500, 8400, '2026-03-03')");
+  const struct {
+    const char* line;
+    const char* stored;  // the address's number afterwards
+    const char* told;    // the number told as not taken; null: none
+  } cases[] = {
+      {"ALT|1200|Alt Stra\xC3\x9F""e", "ALT|10003", "1200"},
+      {"GEBUCHT|10050|Gebucht", "GEBUCHT|10004", "10050"},
+      {"FERN|500|Fern", "FERN|500", nullptr},
+      {"NEU|1200|Neu", "NEU|10000", "1200"},
+      {"OHNE||Ohne", "OHNE|10001", nullptr},
+      {"SCHECK|1650|Scheck", "SCHECK|1650", nullptr},
+  };
+  std::string content = "suchbegriff|kontennummer|name\n";
+  for (const auto& c : cases) content += std::string(c.line) + "\n";
+  markTrace();
+  import(file("konten.asc", content), "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string term = std::string(c.stored).substr(0, std::string(c.stored).find('|'));
+    EXPECT_EQ(read("select SUCHBEGRIFF, KONTENNUMMER from adressen where Mandant_Id = 1 and "
+                   "SUCHBEGRIFF = '" + term + "'"),
+              Strings{c.stored});
+    if (c.told != nullptr) {
+      EXPECT_EQ(talvo_test::occurrences(traced(), std::string("Die Kontennummer ") + c.told +
+                                                      " wurde nicht übernommen."),
+                std::string(c.told) == "1200" ? 2u : 1u)
+          << traced();
+    }
+  }
+  EXPECT_EQ(talvo_test::occurrences(traced(), "wurde nicht übernommen."), 3u) << traced();
+  EXPECT_EQ(read("select count(*) from kontobew"), Strings{"3"}) << "postings stay";
+}
+
 TEST_F(AddressImport, RefusedHeadersAndFilesSaveNothing) {
   struct Case {
     const char* what;

@@ -5,10 +5,12 @@
 
 #include "office_bookkeeping.h"
 
+#include "qm_client.h"
 #include "qm_windows.h"
 
 #include <Xm/Xm.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -238,6 +240,68 @@ TEST_F(BookkeepingLookups, UsageChecksAndLastUse) {
   EXPECT_EQ(isArtikelUsedInOrder(nullptr, view), 0);
   insert("insert into orderdtl (Mandant_Id, ORDER_NUMBER, ARTIKELNUMMER) values (1, 1, 'A1')");
   EXPECT_EQ(isArtikelUsedInOrder(nullptr, view), 1);
+}
+
+// The use checks as truth values on a server of the test's own, killed
+// just before their statement: a check the server did not answer says "in
+// use" (1), the answer that keeps the address, number or article; the
+// typed checks say Unknown. Nothing is stored that would make any of them
+// true.
+class BookkeepingLookupsOnOwnServer : public BookkeepingLookups {
+ protected:
+  BookkeepingLookupsOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(BookkeepingLookupsOnOwnServer, AUseCheckTheServerDidNotAnswerIsNeverUnused) {
+  ViewRecord* view = newView("adressen", {"artikel"});
+  set(view, "adressen", "SUCHBEGRIFF", "FREI");
+  set(view, "adressen", "KONTENNUMMER", "10001");
+  set(view, "artikel", "ARTIKELNUMMER", "A1");
+  const struct {
+    const char* what;
+    const char* lookUp;  // the server is killed before the first statement holding it
+    std::function<int()> check;
+    std::function<Lookup()> typed;
+  } cases[] = {
+      {"isAdressUsedInFibuOrFaktura, its voucher look-up", "from `beleg`",
+       [&] { return isAdressUsedInFibuOrFaktura(nullptr, view, 0); },
+       [&] { return addressUsed(view); }},
+      {"isAdressUsedInFibuOrFaktura, its order look-up", "from `orderhea`",
+       [&] { return isAdressUsedInFibuOrFaktura(nullptr, view, 0); },
+       [&] { return addressUsed(view); }},
+      {"isAdressUsedInFibu", "from `kontobew`",
+       [&] { return isAdressUsedInFibu(nullptr, view, 0); },
+       [&] { return addressUsedInBookkeeping(view); }},
+      {"isAdressUsedInFaktura", "from `orderhea`",
+       [&] { return isAdressUsedInFaktura(nullptr, view, 0); },
+       [&] { return addressUsedInInvoicing(view); }},
+      {"isKontennummerVergeben", "from `adressen`",
+       [] { return isKontennummerVergeben(nullptr, "10001"); },
+       [] { return accountNumberHeld("10001"); }},
+      {"hasKontoBewegungen", "from `kontobew`", [] { return hasKontoBewegungen(nullptr, "10001"); },
+       [] { return accountMoved("10001"); }},
+      {"isArtikelUsedInOrder", "from `orderdtl`",
+       [&] { return isArtikelUsedInOrder(nullptr, view); },
+       [&] { return articleUsedInOrders(view); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::string lookUp = c.lookUp;
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& s) { return s.find(lookUp) != std::string::npos; }, 1,
+          [&] { server_.kill(); });
+      if (pass == 0)
+        EXPECT_EQ(c.check(), 1);
+      else
+        EXPECT_EQ(c.typed(), Lookup::Unknown);
+      ASSERT_TRUE(kill.ran()) << "the look-up was not sent";
+      ASSERT_TRUE(restartOwnServer());
+      ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    }
+    EXPECT_EQ(c.check(), 0) << "answered, nothing uses it";
+  }
 }
 
 TEST_F(BookkeepingLookups, InvoiceAccountAndPaymentBookings) {

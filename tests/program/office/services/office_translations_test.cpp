@@ -35,8 +35,10 @@ TEST_F(OfficeTranslations, MarkedTextsAndTheFewThatStayGerman) {
             std::string::npos)
       << trace;
 
-  exec("drop table orderterms");
-  exec("drop table titel");
+  // Inserts the server refuses (the look-ups before them answered).
+  for (const char* table : {"orderterms", "titel"})
+    exec(std::string("create trigger refused_") + table + " before insert on " + table +
+         " for each row signal sqlstate '45000' set message_text = 'gesperrt'");
   markTrace();
   EXPECT_EQ(ladeoderlegeneuan_orderterms(nullptr), 0);
   EXPECT_EQ(ladeoderlegeneuan_titel(nullptr), 0);

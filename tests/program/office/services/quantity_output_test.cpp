@@ -208,6 +208,77 @@ TEST_F(QuantityOutput, ManyRecordsSumAcrossBatchesWithoutALockPerRecord) {
   EXPECT_FALSE(qmSql_isWriteHoldActive());
 }
 
+// A record that adds to its stored position: the position's update sets
+// and compares only the quantity it changes (with the marks of a save),
+// so a column another clerk may change meanwhile is neither written nor
+// compared, and nothing of it is read back: each such record sends the
+// same few statements. At the end the header's memo is the only column of
+// the header written.
+TEST_F(QuantityOutput, ARecordWritesAndComparesOnlyWhatItChangesAndReadsNothingBack) {
+  article("A1", "0");
+  talvo_test::recordStatements();
+  ASSERT_NO_FATAL_FAILURE(
+      output(kMassRunQuantities, std::vector<QuantityRecord>(4, record({"A1", "1.250"}))));
+  const std::vector<std::string>& sent = talvo_test::recordedStatements();
+  std::vector<std::vector<std::string>> records;
+  for (const std::string& statement : sent) {
+    // Each record starts with the look-up of its article by number.
+    if (statement.rfind("select * from `artikel` where", 0) == 0 &&
+        statement.find("`ARTIKELNUMMER`") != std::string::npos)
+      records.emplace_back();
+    // The batches' locks and commits, and the header's memo at the end,
+    // are no record's.
+    const bool frame = statement.rfind("lock tables", 0) == 0 ||
+                       statement.rfind("unlock tables", 0) == 0 || statement == "commit;" ||
+                       statement.rfind("set autocommit", 0) == 0 ||
+                       statement.rfind("update `orderhea`", 0) == 0;
+    if (!records.empty() && !frame) records.back().push_back(statement);
+  }
+  std::string sentText;
+  for (const std::string& statement : sent) sentText += statement + "\n";
+  ASSERT_EQ(records.size(), 4u) << sentText;
+  std::string updates;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    SCOPED_TRACE("record " + std::to_string(r + 1));
+    std::string all;
+    for (const std::string& statement : records[r]) all += statement + "\n";
+    EXPECT_EQ(records[r].size(), records[1].size()) << all;
+    // The article's look-up, the building section's two, the position's
+    // find, the position hook's look-up of the article, the update.
+    EXPECT_LE(records[r].size(), 6u) << all;
+    for (const std::string& statement : records[r]) {
+      EXPECT_NE(statement.rfind("select * from `orderdtl` where ((", 0), 0u)
+          << "a position read back: " << statement;
+      if (statement.rfind("update `orderdtl` set", 0) != 0) continue;
+      updates += statement;
+      // What it sets, and what it compares beside the key.
+      const std::size_t where = statement.find(" where ");
+      const std::string set = statement.substr(0, where);
+      const std::size_t compared = statement.find("binary coalesce", where);
+      const std::string compares =
+          compared == std::string::npos ? std::string() : statement.substr(compared);
+      EXPECT_NE(set.find("`QTY_ORDERED`="), std::string::npos) << statement;
+      EXPECT_NE(compares.find("`QTY_ORDERED`"), std::string::npos) << statement;
+      for (const char* other : {"`KURZTEXT1`", "`LANGTEXT`", "`EINHEIT`", "`MEMO`", "`BILD`"}) {
+        EXPECT_EQ(set.find(other), std::string::npos) << other << " set in " << statement;
+        EXPECT_EQ(compares.find(other), std::string::npos) << other << " compared in " << statement;
+      }
+    }
+  }
+  EXPECT_FALSE(updates.empty()) << "no record updated its position";
+  for (const std::string& statement : sent)
+    if (statement.rfind("update `orderhea` set", 0) == 0) {
+      const std::string set = statement.substr(0, statement.find(" where "));
+      EXPECT_NE(set.find("`MEMO`="), std::string::npos) << statement;
+      for (const char* other : {"`ORDER_TYP`", "`CUSTOMER_NUMBER`"})
+        EXPECT_EQ(statement.find(other), std::string::npos) << other << " in " << statement;
+    }
+  EXPECT_EQ(read("select ARTIKELNUMMER, QTY_ORDERED from orderdtl"), Strings{"A1|5.000"});
+  const Strings memo = read("select MEMO from orderhea");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_EQ(talvo_test::occurrences(memo[0], "\n"), 4u) << memo[0];
+}
+
 // The office schema on a server of the test's own, killed and started
 // again inside an output.
 class QuantityOutputOnOwnServer : public QuantityOutput {

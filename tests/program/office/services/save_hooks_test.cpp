@@ -6,6 +6,9 @@
 #include "office_bookkeeping.h"
 
 #include "qm_sql.h"
+#include "qm_windows.h"
+
+#include "talvo_test_toolkit.h"
 
 #include <string>
 #include <vector>
@@ -171,14 +174,16 @@ TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
   EXPECT_EQ(accountOf("GEBUCHT"), Strings{"56"});
   EXPECT_NE(traced().find("Konto 56 hat Buchungen"), std::string::npos) << traced();
 
-  // An employee is never renumbered; a supplier takes the creditor range.
-  ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
+  // An employee is numbered as a supplier is, new or stored: without
+  // postings its number outside the range goes on update.
   ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
   EXPECT_EQ(accountOf("MITARB"), Strings{"57"});
+  ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
+  EXPECT_EQ(accountOf("MITARB"), Strings{"70000"});
   ASSERT_TRUE(saveCustomer("LIEF", "", "lieferant", "2"));
-  EXPECT_EQ(accountOf("LIEF"), Strings{"70000"});
+  EXPECT_EQ(accountOf("LIEF"), Strings{"70001"});
   ASSERT_TRUE(saveCustomer("MITARB2", "", "mitarbeiter", "3"));
-  EXPECT_EQ(accountOf("MITARB2"), Strings{"70001"});
+  EXPECT_EQ(accountOf("MITARB2"), Strings{"70002"});
   // A ledger account gets only its date.
   ASSERT_TRUE(saveCustomer("SACH", "1200", "sachkonto", "9"));
   EXPECT_EQ(read("select KONTENNUMMER, VORTRAG, ERSTER_KONTAKT from adressen where "
@@ -209,6 +214,181 @@ TEST_F(SaveHooks, AStoredAddressKeepsItsNumberWhateverTheCopyHolds) {
   }
 }
 
+// One rule of the account number for every type the insert numbers, new
+// or stored: a number outside the range is kept only while the postings
+// naming it are the address's own. A number of the range stays; a stored
+// address keeps a stored number with postings; a new one keeps a number
+// outside the range that no posting names (as a cheque creditor's), a
+// stored one is renumbered into the range. The bank's postings (1200 <->
+// 8400, no address holds 1200) are nobody's but the bank's. A typed number
+// not taken is told before the row is written.
+TEST_F(SaveHooks, ANumberOutsideTheRangeStaysOnlyWithTheAddresssOwnPostings) {
+  struct Case {
+    const char* what;
+    const char* table;
+    const char* type;
+    int stored;  // the address's stored number; 0: a new address
+    bool posted;  // postings on the stored number
+    const char* typed;
+    const char* expected;
+    bool told;
+  };
+  const Case cases[] = {
+      {"a new debtor, a number of the range", "kunde", "1", 0, false, "10050", "10050", false},
+      {"a new debtor, the bank's number", "kunde", "1", 0, false, "1200", "10000", true},
+      {"a new debtor, a number outside nobody books on", "kunde", "1", 0, false, "55", "55",
+       false},
+      {"a new creditor, a number outside nobody books on", "lieferant", "2", 0, false, "1650",
+       "1650", false},
+      {"a new debtor without a number", "kunde", "1", 0, false, "", "10000", false},
+      {"a new creditor, the bank's number", "lieferant", "2", 0, false, "1200", "70000", true},
+      {"a new employee, the bank's number", "mitarbeiter", "3", 0, false, "1200", "70000", true},
+      {"a new employee without a number", "mitarbeiter", "3", 0, false, "0", "70000", false},
+      {"a new ledger account", "sachkonto", "9", 0, false, "4711", "4711", false},
+      {"a debtor, the bank's number", "kunde", "1", 10003, false, "1200", "10003", true},
+      {"a posted debtor, the bank's number", "kunde", "1", 10003, true, "1200", "10003", true},
+      {"a posted debtor, a number of the range", "kunde", "1", 10003, true, "10050", "10003",
+       true},
+      {"a debtor, another number of the range", "kunde", "1", 10003, false, "10050", "10050",
+       false},
+      {"a posted debtor outside the range", "kunde", "1", 55, true, "55", "55", false},
+      {"a debtor outside the range", "kunde", "1", 55, false, "55", "10000", true},
+      {"a creditor, the bank's number", "lieferant", "2", 70003, false, "1200", "70003", true},
+      {"a posted creditor outside the range", "lieferant", "2", 57, true, "57", "57", false},
+      {"a posted employee, the copy without number", "mitarbeiter", "3", 70003, true, "0",
+       "70003", false},
+      {"an employee, the copy without number", "mitarbeiter", "3", 70003, false, "0", "70003",
+       false},
+      {"a posted employee, another number", "mitarbeiter", "3", 70003, true, "70050", "70003",
+       true},
+      {"a posted employee, the bank's number", "mitarbeiter", "3", 70003, true, "1200", "70003",
+       true},
+      {"a posted employee outside the range", "mitarbeiter", "3", 57, true, "57", "57", false},
+      {"the posted bank", "sachkonto", "9", 1200, true, "1200", "1200", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table : {"adressen", "kontobew"}) exec(std::string("delete from ") + table);
+    insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+           "(1, '0', 1, 1200, 8400, '2026-03-01')");
+    if (c.stored != 0)
+      insert(std::string("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) "
+                         "values (1, 'ADRESSE', ") +
+             c.type + ", " + std::to_string(c.stored) + ")");
+    if (c.posted)
+      insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+             "(1, '0', 2, " +
+             std::to_string(c.stored) + ", 8400, '2026-03-02')");
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    markTrace();
+    ASSERT_TRUE(saveCustomer("ADRESSE", c.typed, c.table, c.type));
+    EXPECT_EQ(accountOf("ADRESSE"), Strings{c.expected});
+    EXPECT_EQ(read("select count(*) from adressen"), Strings{"1"});
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + (c.told ? 1 : 0)) << traced();
+    if (c.told)
+      EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+                std::string("Die Kontennummer ") + c.typed + " wurde nicht übernommen.");
+  }
+}
+
+// What the clerk reads when a number is not taken.
+TEST_F(SaveHooks, ANumberNotTakenIsToldInGerman) {
+  const struct {
+    const char* what;
+    bool stored;  // CAFÉ_MÜLLER stored with 10003
+    bool posted;  // postings on 10003
+    const char* typed;
+    const char* text;
+    const char* account;  // stored afterwards
+  } cases[] = {
+      {"outside the range", true, false, "1200",
+       "Sie liegt außerhalb des Debitorenbereiches (10000 bis 69999). Eine Nummer außerhalb des "
+       "Bereiches behält nur eine Adresse, auf die unter dieser Nummer schon gebucht ist. Die "
+       "Adresse behält die Kontennummer 10003.",
+       "10003"},
+      {"over a posted number", true, true, "10050",
+       "Auf die Kontennummer 10003 dieser Adresse ist gebucht; die Adresse behält sie.", "10003"},
+      {"a new address on the bank's number", false, false, "1200",
+       "Sie liegt außerhalb des Debitorenbereiches (10000 bis 69999), und unter ihr ist schon "
+       "gebucht: Die Buchungen gehören nicht zu dieser neuen Adresse. Die Adresse erhält die "
+       "Kontennummer 10000.",
+       "10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table : {"adressen", "kontobew"}) exec(std::string("delete from ") + table);
+    insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+           "(1, '0', 2, 1200, 8400, '2026-03-01')");
+    if (c.stored)
+      insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+             "(1, 'CAFÉ_MÜLLER', 1, 10003)");
+    if (c.posted)
+      insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+             "(1, '0', 1, 10003, 8400, '2026-03-02')");
+    ASSERT_TRUE(saveCustomer("CAFÉ_MÜLLER", c.typed));
+    const InformationWindowCall& told = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(told.heading, std::string("Die Kontennummer ") + c.typed + " wurde nicht übernommen.");
+    EXPECT_EQ(talvo_test::compoundText(told.text), c.text);
+    EXPECT_EQ(accountOf("CAFÉ_MÜLLER"), Strings{c.account});
+  }
+}
+
+// The hooks on a server of the test's own, killed just before a look-up
+// the account number is decided from: nothing is decided (the copy keeps
+// the stored number) or told from it. The hooks cannot end the save; the
+// save road sends nothing more in the action a loss met, so the stored row
+// stays as it was.
+class SaveHooksOnOwnServer : public SaveHooks {
+ protected:
+  SaveHooksOnOwnServer() { useOwnServer(server_); }
+  talvo_test::PrivateServer server_;
+};
+
+TEST_F(SaveHooksOnOwnServer, ANumberLookUpMetByALostServerDecidesNothing) {
+  const struct {
+    const char* what;
+    int stored;  // 0: a new address
+    const char* typed;
+    const char* lookUp;  // the server is killed before the first statement holding it
+  } cases[] = {
+      {"the postings of the stored number", 10003, "10050", "= 10003 "},
+      {"the postings of a stored number outside the range", 55, "55", "= 55 "},
+      {"the postings of a new number outside the range", 0, "1200", "= 1200 "},
+      {"the free numbers of the range", 0, "1200", "union all"},
+      {"the free numbers for a stored number outside the range", 55, "1200", "union all"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table : {"adressen", "kontobew"}) exec(std::string("delete from ") + table);
+    if (c.stored != 0)
+      insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+             "(1, 'ADRESSE', 1, " + std::to_string(c.stored) + ")");
+    insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, BELDAT) values "
+           "(1, '0', 1, 10003, 8400, '2026-03-02'), (1, '0', 2, 1200, 8400, '2026-03-02')");
+    const Strings before = read("select SUCHBEGRIFF, KONTENNUMMER from adressen");
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    markTrace();
+    {
+      const std::string lookUp = c.lookUp;
+      talvo_test::BeforeStatement kill(
+          [&](const std::string& s) { return s.find(lookUp) != std::string::npos; }, 1,
+          [&] { server_.kill(); });
+      EXPECT_FALSE(saveCustomer("ADRESSE", c.typed));
+      ASSERT_TRUE(kill.ran()) << "the look-up was not sent: "
+                              << ::testing::PrintToString(talvo_test::recordedStatements());
+    }
+    EXPECT_EQ(traced().find("wurde nicht übernommen"), std::string::npos) << traced();
+    EXPECT_LE(qmVw_LastInformationWindowCall().calls, windows + 1) << "the loss told once";
+    // Nothing concluded: a stored address keeps its stored number, a new one
+    // is given no number as free.
+    EXPECT_EQ(value(views_.back(), "kunde", "KONTENNUMMER"),
+              c.stored != 0 ? std::to_string(c.stored) : std::string(c.typed));
+    ASSERT_TRUE(restartOwnServer());
+    ASSERT_EQ(connect_MySql(), 1) << "the program's connection to the started server";
+    EXPECT_EQ(read("select SUCHBEGRIFF, KONTENNUMMER from adressen"), before);
+  }
+}
+
 // The tables whose rows the checks serve: a checked new address carries
 // its balance forward, a checked stored one is renumbered into its range.
 TEST_F(SaveHooks, ChecksServeTheAddressesAndTheirAliasesTheyAreDeclaredFor) {
@@ -220,7 +400,7 @@ TEST_F(SaveHooks, ChecksServeTheAddressesAndTheirAliasesTheyAreDeclaredFor) {
   const Case cases[] = {
       {"adressen", "J", "10000"},  {"kunde", "J", "10000"},     {"lieferant", "J", "10000"},
       {"bestellt", "J", "10000"},  {"mitarbeiter", "J", "10000"}, {"sachkonto", "J", "10000"},
-      {"bauherr", "J", "55"},      {"backadre", "N", "55"},
+      {"bauherr", "J", "10000"},   {"backadre", "N", "55"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
