@@ -2,6 +2,7 @@
 // pens and texts, and the LINE and TEXT writers.
 #include "dxf_export.h"
 #include "dxf_groups.h"
+#include "dxf_import.h"
 
 #include "dimensions.h"
 #include "display_entries.h"
@@ -30,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 double qmDXF_TextAngle = 0;
 
@@ -127,6 +129,21 @@ void writeDxfHeader(GroupBuffer& out, double xmin, double ymin, double zmin, dou
   dxfGroups(out, {{"9", "$LUNITS"}, {"70", "2"}, {"9", "$LTSCALE"}, {"40", "1"}, {"0", "ENDSEC"}});
 }
 
+// The dashes (positive) and gaps (negative) of the 32 steps of mask 32,
+// first step in bit 31, in steps; none for a mask without a dash.
+std::vector<int> runsOf32Steps(std::uint32_t mask) {
+  std::vector<int> runs;
+  if (mask == 0) return runs;
+  for (int k = 0; k < 32; ++k) {
+    const bool dash = ((mask >> (31 - k)) & 1u) != 0;
+    if (!runs.empty() && (runs.back() > 0) == dash)
+      runs.back() += dash ? 1 : -1;
+    else
+      runs.push_back(dash ? 1 : -1);
+  }
+  return runs;
+}
+
 void writeDxfLineTypes(GroupBuffer& out) {
   const int upper = xltype_ad.upper[1];
   dxfGroups(out, {{"0", "TABLE"}, {"2", "LTYPE"}});
@@ -142,6 +159,16 @@ void writeDxfLineTypes(GroupBuffer& out) {
     if (n == 1) {
       out.text("73", "0");
       out.text("40", "0");
+      continue;
+    }
+    if (n > kDxfFirstLineType) {
+      // A line type an import brought: its 32 steps over the same length,
+      // so that the import takes back each of them, a dot on a step the 16
+      // steps leave out included.
+      const std::vector<int> runs = runsOf32Steps(static_cast<std::uint32_t>(type.mask32));
+      out.whole("73", static_cast<long>(runs.size()));
+      out.real("40", 1.6);
+      for (const int run : runs) out.real("49", run * 0.05);
       continue;
     }
     ArrayDescriptor elements_ad{1, sizeof(std::int16_t), {0, 0}, {0, 256}, "ltypeinfos"};

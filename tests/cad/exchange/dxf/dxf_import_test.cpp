@@ -2538,11 +2538,11 @@ DxfWriter ownLineTypesFile() {
 // A drawing whose line types came from a DXF file, beside two of the
 // program's built-in ones, exported and imported again with the default
 // settings (the layer rule on), and that once more: each line and each
-// surface edge comes back in the line type it had, its number and its
-// dashes at the 16 steps the export carries, and in its colour; the file's
-// line types take the numbers they had, none twice, so that none is pushed
-// past the 32 a line may carry. ezdxf reads each export with the looks of
-// the first file, every line type under its own name.
+// surface edge comes back in the line type it had, its number and each of
+// its 32 steps (dots the 16 steps leave out included), and in its colour;
+// the file's line types take the numbers they had, none twice, so that none
+// is pushed past the 32 a line may carry. ezdxf reads each export with the
+// looks of the first file, every line type under its own name.
 TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
   useSettingsLineTypes();
   ASSERT_STREQ(xltype[2].name, "Lang_Lang");
@@ -2563,7 +2563,7 @@ TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
   looks.back() = "LINE PHANTOM 5";
   looks.push_back("LINE PHANTOM 5");
 
-  std::vector<std::string> patterns;
+  const std::vector<std::string> patterns = appendedPatterns();
   for (const char* round : {"back1.dxf", "back2.dxf"}) {
     SCOPED_TRACE(round);
     const std::string exported = talvo_test::workPath(round);
@@ -2579,11 +2579,8 @@ TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
         EXPECT_LE(e.line.lineType, 32) << "stored";
       }
     }
-    // Dashes the export wrote at its 16 steps come back as they were.
-    if (!patterns.empty()) {
-      EXPECT_EQ(appendedPatterns(), patterns) << "the dashes changed again";
-    }
-    patterns = appendedPatterns();
+    // The file's line types come back with each of their 32 steps.
+    EXPECT_EQ(appendedPatterns(), patterns) << "the dashes changed";
   }
   zeichnung.DXF_IMPORT_LAYERFLAG = 0;
 }
