@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 typedef struct _WidgetRec* Widget;
 struct ArrayDescriptor;
@@ -61,5 +62,8 @@ void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer)
 void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z);
 // One LINE, its points rounded to Dimension_Fineness when that is not 0;
 // nothing when the rounded line is shorter than 0.00001.
+// The colour as schreibedxfgruppen writes it, unless `colour` (the line's
+// colour name) is one no DXF pen slot holds: then the DXF colour number the
+// import names so, where there is one.
 void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, float y1, float z1,
-                      float x2, float y2, float z2, short layer);
+                      float x2, float y2, float z2, short layer, std::string_view colour = {});

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -213,6 +214,30 @@ char* ConvertColorNumber2ColorName(int color) {
 }
 
 void qmDXF_ResetColorMemory() { dxfColors = DxfColorMemory{}; }
+
+short qmDXF_ColorNumberOfName(std::string_view name) {
+  // Of the numbers the import names so, the one nearest the named colour,
+  // so that other readers show it as near as they can.
+  short best = -1;
+  int bestDistance = 0;
+  for (int number = 8; number <= 255; ++number) {
+    const short found = dxfNearestNamedColor(number);
+    if (found == kNoNamedColor) continue;
+    const std::string_view named = TalvoColor[found].name;
+    if (named.size() != name.size() ||
+        strncasecmp(named.data(), name.data(), name.size()) != 0)
+      continue;
+    const std::int16_t* rgb = DXF_Color[number];
+    const int distance = std::abs(rgb[0] - TalvoColor[found].red) +
+                         std::abs(rgb[1] - TalvoColor[found].green) +
+                         std::abs(rgb[2] - TalvoColor[found].blue);
+    if (best < 0 || distance < bestDistance) {
+      best = static_cast<short>(number);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
 
 std::int16_t qmDXF_LayerOfName(const char* name) {
   std::string key(name);

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -352,14 +353,46 @@ char* qmDXF_LayerName(short layer) {
 
 // --- Entities -------------------------------------------------------------------------
 
-void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer) {
+namespace {
+
+bool sameColourName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The DXF colour number of the last colour no pen slot holds.
+struct ColourNumber {
+  std::string name;
+  short number = -1;
+};
+ColourNumber lastOwnColour;
+
+// Group 62 of an entity of `pen` in `colour`. A line drawn in the program
+// has its pen's colour or another slot's (black lines of any pen): the
+// pen's slot, as ever. A colour no slot holds came from an import (or was
+// chosen so): the number the import names so, that it comes back.
+short dxfColourOf(short pen, std::string_view colour) {
+  const short slot = ConvertTALVOStift2DXFStift(pen);
+  const std::string name = qm_field::trimmedBlanks(colour);
+  if (name.empty()) return slot;
+  for (const DxfPenSlot& held : zeichnung.dxfPen) {
+    if (sameColourName(qm_field::trimmedBlanks(qm_field::text(held.color)), name)) return slot;
+  }
+  if (!sameColourName(lastOwnColour.name, name))
+    lastOwnColour = {name, qmDXF_ColorNumberOfName(name)};
+  return lastOwnColour.number >= 0 ? lastOwnColour.number : slot;
+}
+
+}  // namespace
+
+void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer,
+                              std::string_view colour) {
   // The layer first, as other writers put it: a reader whose layer gives
   // the look at group 8 then keeps the entity's own line type and colour.
   // A line type the table leaves out is named by the entity's layer: a
   // name the file does not define would make it unreadable for others.
   out.text("8", layerDxfName(layer));
   out.text("6", inLineTypeTable(lineType) ? lineTypeDxfName(lineType) : "BYLAYER");
-  out.whole("62", ConvertTALVOStift2DXFStift(pen));
+  out.whole("62", dxfColourOf(pen, colour));
 }
 
 void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer) {
@@ -411,7 +444,7 @@ void schreibedxftext(std::FILE* file, const char* line, double x, double y, doub
 }
 
 void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, float y1, float z1,
-                      float x2, float y2, float z2, short layer) {
+                      float x2, float y2, float z2, short layer, std::string_view colour) {
   const float step = zeichnung.Dimension_Fineness;
   if (step != 0) {
     if (roundingToBeTraced) {
@@ -424,7 +457,7 @@ void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, floa
   if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.00001) return;
   dxf_groups::GroupBuffer out(file);
   out.text("0", "LINE");
-  dxf_groups::entityGroups(out, pen, lineType, layer);
+  dxf_groups::entityGroups(out, pen, lineType, layer, colour);
   out.real("10", x1);
   out.real("20", y1);
   out.real("30", z1);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -360,6 +361,9 @@ bool __doltype(Widget widget, const char*) {
   e.declared = 0;
   if (!readDxfItem(widget, false, takeLineTypeGroup)) return true;
   if (xltype == nullptr) return true;
+  // BYBLOCK and BYLAYER, which many writers list, are no line types: an
+  // entity naming them takes its block's or layer's.
+  if (strcasecmp(e.name, "BYBLOCK") == 0 || strcasecmp(e.name, "BYLAYER") == 0) return true;
   // A name the table has, built in or read before, in whatever case: that
   // entry stands, so that a file (the program's own export above all)
   // brings no twin of it and its own line types keep low numbers.

@@ -2477,11 +2477,26 @@ std::vector<std::string> appendedPatterns() {
   return patterns;
 }
 
+// DXF colours the pen slots do not give: greys and whites, an orange, a
+// light blue.
+constexpr int kColoursBeyondThePens[] = {8, 9, 250, 251, 252, 253, 254, 255, 30, 140};
+
+// "KIND LINETYPE COLOUR" with each colour from 8 on given as the colour name
+// the import makes of it: several DXF colours are one colour here.
+std::vector<std::string> namedLooks(std::vector<std::string> looks) {
+  for (std::string& look : looks) {
+    const std::size_t blank = look.rfind(' ');
+    const int colour = std::stoi(look.substr(blank + 1));
+    if (colour >= 8) look = look.substr(0, blank + 1) + ConvertColorNumber2ColorName(colour);
+  }
+  return looks;
+}
+
 // Seven line types of the file's own (two without a description, one
 // whose description the export cannot spell), the layer "Wall" drawn
 // "DASHED" in colour 3, and lines and polylines in each of them, in two
 // of the program's built-in ones (named, not in the table) and in the
-// layer's look; colours 1 to 7.
+// layer's look; colours 1 to 7 and those beyond the pens.
 DxfWriter ownLineTypesFile() {
   DxfWriter w;
   w.beginSection("TABLES");
@@ -2524,6 +2539,7 @@ DxfWriter ownLineTypesFile() {
   line("0", {{6, "CONTINUOUS"}, {62, "7"}});
   line("0", {{6, "BORDER"}, {62, "1"}});
   line("0", {{6, "PHANTOM"}, {62, "2"}});
+  for (int colour : kColoursBeyondThePens) line("0", {{6, "CONTINUOUS"}, {62, std::to_string(colour)}});
   for (auto& e : polylineOnLayer("0", {{6, "DOTS"}, {62, "3"}},
                                  {{"0", "20"}, {"2", "20"}, {"2", "22"}, {"0", "22"}}, "1"))
     entities.push_back(e);
@@ -2539,17 +2555,24 @@ DxfWriter ownLineTypesFile() {
 // program's built-in ones, exported and imported again with the default
 // settings (the layer rule on), and that once more: each line and each
 // surface edge comes back in the line type it had, its number and each of
-// its 32 steps (dots the 16 steps leave out included), and in its colour;
-// the file's line types take the numbers they had, none twice, so that none
-// is pushed past the 32 a line may carry. ezdxf reads each export with the
-// looks of the first file, every line type under its own name.
+// its 32 steps (dots the 16 steps leave out included), and in its colour,
+// greys and other colours no pen slot holds included (their pen is the
+// previous line's, as the import gives it); the file's line types take the
+// numbers they had, none twice, so that none is pushed past the 32 a line
+// may carry. ezdxf reads each export with the looks of the first file, every
+// line type under its own name, each colour one the import names alike.
 TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
   useSettingsLineTypes();
   ASSERT_STREQ(xltype[2].name, "Lang_Lang");
   zeichnung.DXF_IMPORT_LAYERFLAG = 1;
   import(ownLineTypesFile());
   const std::vector<ReadStroke> first = readStrokes();
-  ASSERT_EQ(first.size(), 10u + 4u + 2u);
+  ASSERT_EQ(first.size(), 10u + std::size(kColoursBeyondThePens) + 4u + 2u);
+  for (std::size_t i = 0; i < std::size(kColoursBeyondThePens); ++i) {
+    EXPECT_EQ(first[10 + i].colour, ConvertColorNumber2ColorName(kColoursBeyondThePens[i]))
+        << kColoursBeyondThePens[i];
+    EXPECT_EQ(first[10 + i].pen, 4) << "the pen of the colour 2 before";
+  }
   const int lastOfFile = modul_MaxLType;
   ASSERT_EQ(lastOfFile, 17 + 7);
   // The looks ezdxf gives the entities: the file's own line types under
@@ -2558,7 +2581,9 @@ TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
   std::vector<std::string> looks = {
       "LINE DASHED 1", "LINE DOTS 2",       "LINE CENTER 3",    "LINE HIDDEN 4",
       "LINE LANG_LANG 5", "LINE STRICHPUNKT 6", "LINE DASHED 3", "LINE CONTINUOUS 7",
-      "LINE BORDER 1", "LINE PHANTOM 2",   "POLYLINE DOTS 3",  "POLYLINE PHANTOM 5"};
+      "LINE BORDER 1", "LINE PHANTOM 2"};
+  for (int colour : kColoursBeyondThePens) looks.push_back("LINE CONTINUOUS " + std::to_string(colour));
+  looks.insert(looks.end(), {"POLYLINE DOTS 3", "POLYLINE PHANTOM 5"});
   EXPECT_EQ(outsideLooks(dxfPath()), looks) << "ezdxf's reading of the first file";
   looks.back() = "LINE PHANTOM 5";
   looks.push_back("LINE PHANTOM 5");
@@ -2568,7 +2593,7 @@ TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
     SCOPED_TRACE(round);
     const std::string exported = talvo_test::workPath(round);
     ASSERT_EQ(dxfexport(nullptr, exported.c_str()), 1);
-    EXPECT_EQ(outsideLooks(exported), looks) << "ezdxf's reading of the export";
+    EXPECT_EQ(namedLooks(outsideLooks(exported)), namedLooks(looks)) << "ezdxf's reading of the export";
     fresh();
     qmDXF_SetImportFile(talvo_test::workDir().c_str(), round);
     DXF_StarteImport_CB(nullptr, nullptr, nullptr);
@@ -2583,6 +2608,69 @@ TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
     EXPECT_EQ(appendedPatterns(), patterns) << "the dashes changed";
   }
   zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+}
+
+// Writes with ezdxf a file of its default line types, whose LTYPE table
+// begins with "ByBlock" and "ByLayer", and a LINE 20 long at y = i in the
+// i-th of the others; their names in that order.
+std::vector<std::string> ezdxfDefaultLineTypesFile(const std::string& path) {
+  const char* script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.new('R2000', setup=['linetypes'])\n"
+      "msp = doc.modelspace()\n"
+      "names = [t.dxf.name for t in doc.linetypes]\n"
+      "assert [n.upper() for n in names[:2]] == ['BYBLOCK', 'BYLAYER'], names\n"
+      "for i, name in enumerate(names[2:]):\n"
+      "    msp.add_line((0, i), (20, i), dxfattribs={'linetype': name, 'color': 7})\n"
+      "    print(name)\n"
+      "doc.saveas(sys.argv[1])\n";
+  QmLaunchPlace place;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
+  const QmProcessResult made =
+      qm_LaunchProgram({"/usr/bin/python3", "-c", script, path}, nullptr, true, 4000, &place);
+  EXPECT_FALSE(made.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf to write " << path;
+  EXPECT_EQ(made.status, 0) << "ezdxf writing " << path;
+  return made.lines;
+}
+
+// ezdxf's default line types after the program's 17: "ByBlock" and
+// "ByLayer" head the file's table but are no line types, so they take no
+// number; the others take the numbers from 18 on in the file's order, and
+// each line in one of them up to the 32 a line may carry ("DOT" among them)
+// is stored in it, with its own steps; the lines in those beyond are solid.
+TEST_F(DxfImport, ByBlockAndByLayerInTheLineTypeTableTakeNoNumber) {
+  useSettingsLineTypes();
+  ASSERT_EQ(modul_MaxLType, 17);
+  const std::vector<std::string> names = ezdxfDefaultLineTypesFile(dxfPath());
+  ASSERT_GE(names.size(), 16u);
+  importFile();
+  const std::vector<ReadStroke> strokes = readStrokes();
+  ASSERT_EQ(strokes.size(), names.size());
+  bool dotSeen = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const int number = 18 + static_cast<int>(i);
+    if (number > 32) {
+      EXPECT_EQ(strokes[i].lineType, 1) << "beyond the limit";
+      continue;
+    }
+    ASSERT_LE(number, modul_MaxLType);
+    std::string upper = names[i];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(qm_field::trimmedBlanks(qm_field::text(xltype[number].name)), upper);
+    EXPECT_EQ(strokes[i].lineType, number);
+    const std::string pattern(xltype[number].pattern32, strnlen(xltype[number].pattern32, sizeof xltype[number].pattern32));
+    if (upper == "CONTINUOUS") {
+      EXPECT_EQ(strokes[i].steps, std::string(16, '*'));
+    } else {
+      EXPECT_NE(pattern.find(' '), std::string::npos) << pattern << ": a pattern with gaps";
+    }
+    dotSeen = dotSeen || upper == "DOT";
+    if (upper == "DOT") {
+      EXPECT_LE(std::count(pattern.begin(), pattern.end(), '*'), 8) << pattern << ": dotted";
+    }
+  }
+  EXPECT_TRUE(dotSeen) << "DOT within the limit";
 }
 
 // --- On screen ------------------------------------------------------------------------
@@ -2693,6 +2781,34 @@ TEST_P(DxfImportOnScreen, ADottedLineStaysDottedThroughTheProgramsOwnExport) {
     EXPECT_NEAR(lit(line), lit(edge), 4) << "as the edge";
     if (std::string(file) == "dots.dxf") {
       ASSERT_EQ(dxfexport(area_, (dir_ + "/back.dxf").c_str()), 1);
+    }
+  }
+  closescreenfile();
+  closecadfile();
+}
+
+// A file ezdxf writes with its default line types ("ByBlock" and "ByLayer"
+// at the head of its table): the line in "DOT" is drawn dotted and the one
+// in "Continuous" solid, from the file and after the program's own export
+// of it was imported again.
+TEST_P(DxfImportOnScreen, EzdxfsDottedLineIsDrawnDotted) {
+  const std::vector<std::string> names = ezdxfDefaultLineTypesFile(dir_ + "/types.dxf");
+  const auto dot = std::find(names.begin(), names.end(), "DOT");
+  ASSERT_NE(dot, names.end()) << "ezdxf's line types hold DOT";
+  ASSERT_EQ(names.front(), "Continuous");
+  const auto y = static_cast<float>(dot - names.begin());
+  for (const char* file : {"types.dxf", "types_back.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_NO_FATAL_FAILURE(importInto(file, std::string("plan_") + file));
+    ASSERT_GE(fenster[1].scale, 10.0f) << "the import fits the drawing into the window";
+    const std::vector<bool> dotted = row(1, 19, y);
+    const std::vector<bool> solid = row(1, 19, 0);
+    ASSERT_GE(dotted.size(), 180u);
+    EXPECT_GE(lit(dotted), 4) << "the DOT line is drawn";
+    EXPECT_LE(lit(dotted), static_cast<int>(dotted.size()) / 4) << "the DOT line is dotted";
+    EXPECT_GE(lit(solid), static_cast<int>(solid.size()) * 9 / 10) << "the Continuous line is solid";
+    if (std::string(file) == "types.dxf") {
+      ASSERT_EQ(dxfexport(area_, (dir_ + "/types_back.dxf").c_str()), 1);
     }
   }
   closescreenfile();
