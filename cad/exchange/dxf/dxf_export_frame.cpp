@@ -368,12 +368,14 @@ ColourNumber lastOwnColour;
 
 // Group 62 of an entity of `pen` in `colour`. A line drawn in the program
 // has its pen's colour or another slot's (black lines of any pen): the
-// pen's slot, as ever. A colour no slot holds came from an import (or was
-// chosen so): the number the import names so, that it comes back.
+// pen's slot, as ever; so too where the pen's slot names no colour to
+// compare with. A colour no slot holds came from an import (or was chosen
+// so): the number the import names so, that it comes back.
 short dxfColourOf(short pen, std::string_view colour) {
   const short slot = ConvertTALVOStift2DXFStift(pen);
   const std::string name = qm_field::trimmedBlanks(colour);
-  if (name.empty()) return slot;
+  if (name.empty() || qm_field::trimmedBlanks(qm_field::text(zeichnung.dxfPen[slot].color)).empty())
+    return slot;
   for (const DxfPenSlot& held : zeichnung.dxfPen) {
     if (sameColourName(qm_field::trimmedBlanks(qm_field::text(held.color)), name)) return slot;
   }
