@@ -414,8 +414,9 @@ TEST_F(DxfExportFrame, ALineInAColourNoPenSlotHoldsKeepsItThroughTheImport) {
     }
     EXPECT_GE(number, 8) << colour;
     EXPECT_LE(number, 255) << colour;
-    if (number >= 8 && number <= 255)
+    if (number >= 8 && number <= 255) {
       EXPECT_STRCASEEQ(ConvertColorNumber2ColorName(number), colour.c_str()) << number;
+    }
   }
   zeichnung.dxfPen[1].color[0] = '\0';  // pen 5's slot without a colour name
   EXPECT_EQ(written62(5, named(8)), 1);
