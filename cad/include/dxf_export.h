@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 typedef struct _WidgetRec* Widget;
 struct ArrayDescriptor;
@@ -40,8 +41,9 @@ short ConvertTALVOStift2DXFStift(short pen);
 char* _converttalvoltypenamen2dxf_str(const char* name);
 char* _converttalvolayernamen2dxf_str(const char* name);
 char* _converttalvotext2dxftext_str(const char* text);
-// The DXF names of line type `lineType` and of layer `layer` from their
-// UTF-8 tables, through the conversions above (scratch ring).
+// The DXF names of line type `lineType` (its name, not its display name)
+// and of layer `layer` from their UTF-8 tables, through the conversions
+// above (scratch ring).
 char* qmDXF_LineTypeName(short lineType);
 char* qmDXF_LayerName(short layer);
 
@@ -60,5 +62,8 @@ void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer)
 void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z);
 // One LINE, its points rounded to Dimension_Fineness when that is not 0;
 // nothing when the rounded line is shorter than 0.00001.
+// The colour as schreibedxfgruppen writes it, unless `colour` (the line's
+// colour name) is one no DXF pen slot holds: then the DXF colour number the
+// import names so, where there is one.
 void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, float y1, float z1,
-                      float x2, float y2, float z2, short layer);
+                      float x2, float y2, float z2, short layer, std::string_view colour = {});

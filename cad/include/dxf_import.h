@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 typedef struct _WidgetRec* Widget;
 typedef void* XtPointer;
@@ -245,6 +246,16 @@ short ConvertDXFStift2TALVOStift(int color);
 char* ConvertColorNumber2ColorName(int color);
 // Forgets the remembered colour and pen and the colour map of the last import.
 void qmDXF_ResetColorMemory();
+// The DXF colour number from 8 to 255 that ConvertColorNumber2ColorName
+// names `name` (in any case), the one nearest that colour; -1 when none is.
+short qmDXF_ColorNumberOfName(std::string_view name);
+// The first line type from `first` to modul_MaxLType, among those with a
+// width, whose name is `name` as the import stores names: without the
+// blanks around it, in capitals (German rule); -1 when none is.
+short qmDXF_FindLineType(const char* name, int first);
+// The first line type from 1 to modul_MaxLType (with a width) named exactly
+// `name`, else the first named so as the import stores names
+// (qmDXF_FindLineType), else 1.
 short qmDXF_GetLTypeNumber(const char* name);
 // qmDXF_GetLayerNumber through a map of case-folded names; the map is
 // emptied whenever the layer table changes (qmDXF_ForgetLayerNames).

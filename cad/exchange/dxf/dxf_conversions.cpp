@@ -9,6 +9,7 @@
 #include "entity_writers.h"
 #include "drawing_management.h"
 #include "qm_colors.h"
+#include "qm_encodings.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
 #include "qm_parameters.h"
@@ -20,7 +21,9 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -62,6 +65,26 @@ const std::int16_t DXF_Color[256][3] = {
 };
 
 namespace {
+
+// True when the two names are one as the import stores line-type names:
+// without the blanks around them, in capitals (the German rule, so "Fußweg"
+// is "FUSSWEG"); plain ASCII names are compared without a copy.
+bool sameStoredLineTypeName(std::string_view a, std::string_view b) {
+  const auto trimmed = [](std::string_view s) {
+    const std::size_t from = s.find_first_not_of(' ');
+    if (from == std::string_view::npos) return std::string_view();
+    return s.substr(from, s.find_last_not_of(' ') - from + 1);
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (!ascii(a) || !ascii(b)) return qm_GermanUppercase(a) == qm_GermanUppercase(b);
+  const auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return capital(x) == capital(y); });
+}
 
 constexpr int kDxfAttributeScratch = 65535;
 constexpr int kNoNamedColor = -1;
@@ -192,6 +215,30 @@ char* ConvertColorNumber2ColorName(int color) {
 
 void qmDXF_ResetColorMemory() { dxfColors = DxfColorMemory{}; }
 
+short qmDXF_ColorNumberOfName(std::string_view name) {
+  // Of the numbers the import names so, the one nearest the named colour,
+  // so that other readers show it as near as they can.
+  short best = -1;
+  int bestDistance = 0;
+  for (int number = 8; number <= 255; ++number) {
+    const short found = dxfNearestNamedColor(number);
+    if (found == kNoNamedColor) continue;
+    const std::string_view named = TalvoColor[found].name;
+    if (named.size() != name.size() ||
+        strncasecmp(named.data(), name.data(), name.size()) != 0)
+      continue;
+    const std::int16_t* rgb = DXF_Color[number];
+    const int distance = std::abs(rgb[0] - TalvoColor[found].red) +
+                         std::abs(rgb[1] - TalvoColor[found].green) +
+                         std::abs(rgb[2] - TalvoColor[found].blue);
+    if (best < 0 || distance < bestDistance) {
+      best = static_cast<short>(number);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 std::int16_t qmDXF_LayerOfName(const char* name) {
   std::string key(name);
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -204,12 +251,28 @@ std::int16_t qmDXF_LayerOfName(const char* name) {
 
 void qmDXF_ForgetLayerNames() { dxfLayerNumbers.clear(); }
 
+short qmDXF_FindLineType(const char* name, int first) {
+  if (xltype == nullptr) return -1;
+  const int last = std::min<int>(modul_MaxLType, xltype_ad.upper[1]);
+  for (int i = std::max<int>(first, xltype_ad.lower[1]); i <= last; ++i) {
+    const LineType& type = xltype[i];
+    if (type.width > 0 &&
+        sameStoredLineTypeName({type.name, strnlen(type.name, sizeof type.name)}, name))
+      return static_cast<short>(i);
+  }
+  return -1;
+}
+
 short qmDXF_GetLTypeNumber(const char* name) {
   if (xltype == nullptr) return 1;
   const int last = std::min<int>(modul_MaxLType, xltype_ad.upper[1]);
-  for (int i = 1; i <= last; ++i)
-    if (std::strncmp(xltype[i].name, name, sizeof xltype[i].name) == 0) return static_cast<short>(i);
-  return 1;
+  for (int i = 1; i <= last; ++i) {
+    const LineType& type = xltype[i];
+    if (type.width > 0 && std::strncmp(type.name, name, sizeof type.name) == 0)
+      return static_cast<short>(i);
+  }
+  const short stored = qmDXF_FindLineType(name, 1);
+  return stored > 0 ? stored : 1;
 }
 
 char* qmDXF_genAttribDescription(const char* entity) {

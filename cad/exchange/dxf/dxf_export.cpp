@@ -33,6 +33,12 @@ namespace {
 
 constexpr char kExportSource[] = "tlv42dxf-export";
 
+// A record's colour name field as its text.
+template <std::size_t N>
+std::string_view colourName(const char (&field)[N]) {
+  return {field, strnlen(field, N)};
+}
+
 float roundedToStep(float value) {
   return zeichnung.Dimension_Fineness != 0 ? round4massstufe(value) : value;
 }
@@ -74,7 +80,7 @@ void exportSurface(Widget widget, std::FILE* file, const DisplayIndexRecord& ent
   {
     dxf_groups::GroupBuffer out(file);
     out.text("0", "POLYLINE");
-    dxf_groups::entityGroups(out, first.pen, first.lineType, layer);
+    dxf_groups::entityGroups(out, first.pen, first.lineType, layer, colourName(first.colorName));
     out.text("66", "1");
     writePolylineKind(out, entry, surface);
     const char* layerName = qmDXF_LayerName(layer);
@@ -95,7 +101,8 @@ void exportSurface(Widget widget, std::FILE* file, const DisplayIndexRecord& ent
     const DisplaySurfaceEdge& a = hatch->edges[i];
     const DisplaySurfaceEdge& b = hatch->edges[i + 1];
     if (a.notDrawn != 0) continue;
-    schreibedxflinie(file, a.pen, a.lineType, a.x, a.y, a.z, b.x, b.y, b.z, layer);
+    schreibedxflinie(file, a.pen, a.lineType, a.x, a.y, a.z, b.x, b.y, b.z, layer,
+                     colourName(a.colorName));
   }
 }
 
@@ -226,7 +233,7 @@ void exportLine(std::FILE* file, const DisplayIndexRecord& entry, const DisplayL
   }
   if (applicationType == APPLICATION_HELP_LINE) return;
   schreibedxflinie(file, line.pen, line.lineType, line.x1, line.y1, line.z1, line.x2, line.y2,
-                   line.z2, layer);
+                   line.z2, layer, colourName(line.colorName));
 }
 
 }  // namespace

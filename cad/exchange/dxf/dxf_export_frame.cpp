@@ -2,6 +2,7 @@
 // pens and texts, and the LINE and TEXT writers.
 #include "dxf_export.h"
 #include "dxf_groups.h"
+#include "dxf_import.h"
 
 #include "dimensions.h"
 #include "display_entries.h"
@@ -26,10 +27,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 double qmDXF_TextAngle = 0;
 
@@ -80,11 +83,14 @@ bool inLineTypeTable(int n) {
          xltype[dim1(&xltype_ad, n)].width > 0;
 }
 
+// A line type is named by its name, which entities and the LTYPE table
+// share: a built-in one's display name is a copy of it, an imported one's is
+// the file's description (empty or a dash picture after one more trip), which
+// would name different line types alike.
 const char* lineTypeDxfName(short lineType) {
   const LineType& type = xltype[dim1(&xltype_ad, lineType)];
   return rememberedName(lineTypeNames[static_cast<unsigned>(lineType) % 128],
-                        fieldText(type.displayName, sizeof type.displayName),
-                        _converttalvoltypenamen2dxf_str);
+                        fieldText(type.name, sizeof type.name), _converttalvoltypenamen2dxf_str);
 }
 
 const char* layerDxfName(short layer) {
@@ -124,6 +130,21 @@ void writeDxfHeader(GroupBuffer& out, double xmin, double ymin, double zmin, dou
   dxfGroups(out, {{"9", "$LUNITS"}, {"70", "2"}, {"9", "$LTSCALE"}, {"40", "1"}, {"0", "ENDSEC"}});
 }
 
+// The dashes (positive) and gaps (negative) of the 32 steps of mask 32,
+// first step in bit 31, in steps; none for a mask without a dash.
+std::vector<int> runsOf32Steps(std::uint32_t mask) {
+  std::vector<int> runs;
+  if (mask == 0) return runs;
+  for (int k = 0; k < 32; ++k) {
+    const bool dash = ((mask >> (31 - k)) & 1u) != 0;
+    if (!runs.empty() && (runs.back() > 0) == dash)
+      runs.back() += dash ? 1 : -1;
+    else
+      runs.push_back(dash ? 1 : -1);
+  }
+  return runs;
+}
+
 void writeDxfLineTypes(GroupBuffer& out) {
   const int upper = xltype_ad.upper[1];
   dxfGroups(out, {{"0", "TABLE"}, {"2", "LTYPE"}});
@@ -139,6 +160,16 @@ void writeDxfLineTypes(GroupBuffer& out) {
     if (n == 1) {
       out.text("73", "0");
       out.text("40", "0");
+      continue;
+    }
+    if (n > kDxfFirstLineType) {
+      // A line type an import brought: its 32 steps over the same length,
+      // so that the import takes back each of them, a dot on a step the 16
+      // steps leave out included.
+      const std::vector<int> runs = runsOf32Steps(static_cast<std::uint32_t>(type.mask32));
+      out.whole("73", static_cast<long>(runs.size()));
+      out.real("40", 1.6);
+      for (const int run : runs) out.real("49", run * 0.05);
       continue;
     }
     ArrayDescriptor elements_ad{1, sizeof(std::int16_t), {0, 0}, {0, 256}, "ltypeinfos"};
@@ -322,14 +353,48 @@ char* qmDXF_LayerName(short layer) {
 
 // --- Entities -------------------------------------------------------------------------
 
-void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer) {
+namespace {
+
+bool sameColourName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The DXF colour number of the last colour no pen slot holds.
+struct ColourNumber {
+  std::string name;
+  short number = -1;
+};
+ColourNumber lastOwnColour;
+
+// Group 62 of an entity of `pen` in `colour`. A line drawn in the program
+// has its pen's colour or another slot's (black lines of any pen): the
+// pen's slot, as ever; so too where the pen's slot names no colour to
+// compare with. A colour no slot holds came from an import (or was chosen
+// so): the number the import names so, that it comes back.
+short dxfColourOf(short pen, std::string_view colour) {
+  const short slot = ConvertTALVOStift2DXFStift(pen);
+  const std::string name = qm_field::trimmedBlanks(colour);
+  if (name.empty() || qm_field::trimmedBlanks(qm_field::text(zeichnung.dxfPen[slot].color)).empty())
+    return slot;
+  for (const DxfPenSlot& held : zeichnung.dxfPen) {
+    if (sameColourName(qm_field::trimmedBlanks(qm_field::text(held.color)), name)) return slot;
+  }
+  if (!sameColourName(lastOwnColour.name, name))
+    lastOwnColour = {name, qmDXF_ColorNumberOfName(name)};
+  return lastOwnColour.number >= 0 ? lastOwnColour.number : slot;
+}
+
+}  // namespace
+
+void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer,
+                              std::string_view colour) {
   // The layer first, as other writers put it: a reader whose layer gives
   // the look at group 8 then keeps the entity's own line type and colour.
   // A line type the table leaves out is named by the entity's layer: a
   // name the file does not define would make it unreadable for others.
   out.text("8", layerDxfName(layer));
   out.text("6", inLineTypeTable(lineType) ? lineTypeDxfName(lineType) : "BYLAYER");
-  out.whole("62", ConvertTALVOStift2DXFStift(pen));
+  out.whole("62", dxfColourOf(pen, colour));
 }
 
 void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer) {
@@ -381,7 +446,7 @@ void schreibedxftext(std::FILE* file, const char* line, double x, double y, doub
 }
 
 void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, float y1, float z1,
-                      float x2, float y2, float z2, short layer) {
+                      float x2, float y2, float z2, short layer, std::string_view colour) {
   const float step = zeichnung.Dimension_Fineness;
   if (step != 0) {
     if (roundingToBeTraced) {
@@ -394,7 +459,7 @@ void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, floa
   if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.00001) return;
   dxf_groups::GroupBuffer out(file);
   out.text("0", "LINE");
-  dxf_groups::entityGroups(out, pen, lineType, layer);
+  dxf_groups::entityGroups(out, pen, lineType, layer, colour);
   out.real("10", x1);
   out.real("20", y1);
   out.real("30", z1);

@@ -34,6 +34,10 @@ class GroupBuffer {
 
 // Layer, line type and colour of an entity (codes 8, 6, 62, in this order);
 // a line type the LTYPE table leaves out (no width) is written "BYLAYER".
-void entityGroups(GroupBuffer& out, short pen, short lineType, short layer);
+// The colour is the pen's DXF colour, unless `colour` (the entity's colour
+// name) is one no DXF pen slot holds: then the DXF colour the import names
+// so, where there is one.
+void entityGroups(GroupBuffer& out, short pen, short lineType, short layer,
+                  std::string_view colour = {});
 
 }  // namespace dxf_groups

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -160,16 +161,21 @@ void buildDxfPattern(const DxfLineTypeEntry& e, char (&pattern)[kDxfPatternSteps
     return;
   }
   const double scale = kDxfPatternSteps / sum;
+  // Whole steps of a length: a length that is a whole number of steps but
+  // for the rounding of its printed and stored value (1.0 of 1.6 is 20 of
+  // 32, not 19.9999997) counts them all, so that a pattern written at a
+  // step's resolution, as the export writes it, comes back unchanged.
+  const auto steps = [&](double length) { return static_cast<long>(length * scale + 1e-3); };
   long k = 0;
   for (int i = 0; i < n && k < kDxfPatternSteps; ++i) {
     const double d = e.dashes[i];
     if (d > 0) {
-      const long m = static_cast<long>(d * scale);
+      const long m = steps(d);
       for (long j = 0; j < m && k < kDxfPatternSteps; ++j) pattern[k++] = '*';
     } else if (d == 0) {
       pattern[k++] = '*';
     } else {
-      k += static_cast<long>(-d * scale);
+      k += steps(-d);
     }
   }
 }
@@ -355,8 +361,13 @@ bool __doltype(Widget widget, const char*) {
   e.declared = 0;
   if (!readDxfItem(widget, false, takeLineTypeGroup)) return true;
   if (xltype == nullptr) return true;
-  for (int i = 1; i <= modul_MaxLType; ++i)
-    if (std::strncmp(xltype[i].name, e.name, sizeof xltype[i].name) == 0) return true;
+  // BYBLOCK and BYLAYER, which many writers list, are no line types: an
+  // entity naming them takes its block's or layer's.
+  if (strcasecmp(e.name, "BYBLOCK") == 0 || strcasecmp(e.name, "BYLAYER") == 0) return true;
+  // A name the table has, built in or read before, in whatever case: that
+  // entry stands, so that a file (the program's own export above all)
+  // brings no twin of it and its own line types keep low numbers.
+  if (qmDXF_FindLineType(e.name, 0) >= 0) return true;
   if (modul_MaxLType >= xltype_ad.upper[1]) return true;
   ++modul_MaxLType;
   fillDxfLineType(xltype[modul_MaxLType], e);

@@ -352,6 +352,14 @@ TEST_F(DxfExportFrame, NamesAndTextsAreConverted) {
   setLineType(6, "\xC3\x84strich", 1, "//");
   useLayer(9, "K\xC3\xBC" "che");
   EXPECT_STREQ(qmDXF_LineTypeName(6), "Aestrich");
+  // An imported line type is named by its name, not by its display name
+  // (the file's description, empty for many).
+  setLineType(18, "DASHED", 0x00FF, "********        ");
+  setField(xltype[18].displayName, sizeof xltype[18].displayName, "DASHED __ __");
+  setLineType(19, "HIDDEN", 0x0F0F, "****    ****    ");
+  setField(xltype[19].displayName, sizeof xltype[19].displayName, "");
+  EXPECT_STREQ(qmDXF_LineTypeName(18), "DASHED");
+  EXPECT_STREQ(qmDXF_LineTypeName(19), "HIDDEN");
   EXPECT_STREQ(qmDXF_LayerName(9), "Kueche");
   useLayer(9, "Flur");  // a renamed layer is converted anew
   EXPECT_STREQ(qmDXF_LayerName(9), "Flur");
@@ -364,6 +372,54 @@ TEST_F(DxfExportFrame, PensTakeTheHighestSlotOrThePreviousColour) {
   for (const auto& [pen, colour] : steps) EXPECT_EQ(ConvertTALVOStift2DXFStift(pen), colour) << pen;
   zeichnung.dxfPen[7].number = 8;  // pen 1 only in slot 0 now
   EXPECT_EQ(ConvertTALVOStift2DXFStift(1), 0);
+}
+
+// Group 62 of a LINE with the slots' colours set as the program starts: a
+// line in a colour a slot holds (a line drawn in the program, black of any
+// pen above all) has its pen's slot; a line in a colour no slot holds (one
+// an import named from a DXF colour 8 to 255) has a DXF colour the import
+// names so; a colour no DXF colour gives, or a pen slot without a colour
+// name, leaves the pen's slot.
+TEST_F(DxfExportFrame, ALineInAColourNoPenSlotHoldsKeepsItThroughTheImport) {
+  const char* colours[8] = {"black", "red", "lightyellow", "green", "cyan", "blue", "magenta", "black"};
+  for (int i = 0; i < 8; ++i)
+    std::snprintf(zeichnung.dxfPen[i].color, sizeof zeichnung.dxfPen[i].color, "%s", colours[i]);
+  useLayer(4, "Mauer");
+  const auto named = [](int number) { return std::string(ConvertColorNumber2ColorName(number)); };
+  std::string capitals = named(253);
+  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    short pen;
+    std::string colour;
+    int slot;  // the group's value, or -1 for a DXF colour the import names `colour`
+  };
+  const Case cases[] = {
+      {5, "black", 1},     {1, "black", 7},     {3, "green", 3},      {4, "red", 2},
+      {7, " blue ", 5},    {5, "", 1},          {5, "opaque", 1},     {5, named(8), -1},
+      {3, capitals, -1},   {6, named(251), -1}, {2, named(30), -1},   {4, named(140), -1},
+  };
+  const auto written62 = [&](short pen, const std::string& colour) {
+    const Groups g = groupsOf(written([&](std::FILE* f) {
+      schreibedxflinie(f, pen, 1, 0, 0, 0, 1, 0, 0, 4, colour);
+    }));
+    EXPECT_EQ(g.size(), 10u) << colour;
+    return g.size() > 3 && g[3].code == "62" ? std::stoi(g[3].value) : -2;
+  };
+  for (const Case& c : cases) {
+    const std::string& colour = c.colour;
+    const int number = written62(c.pen, colour);
+    if (c.slot >= 0) {
+      EXPECT_EQ(number, c.slot) << c.pen << " " << colour;
+      continue;
+    }
+    EXPECT_GE(number, 8) << colour;
+    EXPECT_LE(number, 255) << colour;
+    if (number >= 8 && number <= 255) {
+      EXPECT_STRCASEEQ(ConvertColorNumber2ColorName(number), colour.c_str()) << number;
+    }
+  }
+  zeichnung.dxfPen[1].color[0] = '\0';  // pen 5's slot without a colour name
+  EXPECT_EQ(written62(5, named(8)), 1);
 }
 
 TEST_F(DxfExportFrame, LinesAreRoundedAndShortOnesLeftOut) {

@@ -7,11 +7,13 @@
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_work_test.h"
+#include "frame_drawing.h"
 #include "dxf_samples.h"
 #include "dxf_writer.h"
 #include "german_strings.h"
 #include "small_disk.h"
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 #include "text_settings.h"
 
 #include "dimensions.h"
@@ -34,6 +36,8 @@
 #include "qm_answers.h"
 #include "qm_parameters.h"
 #include "qm_process.h"
+#include "qm_settings.h"
+#include "qm_startup.h"
 #include "qm_system.h"
 #include "qm_text.h"
 #include "qm_trace.h"
@@ -48,6 +52,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +94,21 @@ DxfWriter tablesFile() {
   w.endTable();
   w.endSection();
   return w;
+}
+
+// The 17 line types the settings file's defaults give the program, as a
+// start loads them; the test's other settings stay as they are.
+void useSettingsLineTypes() {
+  const DrawingParameters drawing = zeichnung;
+  const SystemRecord system = talvosys;
+  const TextParameters text = *zeichnung.textParameters;
+  const HatchParameters hatch = *zeichnung.hatchParameters;
+  qmCAD_ResetSystemIniParameter();
+  LTypesPattern2Bits();
+  zeichnung = drawing;
+  talvosys = system;
+  *zeichnung.textParameters = text;
+  *zeichnung.hatchParameters = hatch;
 }
 
 class DxfImport : public DisplayListTest {
@@ -423,7 +443,64 @@ TEST_F(DxfImport, LineTypesAreAppendedOnceWithTheirPatterns) {
   EXPECT_EQ(std::string(xltype[20].pattern32), "*" + std::string(16, ' ') + "*" + std::string(14, ' '))
       << "a dot is one character besides its gap";
   EXPECT_EQ(qmDXF_GetLTypeNumber("DASHED"), 18);
-  EXPECT_EQ(qmDXF_GetLTypeNumber("dashed"), 1) << "case counts";
+  EXPECT_EQ(qmDXF_GetLTypeNumber("dashed"), 18) << "in any case";
+}
+
+// An LTYPE whose name the table has (built in, or read before from the
+// file), compared as the import stores names, takes that entry: no twin,
+// the entry's dashes stay. An entity or layer finds a line type by its
+// name in the same way, exactly spelt first.
+TEST_F(DxfImport, ALineTypeTheTableHasTakesItsEntryInAnyCase) {
+  struct Lookup {
+    const char* name;
+    int lineType;
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> ltypes;  // the file's LTYPE entries, in order
+    int last;                         // modul_MaxLType after the import
+    std::vector<Lookup> lookups;
+  };
+  const Case cases[] = {
+      {"built-in names in capitals", {"DURCHGEZOGEN", "LANG_LANG", "WALL_AXIAL"}, 17,
+       {{"Durchgezogen", 1}, {"LANG_LANG", 2}, {"lang_lang", 2}, {"Wall_Axial", 16}}},
+      {"built-in names as the export writes them", {"NULL", "Durchgezogen", "Lang_Lang"}, 17,
+       {{"Lang_Lang", 2}, {"NULL", 1}}},
+      {"a built-in name beside the file's own", {"Kurz_Kurz", "CENTER", "kurz_kurz"}, 18,
+       {{"CENTER", 18}, {"Center", 18}, {"KURZ_KURZ", 4}}},
+      {"the file's own in any case, once", {"dashed", "DASHED", "Dashed", " DASHED "}, 18,
+       {{"DASHED", 18}, {"dashed", 18}, {" Dashed", 18}}},
+      {"German letters", {"Fu\xC3\x9Fweg", "FUSSWEG", "\xC3\xA4u\xC3\x9F" "erst"}, 19,
+       {{"fu\xC3\x9Fweg", 18}, {"Fussweg", 18}, {"\xC3\x84USSERST", 19}, {"AEUSSERST", 1}}},
+      {"names no line type has", {"DOT"}, 18, {{"HIDDEN", 1}, {"", 1}, {"DOT2", 1}}},
+  };
+  useSettingsLineTypes();
+  const LineType langLang = xltype[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfWriter w;
+    w.beginSection("TABLES");
+    w.beginTable("LTYPE");
+    for (const char* name : c.ltypes)
+      w.item("LTYPE", {{2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "2"}, {40, "0.4"},
+                       {49, "0.3"}, {49, "-0.1"}});
+    w.endTable();
+    w.beginTable("LAYER");
+    w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, c.lookups.front().name}});
+    w.endTable();
+    w.endSection();
+    w.section("ENTITIES", {{"LINE", {{8, "Wall"}, {6, c.lookups.front().name}, {10, "0"}, {11, "1"}}}});
+    w.end();
+    fresh();
+    import(w);
+    EXPECT_EQ(modul_MaxLType, c.last);
+    for (const Lookup& l : c.lookups) EXPECT_EQ(qmDXF_GetLTypeNumber(l.name), l.lineType) << l.name;
+    EXPECT_EQ(qmCAD_LayerLinetype(1), c.lookups.front().lineType) << "the layer's";
+    const std::vector<Imported> e = entities();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].line.lineType, c.lookups.front().lineType) << "the line's";
+    EXPECT_EQ(0, std::memcmp(&xltype[2], &langLang, sizeof langLang)) << "a built-in line type changed";
+  }
 }
 
 TEST_F(DxfImport, LayersKeepTheirCaseAndTakeTheColourBefore) {
@@ -2344,6 +2421,404 @@ TEST_F(DxfImport, EntitiesAreDrawnInTheirOwnLookOrTheirLayers) {
           << look;
   }
 }
+
+// A stroke as the kernel's readers give it: its line type (number and the
+// 16 steps the screen's stipple and the export carry: "*" drawn, "." not),
+// colour name and pen.
+struct ReadStroke {
+  int lineType;
+  std::string steps;
+  std::string colour;
+  int pen;
+  bool operator==(const ReadStroke&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadStroke& s) {
+  return out << s.lineType << " [" << s.steps << "] " << s.colour << " pen " << s.pen;
+}
+
+// Every stroke of the open drawing in record order: each line as
+// functionreadlinie_short reads it, each surface edge as
+// functionreadsurf_short does.
+std::vector<ReadStroke> readStrokes() {
+  std::vector<ReadStroke> strokes;
+  const auto take = [&](const WorkLine& l) {
+    const auto mask = static_cast<std::uint32_t>(xltype[dim1(&xltype_ad, l.lineType)].mask16Low);
+    std::string steps;
+    for (int i = 0; i < 16; ++i) steps += (mask >> i & 1u) != 0 ? '*' : '.';
+    strokes.push_back({l.lineType, steps, std::string(l.color, strnlen(l.color, sizeof l.color)), l.pen});
+  };
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0) continue;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    if (cadindex.geometryKind == GEOMETRY_LINE) {
+      EXPECT_NE(functionreadlinie_short(), 0) << n;
+    } else if (cadindex.geometryKind == GEOMETRY_SURFACE) {
+      short arcs = 0;
+      EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0) << n;
+    } else {
+      continue;
+    }
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) take(linep[i]);
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return strokes;
+}
+
+// The 32-step patterns of the line types an import appended.
+std::vector<std::string> appendedPatterns() {
+  std::vector<std::string> patterns;
+  for (int n = kDxfFirstLineType + 1; n <= modul_MaxLType; ++n)
+    patterns.emplace_back(xltype[n].pattern32, strnlen(xltype[n].pattern32, sizeof xltype[n].pattern32));
+  return patterns;
+}
+
+// DXF colours the pen slots do not give: greys and whites, an orange, a
+// light blue.
+constexpr int kColoursBeyondThePens[] = {8, 9, 250, 251, 252, 253, 254, 255, 30, 140};
+
+// "KIND LINETYPE COLOUR" with each colour from 8 on given as the colour name
+// the import makes of it: several DXF colours are one colour here.
+std::vector<std::string> namedLooks(std::vector<std::string> looks) {
+  for (std::string& look : looks) {
+    const std::size_t blank = look.rfind(' ');
+    const int colour = std::stoi(look.substr(blank + 1));
+    if (colour >= 8) look = look.substr(0, blank + 1) + ConvertColorNumber2ColorName(colour);
+  }
+  return looks;
+}
+
+// Seven line types of the file's own (two without a description, one
+// whose description the export cannot spell), the layer "Wall" drawn
+// "DASHED" in colour 3, and lines and polylines in each of them, in two
+// of the program's built-in ones (named, not in the table) and in the
+// layer's look; colours 1 to 7 and those beyond the pens.
+DxfWriter ownLineTypesFile() {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LTYPE");
+  const auto lineType = [&](const char* name, const char* description, DxfGroups dashes) {
+    DxfGroups g = {{2, name}, {70, "0"}, {3, description}, {72, "65"},
+                   {73, std::to_string(dashes.size())}, {40, "1"}};
+    g.insert(g.end(), dashes.begin(), dashes.end());
+    w.item("LTYPE", g);
+  };
+  lineType("CONTINUOUS", "Solid line", {});
+  lineType("DASHED", "Dashed __ __ __", {{49, "0.5"}, {49, "-0.25"}});
+  lineType("DOTS", "", {{49, "0"}, {49, "-0.25"}});
+  lineType("CENTER", "Center ____ _ ____", {{49, "1.25"}, {49, "-0.25"}, {49, "0.25"}, {49, "-0.25"}});
+  lineType("HIDDEN", "", {{49, "0.25"}, {49, "-0.125"}});
+  lineType("PHANTOM", "Phantom ____ _ _ ____", {{49, "1.25"}, {49, "-0.25"}, {49, "0.25"},
+                                                 {49, "-0.25"}, {49, "0.25"}, {49, "-0.25"}});
+  lineType("Border", "Rand \xE2\x80\x9E\xC3\xA4u\xC3\x9F" "erst\xE2\x80\x9C __ __ .",
+           {{49, "0.5"}, {49, "-0.25"}, {49, "0.5"}, {49, "-0.25"}, {49, "0"}, {49, "-0.25"}});
+  w.endTable();
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+  w.endTable();
+  w.endSection();
+  std::vector<std::pair<std::string, DxfGroups>> entities;
+  const auto line = [&](const char* layer, DxfGroups look) {
+    const std::string y = std::to_string(entities.size());
+    DxfGroups g = {{8, layer}};
+    g.insert(g.end(), look.begin(), look.end());
+    g.insert(g.end(), {{10, "0"}, {20, y}, {30, "0"}, {11, "4"}, {21, y}, {31, "0"}});
+    entities.push_back({"LINE", g});
+  };
+  line("Wall", {{6, "DASHED"}, {62, "1"}});
+  line("Wall", {{6, "DOTS"}, {62, "2"}});
+  line("0", {{6, "CENTER"}, {62, "3"}});
+  line("0", {{6, "HIDDEN"}, {62, "4"}});
+  line("0", {{6, "Lang_Lang"}, {62, "5"}});
+  line("0", {{6, "Strichpunkt"}, {62, "6"}});
+  line("Wall", {});
+  line("0", {{6, "CONTINUOUS"}, {62, "7"}});
+  line("0", {{6, "BORDER"}, {62, "1"}});
+  line("0", {{6, "PHANTOM"}, {62, "2"}});
+  for (int colour : kColoursBeyondThePens) line("0", {{6, "CONTINUOUS"}, {62, std::to_string(colour)}});
+  for (auto& e : polylineOnLayer("0", {{6, "DOTS"}, {62, "3"}},
+                                 {{"0", "20"}, {"2", "20"}, {"2", "22"}, {"0", "22"}}, "1"))
+    entities.push_back(e);
+  for (auto& e : polylineOnLayer("Wall", {{6, "PHANTOM"}, {62, "5"}},
+                                 {{"0", "30"}, {"4", "30"}, {"4", "33"}}))
+    entities.push_back(e);
+  w.section("ENTITIES", entities);
+  w.end();
+  return w;
+}
+
+// A drawing whose line types came from a DXF file, beside two of the
+// program's built-in ones, exported and imported again with the default
+// settings (the layer rule on), and that once more: each line and each
+// surface edge comes back in the line type it had, its number and each of
+// its 32 steps (dots the 16 steps leave out included), and in its colour,
+// greys and other colours no pen slot holds included (their pen is the
+// previous line's, as the import gives it); the file's line types take the
+// numbers they had, none twice, so that none is pushed past the 32 a line
+// may carry. ezdxf reads each export with the looks of the first file, every
+// line type under its own name, each colour one the import names alike.
+TEST_F(DxfImport, TheProgramsOwnExportImportedAgainKeepsEveryLook) {
+  useSettingsLineTypes();
+  ASSERT_STREQ(xltype[2].name, "Lang_Lang");
+  zeichnung.DXF_IMPORT_LAYERFLAG = 1;
+  import(ownLineTypesFile());
+  const std::vector<ReadStroke> first = readStrokes();
+  ASSERT_EQ(first.size(), 10u + std::size(kColoursBeyondThePens) + 4u + 2u);
+  for (std::size_t i = 0; i < std::size(kColoursBeyondThePens); ++i) {
+    EXPECT_EQ(first[10 + i].colour, ConvertColorNumber2ColorName(kColoursBeyondThePens[i]))
+        << kColoursBeyondThePens[i];
+    EXPECT_EQ(first[10 + i].pen, 4) << "the pen of the colour 2 before";
+  }
+  const int lastOfFile = modul_MaxLType;
+  ASSERT_EQ(lastOfFile, 17 + 7);
+  // The looks ezdxf gives the entities: the file's own line types under
+  // their names, the built-in ones under theirs, the layer's for the line
+  // without a look; an open polyline is taken as its lines.
+  std::vector<std::string> looks = {
+      "LINE DASHED 1", "LINE DOTS 2",       "LINE CENTER 3",    "LINE HIDDEN 4",
+      "LINE LANG_LANG 5", "LINE STRICHPUNKT 6", "LINE DASHED 3", "LINE CONTINUOUS 7",
+      "LINE BORDER 1", "LINE PHANTOM 2"};
+  for (int colour : kColoursBeyondThePens) looks.push_back("LINE CONTINUOUS " + std::to_string(colour));
+  looks.insert(looks.end(), {"POLYLINE DOTS 3", "POLYLINE PHANTOM 5"});
+  EXPECT_EQ(outsideLooks(dxfPath()), looks) << "ezdxf's reading of the first file";
+  looks.back() = "LINE PHANTOM 5";
+  looks.push_back("LINE PHANTOM 5");
+
+  const std::vector<std::string> patterns = appendedPatterns();
+  for (const char* round : {"back1.dxf", "back2.dxf"}) {
+    SCOPED_TRACE(round);
+    const std::string exported = talvo_test::workPath(round);
+    ASSERT_EQ(dxfexport(nullptr, exported.c_str()), 1);
+    EXPECT_EQ(namedLooks(outsideLooks(exported)), namedLooks(looks)) << "ezdxf's reading of the export";
+    fresh();
+    qmDXF_SetImportFile(talvo_test::workDir().c_str(), round);
+    DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+    EXPECT_EQ(modul_MaxLType, lastOfFile) << "a line type came back twice";
+    EXPECT_EQ(readStrokes(), first);
+    for (const Imported& e : entities()) {
+      if (e.record.geometryKind == GEOMETRY_LINE) {
+        EXPECT_LE(e.line.lineType, 32) << "stored";
+      }
+    }
+    // The file's line types come back with each of their 32 steps.
+    EXPECT_EQ(appendedPatterns(), patterns) << "the dashes changed";
+  }
+  zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+}
+
+// Writes with ezdxf a file of its default line types, whose LTYPE table
+// begins with "ByBlock" and "ByLayer", and a LINE 20 long at y = i in the
+// i-th of the others; their names in that order.
+std::vector<std::string> ezdxfDefaultLineTypesFile(const std::string& path) {
+  const char* script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.new('R2000', setup=['linetypes'])\n"
+      "msp = doc.modelspace()\n"
+      "names = [t.dxf.name for t in doc.linetypes]\n"
+      "assert [n.upper() for n in names[:2]] == ['BYBLOCK', 'BYLAYER'], names\n"
+      "for i, name in enumerate(names[2:]):\n"
+      "    msp.add_line((0, i), (20, i), dxfattribs={'linetype': name, 'color': 7})\n"
+      "    print(name)\n"
+      "doc.saveas(sys.argv[1])\n";
+  QmLaunchPlace place;
+  place.timeoutSeconds = talvo_test::scaledSeconds(60);
+  const QmProcessResult made =
+      qm_LaunchProgram({"/usr/bin/python3", "-c", script, path}, nullptr, true, 4000, &place);
+  EXPECT_FALSE(made.timedOut) << "waited " << place.timeoutSeconds << " s for ezdxf to write " << path;
+  EXPECT_EQ(made.status, 0) << "ezdxf writing " << path;
+  return made.lines;
+}
+
+// ezdxf's default line types after the program's 17: "ByBlock" and
+// "ByLayer" head the file's table but are no line types, so they take no
+// number; the others take the numbers from 18 on in the file's order, and
+// each line in one of them up to the 32 a line may carry ("DOT" among them)
+// is stored in it, with its own steps; the lines in those beyond are solid.
+TEST_F(DxfImport, ByBlockAndByLayerInTheLineTypeTableTakeNoNumber) {
+  useSettingsLineTypes();
+  ASSERT_EQ(modul_MaxLType, 17);
+  const std::vector<std::string> names = ezdxfDefaultLineTypesFile(dxfPath());
+  ASSERT_GE(names.size(), 16u);
+  importFile();
+  const std::vector<ReadStroke> strokes = readStrokes();
+  ASSERT_EQ(strokes.size(), names.size());
+  bool dotSeen = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const int number = 18 + static_cast<int>(i);
+    if (number > 32) {
+      EXPECT_EQ(strokes[i].lineType, 1) << "beyond the limit";
+      continue;
+    }
+    ASSERT_LE(number, modul_MaxLType);
+    std::string upper = names[i];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(qm_field::trimmedBlanks(qm_field::text(xltype[number].name)), upper);
+    EXPECT_EQ(strokes[i].lineType, number);
+    const std::string pattern(xltype[number].pattern32, strnlen(xltype[number].pattern32, sizeof xltype[number].pattern32));
+    if (upper == "CONTINUOUS") {
+      EXPECT_EQ(strokes[i].steps, std::string(16, '*'));
+    } else {
+      EXPECT_NE(pattern.find(' '), std::string::npos) << pattern << ": a pattern with gaps";
+    }
+    dotSeen = dotSeen || upper == "DOT";
+    if (upper == "DOT") {
+      EXPECT_LE(std::count(pattern.begin(), pattern.end(), '*'), 8) << pattern << ": dotted";
+    }
+  }
+  EXPECT_TRUE(dotSeen) << "DOT within the limit";
+}
+
+// --- On screen ------------------------------------------------------------------------
+
+// A DXF import into a plan of its own on a real frame (OpenGL, or Xlib with
+// the parameter), with the program's 17 built-in line types and the layer
+// rule on, as the program starts; pixels read back from the drawing area's
+// window.
+class DxfImportOnScreen : public talvo_test::CadFrameTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(startFrame(GetParam() ? "dxf_screen_x" : "dxf_screen_gl", "dxfscreen", GetParam()));
+    ASSERT_NE(cadmain_window, 0u);
+    talvo_test::keepDrawingPixels();
+    setProgrammName("talvo");
+    talvosys.pickRecordSwitch = 1;
+    talvosys.VirtuellerSpeicher_Klein = 32000;
+    zeichnung.LineLength_DisplayLimit = 0;
+    zeichnung.OPENGL_Line_Opaque = 1.0f;
+    zeichnung.OPENGL_DepthtestLines = 0;
+    zeichnung.DISPLAY_PEN_WIDTH = 0;
+    zeichnung.DISPLAY_LINE_MONOCHROM = 0;
+    zeichnung.DISPLAY_SURF_FILLED = 0;  // a surface's edges alone
+    zeichnung.Flag_Grid = 0;
+    zeichnung.dxfImportFactor = 1;
+    zeichnung.DXF_IMPORT_LAYERFLAG = 1;
+    useSettingsLineTypes();
+    qmDXF_ResetColorMemory();
+  }
+
+  // Imports `file` of the folder into a new empty plan in the folder below
+  // it named `plan`, which the import fits into window 1.
+  void importInto(const std::string& file, const std::string& plan) {
+    closescreenfile();
+    closecadfile();
+    const std::string folder = dir_ + "/" + plan;
+    std::filesystem::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(talvo_test::openPlanInWindowOne(area_, folder, talvo_test::FixtureDrawing{}));
+    qmDXF_SetImportFile(dir_.c_str(), file.c_str());
+    DXF_StarteImport_CB(area_, nullptr, nullptr);
+    if (!GetParam()) glFinish();
+    XSync(cadmain_display, False);
+  }
+
+  // The pixels of the row through model y from model x0 to x1 in window 1:
+  // true where another colour than the window's background lies.
+  std::vector<bool> row(float x0, float x1, float y) const {
+    const WindowRecord& w = fenster[1];
+    const int left = static_cast<int>(w.offsetX + w.scale * x0);
+    const int right = static_cast<int>(w.offsetX + w.scale * x1);
+    const int line = talvosys.drawingHeight - static_cast<int>(w.offsetY + w.scale * y);
+    XImage* image = XGetImage(cadmain_display, cadmain_window, left, line - 8,
+                              static_cast<unsigned>(right - left + 1), 17, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      ADD_FAILURE() << "the row at y " << y << " cannot be read";
+      return {};
+    }
+    const unsigned long background = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    std::vector<bool> drawn;
+    for (int x = 0; x <= right - left; ++x) {
+      // The line lands on its row or one beside it.
+      bool lit = false;
+      for (int dy = 7; dy <= 9; ++dy) lit = lit || (XGetPixel(image, x, dy) & 0xFFFFFF) != background;
+      drawn.push_back(lit);
+    }
+    XDestroyImage(image);
+    return drawn;
+  }
+
+  static int lit(const std::vector<bool>& pixels) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), true));
+  }
+};
+
+// A LINE and a closed POLYLINE of the dotted line type "DOTS": both are drawn
+// dotted on screen, from the file and after the program's own export of it
+// was imported again, on OpenGL and on Xlib alike: the line's pixels as
+// few as the polyline edge's beside it, and not a solid line.
+TEST_P(DxfImportOnScreen, ADottedLineStaysDottedThroughTheProgramsOwnExport) {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LTYPE");
+  w.item("LTYPE", {{2, "DOTS"}, {70, "0"}, {3, ". . ."}, {72, "65"}, {73, "2"}, {40, "0.25"},
+                   {49, "0"}, {49, "-0.25"}});
+  w.endTable();
+  w.endSection();
+  std::vector<std::pair<std::string, DxfGroups>> entities = {
+      {"LINE", {{8, "0"}, {6, "DOTS"}, {62, "7"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "20"},
+                {21, "0"}, {31, "0"}}}};
+  for (auto& e : polylineOnLayer("0", {{6, "DOTS"}, {62, "7"}},
+                                 {{"0", "4"}, {"20", "4"}, {"20", "10"}, {"0", "10"}}, "1"))
+    entities.push_back(e);
+  w.section("ENTITIES", entities);
+  w.end();
+  ASSERT_TRUE(w.write(dir_ + "/dots.dxf"));
+
+  for (const char* file : {"dots.dxf", "back.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_NO_FATAL_FAILURE(importInto(file, std::string("plan_") + file));
+    ASSERT_GE(fenster[1].scale, 10.0f) << "the import fits the drawing into the window";
+    const std::vector<bool> line = row(1, 19, 0);
+    const std::vector<bool> edge = row(1, 19, 4);
+    ASSERT_GE(line.size(), 180u);
+    EXPECT_GE(lit(edge), 4) << "the polyline's edge is drawn";
+    EXPECT_LE(lit(edge), static_cast<int>(edge.size()) / 4) << "the polyline's edge is dotted";
+    EXPECT_GE(lit(line), 4) << "the line is drawn";
+    EXPECT_LE(lit(line), static_cast<int>(line.size()) / 4) << "the line is dotted";
+    EXPECT_NEAR(lit(line), lit(edge), 4) << "as the edge";
+    if (std::string(file) == "dots.dxf") {
+      ASSERT_EQ(dxfexport(area_, (dir_ + "/back.dxf").c_str()), 1);
+    }
+  }
+  closescreenfile();
+  closecadfile();
+}
+
+// A file ezdxf writes with its default line types ("ByBlock" and "ByLayer"
+// at the head of its table): the line in "DOT" is drawn dotted and the one
+// in "Continuous" solid, from the file and after the program's own export
+// of it was imported again.
+TEST_P(DxfImportOnScreen, EzdxfsDottedLineIsDrawnDotted) {
+  const std::vector<std::string> names = ezdxfDefaultLineTypesFile(dir_ + "/types.dxf");
+  const auto dot = std::find(names.begin(), names.end(), "DOT");
+  ASSERT_NE(dot, names.end()) << "ezdxf's line types hold DOT";
+  ASSERT_EQ(names.front(), "Continuous");
+  const auto y = static_cast<float>(dot - names.begin());
+  for (const char* file : {"types.dxf", "types_back.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_NO_FATAL_FAILURE(importInto(file, std::string("plan_") + file));
+    ASSERT_GE(fenster[1].scale, 10.0f) << "the import fits the drawing into the window";
+    const std::vector<bool> dotted = row(1, 19, y);
+    const std::vector<bool> solid = row(1, 19, 0);
+    ASSERT_GE(dotted.size(), 180u);
+    EXPECT_GE(lit(dotted), 4) << "the DOT line is drawn";
+    EXPECT_LE(lit(dotted), static_cast<int>(dotted.size()) / 4) << "the DOT line is dotted";
+    EXPECT_GE(lit(solid), static_cast<int>(solid.size()) * 9 / 10) << "the Continuous line is solid";
+    if (std::string(file) == "types.dxf") {
+      ASSERT_EQ(dxfexport(area_, (dir_ + "/types_back.dxf").c_str()), 1);
+    }
+  }
+  closescreenfile();
+  closecadfile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DxfImportOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Xlib" : "Glx";
+                         });
 
 // A closed polyline of two corners whose bulges are opposite runs along one
 // arc there and back: it encloses nothing, and it is stored, drawn and
