@@ -31,6 +31,7 @@
 #include "qm_vdisk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -421,13 +422,37 @@ TEST_F(DrawingReplacement, ReplacementUnderWayIsLeftAloneAndReadInOneState) {
 
 // --- Two processes open one drawing of an older version ---------------------
 
+// Waits until `other`, opening the drawing after the trace's `mark`, says
+// that it waits for another process's conversion of it, or answers;
+// whether it waits.
+bool waitsForTheConversion(const StepProcess& other, std::size_t mark) {
+  const auto waits = [mark] {
+    return contains(talvo_test::traceSince(mark),
+                    "konvertiert; sie wird danach zum Lesen geöffnet.");
+  };
+  const auto until =
+      std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::seconds(20));
+  while (!waits()) {
+    if (other.answered(50)) return waits();
+    if (std::chrono::steady_clock::now() >= until) {
+      ADD_FAILURE() << "the other neither waits for the conversion nor answers its open";
+      return false;
+    }
+  }
+  return true;
+}
+
 // The second of two processes opens a drawing of an older version while
 // the first converts it, stopped before each change of a name on disk the
 // first one's open makes: the second is told who holds the drawing and
 // never gets it for writing; the first goes on, converts it and keeps it
 // locked, and every line it saves stays (before, the first one dropped its
 // lock before the converted pair was in place, the second converted the
-// drawing as well, and the lines of one of them were lost, untold).
+// drawing as well, and the lines of one of them were lost, untold). The
+// second waits for the conversion it finds under way: at the first change
+// where it does, the first stays stopped until the wait runs out, and the
+// drawing, still older, is not opened; at every other one the first goes
+// on while the second waits, and the second reads the converted drawing.
 TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKeepsOff) {
   // The converter: 0 opens (stopped before change `stopAt` when set), 1
   // saves 100 lines, 2 closes, 3 tells how many changes its open made.
@@ -491,6 +516,7 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     ASSERT_EQ(alone.run(2, "the converter closes"), "ok");
   }
   ASSERT_GT(changes, 0);
+  bool ranOut = false;  // the other's wait for the conversion ran out once
   for (stopAt = 1; stopAt <= changes; ++stopAt) {
     SCOPED_TRACE("the converter stopped before change " + std::to_string(stopAt) + " of " +
                  std::to_string(changes));
@@ -508,15 +534,35 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     // first goes on first: the other opens after it in any case.
     const bool converting = contains(talvo_test::traceSince(mark),
                                      "Zeichnung alt:80000004 wird auf aktuelle Version");
+    const auto goOn = [&first] {
+      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+    };
     if (!converting) {
-      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
-      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+      ASSERT_NO_FATAL_FAILURE(goOn());
     }
-    const std::string seen = second.run(0, "the other opens while the first converts");
+    ASSERT_TRUE(second.send(0));
+    const bool waits = converting && waitsForTheConversion(second, mark);
+    const bool runOut = waits && !ranOut;
+    if (converting && !runOut) {
+      ASSERT_NO_FATAL_FAILURE(goOn());
+    }
+    if (runOut) {
+      const auto until =
+          std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::seconds(90));
+      while (!second.answered(100))
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other's wait does not run out";
+    }
+    const std::string seen = second.await("the other opens while the first converts");
     EXPECT_TRUE(seen == "not opened, told" || seen == "read-only, told") << seen;
-    if (converting) {
-      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
-      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+    if (waits) {
+      EXPECT_EQ(seen, runOut ? "not opened, told" : "read-only, told");
+    }
+    if (runOut) {
+      ranOut = true;
+      EXPECT_TRUE(contains(talvo_test::traceSince(mark), "/alt hat die ältere Version"))
+          << talvo_test::traceSince(mark);
+      ASSERT_NO_FATAL_FAILURE(goOn());
     }
     EXPECT_EQ(lockHolder(drawings + "/alt.iii"), first.pid()) << "the converted drawing is not held";
     long saved = 1;  // the converted line
@@ -528,6 +574,7 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     EXPECT_EQ(saved, 101);
     EXPECT_EQ(leftoversIn(drawings), "");
   }
+  EXPECT_TRUE(ranOut) << "at no change did the other wait for the conversion";
 }
 
 // --- A replacement the user may not write ----------------------------------
