@@ -10,7 +10,6 @@
 
 #include <X11/Xlib.h>
 #include <unistd.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <array>
@@ -340,17 +339,6 @@ class Road {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Leaf& x, const Leaf& y) {
       return x.x == y.x && x.y == y.y && x.middleX == y.middleX && x.middleY == y.middleY;
     });
-  }
-
-  // Three clicks of the left button where the pointer stands, spaced by the
-  // X server (XTEST's delays), so that a busy machine holding this process
-  // back does not part them into single clicks.
-  void tripleClick() {
-    for (int click = 0; click < 3; ++click) {
-      XTestFakeButtonEvent(display_, 1, True, click == 0 ? CurrentTime : 40);
-      XTestFakeButtonEvent(display_, 1, False, 40);
-    }
-    XSync(display_, False);
   }
 
   // A step's bound within the test's deadline, times the wait factor.
@@ -696,12 +684,16 @@ class Road {
       return ::testing::AssertionFailure() << "no window \"" << title << "\"; windows: "
                                            << titles();
     // The selection field is the lowest part of the box; the window takes
-    // the keyboard focus as a window manager would give it.
+    // the keyboard focus as a window manager would give it. A click gives
+    // the field the focus, Ctrl+/ selects all of its text, and the typed
+    // path takes the selection's place. (Three clicks select it only within
+    // the toolkit's multi-click time: a busy X server parts them into
+    // single clicks, and the path went into the proposed one.)
     const std::vector<Leaf> parts = laidOut(chooser, 4);
     if (parts.empty()) return ::testing::AssertionFailure() << title << ": no parts shown";
     talvo_test::focusWhenViewable(display_, chooser, deadline_.seconds(kRoadXdotoolSeconds));
-    pointTo(parts.back().middleX, parts.back().middleY);
-    tripleClick();
+    click(parts.back());
+    this->keys("ctrl+slash");
     talvo_test::xdotool({"type", path}, deadline_.seconds(kRoadXdotoolSeconds));
     this->keys("Return");
     return ::testing::AssertionSuccess();
