@@ -1074,12 +1074,12 @@ void loadAndWork(const std::string& drawings, const char* name, int commands) {
   for (int n = 0; n < commands; ++n) addLineAsACommand(100 + n);
 }
 
-// A road that writes automatic backups in a process of its own: `act`
-// takes the backups before and calls `arm` right before the command whose
-// backup is cut short, which changes the backups `numbers`.
+// A road of automatic backups: `prepare` loads the drawings and takes the
+// backups before the command (one more line added) whose backup is cut
+// short, which changes the backups `numbers`.
 struct BackupRoad {
   const char* what;
-  std::function<void(const std::string& drawings, const std::function<void()>& arm)> act;
+  std::function<void(const std::string& drawings)> prepare;
   std::vector<int> numbers;
 };
 
@@ -1089,21 +1089,32 @@ const BackupRoad kBackupRoads[] = {
     // so that a mix of the two has the lengths its header names and reads
     // as a drawing of its own.
     {"die erste Sicherung einer anderen Zeichnung über die letzte der vorigen",
-     [](const std::string& drawings, const std::function<void()>& arm) {
+     [](const std::string& drawings) {
        loadAndWork(drawings, "plan", 1);
        loadAndWork(drawings, "andere", 0);
-       arm();
-       addLineAsACommand(200);
      },
      {0}},
     {"die 134. Sicherung, die älteste wird entfernt",
-     [](const std::string& drawings, const std::function<void()>& arm) {
-       loadAndWork(drawings, "plan", 133);
-       arm();
-       addLineAsACommand(200);
-     },
+     [](const std::string& drawings) { loadAndWork(drawings, "plan", 133); },
      {0, 133}},
 };
+
+// Puts the files below `saved` back below `folder` as they lay, each in
+// place (a file the road's process holds open keeps its inode), and removes
+// whatever else lies there.
+void putBack(const fs::path& saved, const fs::path& folder) {
+  std::vector<fs::path> extra;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!fs::exists(saved / fs::relative(entry.path(), folder))) extra.push_back(entry.path());
+  for (const fs::path& path : extra) fs::remove_all(path);
+  for (const auto& entry : fs::recursive_directory_iterator(saved)) {
+    const fs::path target = folder / fs::relative(entry.path(), saved);
+    if (entry.is_directory())
+      fs::create_directories(target);
+    else
+      talvo_test::writeFile(target.string(), talvo_test::readFile(entry.path().string()));
+  }
+}
 
 // Each road that writes a backup (and removes the oldest), killed before
 // each change of a name on disk it makes: right after the kill each
@@ -1114,42 +1125,62 @@ const BackupRoad kBackupRoads[] = {
 // left (before, the index and data of a backup were renamed one by one: a
 // kill between them left the index of one drawing beside the data of the
 // other, which "RestoreJob" loaded as the drawing, and a removal cut short
-// left the data of a backup without its index).
+// left the data of a backup without its index). The road's process takes
+// the backups before once; each run of the command is a process forked
+// from it, on the files as they lay before the command (put back after
+// each run).
 TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheRestore) {
   for (const BackupRoad& road : kBackupRoads) {
     SCOPED_TRACE(road.what);
-    const auto prepare = [](const std::string& drawings) {
-      writeLines(drawings, "plan", 5);
-      writeOtherOfTheSameSize(drawings);
-    };
-    // The new backups: the road run to its end.
-    Folders folders = freshFolders("ganz");
-    prepare(folders.drawings);
+    const Folders folders = freshFolders("sicherungen");
+    writeLines(folders.drawings, "plan", 5);
+    writeOtherOfTheSameSize(folders.drawings);
+    const std::string& work = folders.work;
     const std::string counted = dir_ + "/changes";
-    const talvo_test::ChildResult full = talvo_test::runInChild([&] {
-      road.act(folders.drawings, [] { talvo_test::armNameChange(0, AtNameChange::kill); });
-      talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
-    });
-    ASSERT_TRUE(full.exited) << full.err;
-    int changes = 0;
-    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
-    ASSERT_GT(changes, 0);
-    std::vector<std::string> whole;
-    for (const int n : road.numbers) whole.push_back(backupFiles(backupOf(folders.work, n)));
-    for (int k = 1; k <= changes; ++k) {
-      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
-      folders = freshFolders("k" + std::to_string(k));
-      prepare(folders.drawings);
-      const std::string& work = folders.work;
-      const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
-        road.act(folders.drawings, [&] {
+    // Step 0 takes the backups before; step n runs the command in a process
+    // forked from this one, killed before change n - 1 (1 counts them).
+    StepProcess prepared([&](int step) -> std::string {
+      if (step == 0) {
+        road.prepare(folders.drawings);
+        return "ok";
+      }
+      const int k = step - 1;
+      const talvo_test::ChildResult run = talvo_test::runInChild([&] {
+        if (k > 0) {
           // The backups as they lie before the command: the old ones.
           for (const int n : road.numbers)
-            talvo_test::writeFile(dir_ + "/old" + std::to_string(n), backupFiles(backupOf(work, n)));
-          talvo_test::armNameChange(k, AtNameChange::kill);
-        });
+            talvo_test::writeFile(dir_ + "/old" + std::to_string(n),
+                                  backupFiles(backupOf(work, n)));
+        }
+        talvo_test::armNameChange(k, AtNameChange::kill);
+        addLineAsACommand(200);
+        if (k == 0)
+          talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
       });
-      ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+      if (run.exited) return "ended";
+      if (run.signal == SIGKILL) return "killed";
+      return "ended by signal " + std::to_string(run.signal) + ": " + run.err;
+    });
+    ASSERT_TRUE(prepared.started());
+    ASSERT_EQ(prepared.run(0, "the backups before the command"), "ok");
+    const fs::path root = fs::path(folders.drawings).parent_path();
+    const fs::path before = dir_ + "/vorher";
+    fs::remove_all(before);
+    fs::copy(root, before, fs::copy_options::recursive);
+    const auto putBackBefore = [&] { putBack(before, root); };
+    // The new backups: the command run to its end.
+    ASSERT_EQ(prepared.run(1, "the command counts its changes"), "ended");
+    int changes = 0;
+    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted)));
+    ASSERT_GT(changes, 0);
+    ASSERT_LT(changes, 120);  // a step's number is one byte
+    std::vector<std::string> whole;
+    for (const int n : road.numbers) whole.push_back(backupFiles(backupOf(work, n)));
+    putBackBefore();
+    for (int k = 1; k <= changes; ++k) {
+      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+      ASSERT_EQ(prepared.run(k + 1, "the command killed before change " + std::to_string(k)),
+                "killed");
       std::vector<std::string> old;
       for (std::size_t i = 0; i < road.numbers.size(); ++i) {
         const int n = road.numbers[i];
@@ -1164,8 +1195,10 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheResto
       const std::size_t mark = talvo_test::traceMark();
       tidyDrawingFolders();
       for (std::size_t i = 0; i < road.numbers.size(); ++i) {
-        const std::string next = whichOf(backupFiles(backupOf(work, road.numbers[i])), old[i], whole[i]);
-        EXPECT_NE(next, "a mix or another") << "backup " << road.numbers[i] << " after the next start";
+        const std::string next =
+            whichOf(backupFiles(backupOf(work, road.numbers[i])), old[i], whole[i]);
+        EXPECT_NE(next, "a mix or another")
+            << "backup " << road.numbers[i] << " after the next start";
       }
       filenew(nullptr);
       zeichnung.Flag_AutoBackup = 1;
@@ -1191,6 +1224,7 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheResto
       for (const std::string& each : {folders.drawings, work, folders.project})
         EXPECT_EQ(leftoversIn(each), "") << each;
       closecadfile();
+      putBackBefore();
     }
   }
 }
