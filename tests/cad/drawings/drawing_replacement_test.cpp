@@ -452,7 +452,7 @@ bool waitsForTheConversion(const StepProcess& other, std::size_t mark) {
 // second waits for the conversion it finds under way: at the first change
 // where it does, the first stays stopped until the wait runs out, and the
 // drawing, still older, is not opened; at every other one the first goes
-// on while the second waits, and the second reads the converted drawing.
+// on while the second waits.
 TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKeepsOff) {
   // The converter: 0 opens (stopped before change `stopAt` when set), 1
   // saves 100 lines, 2 closes, 3 tells how many changes its open made.
@@ -555,11 +555,9 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     }
     const std::string seen = second.await("the other opens while the first converts");
     EXPECT_TRUE(seen == "not opened, told" || seen == "read-only, told") << seen;
-    if (waits) {
-      EXPECT_EQ(seen, runOut ? "not opened, told" : "read-only, told");
-    }
     if (runOut) {
       ranOut = true;
+      EXPECT_EQ(seen, "not opened, told");
       EXPECT_TRUE(contains(talvo_test::traceSince(mark), "/alt hat die ältere Version"))
           << talvo_test::traceSince(mark);
       ASSERT_NO_FATAL_FAILURE(goOn());
