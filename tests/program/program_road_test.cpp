@@ -588,6 +588,25 @@ class Road {
       click(at);
       if (step + 1 < path.size())
         pane = newPane(before, std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds));
+      else if (auto taken = lastEntryTaken(pane, path[step]); !taken)
+        return taken;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Waits until the pane of a menu's last entry `entry`, just clicked, is
+  // gone, as it goes once the entry takes the click; a click the pane took
+  // before it was ready for it leaves it shown: the entry is clicked
+  // again, looked up anew, each second it stays.
+  ::testing::AssertionResult lastEntryTaken(Window pane, std::size_t entry) {
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
+    while (!gone(pane, 1000)) {
+      const std::vector<Leaf> entries = leavesOf(display_, pane);
+      if (entries.size() <= entry && gone(pane, 0)) break;
+      if (std::chrono::steady_clock::now() >= until || entries.size() <= entry)
+        return ::testing::AssertionFailure() << "the menu's pane stays after a click on its entry "
+                                             << entry << "; " << pointerState();
+      click(entries[entry]);
     }
     return ::testing::AssertionSuccess();
   }
