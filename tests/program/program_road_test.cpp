@@ -760,10 +760,15 @@ class Road {
     if (!pointInto(question))
       return ::testing::AssertionFailure() << "the pointer does not reach the close question; "
                                            << pointerState();
-    // The start-up stops its X server after the program.
+    // The start-up stops its X server after the program: it may be gone
+    // before xdotool has sent the key's release and ends with an error. The
+    // program's end with status 0 below tells whether the key was taken.
     XCloseDisplay(display_);
     display_ = nullptr;
-    keys("Return");
+    const int seconds = talvo_test::scaledSeconds(deadline_.seconds(kRoadXdotoolSeconds));
+    const int ignored = std::system(("timeout " + std::to_string(seconds) + " xdotool key Return")
+                                        .c_str());
+    (void)ignored;
     const int bound = deadline_.milliseconds(kRoadEndMilliseconds);
     const int status = program_->exitStatus(bound);
     if (status == -1) {
