@@ -10,7 +10,6 @@
 
 #include <X11/Xlib.h>
 #include <unistd.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <array>
@@ -342,17 +341,6 @@ class Road {
     });
   }
 
-  // Three clicks of the left button where the pointer stands, spaced by the
-  // X server (XTEST's delays), so that a busy machine holding this process
-  // back does not part them into single clicks.
-  void tripleClick() {
-    for (int click = 0; click < 3; ++click) {
-      XTestFakeButtonEvent(display_, 1, True, click == 0 ? CurrentTime : 40);
-      XTestFakeButtonEvent(display_, 1, False, 40);
-    }
-    XSync(display_, False);
-  }
-
   // A step's bound within the test's deadline, times the wait factor.
   std::chrono::milliseconds stepBound(int milliseconds) const {
     return talvo_test::scaled(std::chrono::milliseconds(deadline_.milliseconds(milliseconds)));
@@ -600,6 +588,25 @@ class Road {
       click(at);
       if (step + 1 < path.size())
         pane = newPane(before, std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds));
+      else if (auto taken = lastEntryTaken(pane, path[step]); !taken)
+        return taken;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Waits until the pane of a menu's last entry `entry`, just clicked, is
+  // gone, as it goes once the entry takes the click; a click the pane took
+  // before it was ready for it leaves it shown: the entry is clicked
+  // again, looked up anew, each second it stays.
+  ::testing::AssertionResult lastEntryTaken(Window pane, std::size_t entry) {
+    const auto until = std::chrono::steady_clock::now() + stepBound(kRoadStepMilliseconds);
+    while (!gone(pane, 1000)) {
+      const std::vector<Leaf> entries = leavesOf(display_, pane);
+      if (entries.size() <= entry && gone(pane, 0)) break;
+      if (std::chrono::steady_clock::now() >= until || entries.size() <= entry)
+        return ::testing::AssertionFailure() << "the menu's pane stays after a click on its entry "
+                                             << entry << "; " << pointerState();
+      click(entries[entry]);
     }
     return ::testing::AssertionSuccess();
   }
@@ -696,12 +703,16 @@ class Road {
       return ::testing::AssertionFailure() << "no window \"" << title << "\"; windows: "
                                            << titles();
     // The selection field is the lowest part of the box; the window takes
-    // the keyboard focus as a window manager would give it.
+    // the keyboard focus as a window manager would give it. A click gives
+    // the field the focus, Ctrl+/ selects all of its text, and the typed
+    // path takes the selection's place. (Three clicks select it only within
+    // the toolkit's multi-click time: a busy X server parts them into
+    // single clicks, and the path went into the proposed one.)
     const std::vector<Leaf> parts = laidOut(chooser, 4);
     if (parts.empty()) return ::testing::AssertionFailure() << title << ": no parts shown";
     talvo_test::focusWhenViewable(display_, chooser, deadline_.seconds(kRoadXdotoolSeconds));
-    pointTo(parts.back().middleX, parts.back().middleY);
-    tripleClick();
+    click(parts.back());
+    this->keys("ctrl+slash");
     talvo_test::xdotool({"type", path}, deadline_.seconds(kRoadXdotoolSeconds));
     this->keys("Return");
     return ::testing::AssertionSuccess();
@@ -749,10 +760,15 @@ class Road {
     if (!pointInto(question))
       return ::testing::AssertionFailure() << "the pointer does not reach the close question; "
                                            << pointerState();
-    // The start-up stops its X server after the program.
+    // The start-up stops its X server after the program: it may be gone
+    // before xdotool has sent the key's release and ends with an error. The
+    // program's end with status 0 below tells whether the key was taken.
     XCloseDisplay(display_);
     display_ = nullptr;
-    keys("Return");
+    const int seconds = talvo_test::scaledSeconds(deadline_.seconds(kRoadXdotoolSeconds));
+    const int ignored = std::system(("timeout " + std::to_string(seconds) + " xdotool key Return")
+                                        .c_str());
+    (void)ignored;
     const int bound = deadline_.milliseconds(kRoadEndMilliseconds);
     const int status = program_->exitStatus(bound);
     if (status == -1) {

@@ -31,6 +31,9 @@ class StepProcess {
   // send starts it (false when the process is gone), await takes its answer.
   bool send(int number);
   std::string await(const std::string& what);
+  // Whether an answer lies ready to be taken, looked for up to
+  // `milliseconds`; the answer stays for await.
+  bool answered(int milliseconds) const;
 
  private:
   pid_t pid_ = -1;

@@ -70,6 +70,11 @@ bool StepProcess::send(int number) {
   return ::send(channel_, &byte, 1, MSG_NOSIGNAL) == 1;
 }
 
+bool StepProcess::answered(int milliseconds) const {
+  pollfd ready{channel_, POLLIN, 0};
+  return ::poll(&ready, 1, milliseconds) > 0;
+}
+
 std::string StepProcess::await(const std::string& what) {
   std::string line;
   const auto deadline =

@@ -31,6 +31,7 @@
 #include "qm_vdisk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -421,13 +422,37 @@ TEST_F(DrawingReplacement, ReplacementUnderWayIsLeftAloneAndReadInOneState) {
 
 // --- Two processes open one drawing of an older version ---------------------
 
+// Waits until `other`, opening the drawing after the trace's `mark`, says
+// that it waits for another process's conversion of it, or answers;
+// whether it waits.
+bool waitsForTheConversion(const StepProcess& other, std::size_t mark) {
+  const auto waits = [mark] {
+    return contains(talvo_test::traceSince(mark),
+                    "konvertiert; sie wird danach zum Lesen geöffnet.");
+  };
+  const auto until =
+      std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::seconds(20));
+  while (!waits()) {
+    if (other.answered(50)) return waits();
+    if (std::chrono::steady_clock::now() >= until) {
+      ADD_FAILURE() << "the other neither waits for the conversion nor answers its open";
+      return false;
+    }
+  }
+  return true;
+}
+
 // The second of two processes opens a drawing of an older version while
 // the first converts it, stopped before each change of a name on disk the
 // first one's open makes: the second is told who holds the drawing and
 // never gets it for writing; the first goes on, converts it and keeps it
 // locked, and every line it saves stays (before, the first one dropped its
 // lock before the converted pair was in place, the second converted the
-// drawing as well, and the lines of one of them were lost, untold).
+// drawing as well, and the lines of one of them were lost, untold). The
+// second waits for the conversion it finds under way: at the first change
+// where it does, the first stays stopped until the wait runs out, and the
+// drawing, still older, is not opened; at every other one the first goes
+// on while the second waits.
 TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKeepsOff) {
   // The converter: 0 opens (stopped before change `stopAt` when set), 1
   // saves 100 lines, 2 closes, 3 tells how many changes its open made.
@@ -491,6 +516,7 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     ASSERT_EQ(alone.run(2, "the converter closes"), "ok");
   }
   ASSERT_GT(changes, 0);
+  bool ranOut = false;  // the other's wait for the conversion ran out once
   for (stopAt = 1; stopAt <= changes; ++stopAt) {
     SCOPED_TRACE("the converter stopped before change " + std::to_string(stopAt) + " of " +
                  std::to_string(changes));
@@ -508,15 +534,33 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     // first goes on first: the other opens after it in any case.
     const bool converting = contains(talvo_test::traceSince(mark),
                                      "Zeichnung alt:80000004 wird auf aktuelle Version");
+    const auto goOn = [&first] {
+      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+    };
     if (!converting) {
-      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
-      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+      ASSERT_NO_FATAL_FAILURE(goOn());
     }
-    const std::string seen = second.run(0, "the other opens while the first converts");
+    ASSERT_TRUE(second.send(0));
+    const bool waits = converting && waitsForTheConversion(second, mark);
+    const bool runOut = waits && !ranOut;
+    if (converting && !runOut) {
+      ASSERT_NO_FATAL_FAILURE(goOn());
+    }
+    if (runOut) {
+      const auto until =
+          std::chrono::steady_clock::now() + talvo_test::scaled(std::chrono::seconds(90));
+      while (!second.answered(100))
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other's wait does not run out";
+    }
+    const std::string seen = second.await("the other opens while the first converts");
     EXPECT_TRUE(seen == "not opened, told" || seen == "read-only, told") << seen;
-    if (converting) {
-      ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
-      EXPECT_EQ(first.await("the converter's open goes on"), "for writing");
+    if (runOut) {
+      ranOut = true;
+      EXPECT_EQ(seen, "not opened, told");
+      EXPECT_TRUE(contains(talvo_test::traceSince(mark), "/alt hat die ältere Version"))
+          << talvo_test::traceSince(mark);
+      ASSERT_NO_FATAL_FAILURE(goOn());
     }
     EXPECT_EQ(lockHolder(drawings + "/alt.iii"), first.pid()) << "the converted drawing is not held";
     long saved = 1;  // the converted line
@@ -528,6 +572,7 @@ TEST_F(DrawingReplacement, SecondOpenerOfAnOlderDrawingBeingConvertedIsToldAndKe
     EXPECT_EQ(saved, 101);
     EXPECT_EQ(leftoversIn(drawings), "");
   }
+  EXPECT_TRUE(ranOut) << "at no change did the other wait for the conversion";
 }
 
 // --- A replacement the user may not write ----------------------------------
@@ -1027,12 +1072,12 @@ void loadAndWork(const std::string& drawings, const char* name, int commands) {
   for (int n = 0; n < commands; ++n) addLineAsACommand(100 + n);
 }
 
-// A road that writes automatic backups in a process of its own: `act`
-// takes the backups before and calls `arm` right before the command whose
-// backup is cut short, which changes the backups `numbers`.
+// A road of automatic backups: `prepare` loads the drawings and takes the
+// backups before the command (one more line added) whose backup is cut
+// short, which changes the backups `numbers`.
 struct BackupRoad {
   const char* what;
-  std::function<void(const std::string& drawings, const std::function<void()>& arm)> act;
+  std::function<void(const std::string& drawings)> prepare;
   std::vector<int> numbers;
 };
 
@@ -1042,21 +1087,32 @@ const BackupRoad kBackupRoads[] = {
     // so that a mix of the two has the lengths its header names and reads
     // as a drawing of its own.
     {"die erste Sicherung einer anderen Zeichnung über die letzte der vorigen",
-     [](const std::string& drawings, const std::function<void()>& arm) {
+     [](const std::string& drawings) {
        loadAndWork(drawings, "plan", 1);
        loadAndWork(drawings, "andere", 0);
-       arm();
-       addLineAsACommand(200);
      },
      {0}},
     {"die 134. Sicherung, die älteste wird entfernt",
-     [](const std::string& drawings, const std::function<void()>& arm) {
-       loadAndWork(drawings, "plan", 133);
-       arm();
-       addLineAsACommand(200);
-     },
+     [](const std::string& drawings) { loadAndWork(drawings, "plan", 133); },
      {0, 133}},
 };
+
+// Puts the files below `saved` back below `folder` as they lay, each in
+// place (a file the road's process holds open keeps its inode), and removes
+// whatever else lies there.
+void putBack(const fs::path& saved, const fs::path& folder) {
+  std::vector<fs::path> extra;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!fs::exists(saved / fs::relative(entry.path(), folder))) extra.push_back(entry.path());
+  for (const fs::path& path : extra) fs::remove_all(path);
+  for (const auto& entry : fs::recursive_directory_iterator(saved)) {
+    const fs::path target = folder / fs::relative(entry.path(), saved);
+    if (entry.is_directory())
+      fs::create_directories(target);
+    else
+      talvo_test::writeFile(target.string(), talvo_test::readFile(entry.path().string()));
+  }
+}
 
 // Each road that writes a backup (and removes the oldest), killed before
 // each change of a name on disk it makes: right after the kill each
@@ -1067,42 +1123,62 @@ const BackupRoad kBackupRoads[] = {
 // left (before, the index and data of a backup were renamed one by one: a
 // kill between them left the index of one drawing beside the data of the
 // other, which "RestoreJob" loaded as the drawing, and a removal cut short
-// left the data of a backup without its index).
+// left the data of a backup without its index). The road's process takes
+// the backups before once; each run of the command is a process forked
+// from it, on the files as they lay before the command (put back after
+// each run).
 TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheRestore) {
   for (const BackupRoad& road : kBackupRoads) {
     SCOPED_TRACE(road.what);
-    const auto prepare = [](const std::string& drawings) {
-      writeLines(drawings, "plan", 5);
-      writeOtherOfTheSameSize(drawings);
-    };
-    // The new backups: the road run to its end.
-    Folders folders = freshFolders("ganz");
-    prepare(folders.drawings);
+    const Folders folders = freshFolders("sicherungen");
+    writeLines(folders.drawings, "plan", 5);
+    writeOtherOfTheSameSize(folders.drawings);
+    const std::string& work = folders.work;
     const std::string counted = dir_ + "/changes";
-    const talvo_test::ChildResult full = talvo_test::runInChild([&] {
-      road.act(folders.drawings, [] { talvo_test::armNameChange(0, AtNameChange::kill); });
-      talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
-    });
-    ASSERT_TRUE(full.exited) << full.err;
-    int changes = 0;
-    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted))) << full.out;
-    ASSERT_GT(changes, 0);
-    std::vector<std::string> whole;
-    for (const int n : road.numbers) whole.push_back(backupFiles(backupOf(folders.work, n)));
-    for (int k = 1; k <= changes; ++k) {
-      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
-      folders = freshFolders("k" + std::to_string(k));
-      prepare(folders.drawings);
-      const std::string& work = folders.work;
-      const talvo_test::ChildResult killed = talvo_test::runInChild([&] {
-        road.act(folders.drawings, [&] {
+    // Step 0 takes the backups before; step n runs the command in a process
+    // forked from this one, killed before change n - 1 (1 counts them).
+    StepProcess prepared([&](int step) -> std::string {
+      if (step == 0) {
+        road.prepare(folders.drawings);
+        return "ok";
+      }
+      const int k = step - 1;
+      const talvo_test::ChildResult run = talvo_test::runInChild([&] {
+        if (k > 0) {
           // The backups as they lie before the command: the old ones.
           for (const int n : road.numbers)
-            talvo_test::writeFile(dir_ + "/old" + std::to_string(n), backupFiles(backupOf(work, n)));
-          talvo_test::armNameChange(k, AtNameChange::kill);
-        });
+            talvo_test::writeFile(dir_ + "/old" + std::to_string(n),
+                                  backupFiles(backupOf(work, n)));
+        }
+        talvo_test::armNameChange(k, AtNameChange::kill);
+        addLineAsACommand(200);
+        if (k == 0)
+          talvo_test::writeFile(counted, std::to_string(talvo_test::nameChangesSinceArmed()));
       });
-      ASSERT_EQ(killed.signal, SIGKILL) << "the road ended before change " << k << ": " << killed.err;
+      if (run.exited) return "ended";
+      if (run.signal == SIGKILL) return "killed";
+      return "ended by signal " + std::to_string(run.signal) + ": " + run.err;
+    });
+    ASSERT_TRUE(prepared.started());
+    ASSERT_EQ(prepared.run(0, "the backups before the command"), "ok");
+    const fs::path root = fs::path(folders.drawings).parent_path();
+    const fs::path before = dir_ + "/vorher";
+    fs::remove_all(before);
+    fs::copy(root, before, fs::copy_options::recursive);
+    const auto putBackBefore = [&] { putBack(before, root); };
+    // The new backups: the command run to its end.
+    ASSERT_EQ(prepared.run(1, "the command counts its changes"), "ended");
+    int changes = 0;
+    ASSERT_NO_THROW(changes = std::stoi(talvo_test::readFile(counted)));
+    ASSERT_GT(changes, 0);
+    ASSERT_LT(changes, 120);  // a step's number is one byte
+    std::vector<std::string> whole;
+    for (const int n : road.numbers) whole.push_back(backupFiles(backupOf(work, n)));
+    putBackBefore();
+    for (int k = 1; k <= changes; ++k) {
+      SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
+      ASSERT_EQ(prepared.run(k + 1, "the command killed before change " + std::to_string(k)),
+                "killed");
       std::vector<std::string> old;
       for (std::size_t i = 0; i < road.numbers.size(); ++i) {
         const int n = road.numbers[i];
@@ -1117,8 +1193,10 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheResto
       const std::size_t mark = talvo_test::traceMark();
       tidyDrawingFolders();
       for (std::size_t i = 0; i < road.numbers.size(); ++i) {
-        const std::string next = whichOf(backupFiles(backupOf(work, road.numbers[i])), old[i], whole[i]);
-        EXPECT_NE(next, "a mix or another") << "backup " << road.numbers[i] << " after the next start";
+        const std::string next =
+            whichOf(backupFiles(backupOf(work, road.numbers[i])), old[i], whole[i]);
+        EXPECT_NE(next, "a mix or another")
+            << "backup " << road.numbers[i] << " after the next start";
       }
       filenew(nullptr);
       zeichnung.Flag_AutoBackup = 1;
@@ -1144,6 +1222,7 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheResto
       for (const std::string& each : {folders.drawings, work, folders.project})
         EXPECT_EQ(leftoversIn(each), "") << each;
       closecadfile();
+      putBackBefore();
     }
   }
 }
