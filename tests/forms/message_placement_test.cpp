@@ -7,6 +7,7 @@
 // default button.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "program_driver.h"
+#include "state_steps.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -39,39 +40,7 @@ namespace {
 
 using talvo_test::isViewable;
 
-constexpr int kStateMilliseconds = 10000;
-
-// A step run from a timer inside a modal wait once `ready` holds (looking
-// again every 50 ms); past the bound the test fails naming the state and
-// the step runs all the same, so that the wait ends.
-struct StateStep {
-  XtAppContext context;
-  std::string state;
-  std::function<bool()> ready;
-  std::function<void()> act;
-  std::chrono::steady_clock::time_point deadline;
-};
-void runStateStep(XtPointer data, XtIntervalId*) {
-  std::unique_ptr<StateStep> step(static_cast<StateStep*>(data));
-  const bool ready = step->ready();
-  if (!ready && std::chrono::steady_clock::now() < step->deadline) {
-    XtAppContext context = step->context;
-    XtAppAddTimeOut(context, 50, runStateStep, step.release());
-    return;
-  }
-  if (!ready)
-    ADD_FAILURE() << "not reached within " << talvo_test::scaledMilliseconds(kStateMilliseconds)
-                  << " ms: " << step->state;
-  step->act();
-}
-void whenReached(Widget widget, std::string state, std::function<bool()> ready,
-                 std::function<void()> act) {
-  auto* step = new StateStep{XtWidgetToApplicationContext(widget), std::move(state),
-                             std::move(ready), std::move(act),
-                             std::chrono::steady_clock::now() +
-                                 talvo_test::scaled(std::chrono::milliseconds(kStateMilliseconds))};
-  XtAppAddTimeOut(step->context, 50, runStateStep, step);
-}
+using talvo_test::whenReached;
 
 class MessagePlacement : public ::testing::Test {
  protected:

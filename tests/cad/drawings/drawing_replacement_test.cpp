@@ -1135,8 +1135,9 @@ TEST_F(DrawingReplacement, KillAtAnyPointOfABackupLeavesOneWholeStateForTheResto
     writeOtherOfTheSameSize(folders.drawings);
     const std::string& work = folders.work;
     const std::string counted = dir_ + "/changes";
-    // Step 0 takes the backups before; step n runs the command in a process
-    // forked from this one, killed before change n - 1 (1 counts them).
+    // The first request takes the backups before the command; each later
+    // one runs the command in a process forked from this one, killed before
+    // the change its number less two names (the second only counts them).
     StepProcess prepared([&](int step) -> std::string {
       if (step == 0) {
         road.prepare(folders.drawings);
