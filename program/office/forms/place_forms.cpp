@@ -47,10 +47,6 @@ constexpr FormRow kOrteRows[] = {
 constexpr const char* kOrteTables[] = {"land"};
 constexpr OfficeForm kOrteForm{"View_Orte", "Orte", "orte", kOrteTables, {}, kOrteRows};
 
-// The fields the mailer form's code reaches, by their rows' ids.
-enum MailerField : short { kMailerNumberField = 1, kMailerFieldIds };
-short mailerFields[kMailerFieldIds] = {-1, -1};
-
 int eraseMailerGroups(Widget, ViewRecord* view, XtPointer) {
   eraseDetailRows(view, "mailerhdr", "NR", "mailerdtl", "NR");
   return 0;
@@ -146,8 +142,7 @@ constexpr FormRow kMailerRows[] = {
     {.label = "Obergruppe", .binding = "NR", .type = "I", .x = 40, .width = 40, .flags = 0x45,
      .list = mailer_sl,
      .help = "Geben Sie eine gewünschte Nummer für die Zusammenfassung ein.\nDiese Nummer wird "
-             "als Suchkriterium verwendet.",
-     .id = kMailerNumberField},
+             "als Suchkriterium verwendet."},
     {.label = "Beschreibung", .binding = "BESCHREIBUNG", .x = 40, .y = 16, .width = 200,
      .help = "Geben Sie einen Begriff für die Obergruppe ein.\nDieser Begriff dient der "
              "Beschreibung der Obergruppe."},
@@ -158,8 +153,7 @@ constexpr FormRow kMailerRows[] = {
 };
 constexpr const char* kMailerTables[] = {"mailerdtl", "gruppe"};
 constexpr OfficeForm kMailerForm{"View_Mailer", "Obergruppe/Zusammenfassung", "mailerhdr",
-                                 kMailerTables, kMailerEvents, kMailerRows,
-                                 nullptr, mailerFields};
+                                 kMailerTables, kMailerEvents, kMailerRows};
 
 // The "Art" proposals, translated on the first call and kept for the run.
 constexpr int kProposalBytes = 64;
